@@ -32,8 +32,8 @@ const Row kRows[] = {
     {"/quotations/create?customerId=c1", "/quotations/create", nullptr},  // the create flow
     {"/quotations/q1", "/quotations/:id", nullptr},                       // the quotation page
     {"/quotations/q1/history", "/quotations/:id/history", nullptr},
-    {"/grns", "/grns", nullptr},  // the note list
-    {"/grns/create", "/grns/create", "New GRN"},
+    {"/grns", "/grns", nullptr},                      // the note list
+    {"/grns/create", "/grns/create", nullptr},        // the goods received wizard
     {"/grns/approvals", "/grns/approvals", nullptr},  // the approval queue
     {"/grns/g1", "/grns/:id", nullptr},               // the note's detail
     {"/cheques", "/cheques", "Cheques"},

@@ -16,6 +16,9 @@ kavori_add_library(kavori_feature_grn
     ${_grn}/presentation/providers/grn_provider.h ${_grn}/presentation/providers/grn_provider.cpp
     ${_grn}/presentation/providers/grn_approval_provider.h ${_grn}/presentation/providers/grn_approval_provider.cpp
     ${_grn}/presentation/utils/grn_detail_rules.h ${_grn}/presentation/utils/grn_detail_rules.cpp
+    ${_grn}/domain/wizard/grn_line_math.h ${_grn}/domain/wizard/grn_line_math.cpp
+    ${_grn}/domain/wizard/grn_add_line.h ${_grn}/domain/wizard/grn_add_line.cpp
+    ${_grn}/domain/wizard/grn_wizard_draft.h ${_grn}/domain/wizard/grn_wizard_draft.cpp
   LIBS kavori_core)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_grn)
 
@@ -46,6 +49,10 @@ kavori_add_library(kavori_feature_grn_screens GUI
     ${_grn_detail}/grn_payment_history_drawer.h ${_grn_detail}/grn_payment_history_drawer.cpp
     ${_grn_detail}/edit_grn_notes_dialog.h ${_grn_detail}/edit_grn_notes_dialog.cpp
     ${_grn}/presentation/screens/grn_detail_screen.h ${_grn}/presentation/screens/grn_detail_screen.cpp
+    ${_grn}/presentation/screens/grn_step2_screen.h ${_grn}/presentation/screens/grn_step2_screen.cpp
+    ${_grn}/presentation/screens/grn_step3_screen.h ${_grn}/presentation/screens/grn_step3_screen.cpp
+    ${_grn}/presentation/screens/grn_create_screen.h ${_grn}/presentation/screens/grn_create_screen.cpp
   LIBS kavori_core kavori_shared kavori_session kavori_feature_grn kavori_feature_vendors_records
-    kavori_feature_business kavori_document_kit kavori_feature_cash_drawer_records kavori_feature_products)
+    kavori_feature_business kavori_document_kit kavori_feature_cash_drawer_records kavori_feature_products
+    kavori_feature_locations_data kavori_pickers)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_grn_screens)

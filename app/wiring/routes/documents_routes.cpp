@@ -10,6 +10,7 @@
 #include "features/documents/presentation/widgets/invoice_table_row.h"
 #include "features/documents/presentation/widgets/quotation_table_row.h"
 #include "features/grn/presentation/screens/grn_approval_screen.h"
+#include "features/grn/presentation/screens/grn_create_screen.h"
 #include "features/grn/presentation/screens/grn_detail_screen.h"
 #include "features/grn/presentation/screens/grns_screen.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
@@ -218,6 +219,14 @@ QWidget* grnDetailPage(const PageContext& c) {
   return new GrnDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")), std::move(held));
 }
 
+// The goods-received wizard: the note handed over is edited, any other extra
+// opens a new one.
+QWidget* grnCreatePage(const PageContext& c) {
+  std::optional<GrnModel> note;
+  if (const auto* given = c.state.extraAs<GrnModel>()) note = *given;
+  return new GrnCreateScreen(c.container, c.router, std::move(note));
+}
+
 QWidget* roomEditPage(const PageContext& c) {
   std::optional<RoomModel> room;
   if (const auto* given = c.state.extraAs<RoomModel>()) room = *given;
@@ -310,6 +319,7 @@ RouteList getDocumentsBranchRoutes() {
       {"/grns", [](const PageContext& c) -> QWidget* { return new GrnsScreen(c.container, c.router); }},
       {"/grns/approvals",
        [](const PageContext& c) -> QWidget* { return new GrnApprovalScreen(c.container, c.router); }},
+      {"/grns/create", &grnCreatePage},
       {"/grns/:id", &grnDetailPage},
       {"/rooms", &roomsListPage},
       {"/rooms/create", &roomCreatePage},

@@ -414,6 +414,35 @@ QJsonObject grnDemoFromBody(QJsonObject note, const QJsonObject& body) {
   return note;
 }
 
+// The number prefix of the note's location ("GRN" without one).
+QString grnDemoPrefix(const DemoStore& store, const QString& locationId) {
+  const int at = documentIndex(store.locations, locationId);
+  const QString prefix = at < 0 ? QString() : store.locations.at(at).toObject().value("grnPrefix").toString();
+  return prefix.isEmpty() ? QStringLiteral("GRN") : prefix;
+}
+
+// A received note's goods enter its location (the main branch without one):
+// the quantities, and each serial as a unit in stock there.
+void grnDemoReceive(DemoStore& store, const QJsonObject& note) {
+  QString location = note.value("locationId").toString();
+  if (location.isEmpty()) location = kDemoMainBranch;
+  for (const QJsonValue& v : note.value("items").toArray()) {
+    const QJsonObject line = v.toObject();
+    const QString product = line.value("productId").toString();
+    store.stock.add(location, product, line.value("quantityReceived").toDouble());
+    for (const QJsonValue& entry : line.value("serialNumbers").toArray()) {
+      const QJsonArray serials = entry.toObject().value("serials").toArray();
+      if (serials.isEmpty()) continue;
+      store.stock.serials.append(QJsonObject{{"_id", demoNewId()},
+                                             {"productId", product},
+                                             {"serialNumbers", serials},
+                                             {"status", "IN_STOCK"},
+                                             {"locationId", location},
+                                             {"grnId", note.value("_id")}});
+    }
+  }
+}
+
 // The caller as the back end records it: the signed-in account, or the demo
 // owner (called without the store's mutex).
 QJsonObject grnDemoCaller(DemoStore& store, const RecordedRequest& r) {
@@ -562,14 +591,16 @@ void installGrnRoutes(TestBackend& backend, DemoStore& store) {
     {
       std::scoped_lock lock(s->mutex);
       const int n = data->nextNumber++;
+      const QString prefix = grnDemoPrefix(*s, body.value("locationId").toString());
       note = QJsonObject{{"_id", QStringLiteral("grn%1").arg(n)},
-                         {"grnNumber", QStringLiteral("GRN-%1").arg(n, 4, 10, QLatin1Char('0'))},
+                         {"grnNumber", QStringLiteral("%1-%2").arg(prefix).arg(n, 4, 10, QLatin1Char('0'))},
                          {"status", "DRAFT"},
                          {"grnDate", demoNowText()},
                          {"paidAmount", 0},
                          {"cashSource", "SAFE"},
                          {"drawerPayoutAmount", 0}};
       note = grnDemoFromBody(note, body);
+      if (note.value("status").toString() == QLatin1String("RECEIVED")) grnDemoReceive(*s, note);
       data->notes.append(note);
     }
     return ScriptedResponse::json(201, QJsonObject{{"success", true}, {"data", populate(note)}});

@@ -18,9 +18,9 @@
 #include "core/widgets/unsaved_changes_guard.h"
 #include "session/providers/feature_gates.h"
 #include "shared/widgets/flow_progress_bars.h"
+#include "shared/widgets/pager_slide.h"
 
 #include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -149,45 +149,7 @@ void DocumentFormFlow::goToStep(int step) {
 
 // The next page slides in from its side while the current one slides out, 350 ms
 // ease-in-out; the pager is not swiped, only goToStep moves it.
-void DocumentFormFlow::slideTo(int index) {
-  if (m_slide) {
-    m_slide->stop();
-    delete m_slide;
-    m_slide = nullptr;
-  }
-  QWidget* from = m_pager->currentWidget();
-  QWidget* to = m_pager->widget(index);
-  if (!to || from == to) return;
-  if (!isVisible() || m_pager->width() <= 0) {
-    m_pager->setCurrentWidget(to);
-    return;
-  }
-  const int w = m_pager->width();
-  const int dir = m_pager->indexOf(to) > m_pager->indexOf(from) ? 1 : -1;
-  const QRect frame(0, 0, w, m_pager->height());
-  to->setGeometry(frame.translated(dir * w, 0));
-  to->show();
-  to->raise();
-  m_slide = new QParallelAnimationGroup(this);
-  const auto move = [this](QWidget* page, QPoint a, QPoint b) {
-    auto* anim = new QPropertyAnimation(page, "pos", m_slide);
-    anim->setDuration(350);
-    anim->setEasingCurve(QEasingCurve::InOutQuad);
-    anim->setStartValue(a);
-    anim->setEndValue(b);
-    m_slide->addAnimation(anim);
-  };
-  move(from, QPoint(0, 0), QPoint(-dir * w, 0));
-  move(to, QPoint(dir * w, 0), QPoint(0, 0));
-  QPointer<QWidget> fromPage(from);
-  connect(m_slide, &QAbstractAnimation::finished, this, [this, to, fromPage] {
-    m_pager->setCurrentWidget(to);
-    if (fromPage) fromPage->move(0, 0);
-    m_slide->deleteLater();
-    m_slide = nullptr;
-  });
-  m_slide->start();
-}
+void DocumentFormFlow::slideTo(int index) { PagerSlide::to(m_pager, index, m_slide); }
 
 void DocumentFormFlow::updateUnsaved() {
   // Once the document is stored nothing of the flow is lost by leaving.

@@ -1,0 +1,766 @@
+#include "features/grn/presentation/screens/grn_step2_screen.h"
+
+#include "features/grn/domain/wizard/grn_add_line.h"
+#include "features/grn/domain/wizard/grn_line_math.h"
+#include "features/grn/presentation/widgets/grn_detail_screen/grn_bank_account_field.h"
+#include "features/locations/presentation/providers/locations_provider.h"
+#include "features/products/data/models/product_model.h"
+#include "features/products/domain/repositories/product_repository.h"
+#include "features/products/presentation/providers/product_provider.h"
+#include "features/vendors/domain/vendor_repository.h"
+
+#include "core/providers/detached_task.h"
+#include "core/routes/app_router.h"
+#include "core/services/time_sync_service.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
+#include "core/utils/app_toast.h"
+#include "core/utils/currency_utils.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_calendar_dialog.h"
+#include "core/widgets/card.h"
+#include "core/widgets/search_picker.h"
+#include "core/widgets/segmented_control.h"
+#include "core/widgets/time_picker_dialog.h"
+#include "pickers/record_pickers.h"
+#include "session/providers/feature_gates.h"
+#include "shared/widgets/grn_item_input_field.h"
+
+#include <QAbstractListModel>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStyledItemDelegate>
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+#include <any>
+
+// The received lines, newest first, for the painted list.
+class GrnLineListModel : public QAbstractListModel {
+ public:
+  using QAbstractListModel::QAbstractListModel;
+  QList<GrnItemModel> lines;
+  QString symbol;
+  double billDiscount = 0;
+
+  void reset(const QList<GrnItemModel>& next, double bill) {
+    beginResetModel();
+    lines = next;
+    billDiscount = bill;
+    endResetModel();
+  }
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(lines.size()); }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= lines.size()) return {};
+    const GrnItemModel& l = lines.at(index.row());
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+      const GrnLineMath::CardFigures f =
+          GrnLineMath::cardFigures(l, {}, {}, l.discountType, billDiscount, GrnLineMath::linesTotal(lines));
+      QString text = QStringLiteral("%1 — %2 × %3 = %4")
+                         .arg(l.productName, GrnNumbers::quantityText(l.quantityReceived),
+                              CurrencyNumExt::toCurrencyDisplay(f.cost, symbol),
+                              CurrencyNumExt::toCurrencyDisplay(f.final, symbol));
+      if (l.trackingMethod == QLatin1String("SERIALIZED"))
+        text += QStringLiteral(" · Serial Numbers (%1/%2)")
+                    .arg(l.serialNumbers.size())
+                    .arg(static_cast<qint64>(l.quantityReceived));
+      return text;
+    }
+    return {};
+  }
+};
+
+namespace {
+
+// One painted card per line: the name and the figures, no widget per line.
+class GrnStep2LineDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const ColorTokens& t = Tokens::of(option.widget);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(option.rect).adjusted(2, 3, -2, -3);
+    painter->setPen(QPen(option.state & QStyle::State_HasFocus ? t.brand : t.border, 1));
+    painter->setBrush(option.state & QStyle::State_Selected ? t.raisedSurface : t.surface);
+    painter->drawRoundedRect(card, 12, 12);
+    painter->setPen(t.text);
+    painter->drawText(card.adjusted(14, 0, -14, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap,
+                      index.data().toString());
+    painter->restore();
+  }
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {320, 58}; }
+};
+
+// The entry of a compact input; the field itself is its parent, which the
+// layouts hold and show or hide.
+QLineEdit* grnStep2Input(bool dark, QWidget* parent, const QString& name, const QString& hint) {
+  GrnItemInputFieldOptions options;
+  options.isDark = dark;
+  options.hintText = hint;
+  options.accessibleName = name;
+  auto* field = new GrnItemInputField(std::move(options), parent);
+  return field->lineEdit();
+}
+
+QWidget* grnStep2Field(QLineEdit* input) { return input->parentWidget(); }
+
+QLabel* grnStep2Title(QWidget* parent, const QString& text) {
+  auto* l = new QLabel(text, parent);
+  QFont f = l->font();
+  f.setBold(true);
+  l->setFont(f);
+  return l;
+}
+
+QWidget* grnStep2Card(bool dark, QWidget* parent, QVBoxLayout** column) {
+  auto* card = new Card(dark, QStringLiteral("grnStepCard"), parent);
+  *column = new QVBoxLayout(card);
+  (*column)->setContentsMargins(14, 12, 14, 12);
+  (*column)->setSpacing(8);
+  return card;
+}
+
+// A Sri Lanka wall time as the instant it is (the receipt is sent in UTC).
+QDateTime grnStep2Colombo(QDate day, QTime time) {
+  return QDateTime(day, QTime(time.hour(), time.minute()), QTimeZone(TimeSyncService::kSriLankaOffsetSeconds));
+}
+
+GrnAddLine::ProductCodes grnStep2Codes(const ProductModel& p) {
+  return {p.name, p.sku, p.barcode, p.pluCode, p.isWeighted};
+}
+
+}  // namespace
+
+struct GrnStep2Screen::Selected {
+  std::optional<ProductModel> product;
+};
+
+GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, const GrnDraft& draft,
+                               std::optional<VendorModel> vendor, std::optional<LocationModel> location, QString symbol,
+                               QWidget* parent)
+    : QWidget(parent),
+      m_container(container),
+      m_router(router),
+      m_draft(draft),
+      m_vendor(std::move(vendor)),
+      m_location(std::move(location)),
+      m_symbol(std::move(symbol)),
+      m_selected(std::make_unique<Selected>()) {
+  setObjectName(QStringLiteral("GrnStep2Screen"));
+  const bool dark = AppTheme::isDark(container.read(themeProvider).state());
+  const bool multiBranch = container.read(isMultiBranchEnabledProvider);
+  m_details = GrnWizard::detailsOf(
+      draft, multiBranch, TimeSyncService::instance().now().toOffsetFromUtc(TimeSyncService::kSriLankaOffsetSeconds));
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* body = new QWidget(scroll);
+  auto* col = new QVBoxLayout(body);
+  col->setContentsMargins(16, 8, 16, 16);
+  col->setSpacing(12);
+  scroll->setWidget(body);
+  // The page's own background shows through, in either theme.
+  scroll->viewport()->setAutoFillBackground(false);
+  body->setAutoFillBackground(false);
+  outer->addWidget(scroll);
+
+  // Supplier and receiving location.
+  QVBoxLayout* c = nullptr;
+  col->addWidget(grnStep2Card(dark, body, &c));
+  c->addWidget(grnStep2Title(body, QStringLiteral("Select Supplier")));
+  PickerSource<VendorModel> suppliers = RecordPickers::suppliers(container.readShared(vendorRepositoryProvider));
+  suppliers.addNewText = [](const QString&) { return QStringLiteral("Add New Supplier"); };
+  suppliers.emptyText = [](const QString&) { return QStringLiteral("No suppliers found"); };
+  m_supplier = new SearchPicker<VendorModel>(std::move(suppliers), QStringLiteral("Supplier"), body);
+  m_supplier->setPlaceholderText(QStringLiteral("Search supplier by name, contact, phone..."));
+  m_supplier->setOnPicked([this](const VendorModel& v) { setVendor(v); });
+  connect(m_supplier, &SearchPickerBase::addNewRequested, this,
+          [this] { runDetached(addSupplier(QPointer<GrnStep2Screen>(this)), "GrnStep2Screen.addSupplier"); });
+  c->addWidget(m_supplier);
+  auto* supplierRow = new QHBoxLayout;
+  m_supplierLine = new QLabel(body);
+  m_supplierLine->setObjectName(QStringLiteral("GrnSupplierLine"));
+  m_clear = new QPushButton(QStringLiteral("Clear"), body);
+  m_clear->setFlat(true);
+  connect(m_clear, &QPushButton::clicked, this, [this] { setVendor(std::nullopt); });
+  supplierRow->addWidget(m_supplierLine, 1);
+  supplierRow->addWidget(m_clear);
+  c->addLayout(supplierRow);
+  if (multiBranch) {
+    c->addWidget(grnStep2Title(body, QStringLiteral("Receiving Destination")));
+    m_locationBox = new QComboBox(body);
+    m_locationBox->setAccessibleName(QStringLiteral("Receiving Destination"));
+    m_locationBox->setPlaceholderText(QStringLiteral("Select warehouse or store receiving stock..."));
+    c->addWidget(m_locationBox);
+    connect(m_locationBox, &QComboBox::activated, this, [this](int i) {
+      if (i < 0 || i >= m_offered.size()) return;
+      m_location = m_offered.at(i);
+      if (onLocationChanged) onLocationChanged(m_location);
+    });
+    m_locationsWatch = container.listen(locationsProvider, [this] { buildLocations(); });
+    buildLocations();
+    runDetached(container.read(locationsProvider).loadLocations(), "GrnStep2Screen.locations");
+  }
+  auto* invoiceRow = new QHBoxLayout;
+  m_invoice = grnStep2Input(dark, body, QStringLiteral("Supplier Invoice # (Optional)"),
+                            QStringLiteral("Supplier Invoice # (Optional)"));
+  m_invoice->setText(m_details.supplierInvoiceNumber);
+  connect(m_invoice, &QLineEdit::textChanged, this, [this](const QString& t) { m_details.supplierInvoiceNumber = t; });
+  invoiceRow->addWidget(grnStep2Field(m_invoice));
+  c->addLayout(invoiceRow);
+  // The receipt's date and time, each changed on its own.
+  auto* receiptRow = new QHBoxLayout;
+  auto* receiptCaption = new QLabel(QStringLiteral("RECEIVED DATE & TIME"), body);
+  m_receipt = new QLabel(body);
+  m_receipt->setObjectName(QStringLiteral("GrnReceiptText"));
+  auto* pickDay = new QPushButton(QStringLiteral("Date"), body);
+  auto* pickHour = new QPushButton(QStringLiteral("Time"), body);
+  pickDay->setFlat(true);
+  pickHour->setFlat(true);
+  pickDay->setAccessibleName(QStringLiteral("Change the received date"));
+  pickHour->setAccessibleName(QStringLiteral("Change the received time"));
+  connect(pickDay, &QPushButton::clicked, this,
+          [this] { runDetached(pickDate(QPointer<GrnStep2Screen>(this)), "GrnStep2Screen.pickDate"); });
+  connect(pickHour, &QPushButton::clicked, this,
+          [this] { runDetached(pickTime(QPointer<GrnStep2Screen>(this)), "GrnStep2Screen.pickTime"); });
+  c->addWidget(receiptCaption);
+  m_receipt->setWordWrap(true);
+  receiptRow->addWidget(m_receipt, 1);
+  receiptRow->addWidget(pickDay);
+  receiptRow->addWidget(pickHour);
+  c->addLayout(receiptRow);
+  showReceipt();
+
+  // The add-line card.
+  col->addWidget(grnStep2Card(dark, body, &c));
+  c->addWidget(grnStep2Title(body, QStringLiteral("Add Product to GRN")));
+  m_search = grnStep2Input(dark, body, QStringLiteral("Search product"),
+                           QStringLiteral("Search product by name, SKU, barcode..."));
+  c->addWidget(grnStep2Field(m_search));
+  connect(m_search, &QLineEdit::returnPressed, this, [this] {
+    runDetached(findCode(QPointer<GrnStep2Screen>(this), m_search->text()), "GrnStep2Screen.findCode");
+  });
+  m_productLine = new QLabel(body);
+  c->addWidget(m_productLine);
+  auto* figures = new QHBoxLayout;
+  m_qty = grnStep2Input(dark, body, QStringLiteral("Qty Received"), QStringLiteral("1"));
+  m_qty->setText(QStringLiteral("1"));
+  m_cost = grnStep2Input(dark, body, QStringLiteral("Unit Cost"), QStringLiteral("0.00"));
+  m_discount = grnStep2Input(dark, body, QStringLiteral("Discount"), QStringLiteral("0.00"));
+  m_discountTag = new QPushButton(QStringLiteral("%1").arg(m_symbol), body);
+  m_discountTag->setAccessibleName(QStringLiteral("Discount type"));
+  connect(m_discountTag, &QPushButton::clicked, this, [this] {
+    m_discountType = m_discountType == QLatin1String("fixed") ? QStringLiteral("percentage") : QStringLiteral("fixed");
+    m_discountTag->setText(m_discountType == QLatin1String("percentage") ? QStringLiteral("%") : m_symbol);
+  });
+  figures->addWidget(grnStep2Field(m_qty));
+  figures->addWidget(grnStep2Field(m_cost));
+  figures->addWidget(grnStep2Field(m_discount));
+  figures->addWidget(m_discountTag);
+  c->addLayout(figures);
+  m_serials = grnStep2Input(dark, body, QStringLiteral("Serial numbers"), QStringLiteral("Enter serial number..."));
+  grnStep2Field(m_serials)->hide();
+  c->addWidget(grnStep2Field(m_serials));
+  AppButtonOptions add;
+  add.label = QStringLiteral("Add to GRN");
+  add.height = 44;
+  add.isDark = dark;
+  add.onPressed = [this] { addLine(); };
+  m_add = new AppButton(add, body);
+  c->addWidget(m_add);
+  for (QWidget* w : QList<QWidget*>{m_productLine, grnStep2Field(m_qty), grnStep2Field(m_cost),
+                                    grnStep2Field(m_discount), m_discountTag, m_add})
+    w->hide();
+
+  // The received lines, painted.
+  m_linesTitle = grnStep2Title(body, QString());
+  col->addWidget(m_linesTitle);
+  m_lines = new QListView(body);
+  m_lines->setObjectName(QStringLiteral("GrnLineList"));
+  m_lines->setAccessibleName(QStringLiteral("Received Products"));
+  m_lines->setUniformItemSizes(true);
+  m_lines->setMinimumHeight(140);
+  m_lines->setFrameShape(QFrame::NoFrame);
+  m_lines->viewport()->setAutoFillBackground(false);
+  m_lineModel = new GrnLineListModel(m_lines);
+  m_lineModel->symbol = m_symbol;
+  m_lines->setModel(m_lineModel);
+  m_lines->setItemDelegate(new GrnStep2LineDelegate(m_lines));
+  m_lines->installEventFilter(this);
+  col->addWidget(m_lines);
+
+  // Bill discount.
+  col->addWidget(grnStep2Card(dark, body, &c));
+  c->addWidget(grnStep2Title(body, QStringLiteral("SUPPLIER BILL DISCOUNT (Optional)")));
+  m_billDiscount = grnStep2Input(dark, body, QStringLiteral("Discount Amount"), QStringLiteral("e.g. 1116.76"));
+  m_billDiscount->setText(m_details.billDiscountText);
+  connect(m_billDiscount, &QLineEdit::textChanged, this, [this](const QString& t) {
+    m_details.billDiscountText = t;
+    m_details.billDiscount = GrnWizard::typedBillDiscount(t, m_details.items);
+    refresh();
+  });
+  c->addWidget(grnStep2Field(m_billDiscount));
+  m_billSummary = new QLabel(body);
+  m_billSummary->setObjectName(QStringLiteral("GrnBillSummary"));
+  c->addWidget(m_billSummary);
+
+  // Payment terms.
+  col->addWidget(grnStep2Card(dark, body, &c));
+  c->addWidget(grnStep2Title(body, QStringLiteral("PAYMENT TERMS & ACCOUNTS PAYABLE")));
+  QWidget* modes = SegmentedControl::track(dark, body);
+  m_modes = new QButtonGroup(this);
+  for (const auto& [label, value] :
+       {std::pair{"Full (100%)", "FULL"}, std::pair{"Buy on Credit", "CREDIT"}, std::pair{"Partial Pay", "PARTIAL"}}) {
+    QPushButton* b = SegmentedControl::addSegment(modes, QString::fromUtf8(label));
+    b->setProperty("grnValue", QString::fromLatin1(value));
+    b->setChecked(m_details.paymentMode == QLatin1String(value));
+    m_modes->addButton(b);
+  }
+  connect(m_modes, &QButtonGroup::buttonClicked, this, [this](QAbstractButton* b) {
+    GrnWizard::choosePaymentMode(m_details, b->property("grnValue").toString());
+    m_paid->setText(m_details.paidAmountText);
+    refresh();
+  });
+  c->addWidget(modes);
+  m_paySummary = new QLabel(body);
+  m_paySummary->setObjectName(QStringLiteral("GrnPaySummary"));
+  c->addWidget(m_paySummary);
+  m_paid = grnStep2Input(dark, body, QStringLiteral("Paid Amount Upfront"), QStringLiteral("e.g. 500.00"));
+  m_paid->setText(m_details.paidAmountText);
+  connect(m_paid, &QLineEdit::textChanged, this, [this](const QString& t) {
+    m_details.paidAmountText = t;
+    refresh();
+  });
+  c->addWidget(grnStep2Field(m_paid));
+  // The credit period: a chip per period, or a due date from the calendar.
+  m_creditBlock = new QWidget(body);
+  auto* credit = new QVBoxLayout(m_creditBlock);
+  credit->setContentsMargins(0, 0, 0, 0);
+  credit->addWidget(grnStep2Title(m_creditBlock, QStringLiteral("Credit Period & Due Date")));
+  auto* chips = new QHBoxLayout;
+  m_creditDays = new QButtonGroup(this);
+  for (int days : {15, 30, 45, 60}) {
+    auto* chip = new QPushButton(QStringLiteral("%1d").arg(days), m_creditBlock);
+    chip->setCheckable(true);
+    chip->setAccessibleName(QStringLiteral("%1 days").arg(days));
+    m_creditDays->addButton(chip, days);
+    chips->addWidget(chip);
+  }
+  m_creditDays->setExclusive(false);
+  connect(m_creditDays, &QButtonGroup::idClicked, this, [this](int days) {
+    m_details.creditDays = days;
+    m_details.dueDate =
+        TimeSyncService::instance().now().toOffsetFromUtc(TimeSyncService::kSriLankaOffsetSeconds).addDays(days);
+    refresh();
+  });
+  chips->addStretch(1);
+  credit->addLayout(chips);
+  m_dueDate = new QPushButton(m_creditBlock);
+  m_dueDate->setAccessibleName(QStringLiteral("Due date"));
+  connect(m_dueDate, &QPushButton::clicked, this,
+          [this] { runDetached(pickDueDate(QPointer<GrnStep2Screen>(this)), "GrnStep2Screen.pickDueDate"); });
+  credit->addWidget(m_dueDate, 0, Qt::AlignLeft);
+  c->addWidget(m_creditBlock);
+  m_paymentBlock = new QWidget(body);
+  auto* pay = new QVBoxLayout(m_paymentBlock);
+  pay->setContentsMargins(0, 0, 0, 0);
+  pay->addWidget(new QLabel(QStringLiteral("Upfront Payment Method"), m_paymentBlock));
+  m_method = new QComboBox(m_paymentBlock);
+  m_method->setAccessibleName(QStringLiteral("Upfront Payment Method"));
+  for (const auto& [label, value] :
+       {std::pair{"Cash", "CASH"}, std::pair{"Card", "CARD"}, std::pair{"Bank Transfer", "BANK_TRANSFER"},
+        std::pair{"Cheque", "CHEQUE"}, std::pair{"Other", "OTHER"}})
+    m_method->addItem(QString::fromLatin1(label), QString::fromLatin1(value));
+  m_method->setCurrentIndex(std::max(0, m_method->findData(m_details.paymentMethod)));
+  connect(m_method, &QComboBox::currentIndexChanged, this, [this] {
+    m_details.paymentMethod = m_method->currentData().toString();
+    refresh();
+  });
+  pay->addWidget(m_method);
+  m_cashRow = SegmentedControl::track(dark, m_paymentBlock);
+  m_cashSource = new QButtonGroup(this);
+  for (const auto& [label, value] : {std::pair{"Drawer", "TILL"}, std::pair{"Cash Safe", "SAFE"}}) {
+    QPushButton* b = SegmentedControl::addSegment(m_cashRow, QString::fromLatin1(label));
+    b->setProperty("grnValue", QString::fromLatin1(value));
+    b->setChecked(m_details.cashSource == QLatin1String(value));
+    m_cashSource->addButton(b);
+  }
+  connect(m_cashSource, &QButtonGroup::buttonClicked, this,
+          [this](QAbstractButton* b) { m_details.cashSource = b->property("grnValue").toString(); });
+  pay->addWidget(m_cashRow);
+  // The account shown is the one handed over.
+  m_bank = new GrnBankAccountField(container, m_details.bankAccountId, dark, m_paymentBlock);
+  pay->addWidget(m_bank);
+  m_chequeBlock = new QWidget(m_paymentBlock);
+  auto* cheque = new QVBoxLayout(m_chequeBlock);
+  cheque->setContentsMargins(0, 0, 0, 0);
+  m_chequeNumber = grnStep2Input(dark, m_chequeBlock, QStringLiteral("Cheque Number"), QStringLiteral("e.g. 123456"));
+  m_chequeNumber->setText(m_details.chequeNumberText);
+  connect(m_chequeNumber, &QLineEdit::textChanged, this, [this](const QString& t) { m_details.chequeNumberText = t; });
+  cheque->addWidget(grnStep2Field(m_chequeNumber));
+  auto* chequeDateRow = new QHBoxLayout;
+  chequeDateRow->addWidget(new QLabel(QStringLiteral("Cheque Date"), m_chequeBlock));
+  m_chequeDate = new QLabel(m_chequeBlock);
+  m_chequeDate->setObjectName(QStringLiteral("GrnChequeDate"));
+  chequeDateRow->addWidget(m_chequeDate, 1);
+  auto* pickCheque = new QPushButton(QStringLiteral("Pick Date"), m_chequeBlock);
+  pickCheque->setFlat(true);
+  connect(pickCheque, &QPushButton::clicked, this,
+          [this] { runDetached(pickChequeDate(QPointer<GrnStep2Screen>(this)), "GrnStep2Screen.pickChequeDate"); });
+  chequeDateRow->addWidget(pickCheque);
+  cheque->addLayout(chequeDateRow);
+  m_chequeStatus = new QComboBox(m_chequeBlock);
+  m_chequeStatus->setAccessibleName(QStringLiteral("Cheque Status"));
+  for (const auto& [label, value] :
+       {std::pair{"Pending", "PENDING"}, std::pair{"Cleared", "CLEARED"}, std::pair{"Bounced", "BOUNCED"}})
+    m_chequeStatus->addItem(QString::fromLatin1(label), QString::fromLatin1(value));
+  m_chequeStatus->setCurrentIndex(std::max(0, m_chequeStatus->findData(m_details.chequeStatus)));
+  connect(m_chequeStatus, &QComboBox::currentIndexChanged, this,
+          [this] { m_details.chequeStatus = m_chequeStatus->currentData().toString(); });
+  cheque->addWidget(m_chequeStatus);
+  pay->addWidget(m_chequeBlock);
+  c->addWidget(m_paymentBlock);
+
+  col->addWidget(grnStep2Title(body, QStringLiteral("Notes")));
+  m_notes =
+      grnStep2Input(dark, body, QStringLiteral("Notes"), QStringLiteral("e.g. Partial delivery, batch reference..."));
+  m_notes->setText(m_details.notes);
+  connect(m_notes, &QLineEdit::textChanged, this, [this](const QString& t) { m_details.notes = t; });
+  col->addWidget(grnStep2Field(m_notes));
+
+  AppButtonOptions previewLook;
+  previewLook.label = QStringLiteral("Preview GRN");
+  previewLook.icon = LineIcon::eye;
+  previewLook.isDark = dark;
+  previewLook.onPressed = [this] { preview(); };
+  m_preview = new AppButton(previewLook, body);
+  col->addWidget(m_preview);
+  col->addStretch(1);
+  setVendor(m_vendor);
+  refresh();
+}
+
+GrnStep2Screen::~GrnStep2Screen() = default;
+
+const std::optional<ProductModel>& GrnStep2Screen::selectedProduct() const { return m_selected->product; }
+
+QPushButton* GrnStep2Screen::modeButton(const QString& mode) const {
+  for (QAbstractButton* b : m_modes->buttons())
+    if (b->property("grnValue").toString() == mode) return static_cast<QPushButton*>(b);
+  return nullptr;
+}
+
+QPushButton* GrnStep2Screen::creditDaysButton(int days) const {
+  return static_cast<QPushButton*>(m_creditDays->button(days));
+}
+
+QPushButton* GrnStep2Screen::cashSourceButton(const QString& source) const {
+  for (QAbstractButton* b : m_cashSource->buttons())
+    if (b->property("grnValue").toString() == source) return static_cast<QPushButton*>(b);
+  return nullptr;
+}
+
+void GrnStep2Screen::setVendor(const std::optional<VendorModel>& vendor) {
+  m_vendor = vendor;
+  // The choice shows under the field; the field is for the next search.
+  m_supplier->close();
+  m_supplier->clear();
+  m_supplierLine->setText(vendor
+                              ? QStringLiteral("%1 · Phone: %2")
+                                    .arg(vendor->name, vendor->phone.isEmpty() ? QStringLiteral("N/A") : vendor->phone)
+                              : QString());
+  m_clear->setVisible(vendor.has_value());
+  if (onVendorChanged) onVendorChanged(vendor);
+}
+
+void GrnStep2Screen::buildLocations() {
+  m_offered.clear();
+  for (const LocationModel& l : m_container.read(locationsProvider).state().locations)
+    if (l.canReceiveGRN && l.isActive) m_offered.append(l);
+  m_locationBox->clear();
+  for (const LocationModel& l : m_offered) m_locationBox->addItem(l.name, l.id);
+  chooseDefaultLocation();
+  const int at = m_location ? m_locationBox->findData(m_location->id) : -1;
+  m_locationBox->setCurrentIndex(at);
+}
+
+void GrnStep2Screen::chooseDefaultLocation() {
+  if (m_location || m_offered.isEmpty()) return;
+  LocationModel chosen = m_offered.first();
+  for (const LocationModel& l : m_offered)
+    if (l.isDefault) {
+      chosen = l;
+      break;
+    }
+  m_location = chosen;
+  if (onLocationChanged) onLocationChanged(m_location);
+}
+
+void GrnStep2Screen::selectProduct(const ProductModel& product) {
+  m_selected->product = product;
+  m_search->setText(product.name);
+  m_qty->setText(QStringLiteral("1"));
+  m_cost->setText(product.averageCost > 0 ? QString::number(product.averageCost, 'f', 2) : QStringLiteral("0.00"));
+  m_discount->clear();
+  m_discountType = QStringLiteral("fixed");
+  m_discountTag->setText(m_symbol);
+  QStringList codes;
+  if (!product.sku.isEmpty()) codes << QStringLiteral("SKU: ") + product.sku;
+  if (!product.barcode.isEmpty()) codes << QStringLiteral("Barcode: ") + product.barcode;
+  m_productLine->setText(codes.join(QStringLiteral("   ")));
+  for (QWidget* w : QList<QWidget*>{m_productLine, grnStep2Field(m_qty), grnStep2Field(m_cost),
+                                    grnStep2Field(m_discount), m_discountTag, m_add})
+    w->show();
+  grnStep2Field(m_serials)->setVisible(product.trackingMethod == QLatin1String("SERIALIZED"));
+  m_serials->clear();
+  m_qty->setFocus();
+  m_qty->selectAll();
+}
+
+bool GrnStep2Screen::addLine() {
+  if (!m_selected->product) return false;
+  const ProductModel& p = *m_selected->product;
+  GrnAddLine::Inputs in;
+  in.productId = p.id;
+  in.productName = p.name;
+  in.trackingMethod = p.trackingMethod;
+  in.measurementUnit = p.measurementUnit;
+  in.isWeighted = p.isWeighted;
+  in.pluCode = p.pluCode;
+  in.costText = m_cost->text();
+  in.quantityText = m_qty->text();
+  in.discountText = m_discount->text();
+  in.discountType = m_discountType;
+  in.sellingPriceText = p.price > 0 ? QString::number(p.price, 'f', 2) : QString();
+  in.warrantiesEnabled = m_container.read(featureProvider(QStringLiteral("warranties")));
+  const auto built = GrnAddLine::buildLine(in);
+  if (const auto* error = std::get_if<QString>(&built)) {
+    AppToast::showError(*error);
+    return false;
+  }
+  GrnItemModel line = std::get<GrnItemModel>(built);
+  if (p.trackingMethod == QLatin1String("SERIALIZED")) {
+    // One entry per unit, each serial once.
+    QStringList seen;
+    for (const QString& s :
+         m_serials->text().split(QRegularExpression(QStringLiteral("[,;\\s]+")), Qt::SkipEmptyParts)) {
+      if (seen.contains(s)) {
+        AppToast::showError(QStringLiteral("Duplicate serial number"));
+        return false;
+      }
+      seen << s;
+    }
+    if (seen.size() > static_cast<qsizetype>(line.quantityReceived)) {
+      AppToast::showError(QStringLiteral("Quantity limit reached"));
+      return false;
+    }
+    for (const QString& s : seen) line.serialNumbers.append(GrnSerialEntry{{s}});
+  }
+  m_details.items.prepend(line);
+  m_details.billDiscount = GrnWizard::typedBillDiscount(m_details.billDiscountText, m_details.items);
+  m_selected->product.reset();
+  m_search->clear();
+  m_serials->clear();
+  for (QWidget* w : QList<QWidget*>{m_productLine, grnStep2Field(m_qty), grnStep2Field(m_cost),
+                                    grnStep2Field(m_discount), m_discountTag, m_add, grnStep2Field(m_serials)})
+    w->hide();
+  m_search->setFocus();
+  refresh();
+  return true;
+}
+
+void GrnStep2Screen::removeLine(int row) {
+  if (row < 0 || row >= m_details.items.size()) return;
+  m_details.items.removeAt(row);
+  m_details.billDiscount = GrnWizard::typedBillDiscount(m_details.billDiscountText, m_details.items);
+  refresh();
+}
+
+bool GrnStep2Screen::preview() {
+  m_details.multiBranch = m_container.read(isMultiBranchEnabledProvider);
+  GrnDraft current = m_draft;
+  current.vendorId = m_vendor ? m_vendor->id : QString();
+  current.locationId = m_location ? m_location->id : QString();
+  m_details.bankAccountId = m_bank->chosen();
+  const auto result = GrnWizard::handOver(m_details, m_vendor.has_value(), m_location.has_value(), current);
+  if (const auto* error = std::get_if<QString>(&result)) {
+    AppToast::showError(*error);
+    return false;
+  }
+  if (onDone) onDone(std::get<GrnDraft>(result));
+  return true;
+}
+
+bool GrnStep2Screen::eventFilter(QObject* watched, QEvent* event) {
+  // Delete on a line takes it off the note.
+  if (watched == m_lines && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Delete && m_lines->currentIndex().isValid()) {
+      removeLine(m_lines->currentIndex().row());
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void GrnStep2Screen::refresh() {
+  m_lineModel->symbol = m_symbol;
+  m_lineModel->reset(m_details.items, m_details.billDiscount);
+  m_linesTitle->setText(QStringLiteral("Received Products (%1)").arg(m_details.items.size()));
+  const double total = GrnLineMath::linesTotal(m_details.items);
+  const double inForce = GrnLineMath::billDiscountInForce(m_details.billDiscount, total);
+  const double payable = GrnWizard::netPayable(m_details);
+  if (inForce > 0) {
+    QString text = QStringLiteral("Gross Total: %1 %2\nDiscount (%3%): - %1 %4\n")
+                       .arg(m_symbol, QString::number(total, 'f', 2), QString::number(inForce / total * 100, 'f', 2),
+                            QString::number(inForce, 'f', 2));
+    bool free = false;
+    for (const GrnItemModel& l : m_details.items) free = free || !(l.costPrice > 0);
+    if (free) text += QStringLiteral("Free items remain separate at %1 0.00 cost\n").arg(m_symbol);
+    text += QStringLiteral("Net Payable: %1 %2").arg(m_symbol, QString::number(payable, 'f', 2));
+    m_billSummary->setText(text);
+  }
+  m_billSummary->setVisible(inForce > 0);
+  const GrnWizard::PaymentSummary s =
+      GrnWizard::paymentSummary(m_details.paymentMode, payable, m_details.paidAmountText);
+  m_paySummary->setText(QStringLiteral("Paying Now %1    Remaining Debt %2")
+                            .arg(QString::number(s.payingNow, 'f', 2), QString::number(s.remaining, 'f', 2)));
+  const bool paysNow = m_details.paymentMode != QLatin1String("CREDIT");
+  grnStep2Field(m_paid)->setVisible(m_details.paymentMode == QLatin1String("PARTIAL"));
+  m_paymentBlock->setVisible(paysNow);
+  m_cashRow->setVisible(m_details.paymentMethod == QLatin1String("CASH"));
+  m_bank->setWanted(GrnWizard::usesBankAccount(m_details.paymentMethod));
+  m_creditBlock->setVisible(m_details.paymentMode != QLatin1String("FULL"));
+  for (QAbstractButton* chip : m_creditDays->buttons())
+    chip->setChecked(m_creditDays->id(chip) == m_details.creditDays);
+  m_dueDate->setText(m_details.dueDate
+                         ? TimeSyncService::toSriLanka(*m_details.dueDate).toString(QStringLiteral("dd MMM yyyy"))
+                         : QStringLiteral("Pick Due Date"));
+  m_chequeBlock->setVisible(m_details.paymentMethod == QLatin1String("CHEQUE"));
+  m_chequeDate->setText(m_details.chequeDate
+                            ? TimeSyncService::toSriLanka(*m_details.chequeDate).toString(QStringLiteral("yyyy-MM-dd"))
+                            : QStringLiteral("Select Date"));
+  if (onChanged) onChanged();
+}
+
+QCoro::Task<> GrnStep2Screen::findCode(QPointer<GrnStep2Screen> self, QString code) {
+  if (!self) co_return;
+  const QString c = code.trimmed();
+  if (c.isEmpty()) co_return;
+  const auto matchIn = [](const QList<ProductModel>& list, const QString& text) -> std::optional<ProductModel> {
+    QList<GrnAddLine::ProductCodes> codes;
+    for (const ProductModel& p : list) codes.append(grnStep2Codes(p));
+    const int at = GrnAddLine::exactMatch(codes, text);
+    return at < 0 ? std::nullopt : std::optional<ProductModel>(list.at(at));
+  };
+  if (auto held = matchIn(self->m_container.read(productProvider).state().products, c)) {
+    self->selectProduct(*held);
+    AppToast::showSuccess(QStringLiteral("Product matched: ") + held->name);
+    co_return;
+  }
+  std::shared_ptr<ProductRepository> repository = self->m_container.readShared(productRepositoryProvider);
+  QList<ProductModel> found;
+  try {
+    QCoro::Task<QList<ProductModel>> ask = repository->getProducts(10, c, QStringLiteral("product"), true);
+    found = co_await std::move(ask);
+  } catch (const std::exception& e) {
+    if (self) AppToast::showError(QStringLiteral("Search failed: ") + QString::fromUtf8(e.what()));
+    co_return;
+  }
+  if (!self) co_return;
+  if (found.isEmpty()) {
+    AppToast::showError(QStringLiteral("No product found for \"%1\"").arg(c));
+    co_return;
+  }
+  std::optional<ProductModel> pick = matchIn(found, c);
+  if (!pick) pick = found.first();
+  self->selectProduct(*pick);
+  AppToast::showSuccess(QStringLiteral("Product matched: ") + pick->name);
+}
+
+QCoro::Task<> GrnStep2Screen::addSupplier(QPointer<GrnStep2Screen> self) {
+  if (!self) co_return;
+  QVariantMap extra{{QStringLiteral("returnCreated"), true}};
+  QCoro::Task<std::any> page = self->m_router.push(QStringLiteral("/vendors/create"), std::any(extra));
+  const std::any result = co_await std::move(page);
+  if (!self) co_return;
+  if (const auto* created = std::any_cast<VendorModel>(&result)) self->setVendor(*created);
+}
+
+void GrnStep2Screen::showReceipt() {
+  const QDateTime at = TimeSyncService::toSriLanka(m_details.grnDate);
+  m_receipt->setText(at.toString(QStringLiteral("MMM dd, yyyy")) + QStringLiteral(" • ") +
+                     at.toString(QStringLiteral("hh:mm AP")));
+}
+
+QCoro::Task<> GrnStep2Screen::pickDate(QPointer<GrnStep2Screen> self) {
+  if (!self) co_return;
+  const QDateTime old = self->m_details.grnDate;
+  DateTimeRange initial;
+  initial.start = old;
+  initial.end = old;
+  // A receipt lies in the past: nothing after today.
+  const QDate today = TimeSyncService::instance().nowSriLanka().date();
+  QCoro::Task<std::optional<DateTimeRange>> dialog =
+      AppCalendarDialog::pick(self, initial, QDate(2020, 1, 1), today, false);
+  const std::optional<DateTimeRange> chosen = co_await std::move(dialog);
+  if (!self || !chosen) co_return;
+  const QDateTime local = TimeSyncService::toSriLanka(old);
+  self->m_details.grnDate = grnStep2Colombo(chosen->start.date(), local.time());
+  self->showReceipt();
+}
+
+QCoro::Task<> GrnStep2Screen::pickTime(QPointer<GrnStep2Screen> self) {
+  if (!self) co_return;
+  const QDateTime local = TimeSyncService::toSriLanka(self->m_details.grnDate);
+  QCoro::Task<std::optional<QTime>> dialog = TimePickerDialog::pick(self, local.time());
+  const std::optional<QTime> chosen = co_await std::move(dialog);
+  if (!self || !chosen) co_return;
+  self->m_details.grnDate = grnStep2Colombo(local.date(), *chosen);
+  self->showReceipt();
+}
+
+QCoro::Task<> GrnStep2Screen::pickChequeDate(QPointer<GrnStep2Screen> self) {
+  if (!self) co_return;
+  const QDateTime now = TimeSyncService::instance().now().toOffsetFromUtc(TimeSyncService::kSriLankaOffsetSeconds);
+  DateTimeRange initial;
+  initial.start = self->m_details.chequeDate.value_or(now);
+  initial.end = initial.start;
+  // Post-dated cheques: a year ahead at least.
+  QCoro::Task<std::optional<DateTimeRange>> dialog =
+      AppCalendarDialog::pick(self, initial, QDate(2020, 1, 1), GrnWizard::latestChequeDate(now), false);
+  const std::optional<DateTimeRange> chosen = co_await std::move(dialog);
+  if (!self || !chosen) co_return;
+  self->m_details.chequeDate = grnStep2Colombo(chosen->start.date(), QTime(0, 0));
+  self->refresh();
+}
+
+QCoro::Task<> GrnStep2Screen::pickDueDate(QPointer<GrnStep2Screen> self) {
+  if (!self) co_return;
+  const QDateTime now = TimeSyncService::instance().now().toOffsetFromUtc(TimeSyncService::kSriLankaOffsetSeconds);
+  DateTimeRange initial;
+  initial.start = self->m_details.dueDate.value_or(now.addDays(self->m_details.creditDays));
+  initial.end = initial.start;
+  QCoro::Task<std::optional<DateTimeRange>> dialog =
+      AppCalendarDialog::pick(self, initial, QDate(2020, 1, 1), GrnWizard::latestDueDate(now), false);
+  const std::optional<DateTimeRange> chosen = co_await std::move(dialog);
+  if (!self || !chosen) co_return;
+  GrnWizard::pickDueDate(self->m_details, grnStep2Colombo(chosen->start.date(), QTime(0, 0)), now);
+  self->refresh();
+}

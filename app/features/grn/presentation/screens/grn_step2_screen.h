@@ -1,0 +1,150 @@
+#pragma once
+
+// The details step of the goods-received wizard: the supplier, the receiving
+// location (with several branches), the supplier's invoice, the add-line card,
+// the received lines, the bill discount, the payment terms and notes. "Preview
+// GRN" runs the checks and hands the draft over.
+
+#include "features/grn/domain/wizard/grn_wizard_draft.h"
+#include "features/locations/data/models/location_model.h"
+#include "features/vendors/data/models/vendor_model.h"
+
+#include "core/providers/provider.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class AppRouter;
+class GrnBankAccountField;
+class GrnLineListModel;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QButtonGroup;
+template <class T>
+class SearchPicker;
+struct ProductModel;
+
+class GrnStep2Screen : public QWidget {
+ public:
+  GrnStep2Screen(ProviderContainer& container, AppRouter& router, const GrnDraft& draft,
+                 std::optional<VendorModel> vendor, std::optional<LocationModel> location, QString symbol,
+                 QWidget* parent = nullptr);
+  ~GrnStep2Screen() override;
+
+  std::function<void(const std::optional<VendorModel>&)> onVendorChanged;
+  std::function<void(const std::optional<LocationModel>&)> onLocationChanged;
+  std::function<void(const GrnDraft&)> onDone;
+  // Any change of the lines.
+  std::function<void()> onChanged;
+
+  [[nodiscard]] const GrnWizard::Details& values() const { return m_details; }
+  [[nodiscard]] const std::optional<VendorModel>& vendor() const { return m_vendor; }
+  [[nodiscard]] const std::optional<LocationModel>& location() const { return m_location; }
+  [[nodiscard]] SearchPicker<VendorModel>* supplierPicker() const { return m_supplier; }
+  [[nodiscard]] QComboBox* locationBox() const { return m_locationBox; }
+  [[nodiscard]] QLineEdit* productSearch() const { return m_search; }
+  [[nodiscard]] QLineEdit* quantityInput() const { return m_qty; }
+  [[nodiscard]] QLineEdit* costInput() const { return m_cost; }
+  [[nodiscard]] QLineEdit* discountInput() const { return m_discount; }
+  [[nodiscard]] QPushButton* addButton() const { return m_add; }
+  [[nodiscard]] QLineEdit* billDiscountInput() const { return m_billDiscount; }
+  [[nodiscard]] QLabel* billSummary() const { return m_billSummary; }
+  [[nodiscard]] QPushButton* modeButton(const QString& mode) const;
+  [[nodiscard]] QLineEdit* paidAmountInput() const { return m_paid; }
+  [[nodiscard]] QLabel* paymentSummary() const { return m_paySummary; }
+  [[nodiscard]] QComboBox* methodBox() const { return m_method; }
+  [[nodiscard]] QPushButton* cashSourceButton(const QString& source) const;
+  [[nodiscard]] QLineEdit* serialsInput() const { return m_serials; }
+  [[nodiscard]] QLineEdit* invoiceInput() const { return m_invoice; }
+  [[nodiscard]] QLabel* receiptText() const { return m_receipt; }
+  [[nodiscard]] GrnBankAccountField* bankAccount() const { return m_bank; }
+  [[nodiscard]] QLineEdit* chequeNumberInput() const { return m_chequeNumber; }
+  [[nodiscard]] QWidget* chequeBlock() const { return m_chequeBlock; }
+  [[nodiscard]] QPushButton* creditDaysButton(int days) const;
+  [[nodiscard]] QPushButton* dueDateButton() const { return m_dueDate; }
+  [[nodiscard]] QListView* lineList() const { return m_lines; }
+  [[nodiscard]] QPushButton* previewButton() const { return m_preview; }
+  [[nodiscard]] const std::optional<ProductModel>& selectedProduct() const;
+
+  // Selects a catalogue product for the add card (a pick, a match, a scan).
+  void selectProduct(const ProductModel& product);
+  // "Add to GRN": the line to the top of the list, or the failing check's toast.
+  bool addLine();
+  void removeLine(int row);
+  // "Preview GRN".
+  bool preview();
+  void setVendor(const std::optional<VendorModel>& vendor);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildLocations();
+  void chooseDefaultLocation();
+  void refresh();
+  static QCoro::Task<> findCode(QPointer<GrnStep2Screen> self, QString code);
+  static QCoro::Task<> addSupplier(QPointer<GrnStep2Screen> self);
+  static QCoro::Task<> pickDate(QPointer<GrnStep2Screen> self);
+  static QCoro::Task<> pickTime(QPointer<GrnStep2Screen> self);
+  static QCoro::Task<> pickChequeDate(QPointer<GrnStep2Screen> self);
+  static QCoro::Task<> pickDueDate(QPointer<GrnStep2Screen> self);
+  void showReceipt();
+
+  ProviderContainer& m_container;
+  AppRouter& m_router;
+  GrnDraft m_draft;
+  GrnWizard::Details m_details;
+  std::optional<VendorModel> m_vendor;
+  std::optional<LocationModel> m_location;
+  QList<LocationModel> m_offered;
+  QString m_symbol;
+  struct Selected;
+  std::unique_ptr<Selected> m_selected;
+  QString m_discountType = QStringLiteral("fixed");
+  Subscription m_locationsWatch;
+
+  SearchPicker<VendorModel>* m_supplier = nullptr;
+  QLabel* m_supplierLine = nullptr;
+  QPushButton* m_clear = nullptr;
+  QComboBox* m_locationBox = nullptr;
+  QLineEdit* m_invoice = nullptr;
+  QLabel* m_receipt = nullptr;
+  QLineEdit* m_search = nullptr;
+  QLabel* m_productLine = nullptr;
+  QLineEdit* m_qty = nullptr;
+  QLineEdit* m_cost = nullptr;
+  QLineEdit* m_discount = nullptr;
+  QPushButton* m_discountTag = nullptr;
+  QPushButton* m_add = nullptr;
+  QLabel* m_linesTitle = nullptr;
+  QListView* m_lines = nullptr;
+  GrnLineListModel* m_lineModel = nullptr;
+  QLineEdit* m_billDiscount = nullptr;
+  QLabel* m_billSummary = nullptr;
+  QButtonGroup* m_modes = nullptr;
+  QWidget* m_paymentBlock = nullptr;
+  QWidget* m_paidRow = nullptr;
+  QWidget* m_cashRow = nullptr;
+  QLineEdit* m_paid = nullptr;
+  QLabel* m_paySummary = nullptr;
+  QComboBox* m_method = nullptr;
+  QButtonGroup* m_cashSource = nullptr;
+  GrnBankAccountField* m_bank = nullptr;
+  QWidget* m_creditBlock = nullptr;
+  QButtonGroup* m_creditDays = nullptr;
+  QPushButton* m_dueDate = nullptr;
+  QWidget* m_chequeBlock = nullptr;
+  QLineEdit* m_chequeNumber = nullptr;
+  QLabel* m_chequeDate = nullptr;
+  QComboBox* m_chequeStatus = nullptr;
+  QLineEdit* m_serials = nullptr;
+  QLineEdit* m_notes = nullptr;
+  QPushButton* m_preview = nullptr;
+};

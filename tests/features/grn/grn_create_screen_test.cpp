@@ -1,0 +1,328 @@
+// The goods-received wizard as the router shows it, against the demo back end:
+// a note from the list's "New GRN" to the saved note, the review's figures,
+// the save body and what the back end did with the stock.
+
+#include "features/grn/presentation/screens/grn_create_screen.h"
+
+#include "features/grn/presentation/screens/grn_step2_screen.h"
+#include "features/grn/presentation/screens/grn_step3_screen.h"
+#include "features/grn/presentation/screens/grns_screen.h"
+#include "features/pos/data/local/pos_hive_service.h"
+#include "features/vendors/presentation/screens/vendor_create_screen.h"
+
+#include "core/services/time_sync_service.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/search_picker.h"
+#include "core/widgets/unsaved_changes_guard.h"
+#include "support/overlay_probe.h"
+#include "support/shell_screen_test.h"
+#include "support/walk_steps.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+
+namespace {
+
+class GrnCreateScreenTest : public testscope::ShellScreenTest {
+ protected:
+  GrnCreateScreenTest() {
+    serveDemo();
+    installLocationRoutes(backend, demo);
+    installVendorRoutes(backend, demo);
+    installCatalogueRoutes(backend, demo);
+    installCashAccountRoutes(backend, demo);
+    installGrnRoutes(backend, demo);
+    session = testscope::signedIn(testscope::demoUser(QStringLiteral("business_owner")));
+    extraOverrides.push_back(posHiveProvider.overrideWithValue(testscope::posStore(QStringLiteral("grn-create"))));
+  }
+  GrnCreateScreen* wizard() const { return page<GrnCreateScreen>(); }
+  GrnStep2Screen* details() const { return wizard() ? wizard()->details() : nullptr; }
+  bool toastAfter(const std::function<void()>& act, const QString& text) {
+    AppToast::dismiss();
+    QApplication::processEvents();
+    act();
+    return testui::toastSays(text);
+  }
+  static void retype(QLineEdit* line, const QString& text) {
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Delete);
+    QTest::keyClicks(line, text);
+  }
+  QJsonObject lastPost() const {
+    const auto sent = backend.requestsTo("POST", "/api/v1/grns");
+    return sent.empty() ? QJsonObject() : QJsonDocument::fromJson(QByteArray::fromStdString(sent.back().body)).object();
+  }
+};
+
+TEST_F(GrnCreateScreenTest, ANewNoteFromTheListToTheWarehouseStock) {
+  open(QStringLiteral("/grns"), QSize(1440, 900));
+  ASSERT_TRUE(testui::waitUntil([&] { return page<GrnsScreen>() != nullptr; }));
+  QAbstractButton* fresh = testui::namedButton(router->currentPage(), QStringLiteral("New GRN"));
+  ASSERT_NE(fresh, nullptr);
+  QTest::mouseClick(fresh, Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return details() != nullptr; }));
+  settle();
+  GrnStep2Screen* d = details();
+  EXPECT_EQ(wizard()->progressColors(), QStringList({"blue", "grey"}));
+  // Nothing typed yet: leaving would lose nothing. North Warehouse, the one
+  // location that receives goods, is chosen.
+  EXPECT_FALSE(wizard()->guard()->hasUnsavedChanges());
+  ASSERT_TRUE(testui::waitUntil([&] { return d->location().has_value(); }));
+  EXPECT_EQ(d->location()->name, QStringLiteral("North Warehouse"));
+  EXPECT_TRUE(toastAfter([&] { d->preview(); }, QStringLiteral("Please select a supplier/vendor")));
+  shot(QStringLiteral("grn_wizard_details_empty_1440_light"));
+
+  // "Add New Supplier" opens the supplier form, whose saved supplier is chosen.
+  SearchPickerBase* picker = d->supplierPicker();
+  picker->searchField()->setFocus();
+  QTest::keyClicks(picker->searchField(), QStringLiteral("Ceylon Traders"));
+  ASSERT_TRUE(testui::waitUntil([&] { return picker->isOpen() && !picker->isAsking() && !picker->isWaitingToSend(); }));
+  int addRow = -1;
+  for (int r = 0; r < picker->rowCount(); ++r)
+    if (picker->rowKind(r) == SearchPickerBase::RowKind::addNew) addRow = r;
+  ASSERT_GE(addRow, 0);
+  EXPECT_EQ(picker->rowText(addRow), QStringLiteral("Add New Supplier"));
+  picker->pickRow(addRow);
+  ASSERT_TRUE(testui::waitUntil([&] { return page<VendorCreateScreen>() != nullptr; }));
+  settle();
+  testui::type(page<VendorCreateScreen>()->nameField(), QStringLiteral("Ceylon Traders"));
+  EXPECT_TRUE(toastAfter([&] { QTest::mouseClick(page<VendorCreateScreen>()->saveButton(), Qt::LeftButton); },
+                         QStringLiteral("Supplier added.")));
+  ASSERT_TRUE(testui::waitUntil([&] { return details() && details()->vendor().has_value(); }));
+  EXPECT_EQ(d->vendor()->name, QStringLiteral("Ceylon Traders"));
+  EXPECT_TRUE(wizard()->guard()->hasUnsavedChanges());
+
+  // "tea" and Enter: the server's match; 10 at 600 less 10 %.
+  retype(d->productSearch(), QStringLiteral("tea"));
+  EXPECT_TRUE(toastAfter([&] { QTest::keyClick(d->productSearch(), Qt::Key_Return); },
+                         QStringLiteral("Product matched: Ceylon Black Tea 200g")));
+  retype(d->quantityInput(), QStringLiteral("10"));
+  retype(d->costInput(), QStringLiteral("600"));
+  retype(d->discountInput(), QStringLiteral("10"));
+  for (QPushButton* b : d->findChildren<QPushButton*>())
+    if (b->accessibleName() == QLatin1String("Discount type")) QTest::mouseClick(b, Qt::LeftButton);
+  ASSERT_TRUE(d->addLine());
+
+  // A scanned code and Return: the phone, 2 at 60000 with two serials.
+  retype(d->productSearch(), QStringLiteral("8800000000101"));
+  EXPECT_TRUE(toastAfter([&] { QTest::keyClick(d->productSearch(), Qt::Key_Return); },
+                         QStringLiteral("Product matched: Smartphone X10")));
+  retype(d->quantityInput(), QStringLiteral("2"));
+  retype(d->costInput(), QStringLiteral("60000"));
+  ASSERT_TRUE(d->serialsInput()->isVisible());
+  retype(d->serialsInput(), QStringLiteral("IMEI-A, IMEI-A"));
+  EXPECT_TRUE(toastAfter([&] { d->addLine(); }, QStringLiteral("Duplicate serial number")));
+  retype(d->serialsInput(), QStringLiteral("IMEI-A, IMEI-B"));
+  ASSERT_TRUE(d->addLine());
+  ASSERT_EQ(d->lineList()->model()->rowCount(), 2);
+  EXPECT_TRUE(d->lineList()->model()->index(0, 0).data().toString().startsWith(QStringLiteral("Smartphone X10")));
+
+  // Bill discount 1000, partial 50000 in cash from the drawer.
+  retype(d->billDiscountInput(), QStringLiteral("1000"));
+  EXPECT_TRUE(d->billSummary()->text().contains(QStringLiteral("Net Payable: Rs. 124400.00")))
+      << d->billSummary()->text().toStdString();
+  QTest::mouseClick(d->modeButton(QStringLiteral("PARTIAL")), Qt::LeftButton);
+  retype(d->paidAmountInput(), QStringLiteral("124400"));
+  EXPECT_TRUE(toastAfter([&] { d->preview(); },
+                         QStringLiteral("Partial amount cannot equal or exceed total amount. Select \"Full Payment\" "
+                                        "instead.")));
+  retype(d->paidAmountInput(), QStringLiteral("50000"));
+  EXPECT_EQ(d->paymentSummary()->text(), QStringLiteral("Paying Now 50000.00    Remaining Debt 74400.00"));
+  QTest::mouseClick(d->cashSourceButton(QStringLiteral("TILL")), Qt::LeftButton);
+  shot(QStringLiteral("grn_wizard_details_filled_1440_light"));
+  ASSERT_TRUE(d->preview());
+  ASSERT_TRUE(testui::waitUntil([&] { return wizard()->currentStep() == 1; }));
+  settle();
+  GrnStep3Screen* review = wizard()->review();
+  EXPECT_TRUE(review->totals()->text().contains(QStringLiteral("Gross Total:")));
+  EXPECT_TRUE(review->totals()->text().contains(QStringLiteral("126,000.00")));  // 6,000 + 120,000 before any discount
+  EXPECT_TRUE(review->totals()->text().contains(QStringLiteral("Net Payable:")));
+  EXPECT_TRUE(review->summary()->text().contains(QStringLiteral("12 items")));
+  shot(QStringLiteral("grn_wizard_review_1440_light"));
+  root->resize(500, 900);
+  settle();
+  shot(QStringLiteral("grn_wizard_review_500_light"));
+  root->resize(1440, 900);
+  settle();
+
+  // Escape on the review returns to the details; the preview comes back.
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : review, Qt::Key_Escape);
+  ASSERT_TRUE(testui::waitUntil([&] { return wizard()->currentStep() == 0; }));
+  ASSERT_TRUE(d->preview());
+  ASSERT_TRUE(testui::waitUntil([&] { return wizard()->currentStep() == 1; }));
+
+  EXPECT_TRUE(toastAfter([&] { QTest::mouseClick(review->submitButton(), Qt::LeftButton); },
+                         QStringLiteral("GRN submitted — inventory updated!")));
+  ASSERT_TRUE(testui::waitUntil([&] { return page<GrnsScreen>() != nullptr && wizard() == nullptr; }));
+  const QJsonObject body = lastPost();
+  EXPECT_EQ(body.value("locationId").toString(), QStringLiteral("64c000000000000000000002"));
+  EXPECT_EQ(body.value("status").toString(), QStringLiteral("RECEIVED"));
+  EXPECT_EQ(body.value("paymentStatus").toString(), QStringLiteral("PARTIALLY_PAID"));
+  EXPECT_EQ(body.value("cashSource").toString(), QStringLiteral("TILL"));
+  EXPECT_FALSE(body.contains("bankAccountId"));
+  // The receipt is the moment of opening, sent in UTC.
+  const QDateTime received = QDateTime::fromString(body.value("grnDate").toString(), Qt::ISODateWithMs);
+  EXPECT_LT(std::abs(received.secsTo(QDateTime::currentDateTimeUtc())), 120)
+      << body.value("grnDate").toString().toStdString();
+  const QJsonArray items = body.value("items").toArray();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items.at(0).toObject().value("productId").toString(), QStringLiteral("prd01"));
+  EXPECT_NEAR(
+      items.at(0).toObject().value("totalCost").toDouble() + items.at(1).toObject().value("totalCost").toDouble(),
+      124400, 1e-6);
+
+  // The warehouse holds the phone's serials now.
+  std::scoped_lock lock(demo.mutex);
+  bool found = false;
+  for (const QJsonValue& v : demo.stock.serials) {
+    const QJsonObject unit = v.toObject();
+    if (unit.value("locationId").toString() == QLatin1String("64c000000000000000000002") &&
+        unit.value("serialNumbers").toArray().contains(QStringLiteral("IMEI-A")))
+      found = true;
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(GrnCreateScreenTest, PaymentModesAndAFailedSaveNarrowDark) {
+  open(QStringLiteral("/grns/create"), QSize(500, 900), true);
+  ASSERT_TRUE(testui::waitUntil([&] { return details() != nullptr; }));
+  settle();
+  GrnStep2Screen* d = details();
+  SearchPickerBase* picker = d->supplierPicker();
+  picker->searchField()->setFocus();
+  QTest::keyClicks(picker->searchField(), QStringLiteral("Lanka Tea"));
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return picker->isOpen() && !picker->isWaitingToSend() && !picker->isAsking() &&
+           picker->rowKind(0) == SearchPickerBase::RowKind::result;
+  }));
+  QTest::keyClick(picker->searchField(), Qt::Key_Down);
+  QTest::keyClick(picker->searchField(), Qt::Key_Return);
+  ASSERT_TRUE(d->vendor().has_value());
+  EXPECT_EQ(d->vendor()->name, QStringLiteral("Lanka Tea Traders"));
+  EXPECT_FALSE(picker->isOpen());
+
+  retype(d->productSearch(), QStringLiteral("4790001000011"));
+  QTest::keyClick(d->productSearch(), Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return d->addButton()->isVisible(); }));
+  retype(d->costInput(), QStringLiteral("80"));
+  retype(d->quantityInput(), QStringLiteral("10"));
+  QTest::mouseClick(d->addButton(), Qt::LeftButton);
+  ASSERT_EQ(d->lineList()->model()->rowCount(), 1);
+
+  // The three modes: each shows its own blocks and figures.
+  const struct {
+    const char* mode;
+    const char* summary;
+    bool paid, method;
+  } modes[] = {{"FULL", "Paying Now 800.00    Remaining Debt 0.00", false, true},
+               {"CREDIT", "Paying Now 0.00    Remaining Debt 800.00", false, false},
+               {"PARTIAL", "Paying Now 0.00    Remaining Debt 800.00", true, true}};
+  for (const auto& m : modes) {
+    QTest::mouseClick(d->modeButton(QString::fromLatin1(m.mode)), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(d->paymentSummary()->text(), QString::fromLatin1(m.summary)) << m.mode;
+    EXPECT_EQ(d->paidAmountInput()->isVisible(), m.paid) << m.mode;
+    EXPECT_EQ(d->methodBox()->isVisible(), m.method) << m.mode;
+    d->paymentSummary()->parentWidget()->setFocus();
+    shot(QStringLiteral("grn_wizard_payment_%1_500_dark").arg(QString::fromLatin1(m.mode).toLower()));
+  }
+  // A credit period chip sets the due date that many days ahead.
+  QTest::mouseClick(d->creditDaysButton(45), Qt::LeftButton);
+  EXPECT_TRUE(d->creditDaysButton(45)->isChecked());
+  EXPECT_FALSE(d->creditDaysButton(30)->isChecked());
+  ASSERT_TRUE(d->values().dueDate.has_value());
+  EXPECT_NEAR(QDateTime::currentDateTimeUtc().secsTo(*d->values().dueDate), 45 * 86400, 120);
+  EXPECT_EQ(d->values().creditDays, 45);
+  EXPECT_EQ(d->dueDateButton()->text(),
+            TimeSyncService::toSriLanka(*d->values().dueDate).toString(QStringLiteral("dd MMM yyyy")));
+  retype(d->paidAmountInput(), QStringLiteral("300"));
+  EXPECT_EQ(d->paymentSummary()->text(), QStringLiteral("Paying Now 300.00    Remaining Debt 500.00"));
+  // A cheque needs its number and its date.
+  d->methodBox()->setCurrentIndex(d->methodBox()->findData(QStringLiteral("CHEQUE")));
+  ASSERT_TRUE(d->chequeBlock()->isVisible());
+  EXPECT_TRUE(toastAfter([&] { d->preview(); }, QStringLiteral("Please enter a cheque number")));
+  retype(d->chequeNumberInput(), QStringLiteral("123456"));
+  EXPECT_TRUE(toastAfter([&] { d->preview(); }, QStringLiteral("Please select a cheque date")));
+  // "Card" shows the first active account as the one chosen; "Cash" after it
+  // sends no account.
+  d->methodBox()->setCurrentIndex(d->methodBox()->findData(QStringLiteral("CARD")));
+  ASSERT_TRUE(testui::waitUntil([&] { return d->bankAccount()->hasAccounts(); }));
+  EXPECT_TRUE(d->bankAccount()->chosen().has_value());
+  EXPECT_EQ(d->bankAccount()->chosen(), d->bankAccount()->accountIds()->first());
+  d->methodBox()->setCurrentIndex(d->methodBox()->findData(QStringLiteral("CASH")));
+  ASSERT_TRUE(d->preview());
+  ASSERT_TRUE(testui::waitUntil([&] { return wizard()->currentStep() == 1; }));
+  settle();
+  shot(QStringLiteral("grn_wizard_review_500_dark"));
+
+  // A save the back end refuses shows its text and gives the buttons back.
+  backend.on("POST", "/api/v1/grns", [](const RecordedRequest&) {
+    return ScriptedResponse::message(422, QStringLiteral("Stock ledger is closed for the day"));
+  });
+  GrnStep3Screen* review = wizard()->review();
+  QTest::mouseClick(review->submitButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return review->errorBox()->isVisible(); }));
+  EXPECT_TRUE(review->errorBox()->text().contains(QStringLiteral("Stock ledger is closed for the day")));
+  EXPECT_FALSE(review->submitButton()->isLoading());
+  EXPECT_FALSE(review->draftButton()->isLoading());
+  EXPECT_EQ(wizard()->currentStep(), 1);
+  EXPECT_FALSE(lastPost().contains("bankAccountId"));
+  // Typed work is there: leaving asks first.
+  EXPECT_TRUE(wizard()->guard()->hasUnsavedChanges());
+}
+
+TEST_F(GrnCreateScreenTest, AnApprovedNoteEditedStaysApproved) {
+  open(QStringLiteral("/grns"), QSize(1440, 900));
+  ASSERT_TRUE(testui::waitUntil([&] { return page<GrnsScreen>() != nullptr; }));
+  GrnModel note;
+  note.id = QStringLiteral("grn25");
+  note.vendorId = QStringLiteral("vend-lanka-tea");
+  note.vendorName = QStringLiteral("Lanka Tea Traders");
+  note.status = GrnNoteStatus::approved;
+  note.locationId = QStringLiteral("64c000000000000000000002");
+  GrnItemModel a;
+  a.productId = QStringLiteral("prd01");
+  a.productName = QStringLiteral("A");
+  a.quantityReceived = 2;
+  a.costPrice = 50;
+  a.totalCost = 100;
+  GrnItemModel b = a;
+  b.productId = QStringLiteral("prd08");
+  b.productName = QStringLiteral("B");
+  note.items = {a, b};
+  auto result = std::make_shared<std::any>();
+  runDetached(
+      [](AppRouter* r, GrnModel n, std::shared_ptr<std::any> out) -> QCoro::Task<> {
+        QCoro::Task<std::any> pageDone = r->push(QStringLiteral("/grns/create"), std::any(n));
+        *out = co_await std::move(pageDone);
+      }(router.get(), note, result),
+      "test.edit");
+  ASSERT_TRUE(testui::waitUntil([&] { return details() != nullptr; }));
+  settle();
+  // An edit left as it was closes without a question.
+  EXPECT_FALSE(wizard()->guard()->hasUnsavedChanges());
+  EXPECT_EQ(details()->location()->name, QStringLiteral("Location"));
+  ASSERT_TRUE(details()->preview());
+  ASSERT_TRUE(testui::waitUntil([&] { return wizard()->currentStep() == 1; }));
+  GrnStep3Screen* review = wizard()->review();
+  EXPECT_EQ(review->submitButton()->options().label, QStringLiteral("Update GRN"));
+  EXPECT_TRUE(toastAfter([&] { QTest::mouseClick(review->submitButton(), Qt::LeftButton); },
+                         QStringLiteral("GRN updated successfully.")));
+  ASSERT_TRUE(testui::waitUntil([&] { return result->has_value(); }));
+  EXPECT_NE(std::any_cast<GrnModel>(result.get()), nullptr);
+  const auto sent = backend.requestsTo("PUT", "/api/v1/grns/grn25");
+  ASSERT_FALSE(sent.empty());
+  const QJsonObject body = QJsonDocument::fromJson(QByteArray::fromStdString(sent.back().body)).object();
+  EXPECT_EQ(body.value("status").toString(), QStringLiteral("APPROVED"));
+  // Its lines go back in their stored order.
+  EXPECT_EQ(body.value("items").toArray().at(0).toObject().value("productId").toString(), QStringLiteral("prd01"));
+}
+
+}  // namespace
