@@ -99,4 +99,10 @@ enum class LineIcon {
   chatBubbles,       // two overlapping speech bubbles
   shoppingBag,       // a bag with its handle
   arrowRightCircle,  // an arrow pointing right in a circle
+  // The repair intake's marks, on the same grid.
+  printer,
+  aeroplane,
+  play,        // a triangle pointing right
+  banCircle,   // a circle struck through
+  infoCircle,  // an "i" in a circle
 };

@@ -26,6 +26,15 @@ kavori_add_library(kavori_feature_repairs GUI
   SOURCES
     ${_rep}/presentation/utils/repair_status_utils.h ${_rep}/presentation/utils/repair_status_utils.cpp
     ${_rep}/presentation/utils/repair_list_text.h ${_rep}/presentation/utils/repair_list_text.cpp
+    ${_rep}/presentation/utils/repair_intake_totals.h ${_rep}/presentation/utils/repair_intake_totals.cpp
+    ${_rep}/presentation/utils/repair_intake_lists.h ${_rep}/presentation/utils/repair_intake_lists.cpp
+    ${_rep}/presentation/utils/repair_intake_submission.h ${_rep}/presentation/utils/repair_intake_submission.cpp
+    ${_rep}/presentation/utils/repair_unsaved_changes_helper.h
+    ${_rep}/presentation/utils/repair_unsaved_changes_helper.cpp
+    ${_rep}/presentation/utils/part_row_editing.h ${_rep}/presentation/utils/part_row_editing.cpp
+    ${_rep}/presentation/utils/repair_item_dialog_rules.h ${_rep}/presentation/utils/repair_item_dialog_rules.cpp
+    ${_rep}/presentation/utils/repair_device_status.h ${_rep}/presentation/utils/repair_device_status.cpp
+    ${_rep}/presentation/utils/repair_journey.h ${_rep}/presentation/utils/repair_journey.cpp
     ${_rep}/presentation/utils/repair_pdf_report_generator.h
     ${_rep}/presentation/utils/repair_pdf_report_generator.cpp
     ${_rep}/presentation/widgets/repairs_screen/repair_list_model.h

@@ -180,6 +180,9 @@ void installAppointmentRoutes(TestBackend& backend, DemoStore& store);
 // the audit log and share links; and the business's repair presets (after the
 // business and customer routes).
 void installRepairRoutes(TestBackend& backend, DemoStore& store);
+// The warranty sales a new repair job may claim ("/api/v1/warranties/eligible-sales"):
+// a point-of-sale sale and an invoice for cust-demo-1, none for any other client.
+void installWarrantyRoutes(TestBackend& backend, DemoStore& store);
 // The signed-in user's support tickets: twelve seeded, newest first; new ones stored first.
 void installSupportRoutes(TestBackend& backend, DemoStore& store);
 // The point of sale's sales (one per "localId") and business days.

@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
   installQuotationRoutes(backend, store);
   installAppointmentRoutes(backend, store);
   installRepairRoutes(backend, store);
+  installWarrantyRoutes(backend, store);
   installSupportRoutes(backend, store);
   const auto posSales = installPosRoutes(backend, store);
   installDashboardRoutes(backend, store);
