@@ -1,0 +1,28 @@
+#pragma once
+
+// A rounded panel painted with a fill and an optional outline (a tinted notice,
+// a highlighted card, a status pill's ground), restyled by setLook without a
+// style sheet. Children lie on it as on any widget.
+
+#include <QColor>
+#include <QWidget>
+
+class TintPanel : public QWidget {
+ public:
+  struct Look {
+    QColor fill;    // none when invalid
+    QColor border;  // none when invalid
+    double borderWidth = 1;
+    int radius = 12;
+  };
+
+  explicit TintPanel(const Look& look, QWidget* parent = nullptr);
+  void setLook(const Look& look);
+  [[nodiscard]] const Look& look() const { return m_look; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Look m_look;
+};

@@ -1,0 +1,223 @@
+// The repair intake in the running shell over the demo back end, signed in as
+// the owner: a job taken in from the repair list through the device dialog,
+// saved, printed, shared and closed; the continue checks, the leave guard, the
+// warranty sheet, a save whose reply does not read, and the screenshots of the
+// form, the preview and the dialog.
+
+#include "features/repairs/presentation/screens/repair_create_screen.h"
+
+#include "features/customers/customers_screen_fixture.h"
+#include "features/document_kit/presentation/widgets/customer_dropdown_selector.h"
+#include "features/repairs/presentation/providers/repair_provider.h"
+#include "features/repairs/presentation/screens/repairs_screen.h"
+#include "features/repairs/presentation/widgets/repair_create_screen/preview_details_card.h"
+#include "features/repairs/presentation/widgets/repair_create_screen/preview_totals_summary_card.h"
+#include "features/repairs/presentation/widgets/repair_create_screen/repair_create_form_view.h"
+#include "features/repairs/presentation/widgets/repair_create_screen/repair_create_preview_view.h"
+#include "features/repairs/presentation/widgets/repair_create_screen/repair_item_card/repair_items_card.h"
+#include "features/repairs/presentation/widgets/repair_create_screen/repair_item_dialog/repair_item_dialog.h"
+#include "features/repairs/presentation/widgets/repair_create_screen/repair_item_dialog/steps/repair_item_step1_details.h"
+#include "features/repairs/presentation/widgets/repair_create_screen/repair_item_dialog/steps/repair_item_step2_parts.h"
+#include "features/repairs/presentation/widgets/repair_create_screen/repair_item_dialog/widgets/repair_item_input_field.h"
+#include "features/repairs/presentation/widgets/repair_create_screen/repair_item_dialog/widgets/repair_part_dropdown.h"
+#include "features/repairs/presentation/widgets/repair_create_screen/repair_item_dialog/widgets/repair_preset_dropdown.h"
+#include "features/repairs/presentation/widgets/repair_create_screen/repair_live_totals_card.h"
+#include "features/repairs/presentation/widgets/repair_create_screen/repair_payment_info_card.h"
+#include "features/repairs/presentation/widgets/repair_create_screen/warranty_sale_sheet.h"
+#include "features/repairs/presentation/widgets/repairs_screen/repair_job_list.h"
+
+#include "core/widgets/app_button.h"
+#include "core/widgets/custom_text_field.h"
+#include "core/widgets/pdf_page_size_sheet.h"
+#include "core/widgets/unsaved_changes_guard.h"
+#include "shared/widgets/bill_to_card.h"
+#include "shared/widgets/notes_card.h"
+#include "support/overlay_probe.h"
+#include "support/walk_steps.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using namespace customerstest;
+using testui::type;
+
+class RepairCreateScreenTest : public CustomersScreenTest {
+ protected:
+  RepairCreateScreenTest() {
+    installRepairRoutes(backend, demo);
+    installCatalogueRoutes(backend, demo);
+    installWarrantyRoutes(backend, demo);
+    extraOverrides.push_back(posHiveProvider.overrideWithValue(testscope::posStore(QStringLiteral("intake-pos"))));
+    beforeView = [this](ProviderContainer& c) {
+      PluginRegistry& registry = c.read(pluginRegistryProvider);
+      registry.add(PrintingApi::kRegistrarName, printing);
+      registry.add(SharingApi::kRegistrarName, sharing);
+    };
+  }
+
+  RepairCreateScreen* screen() const { return page<RepairCreateScreen>(); }
+  RepairCreateFormView* form() const { return screen() ? screen()->formView() : nullptr; }
+  RepairCreatePreviewView* preview() const { return screen() ? screen()->previewView() : nullptr; }
+  template <class T>
+  T* topAs() const {
+    return testui::overlayAs<T>(router->currentPage());
+  }
+  static QJsonObject bodyOf(const RecordedRequest& r) {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(r.body)).object();
+  }
+
+  // The intake opened from the repair list's "New Repair".
+  bool openFromList(int width = 1440, bool dark = false) {
+    start(QStringLiteral("/repairs"), width, 900, dark);
+    RepairsScreen* list = nullptr;
+    if (!testui::waitUntil([&] { return (list = page<RepairsScreen>()) && list->newRepairButton(); })) return false;
+    QTest::mouseClick(list->newRepairButton(), Qt::LeftButton);
+    return testui::waitUntil([&] { return form() != nullptr && form()->isVisible(); });
+  }
+  // The intake opened on its own, with a client when one is named.
+  bool openDirect(const QString& query = {}, int width = 1440, bool dark = false) {
+    start(QStringLiteral("/repairs/create") + query, width, 900, dark);
+    return testui::waitUntil([&] { return form() != nullptr && form()->isVisible(); });
+  }
+  bool pickClient(const QString& name) {
+    CustomerDropdownSelector* picker = form()->clientPicker();
+    QTest::keyClicks(picker->searchField(), name.left(5));
+    if (!testui::waitUntil([&] { return picker->rowWithText(name) >= 0; })) return false;
+    picker->pickRow(picker->rowWithText(name));
+    return testui::waitUntil([&] { return screen()->selectedCustomer().has_value(); });
+  }
+  RepairItemDialog* openDialog() {
+    RepairItemsCard* items = form()->itemsCard();
+    AppButton* add = items->addNewButton() && items->addNewButton()->isVisible() ? items->addNewButton()
+                                                                                 : items->addRepairItemButton();
+    QTest::mouseClick(add, Qt::LeftButton);
+    RepairItemDialog* dialog = nullptr;
+    testui::waitUntil([&] { return (dialog = topAs<RepairItemDialog>()) != nullptr; });
+    return dialog;
+  }
+  // Picks the catalogue entry of that name in the search (typed, then the row).
+  static bool pickPart(RepairPartDropdown* search, const QString& name) {
+    QTest::keyClicks(search->searchField(), name.left(6));
+    const auto row = [&] {
+      const QStringList lines = search->shownLines();
+      for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(name)) return i;
+      }
+      return -1;
+    };
+    if (!testui::waitUntil([&] { return row() >= 0 && !search->isWaitingToSearch(); })) return false;
+    search->selectProduct(search->filteredProducts().at(row()));
+    return true;
+  }
+  // The device of the demo walk: name, serial, two issue presets, a part and a service.
+  bool enterDevice(RepairItemDialog* dialog) {
+    type(dialog->step1()->nameField()->field(), QStringLiteral("iPhone 12"));
+    type(dialog->step1()->serialField()->field(), QStringLiteral("ab12"));
+    dialog->step1()->presetMenu(1)->choose(QStringLiteral("Broken Screen"));
+    dialog->step1()->presetMenu(1)->choose(QStringLiteral("Boot Loop"));
+    QTest::mouseClick(dialog->primaryButton(), Qt::LeftButton);
+    if (dialog->currentStep() != 2) return false;
+    if (!pickPart(dialog->step2()->partsSearch(), QStringLiteral("Screen Protector"))) return false;
+    if (!pickPart(dialog->step2()->servicesSearch(), QStringLiteral("Phone Repair Labour"))) return false;
+    return dialog->step2()->tileCount() == 2;
+  }
+
+  std::shared_ptr<FakePrinting> printing = std::make_shared<FakePrinting>();
+  std::shared_ptr<FakeSharing> sharing = std::make_shared<FakeSharing>();
+};
+
+TEST_F(RepairCreateScreenTest, ANewJobIsTakenInSavedPrintedSharedAndLeadsTheList) {
+  ASSERT_TRUE(openFromList());
+  EXPECT_EQ(screen()->title(), "New Repair");
+  EXPECT_FALSE(screen()->warrantyButton()->isVisible());
+  shot(QStringLiteral("repair_intake_form_empty_wide_light"));
+  ASSERT_TRUE(pickClient(QStringLiteral("Nimal Perera")));
+  EXPECT_TRUE(screen()->warrantyButton()->isVisible());
+
+  RepairItemDialog* dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  shot(QStringLiteral("repair_intake_dialog_step1_light"));
+  ASSERT_TRUE(enterDevice(dialog));
+  EXPECT_EQ(dialog->step2()->costField()->text(), "3400.00");
+  shot(QStringLiteral("repair_intake_dialog_step2_light"));
+  QTest::mouseClick(dialog->primaryButton(), Qt::LeftButton);
+  ASSERT_EQ(dialog->currentStep(), 3);
+  shot(QStringLiteral("repair_intake_dialog_step3_light"));
+  EXPECT_EQ(dialog->primaryButton()->text(), "Add");
+  QTest::mouseClick(dialog->primaryButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->lists().items.size() == 1; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return topAs<RepairItemDialog>() == nullptr; }));
+
+  repairs::PaymentInfoCard* pay = form()->paymentCard();
+  testui::retype(pay->inspectionChargeField(), QStringLiteral("500"));
+  testui::retype(pay->advancePaymentField(), QStringLiteral("1000"));
+  const QStringList rows = form()->totalsCard()->shownRows();
+  EXPECT_TRUE(rows.contains("Tax (10.0%)=Rs.340.00")) << rows.join(" | ").toStdString();
+  EXPECT_TRUE(rows.contains("Grand Total=Rs.3740.00"));
+  EXPECT_TRUE(rows.contains("Gross Billable Total=Rs.4240.00"));
+  EXPECT_EQ(pay->totalDownPaymentText(), "Rs. 1500.00");
+  shot(QStringLiteral("repair_intake_form_filled_wide_light"));
+
+  QTest::mouseClick(form()->continueButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->currentStep() == 1 && preview()->isVisible(); }));
+  EXPECT_EQ(preview()->actionsShown(), "unsaved");
+  shot(QStringLiteral("repair_intake_preview_unsaved_wide_light"));
+  QTest::mouseClick(preview()->greyedPrintButton(), Qt::LeftButton);
+  EXPECT_TRUE(testui::toastSays(QStringLiteral("Please save this repair note first to unlock Print & Share actions!")));
+
+  EXPECT_EQ(preview()->saveButton()->text().replace("&&", "&"), "Receive Items & Save Note");
+  QTest::mouseClick(preview()->saveButton(), Qt::LeftButton);
+  EXPECT_TRUE(testui::toastSays(QStringLiteral("Repair job created successfully.")));
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->isSaved() && preview()->actionsShown() == "saved"; }));
+  const auto posts = backend.requestsTo("POST", "/api/v1/repairs");
+  ASSERT_EQ(posts.size(), 1u);
+  const QJsonObject body = bodyOf(posts.front());
+  EXPECT_EQ(body.value("customerId").toString(), "cust-demo-1");
+  EXPECT_EQ(body.value("paymentStatus").toString(), "partial");
+  EXPECT_EQ(body.value("paymentMethod").toString(), "Cash");
+  const QJsonObject device = body.value("items").toArray().first().toObject();
+  EXPECT_EQ(device.value("serialNumber").toString(), "AB12");
+  EXPECT_EQ(device.value("issueDescription").toString(), "Broken Screen\nBoot Loop");
+  const QString deviceId = device.value("_id").toString();
+  EXPECT_EQ(deviceId.size(), 24);
+  QStringList productIds;
+  for (const QJsonValue& part : body.value("usedItems").toArray()) {
+    productIds << part.toObject().value("productId").toString();
+    EXPECT_EQ(part.toObject().value("repairItemId").toString(), deviceId);
+  }
+  EXPECT_EQ(productIds, (QStringList{"prd16", "prd17"}));
+  EXPECT_FALSE(screen()->guard()->hasUnsavedChanges());
+  EXPECT_FALSE(screen()->warrantyButton()->isVisible());  // a link chosen now would not be sent
+  shot(QStringLiteral("repair_intake_preview_saved_wide_light"));
+
+  QTest::mouseClick(preview()->printButton(), Qt::LeftButton);
+  PdfPageSizeSheet* sizes = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (sizes = topAs<PdfPageSizeSheet>()) != nullptr; }));
+  QTest::mouseClick(sizes->exportButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return !printing->jobs.empty(); }, 20000));
+  EXPECT_EQ(printing->jobs.front().jobName, "RepairNote_REP-0031.pdf");
+  EXPECT_TRUE(QByteArray::fromStdString(printing->jobs.front().bytes).startsWith("%PDF"));
+
+  QTest::mouseClick(preview()->shareButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return !sharing->shares.empty(); }));
+  EXPECT_EQ(QString::fromStdString(sharing->shares.front().text),
+            "Dear Nimal Perera,\n\nView live status & repair details: https://share.kavori.app/r/" +
+                screen()->savedRepair()->id);
+
+  // Back on the preview goes to the form, also after the save; the form then leaves at once.
+  QTest::keyClick(preview(), Qt::Key_Escape);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->currentStep() == 0; }));
+  QTest::mouseClick(form()->continueButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->currentStep() == 1; }));
+  QTest::mouseClick(preview()->doneButton(), Qt::LeftButton);
+  RepairsScreen* list = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return (list = page<RepairsScreen>()) && list->list() && list->list()->shownNumbers().value(0) == "REP-0031";
+  }));
+}
+
+}  // namespace
