@@ -12,6 +12,7 @@
 #include "features/repairs/presentation/screens/repairs_screen.h"
 #include "features/repairs/presentation/widgets/repair_create_screen/preview_details_card.h"
 #include "features/repairs/presentation/widgets/repair_create_screen/preview_totals_summary_card.h"
+#include "features/repairs/presentation/widgets/repair_create_screen/pricing_card.h"
 #include "features/repairs/presentation/widgets/repair_create_screen/repair_create_form_view.h"
 #include "features/repairs/presentation/widgets/repair_create_screen/repair_create_preview_view.h"
 #include "features/repairs/presentation/widgets/repair_create_screen/repair_item_card/repair_items_card.h"
@@ -21,6 +22,7 @@
 #include "features/repairs/presentation/widgets/repair_create_screen/repair_item_dialog/widgets/repair_item_input_field.h"
 #include "features/repairs/presentation/widgets/repair_create_screen/repair_item_dialog/widgets/repair_part_dropdown.h"
 #include "features/repairs/presentation/widgets/repair_create_screen/repair_item_dialog/widgets/repair_preset_dropdown.h"
+#include "features/repairs/presentation/widgets/repair_create_screen/repair_item_dialog/widgets/step2_part_tile.h"
 #include "features/repairs/presentation/widgets/repair_create_screen/repair_live_totals_card.h"
 #include "features/repairs/presentation/widgets/repair_create_screen/repair_payment_info_card.h"
 #include "features/repairs/presentation/widgets/repair_create_screen/warranty_sale_sheet.h"
@@ -35,6 +37,7 @@
 #include "support/overlay_probe.h"
 #include "support/walk_steps.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -62,6 +65,7 @@ class RepairCreateScreenTest : public CustomersScreenTest {
   RepairCreateScreen* screen() const { return page<RepairCreateScreen>(); }
   RepairCreateFormView* form() const { return screen() ? screen()->formView() : nullptr; }
   RepairCreatePreviewView* preview() const { return screen() ? screen()->previewView() : nullptr; }
+  QWidget* top() const { return testui::overlayTop(router->currentPage()); }
   template <class T>
   T* topAs() const {
     return testui::overlayAs<T>(router->currentPage());
@@ -218,6 +222,185 @@ TEST_F(RepairCreateScreenTest, ANewJobIsTakenInSavedPrintedSharedAndLeadsTheList
   ASSERT_TRUE(testui::waitUntil([&] {
     return (list = page<RepairsScreen>()) && list->list() && list->list()->shownNumbers().value(0) == "REP-0031";
   }));
+}
+
+// Continue needs a client, then a device; leaving the form asks while the
+// business's default tax rate stands, naming it; the warranty sheet by keyboard.
+TEST_F(RepairCreateScreenTest, ContinueChecksTheLeaveGuardAndTheWarrantySheet) {
+  ASSERT_TRUE(openFromList(500, true));
+  shot(QStringLiteral("repair_intake_form_empty_narrow_dark"));
+  QTest::mouseClick(form()->continueButton(), Qt::LeftButton);
+  EXPECT_TRUE(testui::toastSays(QStringLiteral("Please select a client before continuing")));
+  EXPECT_FALSE(form()->itemsCard()->missingNotice()->isVisible());
+  EXPECT_EQ(screen()->currentStep(), 0);
+
+  // The demo business taxes at 10 %: a fresh form counts as changed.
+  EXPECT_TRUE(screen()->guard()->hasUnsavedChanges());
+  EXPECT_EQ(screen()->getUnsavedChangesSummary(), QStringList{"Tax rate set to 10.0%"});
+  QTest::keyClick(form()->continueButton(), Qt::Key_Escape);
+  ASSERT_TRUE(testui::waitUntil([&] { return testui::visibleButton(top(), QStringLiteral("Keep Editing")); }));
+  EXPECT_TRUE(testui::showsLabel(top(), QStringLiteral("Tax rate set to 10.0%")));
+  shot(QStringLiteral("repair_intake_leave_guard_narrow_dark"));
+  QTest::mouseClick(testui::visibleButton(top(), QStringLiteral("Keep Editing")), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return top() == nullptr; }));
+  EXPECT_NE(screen(), nullptr);
+
+  ASSERT_TRUE(pickClient(QStringLiteral("Nimal Perera")));
+  QTest::mouseClick(form()->continueButton(), Qt::LeftButton);
+  EXPECT_TRUE(testui::toastSays(QStringLiteral("Please add at least one repair item to continue")));
+  ASSERT_TRUE(testui::waitUntil([&] { return form()->itemsCard()->missingNotice()->isVisible(); }));
+  EXPECT_EQ(screen()->currentStep(), 0);
+
+  QTest::mouseClick(screen()->warrantyButton(), Qt::LeftButton);
+  QWidget* sheet = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (sheet = top()) && testui::showsLabel(sheet, "POS warranty sale"); }));
+  EXPECT_EQ(backend.requestsTo("GET", "/api/v1/warranties/eligible-sales").back().param("customerId"), "cust-demo-1");
+  EXPECT_TRUE(testui::showsLabel(sheet, QStringLiteral("Valid until 2026-12-31 \u2022 Remaining: 1")));
+  EXPECT_TRUE(testui::showsLabel(sheet, QStringLiteral("Invoice warranty sale")));
+  shot(QStringLiteral("repair_intake_warranty_sheet_narrow_dark"));
+  // By keyboard: Tab reaches the second row, Return takes it.
+  const QString second = QStringLiteral("Invoice warranty sale, Valid until 2027-06-30 \u2022 Remaining: 2");
+  for (int i = 0; i < 6 && QApplication::focusWidget() && QApplication::focusWidget()->accessibleName() != second; ++i)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  ASSERT_EQ(QApplication::focusWidget()->accessibleName(), second);
+  EXPECT_TRUE(sheet->isAncestorOf(QApplication::focusWidget()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->selectedWarrantySale().has_value(); }));
+  EXPECT_EQ(screen()->selectedWarrantySale()->value("_id").toString(), "went-demo-2");
+  EXPECT_EQ(screen()->warrantyButton()->text(), "Warranty Sale Linked");
+  // Another client drops the link.
+  form()->clientPicker()->clearLink()->click();
+  ASSERT_TRUE(pickClient(QStringLiteral("Nimal Perera")));
+  EXPECT_FALSE(screen()->selectedWarrantySale().has_value());
+  EXPECT_EQ(screen()->warrantyButton()->text(), "Link Warranty Sale (Optional)");
+}
+
+// The back end takes the job but its reply names none: saved, told so, the list
+// reloaded, and nothing to print or share.
+TEST_F(RepairCreateScreenTest, AnAcceptedSaveWhoseReplyDoesNotReadCountsSavedWithoutPrintOrShare) {
+  ASSERT_TRUE(openFromList());
+  ASSERT_TRUE(pickClient(QStringLiteral("Nimal Perera")));
+  RepairItemDialog* dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(enterDevice(dialog));
+  QTest::mouseClick(dialog->primaryButton(), Qt::LeftButton);
+  QTest::mouseClick(dialog->primaryButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->lists().items.size() == 1; }));
+  QTest::mouseClick(form()->continueButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->currentStep() == 1; }));
+
+  backend.on("POST", "/api/v1/repairs", [](const RecordedRequest&) {
+    return ScriptedResponse::json(201, QJsonObject{{"data", QJsonObject{{"repairNumber", "REP-0031"}}}});
+  });
+  const size_t loads = gets("/api/v1/repairs").size();
+  QTest::mouseClick(preview()->saveButton(), Qt::LeftButton);
+  EXPECT_TRUE(testui::toastSays(QStringLiteral(
+      "Repair job saved, but the server's reply could not be read. Find it at the top of the repair list.")));
+  ASSERT_TRUE(testui::waitUntil([&] { return preview()->actionsShown() == "saved"; }));
+  EXPECT_TRUE(screen()->isSaved());
+  EXPECT_FALSE(screen()->guard()->hasUnsavedChanges());
+  EXPECT_TRUE(preview()->doneButton()->isEnabled());
+  EXPECT_FALSE(preview()->printButton()->isEnabled());
+  EXPECT_FALSE(preview()->shareButton()->isEnabled());
+  EXPECT_TRUE(testui::waitUntil([&] { return gets("/api/v1/repairs").size() > loads; }));
+}
+
+// A stored job opened for editing: its title, its devices re-linked, the
+// default rate where it had none, and the PUT body keeping later payments.
+TEST_F(RepairCreateScreenTest, AnEditedJobSendsItsUpdateBody) {
+  start(QStringLiteral("/repairs"), 1440, 900, false);
+  ASSERT_TRUE(testui::waitUntil([&] { return page<RepairsScreen>() != nullptr; }));
+  RepairModel job = QCoro::waitFor(container->read(repairProvider).getRepairDetail(QStringLiteral("rep-demo-30")));
+  job.taxRate = 0;
+  QCoro::Task<std::any> pushed = router->push(QStringLiteral("/repairs/create"), std::any(job));
+  Q_UNUSED(pushed);
+  ASSERT_TRUE(testui::waitUntil([&] { return form() != nullptr && form()->isVisible(); }));
+  EXPECT_EQ(screen()->title(), "Edit Repair");
+  EXPECT_EQ(form()->pricingCard()->taxRateField()->text(), "10.0");
+  EXPECT_TRUE(screen()->getUnsavedChangesSummary().contains("Tax rate: 10.0% (previously 0.0%)"));
+  QTest::mouseClick(form()->continueButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->currentStep() == 1; }));
+  EXPECT_EQ(preview()->saveButton()->text(), "Update Repair Note");
+  QTest::mouseClick(preview()->saveButton(), Qt::LeftButton);
+  EXPECT_TRUE(testui::toastSays(QStringLiteral("Repair job updated successfully.")));
+  const auto puts = backend.requestsTo("PUT", "/api/v1/repairs/rep-demo-30");
+  ASSERT_EQ(puts.size(), 1u);
+  const QJsonObject body = bodyOf(puts.front());
+  // The parts follow their renamed device.
+  const QJsonArray devices = body.value("items").toArray();
+  ASSERT_EQ(devices.size(), job.items.size());
+  const QString first = devices.first().toObject().value("_id").toString();
+  EXPECT_EQ(first.size(), 24);
+  EXPECT_EQ(body.value("usedItems").toArray().first().toObject().value("repairItemId").toString(), first);
+  EXPECT_DOUBLE_EQ(body.value("taxRate").toDouble(), 10);
+  EXPECT_DOUBLE_EQ(body.value("paidAmount").toDouble(), job.paidAmount);
+}
+
+// The device dialog by itself: the first step's check, presets that toggle,
+// the texts it cleans, a search that reaches past the first page, one that
+// finds nothing, quantities and the cost, Escape giving nothing, and the
+// result tied together by one new record id.
+TEST_F(RepairCreateScreenTest, TheDeviceDialogChecksCleansSearchesAndTiesItsResult) {
+  ASSERT_TRUE(openDirect());
+  RepairItemDialog* dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_LE(dialog->width(), RepairItemDialog::kMaxWidth);
+  EXPECT_LE(dialog->height(), RepairItemDialog::kMaxHeight);
+  for (QPushButton* b : {dialog->closeButton(), dialog->cancelButton(), dialog->primaryButton()})
+    EXPECT_FALSE(b->accessibleName().isEmpty() && b->text().isEmpty());
+  // Escape gives nothing.
+  QTest::keyClick(dialog->step1()->nameField()->input(), Qt::Key_Escape);
+  ASSERT_TRUE(testui::waitUntil([&] { return topAs<RepairItemDialog>() == nullptr; }));
+  EXPECT_TRUE(screen()->lists().items.isEmpty());
+
+  dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  QTest::mouseClick(dialog->primaryButton(), Qt::LeftButton);
+  EXPECT_EQ(dialog->currentStep(), 1);
+  EXPECT_TRUE(dialog->step1()->nameField()->isMissing());
+  EXPECT_TRUE(dialog->step1()->issueField()->isMissing());
+  type(dialog->step1()->nameField()->field(), QStringLiteral("iPad"));
+  type(dialog->step1()->serialField()->field(), QStringLiteral("ab12 "));
+  type(dialog->step1()->accessoriesField()->field(), QStringLiteral("Charger, , USB cable"));
+  RepairPresetDropdown* issues = dialog->step1()->presetMenu(1);
+  issues->choose(QStringLiteral("Broken Screen"));
+  issues->choose(QStringLiteral("Boot Loop"));
+  EXPECT_EQ(dialog->step1()->issueField()->text(), "Broken Screen\nBoot Loop");
+  issues->choose(QStringLiteral("Broken Screen"));
+  EXPECT_EQ(dialog->step1()->issueField()->text(), "Boot Loop");
+  QTest::mouseClick(dialog->primaryButton(), Qt::LeftButton);
+  ASSERT_EQ(dialog->currentStep(), 2);
+
+  RepairPartDropdown* parts = dialog->step2()->partsSearch();
+  QTest::mouseClick(parts->searchField(), Qt::LeftButton);
+  QTest::keyClicks(parts->searchField(), QStringLiteral("zzqx"));
+  ASSERT_TRUE(testui::waitUntil([&] { return !parts->isWaitingToSearch() && parts->isOpen(); }));
+  EXPECT_TRUE(testui::waitUntil([&] { return parts->shownLines() == QStringList{"No items matching \"zzqx\""}; }));
+  shot(QStringLiteral("repair_intake_dialog_parts_open_light"));
+  parts->searchField()->clear();
+  // The catalogue's first page stops before it; the typed search asks the back end.
+  ASSERT_TRUE(pickPart(parts, QStringLiteral("Soap Bar 100g")));
+  EXPECT_EQ(gets("/api/v1/products").back().param("search"), "Soap B");
+  ASSERT_TRUE(pickPart(parts, QStringLiteral("Screen Protector")));
+  ASSERT_EQ(dialog->step2()->tileCount(), 2);
+  QTest::mouseClick(dialog->step2()->tile(1)->plusButton(), Qt::LeftButton);
+  EXPECT_EQ(dialog->step2()->costField()->text(), "1960.00");  // 160 + 2 × 900
+  QTest::mouseClick(dialog->step2()->tile(0)->removeButton(), Qt::LeftButton);
+  QTest::mouseClick(dialog->step2()->tile(0)->removeButton(), Qt::LeftButton);
+  EXPECT_EQ(dialog->step2()->costField()->text(), "0.00");
+  ASSERT_TRUE(pickPart(parts, QStringLiteral("Screen Protector")));
+
+  QTest::mouseClick(dialog->primaryButton(), Qt::LeftButton);
+  QTest::mouseClick(dialog->primaryButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->lists().items.size() == 1; }));
+  const RepairItemModel device = screen()->lists().items.first();
+  EXPECT_EQ(device.serialNumber, "AB12");
+  EXPECT_EQ(device.accessories, (QStringList{"Charger", "USB cable"}));
+  ASSERT_TRUE(device.id.has_value());
+  EXPECT_EQ(device.id->size(), 24);
+  ASSERT_EQ(screen()->lists().usedItems.size(), 1);
+  EXPECT_EQ(screen()->lists().usedItems.first().repairItemId, device.id);
 }
 
 }  // namespace

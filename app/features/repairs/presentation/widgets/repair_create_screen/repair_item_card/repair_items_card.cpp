@@ -113,7 +113,8 @@ void RepairItemsCard::buildEmptyState() {
                                                   "notes, estimate costs, and track parts needed."),
                                    AppTextStyles::bodySmall(m_dark, true), m_emptyPanel, Qt::AlignCenter, true);
   text->setMaximumWidth(380);
-  col->addWidget(text, 0, Qt::AlignHCenter);
+  // No alignment: the layout then gives the wrapped text the height its width needs (centred all the same).
+  col->addWidget(text);
   AppButtonOptions add;
   add.label = QStringLiteral("Add Repair Item");
   add.icon = LineIcon::plus;

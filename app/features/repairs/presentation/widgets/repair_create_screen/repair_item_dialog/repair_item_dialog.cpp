@@ -87,8 +87,9 @@ RepairItemDialog::RepairItemDialog(ProviderContainer& container, QString currenc
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->viewport()->setAutoFillBackground(false);
   m_pages = new QStackedWidget;
-  m_pages->setAutoFillBackground(false);
   scroll->setWidget(m_pages);
+  // setWidget turns the fill on; the panel's own surface shows through.
+  m_pages->setAutoFillBackground(false);
   col->addWidget(scroll, 1);
 
   RepairItemStep1Inputs first{texts.itemName, texts.serial, texts.issue, texts.condition, texts.accessories};

@@ -101,6 +101,7 @@ RepairItemStep1Details::RepairItemStep1Details(const RepairItemStep1Inputs& text
   accessories.suffix = menuFor(3, presets.accessories, &m_accessories, true, false);
   m_accessories = new RepairItemInputField(accessories, this);
   col->addWidget(m_accessories);
+  col->addStretch();
 }
 
 void RepairItemStep1Details::setMarks(bool itemNameMissing, bool issueMissing) {

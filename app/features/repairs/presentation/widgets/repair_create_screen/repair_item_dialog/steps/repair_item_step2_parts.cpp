@@ -84,6 +84,7 @@ RepairItemStep2Parts::RepairItemStep2Parts(const QString& currencySymbol, const 
   cost.keyboard = KeyboardKind::decimal;
   m_cost = new RepairItemInputField(cost, this);
   col->addWidget(m_cost);
+  col->addStretch();
   setRows({});
 }
 

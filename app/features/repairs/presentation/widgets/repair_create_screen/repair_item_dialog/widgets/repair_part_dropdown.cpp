@@ -196,12 +196,8 @@ RepairPartDropdown::RepairPartDropdown(RepairPartDropdownOptions options, QWidge
         },
         m_options.isDark, suffix));
   }
-  m_chevron = new QPushButton(suffix);
-  m_chevron->setFlat(true);
-  m_chevron->setFixedSize(32, 32);
-  m_chevron->setIcon(LineIcons::icon(LineIcon::chevronDown, PanelParts::mutedText(m_options.isDark), 16));
-  m_chevron->setAccessibleName(QStringLiteral("Show list: ") + m_options.hintText);
-  m_chevron->setToolTip(QStringLiteral("Show list"));
+  m_chevron = PanelParts::iconButton(LineIcon::chevronDown, QStringLiteral("Show list: ") + m_options.hintText,
+                                     PanelParts::mutedText(m_options.isDark), 32, 16, suffix);
   connect(m_chevron, &QPushButton::clicked, this, [this] {
     if (isOpen()) {
       closeDropdown();

@@ -2,18 +2,33 @@
 
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/line_icons.h"
+#include "core/widgets/rounded_frame.h"
+
+#include <QPainter>
 
 RepairScannerSuffix::RepairScannerSuffix(std::function<void()> onTap, bool isDark, QWidget* parent)
-    : QPushButton(parent) {
+    : QAbstractButton(parent), m_dark(isDark) {
   setObjectName(QStringLiteral("repairScannerSuffix"));
-  setFlat(true);
   setFixedSize(32, 32);
-  setIcon(LineIcons::icon(LineIcon::qrScanner, isDark ? Tokens::dark().brand : Tokens::light().brand, 18));
-  setIconSize(QSize(18, 18));
+  setFocusPolicy(Qt::StrongFocus);
   setToolTip(QStringLiteral("Scan"));
   setAccessibleName(QStringLiteral("Scan"));
   setCursor(Qt::PointingHandCursor);
-  connect(this, &QPushButton::clicked, this, [onTap = std::move(onTap)] {
+  connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
     if (onTap) onTap();
   });
+}
+
+void RepairScannerSuffix::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor brand = Tokens::of(m_dark).brand;
+  RoundedFrame::Look look;
+  look.fill = brand;
+  look.fill.setAlphaF(isDown() ? 0.28 : underMouse() || hasFocus() ? 0.2 : 0.12);
+  look.radius = Radius::field;
+  if (hasFocus()) look.border = brand;
+  RoundedFrame::paintDirect(p, rect(), look);
+  const QPixmap icon = LineIcons::icon(LineIcon::qrScanner, brand, 18).pixmap(18, 18);
+  p.drawPixmap((width() - 18) / 2, (height() - 18) / 2, icon);
 }
