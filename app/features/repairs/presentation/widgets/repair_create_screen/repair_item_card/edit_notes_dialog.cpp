@@ -36,6 +36,8 @@ EditNotesDialog::EditNotesDialog(const QString& title, const QString& initialNot
   o.isDark = isDark;
   m_field = new CustomTextField(o, panel);
   m_field->input()->setAccessibleName(title);
+  // Return starts a new line; Tab goes on to the buttons.
+  if (auto* edit = qobject_cast<QPlainTextEdit*>(m_field->input())) edit->setTabChangesFocus(true);
   col->addWidget(m_field);
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(10);

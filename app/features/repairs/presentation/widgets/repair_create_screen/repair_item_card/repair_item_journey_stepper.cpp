@@ -176,6 +176,7 @@ RepairItemJourneyStepper::RepairItemJourneyStepper(const RepairItemModel& device
   m_custody = PanelParts::textButton(QStringLiteral("Custody Log"), PanelParts::strongText(isDark), panel);
   m_custody->setIcon(LineIcons::icon(LineIcon::clock, PanelParts::strongText(isDark), 14));
   m_custody->setObjectName(QStringLiteral("custodyLogLink"));
+  m_custody->setFont(AppTextStyles::bodySmall(isDark).withWeight(600).font());
   connect(m_custody, &QPushButton::clicked, this, [this] {
     if (m_ops.custodyLog) m_ops.custodyLog();
   });
