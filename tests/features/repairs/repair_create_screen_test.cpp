@@ -6,6 +6,7 @@
 
 #include "features/repairs/presentation/screens/repair_create_screen.h"
 
+#include "features/business/presentation/providers/billing_currency_binding.h"
 #include "features/customers/customers_screen_fixture.h"
 #include "features/document_kit/presentation/widgets/customer_dropdown_selector.h"
 #include "features/repairs/presentation/providers/repair_provider.h"
@@ -33,11 +34,13 @@
 #include "core/widgets/pdf_page_size_sheet.h"
 #include "core/widgets/unsaved_changes_guard.h"
 #include "shared/widgets/bill_to_card.h"
+#include "shared/widgets/currency_selector_card.h"
 #include "shared/widgets/notes_card.h"
 #include "support/overlay_probe.h"
 #include "support/walk_steps.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -55,6 +58,8 @@ class RepairCreateScreenTest : public CustomersScreenTest {
     installCatalogueRoutes(backend, demo);
     installWarrantyRoutes(backend, demo);
     extraOverrides.push_back(posHiveProvider.overrideWithValue(testscope::posStore(QStringLiteral("intake-pos"))));
+    // The billing currencies come from the profile, as the application binds them.
+    extraOverrides.push_back(billingCurrencyOverride());
     beforeView = [this](ProviderContainer& c) {
       PluginRegistry& registry = c.read(pluginRegistryProvider);
       registry.add(PrintingApi::kRegistrarName, printing);
@@ -164,6 +169,14 @@ TEST_F(RepairCreateScreenTest, ANewJobIsTakenInSavedPrintedSharedAndLeadsTheList
   EXPECT_TRUE(rows.contains("Grand Total=Rs.3740.00"));
   EXPECT_TRUE(rows.contains("Gross Billable Total=Rs.4240.00"));
   EXPECT_EQ(pay->totalDownPaymentText(), "Rs. 1500.00");
+  // The owner's business bills in euro too: the grand total converted.
+  ASSERT_TRUE(form()->currencyCard()->isVisible());
+  QComboBox* currencies = form()->currencyCard()->menu();
+  const int eur = currencies->findText(QStringLiteral("EUR"), Qt::MatchContains);
+  ASSERT_GE(eur, 0);
+  currencies->setCurrentIndex(eur);
+  emit currencies->activated(eur);
+  EXPECT_EQ(form()->currencyCard()->foreignTotalText(), "€ 10.69");
   shot(QStringLiteral("repair_intake_form_filled_wide_light"));
 
   QTest::mouseClick(form()->continueButton(), Qt::LeftButton);
@@ -183,6 +196,7 @@ TEST_F(RepairCreateScreenTest, ANewJobIsTakenInSavedPrintedSharedAndLeadsTheList
   EXPECT_EQ(body.value("customerId").toString(), "cust-demo-1");
   EXPECT_EQ(body.value("paymentStatus").toString(), "partial");
   EXPECT_EQ(body.value("paymentMethod").toString(), "Cash");
+  EXPECT_EQ(body.value("foreignCurrency").toString(), "EUR");
   const QJsonObject device = body.value("items").toArray().first().toObject();
   EXPECT_EQ(device.value("serialNumber").toString(), "AB12");
   EXPECT_EQ(device.value("issueDescription").toString(), "Broken Screen\nBoot Loop");

@@ -4,6 +4,9 @@
 // parts tied to no device, a price field being typed in kept over a redraw,
 // and the notes dialog by keyboard.
 
+#include "features/repairs/presentation/utils/repair_intake_totals.h"
+#include "features/repairs/presentation/widgets/repair_create_screen/preview_details_card.h"
+#include "features/repairs/presentation/widgets/repair_create_screen/preview_totals_summary_card.h"
 #include "features/repairs/presentation/widgets/repair_create_screen/repair_item_card/edit_notes_dialog.h"
 #include "features/repairs/presentation/widgets/repair_create_screen/repair_item_card/part_row_editor.h"
 #include "features/repairs/presentation/widgets/repair_create_screen/repair_item_card/preview_used_parts_list.h"
@@ -13,6 +16,8 @@
 #include "features/repairs/presentation/widgets/repair_create_screen/repair_item_card/repair_item_journey_stepper.h"
 #include "features/repairs/presentation/widgets/repair_create_screen/repair_item_card/repair_item_parts_table.h"
 #include "features/repairs/presentation/widgets/repair_create_screen/repair_item_card/repair_items_card.h"
+#include "features/repairs/presentation/widgets/repair_create_screen/repair_live_totals_card.h"
+#include "features/repairs/presentation/widgets/repair_create_screen/repair_totals_rows.h"
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/custom_text_field.h"
@@ -220,6 +225,39 @@ TEST(RepairItemCardsTest, TheNotesDialogByKeyboard) {
   QTest::keyClick(dialog->field()->input(), Qt::Key_Escape);
   ASSERT_TRUE(testui::waitUntil([&] { return again->done; }));
   EXPECT_FALSE(again->saved.has_value());
+}
+
+// The form's and the preview's totals: an empty tax rate, a discount above the
+// subtotal, an overpaid job's credit, and the creation time's wording.
+TEST(RepairItemCardsTest, TheTotalsCardsAndTheCreationTime) {
+  RepairIntake::AmountTexts texts;
+  RepairItemModel device;
+  device.cost = 2000;
+  texts.discount = QStringLiteral("2020");
+  texts.inspectionCharge = QStringLiteral("300");
+  texts.advancePayment = QStringLiteral("500");
+  const RepairIntake::Totals over = RepairIntake::Totals::of({device}, {}, texts, true);
+  repairs::LiveTotalsCard live(false);
+  live.setTotals(over, QStringLiteral("Rs."), true);
+  const QStringList rows = live.shownRows();
+  for (const char* row :
+       {"Tax (0.0%)=Rs.0.00", "Discount=-Rs.2020.00", "Grand Total=Rs.-20.00", "Gross Billable Total=Rs.280.00",
+        "Down Payment Received=Rs.800.00", "Balance Due=Rs.0.00", "Customer Credit=Rs.520.00"})
+    EXPECT_TRUE(rows.contains(QString::fromLatin1(row))) << row << ": " << rows.join(" | ").toStdString();
+  EXPECT_EQ(live.rows()->valueColor(QStringLiteral("Balance Due")),
+            live.rows()->tintColor(RepairTotalsRows::Tint::green));
+
+  PreviewTotalsSummaryCard preview(false);
+  PreviewTotalsInputs in;
+  in.totals = over;
+  in.currencySymbol = QStringLiteral("Rs.");
+  preview.setInputs(in);
+  const QStringList shown = preview.shownRows();
+  EXPECT_FALSE(shown.join(" ").contains("Tax ("));  // no tax row at 0 %
+  EXPECT_TRUE(shown.contains("Balance Due on Handover=Rs.0.00")) << shown.join(" | ").toStdString();
+  EXPECT_TRUE(shown.contains("Customer Credit=Rs.520.00"));
+
+  EXPECT_EQ(PreviewDetailsCard::createdOnText(QDateTime(QDate(2025, 3, 14), QTime(14, 5))), "2025-03-14 at 02:05 PM");
 }
 
 }  // namespace
