@@ -36,6 +36,7 @@
 #include "shared/widgets/bill_to_card.h"
 #include "shared/widgets/currency_selector_card.h"
 #include "shared/widgets/notes_card.h"
+#include "support/accessibility_tree.h"
 #include "support/overlay_probe.h"
 #include "support/walk_steps.h"
 
@@ -293,7 +294,7 @@ TEST_F(RepairCreateScreenTest, ContinueChecksTheLeaveGuardAndTheWarrantySheet) {
 // The back end takes the job but its reply names none: saved, told so, the list
 // reloaded, and nothing to print or share.
 TEST_F(RepairCreateScreenTest, AnAcceptedSaveWhoseReplyDoesNotReadCountsSavedWithoutPrintOrShare) {
-  ASSERT_TRUE(openFromList());
+  ASSERT_TRUE(openFromList(500));
   ASSERT_TRUE(pickClient(QStringLiteral("Nimal Perera")));
   RepairItemDialog* dialog = openDialog();
   ASSERT_NE(dialog, nullptr);
@@ -301,8 +302,12 @@ TEST_F(RepairCreateScreenTest, AnAcceptedSaveWhoseReplyDoesNotReadCountsSavedWit
   QTest::mouseClick(dialog->primaryButton(), Qt::LeftButton);
   QTest::mouseClick(dialog->primaryButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return screen()->lists().items.size() == 1; }));
+  shot(QStringLiteral("repair_intake_form_filled_narrow_light"));
+  // Nothing is wider than a phone's column.
+  EXPECT_LE(form()->itemsCard()->minimumSizeHint().width(), form()->itemsCard()->width());
   QTest::mouseClick(form()->continueButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return screen()->currentStep() == 1; }));
+  shot(QStringLiteral("repair_intake_preview_unsaved_narrow_light"));
 
   backend.on("POST", "/api/v1/repairs", [](const RecordedRequest&) {
     return ScriptedResponse::json(201, QJsonObject{{"data", QJsonObject{{"repairNumber", "REP-0031"}}}});
@@ -317,6 +322,7 @@ TEST_F(RepairCreateScreenTest, AnAcceptedSaveWhoseReplyDoesNotReadCountsSavedWit
   EXPECT_TRUE(preview()->doneButton()->isEnabled());
   EXPECT_FALSE(preview()->printButton()->isEnabled());
   EXPECT_FALSE(preview()->shareButton()->isEnabled());
+  shot(QStringLiteral("repair_intake_preview_saved_unread_narrow_light"));
   EXPECT_TRUE(testui::waitUntil([&] { return gets("/api/v1/repairs").size() > loads; }));
 }
 
@@ -361,8 +367,15 @@ TEST_F(RepairCreateScreenTest, TheDeviceDialogChecksCleansSearchesAndTiesItsResu
   ASSERT_NE(dialog, nullptr);
   EXPECT_LE(dialog->width(), RepairItemDialog::kMaxWidth);
   EXPECT_LE(dialog->height(), RepairItemDialog::kMaxHeight);
-  for (QPushButton* b : {dialog->closeButton(), dialog->cancelButton(), dialog->primaryButton()})
-    EXPECT_FALSE(b->accessibleName().isEmpty() && b->text().isEmpty());
+  // Every button and field of the first step is named on the accessibility bus.
+  for (const testui::AccessibleNode& node : testui::accessibleTree(dialog)) {
+    const bool control = node.role == QAccessible::PushButton || node.role == QAccessible::Button ||
+                         node.role == QAccessible::EditableText;
+    const auto* w = qobject_cast<QWidget*>(node.object);
+    if (control && w && w->isVisible()) {
+      EXPECT_FALSE(node.name.isEmpty()) << w->metaObject()->className();
+    }
+  }
   // Escape gives nothing.
   QTest::keyClick(dialog->step1()->nameField()->input(), Qt::Key_Escape);
   ASSERT_TRUE(testui::waitUntil([&] { return topAs<RepairItemDialog>() == nullptr; }));

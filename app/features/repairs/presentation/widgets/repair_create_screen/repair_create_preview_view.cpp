@@ -55,9 +55,9 @@ RepairCreatePreviewView::RepairCreatePreviewView(ProviderContainer& container, c
   m_items = new RepairItemsCard(devices, isDark, this);
   m_notesSlot = previewSlot(this);
   m_totals = new PreviewTotalsSummaryCard(isDark, this);
-  auto* detailsHeading = new RightPaneSectionTitle(QStringLiteral("Document Details"), isDark, this);
+  m_detailsHeading = new RightPaneSectionTitle(QStringLiteral("Document Details"), isDark, this);
   m_details = new PreviewDetailsCard(isDark, this);
-  auto* actionsHeading = new RightPaneSectionTitle(QStringLiteral("Actions"), isDark, this);
+  m_actionsHeading = new RightPaneSectionTitle(QStringLiteral("Actions"), isDark, this);
 
   m_actions = new QStackedWidget(this);
   m_actions->setObjectName(QStringLiteral("repairPreviewActions"));
@@ -116,7 +116,7 @@ RepairCreatePreviewView::RepairCreatePreviewView(ProviderContainer& container, c
   connect(m_greyPrint, &QPushButton::clicked, this, call(m_ops.onPrintBeforeSave));
 
   m_columns->setSections({m_billToSlot, m_items, m_notesSlot},
-                         {m_totals, detailsHeading, m_details, actionsHeading, m_actions},
+                         {m_totals, m_detailsHeading, m_details, m_actionsHeading, m_actions},
                          {m_billToSlot, m_items, m_totals, m_details, m_notesSlot, m_actions}, nullptr);
   render();
 }
@@ -185,6 +185,9 @@ void RepairCreatePreviewView::placeNotes() {
 
 void RepairCreatePreviewView::render() {
   m_wide = m_columns->isTwoColumns();
+  // The right column's headings have no place in the single column.
+  PanelParts::showWhen(m_detailsHeading, m_wide);
+  PanelParts::showWhen(m_actionsHeading, m_wide);
   placeBillTo();
   RepairItemsCardInputs devices;
   devices.items = m_in.items;

@@ -110,6 +110,8 @@ class RepairCreatePreviewView : public QWidget {
   QPointer<NotesCard> m_notes;
   PreviewTotalsSummaryCard* m_totals = nullptr;
   PreviewDetailsCard* m_details = nullptr;
+  QWidget* m_detailsHeading = nullptr;
+  QWidget* m_actionsHeading = nullptr;
   QStackedWidget* m_actions = nullptr;
   QPushButton* m_save = nullptr;
   QPushButton* m_back = nullptr;

@@ -53,10 +53,16 @@ PartTableRow::PartTableRow(int number, const RepairUsedItemModel& part, const QS
   line->setSpacing(6);
   m_name = PanelParts::label(QString(), AppTextStyles::bodyMedium(isDark), this, Qt::AlignLeft, true);
   m_name->setTextFormat(Qt::RichText);
+  // The three figure columns keep their widths; the name wraps into what is
+  // left and never widens the table past a phone's width.
+  m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  m_name->setMinimumWidth(40);
   line->addWidget(m_name, 1);
-  m_chip = new Pill(QStringLiteral("SERVICE"), Tokens::light().brand, this);
-  line->addWidget(m_chip, 0, Qt::AlignVCenter);
   nameCol->addLayout(line);
+  // The service mark stands under the name, so that it takes nothing of the
+  // name's width.
+  m_chip = new Pill(QStringLiteral("SERVICE"), Tokens::light().brand, this);
+  nameCol->addWidget(m_chip, 0, Qt::AlignLeft);
   m_serials = PanelParts::label(QString(), AppTextStyles::bodySmall(isDark, true), this, Qt::AlignLeft, true);
   nameCol->addWidget(m_serials);
   row->addLayout(nameCol, 1);
