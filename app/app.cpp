@@ -18,6 +18,7 @@
 #include "core/utils/design_size.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
+#include "shared/widgets/app_network_image.h"
 #include "shell/widgets/app_lock_overlay.h"
 #include "shell/widgets/idle_update_action.h"
 #include "shell/widgets/idle_watcher.h"
@@ -82,6 +83,8 @@ TessaroApp::TessaroApp(ProviderContainer& container, const QWidget* firstView, Q
   // The language holder first, so the translations request goes out now; the
   // router's refresh signal then creates the session and business holders.
   container.read(localizationProvider);
+  // The images of the run are dropped at sign-out.
+  container.read(networkImageCacheProvider);
   m_router = container.readShared(routerProvider);
   // Listening before any page exists makes the frame's new theme land before
   // the pages re-style themselves for it (replacing the frame's style sheet

@@ -29,6 +29,7 @@
 #include "core/config/api_config.h"
 #include "core/routes/app_router.h"
 #include "paint_probe.h"
+#include "plain_requests.h"
 #include "served_as_is.h"
 #include "support/test_backend.h"
 
@@ -195,24 +196,11 @@ Times screenRun(ProviderContainer& container, AppRouter& router) {
 }
 
 QStringList namesOf(QNetworkAccessManager& network, const QUrl& url) {
-  QNetworkReply* reply = network.get(QNetworkRequest(url));
-  bench::waitFor([&] { return reply->isFinished(); }, "the plain request");
-  QStringList names;
-  const QJsonArray docs =
-      QJsonDocument::fromJson(reply->readAll()).object().value("data").toObject().value("docs").toArray();
-  for (const QJsonValue& v : docs) names << v.toObject().value("name").toString();
-  reply->deleteLater();
-  return names;
+  return bench::plainTexts(network, url, QStringLiteral("docs"), QStringLiteral("name"));
 }
 
 QUrl pageUrl(const QString& base, int page, const QString& search) {
-  QUrl url(base + QStringLiteral("/api/v1/vendors"));
-  QUrlQuery q;
-  q.addQueryItem(QStringLiteral("page"), QString::number(page));
-  q.addQueryItem(QStringLiteral("limit"), QString::number(kPage));
-  if (!search.isEmpty()) q.addQueryItem(QStringLiteral("search"), search);
-  url.setQuery(q);
-  return url;
+  return bench::plainPageUrl(base, QStringLiteral("/api/v1/vendors"), page, kPage, QStringLiteral("search"), search);
 }
 
 Times plainRun(QNetworkAccessManager& network, const QString& base) {

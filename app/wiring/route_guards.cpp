@@ -111,6 +111,12 @@ std::optional<Denial> checkGates(const GateInputs& g, const QString& loc) {
       !g.multiBranch()) {
     return deny(kHome, "multi-branch off");
   }
+  // Stock transfers: the list's own rule on every page of them (a transfer or
+  // its receipt opened by address included).
+  if (loc.startsWith(QLatin1String("/stock-transfers")) && !g.ownerOrAdmin() && !g.permission("stockTransfers") &&
+      !g.permission("dispatchTransfer") && !g.permission("receiveTransfer")) {
+    return deny(kHome, "no permission stockTransfers, dispatchTransfer or receiveTransfer");
+  }
 
   // Hotel: the capability itself, then the phase and permission of each area.
   const bool bookings = loc.startsWith(QLatin1String("/bookings"));

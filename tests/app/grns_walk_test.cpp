@@ -2,12 +2,21 @@
 // them, through the real root view against the demo back end at 1440 x 900: from
 // the menu to the list, its payment filter, sort and totals, the approval queue,
 // an approval and (on a fresh back end) a rejection, and the clerk kept off the
-// queue.
+// queue; one note's page: the clerk submits a draft with a drawer payout, the
+// owner approves it, pays another note's balance by bank transfer, voids a
+// payment from its history and cancels the note.
 
+#include "features/auth/presentation/providers/auth_provider.h"
 #include "features/grn/domain/repositories/grn_repository.h"
 #include "features/grn/presentation/screens/grn_approval_screen.h"
+#include "features/grn/presentation/screens/grn_detail_screen.h"
 #include "features/grn/presentation/screens/grns_screen.h"
 #include "features/grn/presentation/utils/grn_list_texts.h"
+#include "features/grn/presentation/widgets/grn_detail_screen/grn_approval_banner.h"
+#include "features/grn/presentation/widgets/grn_detail_screen/grn_bank_account_field.h"
+#include "features/grn/presentation/widgets/grn_detail_screen/grn_payment_dialog.h"
+#include "features/grn/presentation/widgets/grn_detail_screen/grn_payment_history_drawer.h"
+#include "features/grn/presentation/widgets/grn_detail_screen/grn_submit_dialog.h"
 #include "features/grn/presentation/widgets/grn_filter_bar.h"
 #include "features/grn/presentation/widgets/grn_list_model.h"
 #include "features/grn/presentation/widgets/reject_grn_sheet.h"
@@ -16,11 +25,16 @@
 #include "core/widgets/app_dropdown_filter_chip.h"
 #include "core/widgets/app_pill_button.h"
 #include "core/widgets/busy_icon_button.h"
+#include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
 #include "pos_flow_support.h"
 #include "support/dropdown_steps.h"
+#include "support/overlay_probe.h"
 #include "support/task_result.h"
+#include "support/walk_steps.h"
 
+#include <QComboBox>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -66,6 +80,23 @@ bool grnsWalkCardSays(GrnApprovalScreen* queue, const QString& start) {
   return false;
 }
 
+// The menu's "Goods Received (GRN)": the list, shown.
+GrnsScreen* grnsWalkOpenList(DemoPosFlow& flow) {
+  NavigationDrawerItem* entry = nullptr;
+  if (!testui::waitUntil(
+          [&] { return (entry = posflow::entryNamed(flow, QStringLiteral("Goods Received (GRN)"))) != nullptr; })) {
+    return nullptr;
+  }
+  QTest::mouseClick(entry, Qt::LeftButton);
+  if (!flow.at("/grns")) return nullptr;
+  GrnsScreen* list = nullptr;
+  const bool shown = testui::waitUntil([&] {
+    list = flow.currentPage<GrnsScreen>();
+    return list && list->shownBody() == QLatin1String("list");
+  });
+  return shown ? list : nullptr;
+}
+
 GrnApprovalScreen* grnsWalkQueue(DemoPosFlow& flow) {
   GrnApprovalScreen* queue = nullptr;
   const bool shown = testui::waitUntil([&] {
@@ -81,16 +112,8 @@ TEST(GrnsWalkTest, TheOwnerFiltersTheListAndApprovesTheWaitingNote) {
   if (::testing::Test::HasFatalFailure()) return;
 
   // 1. The menu opens the list: the first page, numbered 20 down, and the one waiting.
-  NavigationDrawerItem* entry = nullptr;
-  ASSERT_TRUE(testui::waitUntil(
-      [&] { return (entry = posflow::entryNamed(*flow, QStringLiteral("Goods Received (GRN)"))) != nullptr; }));
-  QTest::mouseClick(entry, Qt::LeftButton);
-  ASSERT_TRUE(flow->at("/grns"));
-  GrnsScreen* list = nullptr;
-  ASSERT_TRUE(testui::waitUntil([&] {
-    list = flow->currentPage<GrnsScreen>();
-    return list && list->shownBody() == QLatin1String("list");
-  }));
+  GrnsScreen* list = grnsWalkOpenList(*flow);
+  ASSERT_NE(list, nullptr);
   EXPECT_EQ(flow->backend.requestsTo("GET", "/api/v1/grns").front().query, "page=1&limit=20");
   ASSERT_EQ(list->listModel()->noteCount(), 20);
   EXPECT_EQ(list->listModel()->index(0).data(GrnListModel::RowNumberRole).toInt(), 20);
@@ -133,7 +156,7 @@ TEST(GrnsWalkTest, TheOwnerFiltersTheListAndApprovesTheWaitingNote) {
   EXPECT_EQ(flow->backend.requestsTo("GET", "/api/v1/grns/pending-approvals").back().query, "page=1&limit=20");
   for (const char* text : {"PENDING REVIEW", "Rs. 1,234.50", "Supplier: Demo Supplies", "Submitted by Saman Kumara (",
                            "Cash Drawer Payout: Rs. 12.50"}) {
-    EXPECT_TRUE(grnsWalkCardSays(queue, QString::fromUtf8(text))) << text;
+    EXPECT_TRUE(testui::waitUntil([&] { return grnsWalkCardSays(queue, QString::fromUtf8(text)); })) << text;
   }
   testui::saveRestingScreenshot(flow->root, QStringLiteral("grns_walk_queue"));
 
@@ -208,6 +231,193 @@ TEST(GrnsWalkTest, TheOwnerRejectsWithAReasonAndTheClerkIsKeptOffTheQueue) {
   } catch (const ApiException& e) {
     EXPECT_EQ(e.message(), "You do not have permission to approve GRNs");
   }
+}
+
+GrnDetailScreen* grnsWalkDetail(DemoPosFlow& flow) {
+  GrnDetailScreen* detail = nullptr;
+  const bool shown = testui::waitUntil(
+      [&] {
+        detail = flow.currentPage<GrnDetailScreen>();
+        return detail && detail->shownBody() == QLatin1String("content");
+      },
+      15000);
+  testui::waitForRest(flow.root, 1000);
+  return shown ? detail : nullptr;
+}
+
+// The banner's button of that name, once the banner shows it enabled.
+QPushButton* grnsWalkBannerButton(GrnDetailScreen* detail, const QString& name) {
+  QPushButton* found = nullptr;
+  testui::waitUntil([&] {
+    found = nullptr;
+    if (!detail->banner()) return false;
+    for (QPushButton* b : detail->banner()->buttons()) {
+      if (b->accessibleName() == name && b->isEnabled()) found = b;
+    }
+    return found != nullptr;
+  });
+  return found;
+}
+
+void grnsWalkChoose(CustomDropdownField<QString>* field, const QString& text) {
+  QComboBox* combo = field->comboBox();
+  const int i = combo->findText(text);
+  ASSERT_GE(i, 0) << text.toStdString();
+  combo->setCurrentIndex(i);
+  emit combo->activated(i);
+}
+
+TEST(GrnsWalkTest, ANotesWayFromSubmissionToApprovalPaymentsAndCancellation) {
+  std::unique_ptr<DemoPosFlow> flow = grnsWalkFlow(QStringLiteral("walk-grn-detail"));
+  flow->signIn(QStringLiteral("stores@kavori.app"), QStringLiteral("Demo@1234"));
+  if (::testing::Test::HasFatalFailure()) return;
+
+  // 1. The clerk opens the draft from the list and submits it with a drawer payout.
+  GrnsScreen* list = grnsWalkOpenList(*flow);
+  ASSERT_NE(list, nullptr);
+  testui::waitForRest(flow->root, 1000);
+  ASSERT_EQ(list->listModel()->noteAt(0).grnNumber, "GRN-0030");
+  QListView* rows = list->listView();
+  QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(0, 0)).center());
+  ASSERT_TRUE(flow->at("/grns/grn30"));
+  GrnDetailScreen* detail = grnsWalkDetail(*flow);
+  ASSERT_NE(detail, nullptr);
+  EXPECT_TRUE(testui::showsLabel(detail, QStringLiteral("Submit to owner for stock and ledger commitment.")));
+  QPushButton* submit = grnsWalkBannerButton(detail, QStringLiteral("Submit"));
+  ASSERT_NE(submit, nullptr);
+  QTest::mouseClick(submit, Qt::LeftButton);
+  GrnSubmitDialog* dialog = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (dialog = testui::overlayAs<GrnSubmitDialog>(flow->root)) != nullptr; }));
+  grnsWalkChoose(dialog->sourceField(), QStringLiteral("POS Cash Drawer"));
+  testui::retype(dialog->amountField(), QStringLiteral("4500.00"));
+  testui::saveRestingScreenshot(flow->root, QStringLiteral("grn_walk_submit"));
+  QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::toastSays(QStringLiteral("GRN submitted for approval."), 10000));
+  const auto submits = flow->backend.requestsTo("PUT", "/api/v1/grns/grn30/submit");
+  ASSERT_EQ(submits.size(), 1U);
+  EXPECT_EQ(submits[0].body, R"({"paymentMethod":"CASH","cashSource":"TILL","drawerPayoutAmount":4500,"notes":""})");
+  ASSERT_TRUE(testui::waitUntil(
+      [&] {
+        detail = flow->currentPage<GrnDetailScreen>();
+        return detail && detail->shownBody() == QLatin1String("content") && detail->banner() &&
+               detail->banner()->kind() == GrnDetailRules::BannerKind::pending;
+      },
+      10000));
+  EXPECT_TRUE(testui::showsLabel(detail, QStringLiteral("Pending Approval")));
+  EXPECT_TRUE(testui::showsLabel(detail, QStringLiteral("Recorded Cash Drawer Payout: Rs. 4500.00")));
+  EXPECT_TRUE(detail->banner()->buttons().isEmpty());
+  testui::saveRestingScreenshot(flow->root, QStringLiteral("grn_walk_pending_clerk"));
+
+  // 2. The owner approves it: the payout becomes its payment, the log names the clerk.
+  QCoro::waitFor(flow->container->read(authProvider).logout());
+  ASSERT_TRUE(flow->at("/welcome"));
+  flow->signIn(QStringLiteral("demo@kavori.app"), QStringLiteral("Demo@1234"));
+  if (::testing::Test::HasFatalFailure()) return;
+  flow->root->router().go(QStringLiteral("/grns/grn30"));
+  detail = grnsWalkDetail(*flow);
+  ASSERT_NE(detail, nullptr);
+  QPushButton* approve = grnsWalkBannerButton(detail, QStringLiteral("Approve & Commit Stock"));
+  ASSERT_NE(approve, nullptr);
+  QTest::mouseClick(approve, Qt::LeftButton);
+  QPushButton* yes = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return (yes = testui::visibleButton(testui::overlayTop(flow->root), QStringLiteral("Approve"))) != nullptr;
+  }));
+  QTest::mouseClick(yes, Qt::LeftButton);
+  ASSERT_TRUE(testui::toastSays(QStringLiteral("GRN approved and stock committed!"), 10000));
+  const auto approvals = flow->backend.requestsTo("PUT", "/api/v1/grns/grn30/approve");
+  ASSERT_EQ(approvals.size(), 1U);
+  EXPECT_EQ(approvals[0].body, R"({"notes":"Approved by Owner"})");
+  ASSERT_TRUE(testui::waitUntil(
+      [&] {
+        detail = flow->currentPage<GrnDetailScreen>();
+        return detail && detail->shownBody() == QLatin1String("content") &&
+               testui::showsLabel(detail, QStringLiteral("Approved & Posted by Demo Owner")) &&
+               testui::showsLabel(detail, QStringLiteral("By Saman Kumara (Employee)"));
+      },
+      10000));
+  EXPECT_TRUE(testui::showsLabel(detail, QStringLiteral("PAID IN FULL")));
+  testui::saveRestingScreenshot(flow->root, QStringLiteral("grn_walk_approved"));
+
+  // 3. GRN-0027's balance, paid in full by bank transfer.
+  flow->root->router().go(QStringLiteral("/grns/grn27"));
+  detail = grnsWalkDetail(*flow);
+  ASSERT_NE(detail, nullptr);
+  QPushButton* record = testui::visibleButton(detail, QStringLiteral("Record Payment / Installment"));
+  ASSERT_NE(record, nullptr);
+  QTest::mouseClick(record, Qt::LeftButton);
+  GrnPaymentDialog* pay = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (pay = testui::overlayAs<GrnPaymentDialog>(flow->root)) != nullptr; }));
+  QTest::mouseClick(pay->fillButton(), Qt::LeftButton);
+  grnsWalkChoose(pay->methodField(), QStringLiteral("Bank Transfer"));
+  ASSERT_TRUE(testui::waitUntil([&] { return pay->bankField()->hasAccounts() && pay->bankField()->isVisible(); }));
+  testui::saveRestingScreenshot(flow->root, QStringLiteral("grn_walk_payment"));
+  QTest::mouseClick(pay->confirmButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::toastSays(QStringLiteral("Payment of 6,000.00 recorded successfully!"), 10000));
+  const auto payments = flow->backend.requestsTo("POST", "/api/v1/grns/grn27/payments");
+  ASSERT_EQ(payments.size(), 1U);
+  const QJsonObject sent = QJsonDocument::fromJson(QByteArray::fromStdString(payments[0].body)).object();
+  const QString date = sent.value("paymentDate").toString();
+  EXPECT_TRUE(date.endsWith(QLatin1Char('Z'))) << date.toStdString();
+  EXPECT_EQ(payments[0].body, R"({"amount":6000,"paymentMethod":"BANK_TRANSFER","cashSource":"SAFE",)"
+                              R"("bankAccountId":"bank-commercial-1","paymentDate":")" +
+                                  date.toStdString() + R"(","chequeNumber":"","transactionReference":"","notes":""})");
+  ASSERT_TRUE(testui::waitUntil(
+      [&] {
+        detail = flow->currentPage<GrnDetailScreen>();
+        return detail && testui::showsLabel(detail, QStringLiteral("PAID IN FULL"));
+      },
+      10000));
+
+  // 4. Its history: PAY-0002 voided, the balance back.
+  QPushButton* history = nullptr;
+  ASSERT_TRUE(testui::waitUntil(
+      [&] { return (history = testui::visibleButton(detail, QStringLiteral("History (3)"))) != nullptr; }));
+  QTest::mouseClick(history, Qt::LeftButton);
+  GrnPaymentHistoryDrawer* drawer = nullptr;
+  ASSERT_TRUE(
+      testui::waitUntil([&] { return (drawer = testui::overlayAs<GrnPaymentHistoryDrawer>(flow->root)) != nullptr; }));
+  ASSERT_EQ(drawer->cards().size(), 3);
+  EXPECT_TRUE(drawer->cards().at(1)->accessibleName().startsWith(QLatin1String("PAY-0002")));
+  testui::saveRestingScreenshot(flow->root, QStringLiteral("grn_walk_history"));
+  QTest::mouseClick(drawer->voidButton(1), Qt::LeftButton);
+  QPushButton* voidIt = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return (voidIt = testui::visibleButton(testui::overlayTop(flow->root), QStringLiteral("Void Payment"))) != nullptr;
+  }));
+  QTest::mouseClick(voidIt, Qt::LeftButton);
+  ASSERT_TRUE(testui::toastSays(QStringLiteral("Payment PAY-0002 voided successfully"), 10000));
+  EXPECT_EQ(
+      flow->backend.requestsTo("DELETE", "/api/v1/grns/grn27/payments/" + detail->payments().at(1).id.toStdString())
+          .size(),
+      1U);
+  ASSERT_TRUE(testui::waitUntil([&] { return drawer->dueLabel()->text() == QLatin1String("1,500.00"); }, 10000));
+  EXPECT_TRUE(drawer->recordButton()->isVisible());
+  EXPECT_EQ(drawer->cards().size(), 2);
+  QTest::mouseClick(drawer->closeButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return testui::overlayTop(flow->root) == nullptr; }));
+
+  // 5. Cancelled: read again, then sent whole with the status.
+  QAbstractButton* cancel = nullptr;
+  ASSERT_TRUE(testui::waitUntil(
+      [&] { return (cancel = testui::namedButton(flow->root, QStringLiteral("Cancel/Disable GRN"))) != nullptr; }));
+  testui::waitForRest(flow->root, 1000);
+  const std::size_t readsBefore = flow->backend.requestsTo("GET", "/api/v1/grns/grn27").size();
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  QPushButton* confirmCancel = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return (confirmCancel = testui::visibleButton(testui::overlayTop(flow->root), QStringLiteral("Yes, Cancel"))) !=
+           nullptr;
+  }));
+  QTest::mouseClick(confirmCancel, Qt::LeftButton);
+  ASSERT_TRUE(testui::toastSays(QStringLiteral("GRN has been cancelled & stock reverted."), 10000));
+  EXPECT_GT(flow->backend.requestsTo("GET", "/api/v1/grns/grn27").size(), readsBefore);
+  const auto updates = flow->backend.requestsTo("PUT", "/api/v1/grns/grn27");
+  ASSERT_EQ(updates.size(), 1U);
+  const QJsonObject whole = QJsonDocument::fromJson(QByteArray::fromStdString(updates[0].body)).object();
+  EXPECT_EQ(whole.value("status").toString(), "CANCELLED");
+  EXPECT_EQ(whole.value("paidAmount").toDouble(), 8500);
+  testui::saveRestingScreenshot(flow->root, QStringLiteral("grn_walk_cancelled"));
 }
 
 }  // namespace

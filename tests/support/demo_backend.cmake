@@ -18,7 +18,9 @@ add_library(kavori_demo_backend STATIC
   ${_db}/dev_backend/drawer_audit_demo.h ${_db}/dev_backend/drawer_audit_demo.cpp
   ${_db}/dev_backend/routes_locations.cpp
   ${_db}/dev_backend/routes_employees.cpp
+  ${_db}/dev_backend/routes_stock_transfers.cpp
   ${_db}/dev_backend/routes_cash_accounts.cpp
+  ${_db}/dev_backend/routes_owner_handovers.cpp
   ${_db}/dev_backend/routes_vendors.cpp
   ${_db}/dev_backend/routes_grns.cpp
   ${_db}/dev_backend/routes_rooms.cpp
@@ -35,7 +37,18 @@ add_library(kavori_demo_backend STATIC
   ${_db}/dev_backend/routes_warranties.cpp
   ${_db}/dev_backend/routes_analytics.cpp
   ${_db}/dev_backend/routes_appointments.cpp
+  ${_db}/dev_backend/routes_sms.cpp
+  ${_db}/dev_backend/routes_reports.cpp
+  ${CMAKE_CURRENT_BINARY_DIR}/demo_report_xlsx.cpp
 )
+# The Excel export's workbook, made at build time.
+add_custom_command(
+  OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/demo_report_xlsx.cpp
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/demo_report_xlsx/make_demo_report_xlsx.py
+          ${CMAKE_CURRENT_BINARY_DIR}/demo_report_xlsx.cpp
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/demo_report_xlsx/make_demo_report_xlsx.py
+  COMMENT "The demo back end's Excel export"
+  VERBATIM)
 target_include_directories(kavori_demo_backend PRIVATE "${CMAKE_SOURCE_DIR}/app")
 # The finance reports work out their periods' days by the app's own rules.
 target_link_libraries(kavori_demo_backend PUBLIC kavori_test_backend kavori_core kavori_feature_analytics)

@@ -12,6 +12,8 @@
 #include "user_verification/user_verification_plugin.h"
 #include "window_management/window_management_plugin.h"
 
+#include <QDir>
+
 #include <map>
 #include <vector>
 
@@ -135,16 +137,36 @@ class FakeUrlLaunching : public UrlLaunchingApi {
 };
 
 // The file-open dialog: answers each image request with the prepared path (none:
-// the user cancelled) and counts the requests.
+// the user cancelled) and counts the requests; a save request is answered with
+// the suggested name in the test's own temporary folder, unless told otherwise.
 class FakeFileOpenDialog : public FileOpenDialogApi {
  public:
   void openImage(const std::string& title, PickCallback done) override {
     titles.push_back(title);
     done(nextImage);
   }
+  struct SaveRequest {
+    std::string title;
+    std::string suggestedName;
+    std::string extension;
+  };
+  void saveFile(const std::string& title, const std::string& suggestedName, const std::string& extension,
+                PickCallback done) override {
+    saves.push_back({title, suggestedName, extension});
+    if (cancelSave) {
+      done(std::nullopt);
+      return;
+    }
+    done(
+        savePath.value_or((QDir::tempPath() + QLatin1Char('/') + QString::fromStdString(suggestedName)).toStdString()));
+  }
 
   std::optional<std::string> nextImage;
   std::vector<std::string> titles;
+  // The save answer: none for the suggested name in the temporary folder.
+  std::optional<std::string> savePath;
+  bool cancelSave = false;
+  std::vector<SaveRequest> saves;
 };
 
 // The share sheet: records each text and file share and answers as told; the

@@ -119,18 +119,18 @@ TEST_F(BranchRoutesTest, EveryLocationReachesItsRowAndItsPage) {
       {"/locations/create", "/locations/create", 0, nullptr},
       {"/locations/edit/l1", "/locations/edit/:id", 0, nullptr},
       {"/locations/l1", "/locations/:id", 0, nullptr},
-      {"/stock-transfers/create?fromLocationId=l1", "/stock-transfers/create", 0, "New Stock Transfer"},
-      {"/stock-transfers/t1", "/stock-transfers/:id", 0, "Stock Transfer"},
-      {"/stock-transfers/t1/receive", "/stock-transfers/:id/receive", 0, "Receive Stock Transfer"},
-      {"/cash-drawer/owner-handovers", "/cash-drawer/owner-handovers", 0, "Owner Handovers"},
+      {"/stock-transfers/create?fromLocationId=l1", "/stock-transfers/create", 0, nullptr},
+      {"/stock-transfers/t1", "/stock-transfers/:id", 0, nullptr},
+      {"/stock-transfers/t1/receive", "/stock-transfers/:id/receive", 0, nullptr},
+      {"/cash-drawer/owner-handovers", "/cash-drawer/owner-handovers", 0, nullptr},
       {"/cash-drawer/session-detail?shiftId=s1", "/cash-drawer/session-detail", 0, nullptr},
-      {"/cash-accounts/banks", "/cash-accounts/banks", 0, "Bank Accounts"},
-      {"/cash-accounts/banks/b1/transactions", "/cash-accounts/banks/:id/transactions", 0, "Bank Transactions"},
+      {"/cash-accounts/banks", "/cash-accounts/banks", 0, nullptr},
+      {"/cash-accounts/banks/b1/transactions", "/cash-accounts/banks/:id/transactions", 0, nullptr},
       {"/reports/trial-balance", "/reports/trial-balance", 0, nullptr},
       {"/error", "/error", 0, nullptr},
       {"/analytics?tab=pnl", "/analytics", 2, nullptr},
-      {"/reports", "/reports", 2, "Reports"},
-      {"/reports/view/sales-summary", "view/:reportKey", 2, "Report"},
+      {"/reports", "/reports", 2, nullptr},
+      {"/reports/view/sales-summary", "view/:reportKey", 2, nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.location);
@@ -182,7 +182,7 @@ TEST_F(BranchRoutesTest, LinksToScreensNotBuiltYetShowNoScreen) {
       {"/products", false},
       {"/analytics", false},
       {"/business-overview", false},  // on to the finance hub
-      {"/reports/view/sales", true},
+      {"/reports/view/sales", false},
       {"/invoices/create", false},
       {"/quotations/create", false},
   };

@@ -35,7 +35,7 @@ const Row kRows[] = {
     {"/grns", "/grns", nullptr},  // the note list
     {"/grns/create", "/grns/create", "New GRN"},
     {"/grns/approvals", "/grns/approvals", nullptr},  // the approval queue
-    {"/grns/g1", "/grns/:id", "GRN Details"},
+    {"/grns/g1", "/grns/:id", nullptr},               // the note's detail
     {"/cheques", "/cheques", "Cheques"},
     {"/cheques/create", "/cheques/create", "New Cheque"},
     {"/cheques/ch1", "/cheques/:id", "Cheque Details"},

@@ -5,6 +5,7 @@
 #include "wiring/routes/settings_routes.h"
 
 #include "features/navigation/presentation/screens/unavailable_screen_page.h"
+#include "features/settings/presentation/screens/feature_pdf_settings_screen.h"
 #include "features/settings/presentation/screens/support_tickets_screen.h"
 
 #include "core/routes/app_router.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -30,11 +32,11 @@ const SettingsRoutesRow kSettingsRoutesRows[] = {
     {"/settings/booking-config", "/settings/booking-config", "Booking Configurations"},
     {"/settings/currency", "/settings/currency", nullptr},
     {"/business-setup", "/business-setup", nullptr},
-    {"/sms", "/sms", "SMS Notification Engine"},
-    {"/sms/logs", "/sms/logs", "SMS Delivery Logs"},
-    {"/sms/settings", "/sms/settings", "SMS Settings"},
-    {"/pdf-settings", "/pdf-settings", "PDF Edit Settings"},
-    {"/pdf-settings/feature", "/pdf-settings/feature", "PDF Settings"},
+    {"/sms", "/sms", nullptr},
+    {"/sms/logs", "/sms/logs", nullptr},
+    {"/sms/settings", "/sms/settings", nullptr},
+    {"/pdf-settings", "/pdf-settings", nullptr},
+    {"/pdf-settings/feature", "/pdf-settings/feature", nullptr},
     {"/pdf-settings/pos", "/pdf-settings/pos", "POS Receipt Settings"},
     {"/custom-templates", "/custom-templates", "Custom Templates"},
     {"/template-designer", "/template-designer", "Template Designer"},
@@ -111,17 +113,24 @@ TEST(SettingsRoutes, TheSupportTicketsRowBuildsItsScreen) {
   EXPECT_NE(dynamic_cast<SupportTicketsScreen*>(page.get()), nullptr);
 }
 
-TEST(SettingsRoutes, TheFeaturePdfPageTakesItsTitleFromTheQuery) {
+TEST(SettingsRoutes, TheFeaturePdfPageTakesItsKindAndTitleFromTheQuery) {
   const RouteTable table = {ShellRoute{{ShellBranch{getSettingsBranchRoutes(), QStringLiteral("/settings")}}, {}}};
   ProviderContainer container;
   RouterConfig config;
   config.initialLocation = QStringLiteral("/");
   config.routes.push_back(AppRoute(QStringLiteral("/"), [](const PageContext&) -> QWidget* { return new QLabel(); }));
   AppRouter router(std::move(config));
-  const RouteMatch m = routing::match(table, QStringLiteral("/pdf-settings/feature?title=Invoice%20PDF&type=invoice"));
-  ASSERT_TRUE(m.found());
-  std::unique_ptr<QWidget> page(m.leaf().route->builder(PageContext{m.leaf().state, container, router}));
-  EXPECT_EQ(dynamic_cast<UnavailableScreenPage*>(page.get())->screenName(), QStringLiteral("Invoice PDF"));
+  for (const auto& [location, title, type] :
+       {std::tuple{"/pdf-settings/feature?title=Invoice%20PDF&type=invoice", "Invoice PDF", "invoice"},
+        std::tuple{"/pdf-settings/feature", "PDF Settings", ""}}) {
+    const RouteMatch m = routing::match(table, QString::fromLatin1(location));
+    ASSERT_TRUE(m.found());
+    std::unique_ptr<QWidget> page(m.leaf().route->builder(PageContext{m.leaf().state, container, router}));
+    auto* screen = dynamic_cast<FeaturePdfSettingsScreen*>(page.get());
+    ASSERT_NE(screen, nullptr) << location;
+    EXPECT_EQ(screen->title(), QString::fromLatin1(title));
+    EXPECT_EQ(screen->kind().type.value_or(QString()), QString::fromLatin1(type));
+  }
 }
 
 }  // namespace

@@ -140,11 +140,11 @@ TEST(StatusLooksTest, RecordStatusesReadTheirRows) {
   expectLooks(reader<TransferStatus>(),
               {
                   {"transfer", "DRAFT", "Draft", R::neutral, I::document},
-                  {"transfer", "DISPATCHED", "Dispatched", R::accent, I::share},
+                  {"transfer", "DISPATCHED", "Dispatched", R::accent, I::archive},
                   {"transfer", "IN_TRANSIT", "In Transit", R::brand, I::swapArrows},
-                  {"transfer", "RECEIVED", "Received", R::success, I::check},
-                  {"transfer", "PARTIALLY_RECEIVED", "Partially Received", R::warning, I::archive},
-                  {"transfer", "CANCELLED", "Cancelled", R::danger, I::close},
+                  {"transfer", "RECEIVED", "Received", R::success, I::checkCircle},
+                  {"transfer", "PARTIALLY_RECEIVED", "Partially Received", R::warning, I::warning},
+                  {"transfer", "CANCELLED", "Cancelled", R::danger, I::clearCircle},
                   {"transfer", "LOST", "LOST", R::neutral, I::questionCircle},
               });
   // A till sale not paid in full waits for its payment, in any spelling.

@@ -52,6 +52,8 @@ inline QColor inactiveTrack(bool isDark) { return isDark ? QColor(0x47, 0x55, 0x
 inline const QColor kSnackBar{0x32, 0x32, 0x32};
 inline const QColor kOfflineRed{0xF4, 0x43, 0x36};
 inline const QColor kPrintInk{0x1F, 0x29, 0x37};
+// The white of a printed page, whatever the theme (the documents' previews).
+inline const QColor kPaper{0xFF, 0xFF, 0xFF};
 // Plain black: the ink of receipts and of documents on pre-printed stationery, and
 // text on a bright amber notice.
 inline const QColor kBlack{0x00, 0x00, 0x00};
@@ -174,6 +176,7 @@ inline const QColor kPink600{0xDB, 0x27, 0x77};
 namespace Vivid {
 inline const QColor kRed500{0xF4, 0x43, 0x36};
 inline const QColor kRed600{0xE5, 0x39, 0x35};
+inline const QColor kRed700{0xD3, 0x2F, 0x2F};
 inline const QColor kRed800{0xC6, 0x28, 0x28};
 inline const QColor kRed400{0xEF, 0x53, 0x50};
 inline const QColor kRedAccent{0xFF, 0x52, 0x52};

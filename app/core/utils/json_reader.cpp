@@ -221,27 +221,53 @@ QString JsonReader::textOf(const QJsonValue& value) {
   return QStringLiteral("null");
 }
 
-std::optional<QDateTime> JsonReader::parseInstant(const QString& text) {
+namespace {
+
+// A date, a time and the zone's offset in seconds (none without a zone), or none.
+struct JsonReaderTimeParts {
+  QDate date;
+  QTime time;
+  std::optional<int> offsetSeconds;
+};
+
+std::optional<JsonReaderTimeParts> jsonReaderTimeParts(const QString& text) {
   static const QRegularExpression pattern(QStringLiteral(
       R"(^(\d{4})-?(\d{2})-?(\d{2})(?:[T ](\d{2})(?::?(\d{2})(?::?(\d{2})(?:[.,](\d+))?)?)?)?\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?$)"));
   const auto match = pattern.match(text);
   if (!match.hasMatch()) return std::nullopt;
-  const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-  if (!date.isValid()) return std::nullopt;
+  JsonReaderTimeParts parts;
+  parts.date = QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+  if (!parts.date.isValid()) return std::nullopt;
   int ms = 0;
   const QString fraction = match.captured(7);
   if (!fraction.isEmpty()) ms = (fraction + QStringLiteral("00")).left(3).toInt();
-  const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(), ms);
-  if (!time.isValid()) return std::nullopt;
-  QDateTime utc(date, time, Qt::UTC);
+  parts.time = QTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(), ms);
+  if (!parts.time.isValid()) return std::nullopt;
   const QString zone = match.captured(8);
-  if (!zone.isEmpty() && zone.compare(QStringLiteral("Z"), Qt::CaseInsensitive) != 0) {
+  if (zone.compare(QStringLiteral("Z"), Qt::CaseInsensitive) == 0) {
+    parts.offsetSeconds = 0;
+  } else if (!zone.isEmpty()) {
     const int sign = zone.startsWith(QLatin1Char('-')) ? -1 : 1;
     QString digits = zone.mid(1);
     digits.remove(QLatin1Char(':'));
     const int hours = digits.left(2).toInt();
     const int minutes = digits.size() > 2 ? digits.mid(2, 2).toInt() : 0;
-    utc = utc.addSecs(-sign * (hours * 3600 + minutes * 60));
+    parts.offsetSeconds = sign * (hours * 3600 + minutes * 60);
   }
-  return utc;
+  return parts;
+}
+
+}  // namespace
+
+std::optional<QDateTime> JsonReader::parseInstant(const QString& text) {
+  const std::optional<JsonReaderTimeParts> parts = jsonReaderTimeParts(text);
+  if (!parts) return std::nullopt;
+  return QDateTime(parts->date, parts->time, Qt::UTC).addSecs(-parts->offsetSeconds.value_or(0));
+}
+
+std::optional<QDateTime> JsonReader::parseAsSent(const QString& text) {
+  const std::optional<JsonReaderTimeParts> parts = jsonReaderTimeParts(text.trimmed());
+  if (!parts) return std::nullopt;
+  if (!parts->offsetSeconds) return QDateTime(parts->date, parts->time, Qt::LocalTime);
+  return QDateTime(parts->date, parts->time, Qt::UTC).addSecs(-*parts->offsetSeconds);
 }

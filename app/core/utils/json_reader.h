@@ -110,6 +110,11 @@ class JsonReader {
   // optional), and "Z" or a numeric offset; a text without a zone is UTC. The
   // instant in UTC, or none when the text is not one.
   static std::optional<QDateTime> parseInstant(const QString& text);
+  // The same texts read as they stand: with "Z" or an offset the instant (in
+  // UTC), without a zone the wall-clock time as written (a local-kind value,
+  // which the Sri Lanka conversion leaves as it is), a date alone that day at
+  // 00:00 as written. None when the text is not one.
+  static std::optional<QDateTime> parseAsSent(const QString& text);
 
  private:
   // The value, or none when absent or null.

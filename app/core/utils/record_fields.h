@@ -234,6 +234,21 @@ struct InstantOrNow {
   static OrderedJson write(const QDateTime& v) { return OrderedJson::instant(v); }
 };
 
+// An ISO 8601 time as it was sent (JsonReader::parseAsSent: an instant with a
+// zone, the wall clock as written without one); a text that is not one is of
+// the wrong kind. Written in UTC with milliseconds.
+struct InstantAsSent {
+  using type = QDateTime;
+  static std::optional<QDateTime> read(const FieldInput& in) {
+    const std::optional<QString> text = in.json.optText(in.key);
+    if (!text) return std::nullopt;
+    std::optional<QDateTime> value = JsonReader::parseAsSent(*text);
+    if (!value) in.fail("an ISO 8601 time");
+    return value;
+  }
+  static OrderedJson write(const QDateTime& v) { return OrderedJson::instant(v); }
+};
+
 // An ISO 8601 instant in a text, where a text that is none (or empty) reads as
 // none and only a value of another kind fails; written in UTC with milliseconds.
 struct InstantText {

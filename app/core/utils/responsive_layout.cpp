@@ -83,6 +83,12 @@ ResponsiveContentWrapper::ResponsiveContentWrapper(QWidget* child, Options optio
   if (m_child) m_child->setParent(this);
 }
 
+void ResponsiveContentWrapper::setOptions(Options options) {
+  m_options = options;
+  place();
+  updateGeometry();
+}
+
 QMargins ResponsiveContentWrapper::effectivePadding(QSize windowSize) const {
   if (m_options.compactMonitor && ResponsiveUtils::isCompactMonitor(windowSize)) {
     return m_options.padding.value_or(QMargins());
@@ -142,12 +148,23 @@ void ResponsiveContentWrapper::resizeEvent(QResizeEvent* event) {
 }
 
 bool ResponsiveContentWrapper::event(QEvent* event) {
-  if (event->type() == QEvent::LayoutRequest) place();
+  if (event->type() == QEvent::LayoutRequest) {
+    place();
+    // The child asks for another size: so does the wrapper, to its own parent.
+    updateGeometry();
+  }
   return QWidget::event(event);
 }
 
 // ---------------------------------------------------------------------------
 // ResponsiveGridRow
+
+void ResponsiveGridRow::setColumns(std::optional<int> columns) {
+  if (columns == m_columns) return;
+  m_columns = columns;
+  layoutCells(width(), true);
+  updateGeometry();
+}
 
 ResponsiveGridRow::ResponsiveGridRow(QList<QWidget*> children, int spacing, int rowSpacing, std::optional<int> columns,
                                      QWidget* parent)
@@ -161,7 +178,21 @@ ResponsiveGridRow::ResponsiveGridRow(QList<QWidget*> children, int spacing, int 
   setSizePolicy(policy);
 }
 
-int ResponsiveGridRow::columnCount() const {
+void ResponsiveGridRow::setColumnsForWidth(std::function<int(int width)> columnsFor) {
+  m_columnsFor = std::move(columnsFor);
+  updateGeometry();
+  layoutCells(width(), true);
+}
+
+void ResponsiveGridRow::setEvenRows(bool even) {
+  m_evenRows = even;
+  layoutCells(width(), true);
+}
+
+int ResponsiveGridRow::columnCount() const { return columnCountFor(width()); }
+
+int ResponsiveGridRow::columnCountFor(int width) const {
+  if (m_columnsFor) return std::max(1, m_columnsFor(width));
   return m_columns.value_or(ResponsiveUtils::gridColumns(ResponsiveUtils::getDeviceType(this)));
 }
 
@@ -178,7 +209,7 @@ int ResponsiveGridRow::layoutCells(int width, bool apply) const {
   for (const auto& c : m_children) {
     if (c && !c->isHidden()) cells.append(c);
   }
-  const int columns = columnCount();
+  const int columns = columnCountFor(width);
   if (columns <= 1) {
     int y = 0;
     for (int i = 0; i < cells.size(); ++i) {
@@ -196,7 +227,8 @@ int ResponsiveGridRow::layoutCells(int width, bool apply) const {
     for (int i = start; i < end; ++i) rowHeight = std::max(rowHeight, cellHeight(cells[i], cellWidth));
     if (apply) {
       for (int i = start; i < end; ++i) {
-        cells[i]->setGeometry((i - start) * (cellWidth + m_spacing), y, cellWidth, cellHeight(cells[i], cellWidth));
+        cells[i]->setGeometry((i - start) * (cellWidth + m_spacing), y, cellWidth,
+                              m_evenRows ? rowHeight : cellHeight(cells[i], cellWidth));
       }
     }
     y += rowHeight;

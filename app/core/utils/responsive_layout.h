@@ -62,6 +62,8 @@ class ResponsiveContentWrapper : public QWidget {
   explicit ResponsiveContentWrapper(QWidget* child, Options options = {}, QWidget* parent = nullptr);
 
   [[nodiscard]] QWidget* child() const { return m_child; }
+  // New limits (a page whose maximum width follows its own width classes).
+  void setOptions(Options options);
   // Where the child goes inside a rectangle of this size, for this window size.
   [[nodiscard]] QRect childRect(QSize available, QSize windowSize) const;
 
@@ -92,7 +94,17 @@ class ResponsiveGridRow : public QWidget {
   ResponsiveGridRow(QList<QWidget*> children, int spacing = 16, int rowSpacing = 16,
                     std::optional<int> columns = std::nullopt, QWidget* parent = nullptr);
 
+  // The columns by the available width instead (a card's least width, say);
+  // none: back to the device type's or the given count.
+  void setColumnsForWidth(std::function<int(int width)> columnsFor);
+  // The cells of a row take the row's height (cards of one height a row).
+  void setEvenRows(bool even);
+
   [[nodiscard]] int columnCount() const;
+  // The columns a width gives.
+  [[nodiscard]] int columnCountFor(int width) const;
+  // A new column count (none: the device type's).
+  void setColumns(std::optional<int> columns);
   [[nodiscard]] const QList<QPointer<QWidget>>& cells() const { return m_children; }
 
   [[nodiscard]] QSize sizeHint() const override;
@@ -112,4 +124,6 @@ class ResponsiveGridRow : public QWidget {
   int m_spacing;
   int m_rowSpacing;
   std::optional<int> m_columns;
+  std::function<int(int)> m_columnsFor;
+  bool m_evenRows = false;
 };

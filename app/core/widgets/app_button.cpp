@@ -94,7 +94,15 @@ void AppButton::refreshState() {
   update();
 }
 
-AppButton::Colors AppButton::currentColors() const { return colorsFor(m_options.variant, m_dark, isEnabled()); }
+AppButton::Colors AppButton::currentColors() const {
+  if (m_options.fill && isEnabled()) return {*m_options.fill, ThemeColors::kOnAccent, {}};
+  return colorsFor(m_options.variant, m_dark, isEnabled());
+}
+
+void AppButton::setFill(std::optional<QColor> fill) {
+  m_options.fill = std::move(fill);
+  update();
+}
 
 int AppButton::labelWidth() const {
   int w = width() - 2 * kPaddingH;

@@ -32,6 +32,9 @@ struct AppButtonOptions {
   bool fullWidth = false;
   int borderRadius = 12;
   std::optional<bool> isDark{};  // none: the theme's brightness
+  // A filled button in a colour of its own (a status's green or amber) with
+  // white text, in place of the variant's colours while enabled.
+  std::optional<QColor> fill{};
 };
 
 class AppButton : public QPushButton {
@@ -49,6 +52,8 @@ class AppButton : public QPushButton {
   void setLoading(bool loading);
   void setOnPressed(std::function<void()> onPressed);
   void setLabel(const QString& label);
+  // Another fill of its own (none: the variant's colours).
+  void setFill(std::optional<QColor> fill);
   // Replaces the painted icon (none: no icon).
   void setPaintIcon(std::function<void(QPainter&, const QRectF&, const QColor&)> paintIcon);
   [[nodiscard]] const AppButtonOptions& options() const { return m_options; }

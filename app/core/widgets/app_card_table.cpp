@@ -63,6 +63,23 @@ void AppCardTable::layOutSlots(QHBoxLayout* layout, QWidget* numberSlot, const Q
   }
 }
 
+QList<QRect> AppCardTable::slotRects(const QRect& content, const QList<int>& flexes, int trailingWidth) {
+  QList<QRect> out{QRect(content.left(), content.top(), kNumberSlotWidth, content.height())};
+  int total = 0;
+  for (int f : flexes) total += std::max(1, f);
+  const int rest = std::max(0, content.width() - kNumberSlotWidth - trailingWidth);
+  int x = content.left() + kNumberSlotWidth;
+  int used = 0;
+  for (int i = 0; i < flexes.size(); ++i) {
+    used += std::max(1, flexes[i]);
+    const int end = content.left() + kNumberSlotWidth + (total > 0 ? rest * used / total : 0);
+    out.append(QRect(x, content.top(), end - x, content.height()));
+    x = end;
+  }
+  out.append(QRect(x, content.top(), std::max(0, content.right() + 1 - x), content.height()));
+  return out;
+}
+
 AppCardTableHeader::AppCardTableHeader(QList<AppCardTableColumn> columns, bool isDark, int trailingWidth,
                                        QWidget* parent)
     : QFrame(parent), m_columns(std::move(columns)), m_isDark(isDark) {

@@ -36,6 +36,9 @@ struct AppCardTable {
   static void layOutSlots(QHBoxLayout* layout, QWidget* numberSlot, const QList<QWidget*>& cells,
                           const QList<int>& flexes, const QList<Qt::Alignment>& alignments, QWidget* trailing,
                           int trailingWidth);
+  // The same slots as rectangles inside a row's content rectangle, for rows a
+  // delegate paints: the number slot, one per flex, then the trailing slot.
+  [[nodiscard]] static QList<QRect> slotRects(const QRect& content, const QList<int>& flexes, int trailingWidth);
 };
 
 class AppCardTableHeader : public QFrame {

@@ -6,6 +6,7 @@
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_card_table.h"
+#include "core/widgets/line_icons.h"
 #include "core/widgets/mouse_horizontal_scroll.h"
 #include "core/widgets/text_wrap.h"
 
@@ -246,6 +247,12 @@ class CellDelegate : public QStyledItemDelegate {
   }
 };
 
+// The subtitle in one line of the width, or two with the second elided.
+QStringList subtitleLines(const AppMobileCardContent& card, const QFont& font, int width) {
+  if (!card.twoLineSubtitle) return {QFontMetrics(font).elidedText(card.subtitle, Qt::ElideRight, width)};
+  return TextWrap::lines(card.subtitle, font, width, 2);
+}
+
 // A row's card in the narrow form.
 class CardDelegate : public QStyledItemDelegate {
  public:
@@ -284,21 +291,35 @@ class CardDelegate : public QStyledItemDelegate {
     const TextStyle title = AppTextStyles::bodyMedium(dark).withWeight(700).withColor(textColor(dark));
     const QFont titleFont = title.font();
     const QFontMetrics tfm(titleFont);
+    int right = inner.right();
+    if (card.chevron) {
+      LineIcons::paint(*p, LineIcon::chevronRight, QRectF(right - 15, inner.top() + 1, 16, 16),
+                       Tokens::of(dark).mutedText);
+      right -= 24;
+    }
+    const int cap = card.trailingMaxWidth > 0 ? card.trailingMaxWidth : right - x;
     p->setFont(titleFont);
     p->setPen(title.color);
     int trailingW = 0;
     if (!card.trailing.isEmpty() && card.trailingBadge.isValid()) {
-      trailingW = QFontMetrics(badgeFont(titleFont)).horizontalAdvance(card.trailing) + 16 + 8;
+      trailingW = std::min(cap, QFontMetrics(badgeFont(titleFont)).horizontalAdvance(card.trailing) + 16 + 8);
       paintBadge(p, card.trailing, card.trailingBadge,
-                 QRect(inner.right() - trailingW + 1, y, trailingW, std::max(tfm.lineSpacing(), kBadgeHeight)),
-                 Qt::AlignRight, titleFont);
+                 QRect(right - trailingW + 1, y, trailingW, std::max(tfm.lineSpacing(), kBadgeHeight)), Qt::AlignRight,
+                 titleFont);
     } else if (!card.trailing.isEmpty()) {
-      trailingW = tfm.horizontalAdvance(card.trailing) + 8;
-      p->drawText(QRect(inner.right() - trailingW, y, trailingW, tfm.lineSpacing()), Qt::AlignRight | Qt::AlignVCenter,
-                  card.trailing);
+      trailingW = std::min(cap, tfm.horizontalAdvance(card.trailing) + 8);
+      p->drawText(QRect(right - trailingW, y, trailingW, tfm.lineSpacing()), Qt::AlignRight | Qt::AlignVCenter,
+                  tfm.elidedText(card.trailing, Qt::ElideRight, trailingW));
     }
-    p->drawText(QRect(x, y, inner.right() - x - trailingW, tfm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
-                tfm.elidedText(card.title, Qt::ElideRight, inner.right() - x - trailingW));
+    if (!card.trailingFigure.isEmpty()) {
+      const int figureW = std::min(cap, tfm.horizontalAdvance(card.trailingFigure) + 4);
+      const int figureY = y + std::max(tfm.lineSpacing(), kBadgeHeight) + 2;
+      p->drawText(QRect(right - figureW + 1, figureY, figureW, tfm.lineSpacing()), Qt::AlignRight | Qt::AlignVCenter,
+                  tfm.elidedText(card.trailingFigure, Qt::ElideRight, figureW));
+      trailingW = std::max(trailingW, figureW);
+    }
+    p->drawText(QRect(x, y, right - x - trailingW, tfm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
+                tfm.elidedText(card.title, Qt::ElideRight, right - x - trailingW - 6));
     y += tfm.lineSpacing() + 2;
     const TextStyle body = AppTextStyles::bodySmall(dark, true);
     const QFont bodyFont = body.font();
@@ -306,9 +327,13 @@ class CardDelegate : public QStyledItemDelegate {
     p->setFont(bodyFont);
     if (!card.subtitle.isEmpty()) {
       p->setPen(body.color);
-      p->drawText(QRect(x, y, inner.right() - x, bfm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
-                  bfm.elidedText(card.subtitle, Qt::ElideRight, inner.right() - x));
-      y += bfm.lineSpacing() + 2;
+      const int width = right - x - (card.trailingFigure.isEmpty() ? 0 : trailingW + 6);
+      const QStringList lines = subtitleLines(card, bodyFont, width);
+      for (const QString& line : lines) {
+        p->drawText(QRect(x, y, width, bfm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += bfm.lineSpacing();
+      }
+      y += 2;
     }
     for (const auto& [label, value] : card.fields) {
       y += 2;
@@ -317,8 +342,8 @@ class CardDelegate : public QStyledItemDelegate {
       const int lw = bfm.horizontalAdvance(labelText);
       p->drawText(QRect(x, y, lw, bfm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, labelText);
       p->setPen(textColor(dark));
-      p->drawText(QRect(x + lw, y, inner.right() - x - lw, bfm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
-                  bfm.elidedText(value, Qt::ElideRight, inner.right() - x - lw));
+      p->drawText(QRect(x + lw, y, right - x - lw, bfm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
+                  bfm.elidedText(value, Qt::ElideRight, right - x - lw));
       y += bfm.lineSpacing();
     }
     p->restore();
@@ -329,8 +354,9 @@ class CardDelegate : public QStyledItemDelegate {
     const int titleH = QFontMetrics(AppTextStyles::bodyMedium(false).withWeight(700).font()).lineSpacing() + 2;
     const int bodyH = QFontMetrics(AppTextStyles::bodySmall(false).font()).lineSpacing();
     int h = 2 * kCardPadding + titleH;
-    if (!card.subtitle.isEmpty()) h += bodyH + 2;
+    if (!card.subtitle.isEmpty()) h += (card.twoLineSubtitle ? 2 : 1) * bodyH + 2;
     h += static_cast<int>(card.fields.size()) * (bodyH + 2);
+    if (!card.trailingFigure.isEmpty()) h = std::max(h, 2 * kCardPadding + kBadgeHeight + 2 + titleH);
     const auto* view = qobject_cast<const QListView*>(option.widget);
     return {view ? view->viewport()->width() : option.rect.width(), h + kCardGap};
   }
@@ -539,6 +565,17 @@ void AppDataTableBase::chooseForm() {
     policy.setVerticalPolicy(vertical);
     page->setSizePolicy(policy);
   }
+}
+
+void AppDataTableBase::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Rows set while the table was hidden measured nothing its layouts kept:
+  // measure them again now that it shows.
+  m_table->resizeRowsToContents();
+  fitTableHeight();
+  fitCardsHeight();
+  m_tablePage->layout()->invalidate();
+  updateGeometry();
 }
 
 void AppDataTableBase::resizeEvent(QResizeEvent* event) {

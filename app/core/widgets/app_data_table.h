@@ -48,7 +48,8 @@ struct AppDataColumn {
 };
 
 // What a row's card in the narrow form shows: a title line, an optional subtitle,
-// label/value lines and a text at the end of the title line.
+// label/value lines and a text at the end of the title line, optionally with a
+// bold figure under it and a chevron for a card that opens something.
 struct AppMobileCardContent {
   QString title;
   QString subtitle{};
@@ -56,6 +57,14 @@ struct AppMobileCardContent {
   QString trailing{};
   // When valid, the trailing text is a tinted badge in this colour.
   QColor trailingBadge{};
+  // A bold figure under the trailing text (an amount), one line.
+  QString trailingFigure{};
+  // The most the trailing column takes (0: as wide as it needs).
+  int trailingMaxWidth = 0;
+  // The subtitle may take two lines.
+  bool twoLineSubtitle = false;
+  // A trailing chevron: the card opens something.
+  bool chevron = false;
 };
 
 // The type-independent part: model, views and the width switch.
@@ -95,6 +104,7 @@ class AppDataTableBase : public QWidget {
                   QList<bool> tappable, QList<AppMobileCardContent> cards);
   virtual void rowTapped(int row) = 0;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void chooseForm();

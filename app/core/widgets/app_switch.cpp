@@ -18,6 +18,8 @@ void AppSwitch::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const bool dark = PanelParts::isDark(this);
+  // A switch that cannot be changed now reads as such.
+  if (!isEnabled()) p.setOpacity(0.5);
   const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
   const double radius = track.height() / 2;
   p.setPen(Qt::NoPen);

@@ -115,11 +115,15 @@ bool CustomAppBar::isTopLevelPage() const {
 
 void CustomAppBar::rebuild() {
   const bool dark = ThemeBrightness::isDark(this);
+  m_builtDark = dark;
   const QColor iconColor = Tokens::of(dark).text;
   setFixedHeight(preferredSize().height());
 
+  // What the bar showed leaves the window in one go once the new parts are in.
+  LayoutClear::Departures leaving(this);
+
   // Leading: the page's own element, else the back button (which may be none).
-  LayoutClear::clear(m_leadingBox->layout(), LayoutClear::Delete::detached);
+  leaving.take(m_leadingBox->layout());
   QWidget* leading = nullptr;
   if (m_options.leading && *m_options.leading) {
     leading = (*m_options.leading)();
@@ -136,7 +140,7 @@ void CustomAppBar::rebuild() {
   m_title->setVisible(m_options.title.has_value());
 
   // Actions, in their fixed order.
-  LayoutClear::clear(m_actionsBox->layout(), LayoutClear::Delete::detached);
+  leaving.take(m_actionsBox->layout());
   const bool topLevel = isTopLevelPage();
   // Only a bell watches the notifications; without one they may be let go.
   if (!topLevel) {
@@ -183,9 +187,8 @@ void CustomAppBar::rebuild() {
 
   // Bottom strip.
   if (m_bottom) {
-    m_bottom->hide();
-    m_bottom->setParent(nullptr);
-    m_bottom->deleteLater();
+    layout()->removeWidget(m_bottom);
+    leaving.take(m_bottom);
   }
   m_bottom = nullptr;
   if (m_options.bottom && m_options.bottom->build) {
@@ -296,7 +299,7 @@ void CustomAppBar::changeEvent(QEvent* event) {
     m_restylePending = true;
     QTimer::singleShot(0, this, [this] {
       m_restylePending = false;
-      rebuild();
+      if (m_builtDark != ThemeBrightness::isDark(this)) rebuild();
     });
   }
 }
@@ -304,7 +307,8 @@ void CustomAppBar::changeEvent(QEvent* event) {
 bool CustomAppBar::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_watchedWindow && event->type() == QEvent::Resize) {
     if (ResponsiveExtensions::isMobile(this) != m_wasMobile) {
-      rebuild();
+      // A bar out of sight (a page under the top one) is drawn anew when shown.
+      if (isVisible()) rebuild();
     } else {
       placeTitle();
     }

@@ -93,4 +93,7 @@ class CustomAppBar : public QWidget {
   int m_routerListener = 0;
   bool m_wasMobile = false;
   bool m_restylePending = false;
+  // The brightness the bar's parts were last drawn in: a style or palette change
+  // that keeps it leaves them as they are.
+  std::optional<bool> m_builtDark;
 };

@@ -33,6 +33,13 @@ void FitListView::setModel(QAbstractItemModel* model) {
   fitHeight();
 }
 
+void FitListView::setRowHeight(int rowHeight) {
+  if (rowHeight == m_rowHeight) return;
+  m_rowHeight = rowHeight;
+  fitHeight();
+  scheduleDelayedItemsLayout();
+}
+
 QRect FitListView::rowRect(int row) const { return visualRect(model()->index(row, 0)); }
 
 void FitListView::fitHeight() {

@@ -17,6 +17,8 @@ class FitListView : public QListView {
   void setModel(QAbstractItemModel* model) override;
   void setOnActivated(std::function<void(int row)> onActivated) { m_onActivated = std::move(onActivated); }
   [[nodiscard]] int rowHeight() const { return m_rowHeight; }
+  // Every row this high from now on (the delegate's size hint reads it).
+  void setRowHeight(int rowHeight);
   // The rectangle of a row in the view's own coordinates (for tests and the delegate).
   [[nodiscard]] QRect rowRect(int row) const;
 

@@ -99,8 +99,15 @@ enum class LineIcon {
   chatBubbles,       // two overlapping speech bubbles
   shoppingBag,       // a bag with its handle
   arrowRightCircle,  // an arrow pointing right in a circle
+  trayDown,          // a tray with an arrow down into it
+  documentChart,     // a page with three bars
+  documentPdf,       // a page with "PDF" across it
+  table,             // a grid of rows and columns
+  // The PDF settings' marks, on the same grid.
+  printer,      // a printer with its paper tray and a sheet coming out
+  scissors,     // open scissors: two rings and crossed blades
+  imageBroken,  // a picture frame torn across
   // The repair intake's marks, on the same grid.
-  printer,
   aeroplane,
   play,        // a triangle pointing right
   banCircle,   // a circle struck through

@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_colors.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -50,6 +51,8 @@ bool lineIconsAuditMark(LineIcon icon) {
     case LineIcon::play:
     case LineIcon::banCircle:
     case LineIcon::infoCircle:
+    case LineIcon::scissors:
+    case LineIcon::imageBroken:
       return true;
     default:
       return false;
@@ -144,12 +147,6 @@ void lineIconsPaintAuditMark(QPainter& p, LineIcon icon) {
       p.drawPolyline(QPolygonF({QPointF(3.5, 7), QPointF(12, 11.5), QPointF(20.5, 7)}));
       p.drawLine(QPointF(12, 11.5), QPointF(12, 21.5));
       break;
-    case LineIcon::printer:
-      p.drawPolyline(QPolygonF({QPointF(6.5, 9), QPointF(6.5, 3), QPointF(17.5, 3), QPointF(17.5, 9)}));
-      p.drawPolyline(QPolygonF({QPointF(6.5, 17.5), QPointF(3.5, 17.5), QPointF(3.5, 9), QPointF(20.5, 9),
-                                QPointF(20.5, 17.5), QPointF(17.5, 17.5)}));
-      p.drawRect(QRectF(6.5, 14, 11, 7));
-      break;
     case LineIcon::aeroplane:
       p.drawPolygon(
           QPolygonF({QPointF(12, 2.5), QPointF(13.5, 4.5), QPointF(13.5, 9.5), QPointF(21, 14), QPointF(21, 16),
@@ -174,6 +171,24 @@ void lineIconsPaintAuditMark(QPainter& p, LineIcon icon) {
           QPolygonF({QPointF(11, 4.5), QPointF(4.5, 4.5), QPointF(4.5, 19.5), QPointF(19.5, 19.5), QPointF(19.5, 13)}));
       p.drawLine(QPointF(11, 13), QPointF(20, 4));
       p.drawPolyline(QPolygonF({QPointF(14, 4), QPointF(20, 4), QPointF(20, 10)}));
+      break;
+    case LineIcon::printer:
+      p.drawPolyline(QPolygonF({QPointF(7, 8), QPointF(7, 3.5), QPointF(17, 3.5), QPointF(17, 8)}));
+      p.drawRoundedRect(QRectF(3.5, 8, 17, 8.5), 1.5, 1.5);
+      p.drawRect(QRectF(7, 13.5, 10, 7));
+      p.drawPoint(QPointF(17, 11));
+      break;
+    case LineIcon::scissors:
+      p.drawEllipse(QPointF(6.5, 17.5), 3, 3);
+      p.drawEllipse(QPointF(17.5, 17.5), 3, 3);
+      p.drawLine(QPointF(8.6, 15.4), QPointF(18.5, 4));
+      p.drawLine(QPointF(15.4, 15.4), QPointF(5.5, 4));
+      break;
+    case LineIcon::imageBroken:
+      p.drawPolyline(QPolygonF({QPointF(10, 4), QPointF(3.5, 4), QPointF(3.5, 20), QPointF(9, 20)}));
+      p.drawPolyline(QPolygonF({QPointF(14, 20), QPointF(20.5, 20), QPointF(20.5, 4), QPointF(15, 4)}));
+      p.drawPolyline(QPolygonF({QPointF(12.5, 3), QPointF(10.5, 9), QPointF(13.5, 13), QPointF(11.5, 21)}));
+      p.drawPolyline(QPolygonF({QPointF(3.5, 16), QPointF(7, 12.5), QPointF(10, 15)}));
       break;
     default:
       break;
@@ -203,6 +218,10 @@ bool lineIconsOnPenGrid(LineIcon icon) {
     case LineIcon::chatBubbles:
     case LineIcon::shoppingBag:
     case LineIcon::arrowRightCircle:
+    case LineIcon::trayDown:
+    case LineIcon::documentChart:
+    case LineIcon::documentPdf:
+    case LineIcon::table:
       return true;
     default:
       return lineIconsAuditMark(icon);
@@ -346,6 +365,38 @@ void lineIconsPaintOnPenGrid(QPainter& p, LineIcon icon) {
       p.drawEllipse(QPointF(12, 12), 9, 9);
       p.drawLine(QPointF(7.5, 12), QPointF(16, 12));
       p.drawPolyline(QPolygonF({QPointF(12.5, 8.5), QPointF(16, 12), QPointF(12.5, 15.5)}));
+      break;
+    case LineIcon::trayDown:
+      p.drawPolyline(QPolygonF({QPointF(3, 13), QPointF(3, 19.5), QPointF(21, 19.5), QPointF(21, 13)}));
+      p.drawPolyline(QPolygonF(
+          {QPointF(3, 13), QPointF(8, 13), QPointF(9.5, 15.5), QPointF(14.5, 15.5), QPointF(16, 13), QPointF(21, 13)}));
+      p.drawLine(QPointF(12, 3), QPointF(12, 11));
+      p.drawPolyline(QPolygonF({QPointF(8.5, 7.5), QPointF(12, 11), QPointF(15.5, 7.5)}));
+      break;
+    case LineIcon::documentChart:
+      p.drawPolygon(
+          QPolygonF({QPointF(5, 2.5), QPointF(14.5, 2.5), QPointF(19, 7), QPointF(19, 21.5), QPointF(5, 21.5)}));
+      p.drawPolyline(QPolygonF({QPointF(14.5, 2.5), QPointF(14.5, 7), QPointF(19, 7)}));
+      p.drawLine(QPointF(9, 18), QPointF(9, 14));
+      p.drawLine(QPointF(12, 18), QPointF(12, 11));
+      p.drawLine(QPointF(15, 18), QPointF(15, 15.5));
+      break;
+    case LineIcon::documentPdf: {
+      p.drawPolygon(
+          QPolygonF({QPointF(5, 2.5), QPointF(14.5, 2.5), QPointF(19, 7), QPointF(19, 21.5), QPointF(5, 21.5)}));
+      p.drawPolyline(QPolygonF({QPointF(14.5, 2.5), QPointF(14.5, 7), QPointF(19, 7)}));
+      QFont f;
+      f.setPixelSize(6);
+      f.setBold(true);
+      p.setFont(f);
+      p.drawText(QRectF(5, 11, 14, 8), Qt::AlignCenter, QStringLiteral("PDF"));
+      break;
+    }
+    case LineIcon::table:
+      p.drawRoundedRect(QRectF(3, 4.5, 18, 15), 2, 2);
+      p.drawLine(QPointF(3, 9.5), QPointF(21, 9.5));
+      p.drawLine(QPointF(3, 14.5), QPointF(21, 14.5));
+      p.drawLine(QPointF(9.5, 9.5), QPointF(9.5, 19.5));
       break;
     default:
       lineIconsPaintAuditMark(p, icon);
@@ -755,6 +806,58 @@ QIcon LineIcons::icon(LineIcon icon, const QColor& color, int size) {
   paint(p, icon, QRectF(0, 0, size, size), color);
   p.end();
   return QIcon(pm);
+}
+
+namespace {
+
+struct LineIconKey {
+  int icon;
+  int width;
+  int height;
+  qreal dpr;
+  QRgb color;
+  bool operator==(const LineIconKey&) const = default;
+};
+
+size_t qHash(const LineIconKey& k, size_t seed = 0) {
+  return qHashMulti(seed, k.icon, k.width, k.height, k.dpr, k.color);
+}
+
+bool lineIconWhole(qreal v) { return std::abs(v - std::round(v)) < 1e-9; }
+
+// A few icons in a few colours and sizes per list; the bound keeps a long
+// session's odd ones from piling up.
+constexpr int kLineIconCacheEntries = 256;
+
+}  // namespace
+
+void LineIcons::paintCached(QPainter& p, LineIcon icon, const QRect& box, const QColor& color) {
+  const QPaintDevice* device = p.device();
+  const qreal dpr = device ? device->devicePixelRatioF() : 1.0;
+  const QTransform& t = p.worldTransform();
+  const bool wholePixels = t.type() <= QTransform::TxTranslate && lineIconWhole(t.dx() * dpr) &&
+                           lineIconWhole(t.dy() * dpr) && lineIconWhole(box.left() * dpr) &&
+                           lineIconWhole(box.top() * dpr);
+  if (!wholePixels || box.isEmpty() || p.opacity() < 1.0 ||
+      p.compositionMode() != QPainter::CompositionMode_SourceOver) {
+    paint(p, icon, QRectF(box), color);
+    return;
+  }
+  static QHash<LineIconKey, QPixmap> pixmaps;
+  const LineIconKey key{int(icon), box.width(), box.height(), dpr, color.rgba()};
+  auto it = pixmaps.constFind(key);
+  if (it == pixmaps.constEnd()) {
+    QPixmap pixmap(QSize(int(std::lround(box.width() * dpr)), int(std::lround(box.height() * dpr))));
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    {
+      QPainter q(&pixmap);
+      paint(q, icon, QRectF(0, 0, box.width(), box.height()), color);
+    }
+    if (pixmaps.size() >= kLineIconCacheEntries) pixmaps.clear();
+    it = pixmaps.insert(key, pixmap);
+  }
+  p.drawPixmap(box.topLeft(), *it);
 }
 
 IconView::IconView(LineIcon icon, const QColor& color, int size, QWidget* parent)

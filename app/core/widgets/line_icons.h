@@ -10,10 +10,16 @@
 
 class QIcon;
 class QPainter;
+class QRect;
 class QRectF;
 
 namespace LineIcons {
 void paint(QPainter& painter, LineIcon icon, const QRectF& box, const QColor& color);
+// The same icon copied from a small pixmap cache, for delegates that paint the
+// same icons in every row (stroking antialiased paths each time costs more
+// than the rest of a row). Painted directly under a transform that is not a
+// whole-pixel move, where a copy would not land on the same pixels.
+void paintCached(QPainter& painter, LineIcon icon, const QRect& box, const QColor& color);
 QIcon icon(LineIcon icon, const QColor& color, int size);
 }  // namespace LineIcons
 

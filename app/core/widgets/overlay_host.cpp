@@ -20,6 +20,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -59,7 +60,9 @@ class OverlayPanel : public QWidget {
  public:
   OverlayPanel(QWidget* parent, QWidget* content, OverlayKind kind, const OverlayOptions& options)
       : QWidget(parent), m_kind(kind), m_enableDrag(options.enableDrag) {
-    setObjectName(kind == OverlayKind::dialog ? QStringLiteral("overlayDialog") : QStringLiteral("overlaySheet"));
+    setObjectName(kind == OverlayKind::dialog        ? QStringLiteral("overlayDialog")
+                  : kind == OverlayKind::bottomSheet ? QStringLiteral("overlaySheet")
+                                                     : QStringLiteral("overlayDrawer"));
     setAccessibleName(options.title);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -215,6 +218,16 @@ class OverlayLayer : public QWidget {
       place();
     };
     m_heightFactor = m_options.heightFactor;
+    if (kind == OverlayKind::endDrawer) {
+      // The drawer slides in from its edge.
+      m_slide = new QVariantAnimation(this);
+      m_slide->setDuration(220);
+      m_slide->setStartValue(0.0);
+      m_slide->setEndValue(1.0);
+      m_slide->setEasingCurve(QEasingCurve::OutCubic);
+      connect(m_slide, &QVariantAnimation::valueChanged, this, [this] { place(); });
+      m_slide->start();
+    }
     content->installEventFilter(this);
     if (context) {
       // The page beneath is going: close with no result, touching nothing of it.
@@ -298,6 +311,14 @@ class OverlayLayer : public QWidget {
       int h = m_panel->hasHeightForWidth() ? m_panel->heightForWidth(w) : hint.height();
       h = std::min(h, std::max(avail.height(), 0));
       m_panel->setGeometry(area.x() + (area.width() - w) / 2, area.y() + (area.height() - h) / 2, w, h);
+    } else if (m_kind == OverlayKind::endDrawer) {
+      const int w = std::min(area.width(), qRound(OverlayHost::endDrawerWidth(area.width(), m_options)));
+      const double shown = m_slide ? m_slide->currentValue().toDouble() : 1.0;
+      const int hidden = qRound(w * (1.0 - shown));
+      // The trailing edge: the right in a left-to-right layout.
+      const bool rtl = layoutDirection() == Qt::RightToLeft;
+      const int x = rtl ? -hidden : area.width() - w + hidden;
+      m_panel->setGeometry(x, 0, w, area.height());
     } else {
       const int w = std::min(area.width(), m_options.maxWidth);
       int h;
@@ -383,6 +404,7 @@ class OverlayLayer : public QWidget {
   int m_dragOffset = 0;
   double m_heightFactor = 0;
   bool m_pressOutside = false;
+  QVariantAnimation* m_slide = nullptr;
 };
 
 void overlay_detail::Completion::complete(std::any result) {
@@ -462,6 +484,11 @@ bool OverlayHost::popAny(QWidget* inside, std::any value) {
     }
   }
   return false;
+}
+
+double OverlayHost::endDrawerWidth(double hostWidth, const OverlayOptions& options) {
+  if (hostWidth > options.drawerNarrowWidth) return options.drawerWidth;
+  return hostWidth * options.drawerNarrowShare;
 }
 
 int OverlayHost::count() const { return static_cast<int>(m_layers.size()); }

@@ -1,7 +1,9 @@
 #pragma once
 
 // The in-window overlay host: one per root view, covering it, for the app's own
-// dialogs and bottom sheets. An open overlay is modal: it dims the page beneath
+// dialogs, bottom sheets and end drawers (a full-height panel that slides in
+// from the trailing edge). Overlays stack: a dialog opened from a drawer stands
+// over it, and Escape closes the top one. An open overlay is modal: it dims the page beneath
 // and takes every click and key meant for it, keeps the keyboard focus among its
 // own controls (Tab and Shift+Tab go round inside it), and closes by Escape or a
 // click outside only where its options allow. Its result is awaited:
@@ -33,7 +35,7 @@
 
 class OverlayLayer;
 
-enum class OverlayKind { dialog, bottomSheet };
+enum class OverlayKind { dialog, bottomSheet, endDrawer };
 
 struct OverlayOptions {
   // Not an aggregate: it is passed to coroutines, and GCC 12 destroys an aggregate
@@ -64,6 +66,11 @@ struct OverlayOptions {
   // its top and bottom.
   int dialogInsetH = 40;
   int dialogInsetV = 24;
+  // End drawers: this wide, or a share of a narrow host's width (one at most
+  // drawerNarrowWidth wide).
+  int drawerWidth = 450;
+  int drawerNarrowWidth = 520;
+  double drawerNarrowShare = 0.88;
 };
 static_assert(!std::is_aggregate_v<OverlayOptions>);
 
@@ -110,6 +117,11 @@ class OverlayHost : public QWidget {
     co_return takeAs<T>(result);
   }
   template <class T>
+  static QCoro::Task<std::optional<T>> showEndDrawer(QWidget* context, QWidget* content, OverlayOptions options = {}) {
+    std::any result = co_await openOn(context, content, OverlayKind::endDrawer, std::move(options));
+    co_return takeAs<T>(result);
+  }
+  template <class T>
   static QCoro::Task<std::optional<T>> showBottomSheet(QWidget* context, QWidget* content,
                                                        OverlayOptions options = {}) {
     std::any result = co_await openOn(context, content, OverlayKind::bottomSheet, std::move(options));
@@ -123,6 +135,9 @@ class OverlayHost : public QWidget {
     return popAny(inside, std::any(std::move(value)));
   }
   static bool dismiss(QWidget* inside) { return popAny(inside, std::any()); }
+
+  // An end drawer's width on a host this wide.
+  [[nodiscard]] static double endDrawerWidth(double hostWidth, const OverlayOptions& options);
 
   // Open overlays, bottom first.
   [[nodiscard]] int count() const;

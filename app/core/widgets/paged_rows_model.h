@@ -3,7 +3,8 @@
 // A list model over the records a paged list holds, plus one last row while
 // more pages exist (the row that says more are loading). A list that extends
 // the held one (a next page) goes in as new rows after the held ones, so those
-// keep their place, selection and focus; any other list resets the model.
+// keep their place, selection and focus; the same shared list again changes
+// nothing; any other list resets the model.
 // Subclasses give data() for the record rows and the loading row.
 
 #include <QAbstractListModel>
@@ -15,6 +16,11 @@ class PagedRowsModel : public QAbstractListModel {
   using QAbstractListModel::QAbstractListModel;
 
   void setRecords(const QList<Record>& records, bool hasMore) {
+    // The same held list again (one shared copy) changes nothing.
+    if (records.constData() == m_records.constData() && records.size() == m_records.size() && hasMore == m_hasMore &&
+        !records.isEmpty()) {
+      return;
+    }
     const qsizetype held = m_records.size();
     bool extends = records.size() > held && held > 0;
     for (qsizetype i = 0; extends && i < held; ++i) extends = records.at(i).id == m_records.at(i).id;

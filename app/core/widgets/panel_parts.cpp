@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -108,6 +109,11 @@ QPushButton* PanelParts::iconButton(LineIcon icon, const QString& name, const QC
                        .arg(buttonSize / 2)
                        .arg(argb(Tokens::light().brand), rgba(ThemeColors::quietHover())));
   return b;
+}
+
+void PanelParts::seeThrough(QScrollArea* scroll) {
+  scroll->viewport()->setAutoFillBackground(false);
+  if (QWidget* content = scroll->widget()) content->setAutoFillBackground(false);
 }
 
 QWidget* PanelParts::divider(bool isDark, QWidget* parent) {

@@ -14,6 +14,7 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 struct TextStyle;
 
 namespace PanelParts {
@@ -45,6 +46,9 @@ QPushButton* textButton(const QString& text, const QColor& foreground, QWidget* 
 // tooltip and accessible name.
 QPushButton* iconButton(LineIcon icon, const QString& name, const QColor& color, int buttonSize, int iconSize,
                         QWidget* parent);
+// Lets the page behind a scroll area show through its viewport and content
+// (setWidget fills the content's background; call it after setWidget).
+void seeThrough(QScrollArea* scroll);
 // A thin horizontal line in the neutral border colour.
 QWidget* divider(bool isDark, QWidget* parent);
 // Shows or hides a widget that takes no space while hidden; a widget without a

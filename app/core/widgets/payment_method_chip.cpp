@@ -29,7 +29,10 @@ PaymentMethodChip::Look PaymentMethodChip::lookFor(const QString& method) {
 }
 
 PaymentMethodChip::PaymentMethodChip(const QString& method, bool isDark, QWidget* parent)
-    : QWidget(parent), m_look(lookFor(method)), m_dark(isDark) {
+    : PaymentMethodChip(lookFor(method), isDark, parent) {}
+
+PaymentMethodChip::PaymentMethodChip(Look look, bool isDark, QWidget* parent)
+    : QWidget(parent), m_look(std::move(look)), m_dark(isDark) {
   setObjectName(QStringLiteral("paymentMethodChip"));
   setAccessibleName(m_look.text);
   setFont(AppTextStyles::bodySmall(isDark).withSize(11).withWeight(700).font());
@@ -44,8 +47,11 @@ QSize PaymentMethodChip::sizeHint() const {
 void PaymentMethodChip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  QColor fill = m_look.color;
-  fill.setAlphaF(m_dark ? 0.18 : 0.10);
+  QColor fill = m_look.ground;
+  if (!fill.isValid()) {
+    fill = m_look.color;
+    fill.setAlphaF(m_dark ? 0.18 : 0.10);
+  }
   QColor outline = m_look.color;
   outline.setAlphaF(0.35);
   QPainterPath path;
@@ -56,7 +62,7 @@ void PaymentMethodChip::paintEvent(QPaintEvent*) {
   LineIcons::paint(p, m_look.icon, QRectF(kPadH, (height() - kMethodChipIcon) / 2.0, kMethodChipIcon, kMethodChipIcon),
                    m_look.color);
   p.setFont(font());
-  p.setPen(m_look.color);
+  p.setPen(m_look.ink.isValid() ? m_look.ink : m_look.color);
   p.drawText(
       QRect(kPadH + kMethodChipIcon + kMethodChipGap, 0, width() - kPadH - kMethodChipIcon - kMethodChipGap, height()),
       Qt::AlignLeft | Qt::AlignVCenter, m_look.text);

@@ -114,3 +114,39 @@ kavori_add_library(kavori_feature_cash_drawer GUI
   LIBS kavori_core kavori_session kavori_feature_cash_drawer_records kavori_feature_auth kavori_feature_business
     kavori_feature_locations kavori_feature_employees kavori_pdf kavori_pdf_documents kavori_plugin_printing_api kavori_charts)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_cash_drawer)
+
+# The safe, the bank accounts and the owner's handovers: their records and holder
+# beside the bank-account record, their screens and sheets beside the drawer's.
+target_sources(kavori_feature_cash_drawer_records PRIVATE
+  ${_drawer}/data/models/cash_account_fields.h
+  ${_drawer}/data/models/safe_balance_model.h ${_drawer}/data/models/safe_balance_model.cpp
+  ${_drawer}/data/models/safe_transaction_model.h ${_drawer}/data/models/safe_transaction_model.cpp
+  ${_drawer}/data/models/safe_transactions_response_model.h
+  ${_drawer}/data/models/safe_transactions_response_model.cpp
+  ${_drawer}/data/models/bank_transactions_response_model.h
+  ${_drawer}/data/models/bank_transactions_response_model.cpp
+  ${_drawer}/data/models/transfer_result_model.h ${_drawer}/data/models/transfer_result_model.cpp
+  ${_drawer}/data/models/owner_handover_model.h ${_drawer}/data/models/owner_handover_model.cpp)
+target_sources(kavori_feature_cash_drawer PRIVATE
+  ${_drawer}/presentation/providers/owner_handover_provider.h
+  ${_drawer}/presentation/providers/owner_handover_provider.cpp
+  ${_drawer}/presentation/utils/cash_account_texts.h ${_drawer}/presentation/utils/cash_account_texts.cpp
+  ${_drawer}/presentation/widgets/cash_account_parts.h ${_drawer}/presentation/widgets/cash_account_parts.cpp
+  ${_drawer}/presentation/widgets/ledger_entry_list.h ${_drawer}/presentation/widgets/ledger_entry_list.cpp
+  ${_drawer}/presentation/widgets/safe_sheet.h ${_drawer}/presentation/widgets/safe_sheet.cpp
+  ${_drawer}/presentation/widgets/safe_deposit_dialog.h ${_drawer}/presentation/widgets/safe_deposit_dialog.cpp
+  ${_drawer}/presentation/widgets/safe_to_bank_transfer_dialog.h
+  ${_drawer}/presentation/widgets/safe_to_bank_transfer_dialog.cpp
+  ${_drawer}/presentation/widgets/safe_balance_card.h ${_drawer}/presentation/widgets/safe_balance_card.cpp
+  ${_drawer}/presentation/widgets/bank_accounts_card.h ${_drawer}/presentation/widgets/bank_accounts_card.cpp
+  ${_drawer}/presentation/screens/safe_account_screen.h ${_drawer}/presentation/screens/safe_account_screen.cpp
+  ${_drawer}/presentation/widgets/bank_account_form_dialog.h
+  ${_drawer}/presentation/widgets/bank_account_form_dialog.cpp
+  ${_drawer}/presentation/screens/bank_accounts_screen.h ${_drawer}/presentation/screens/bank_accounts_screen.cpp
+  ${_drawer}/presentation/screens/bank_transactions_screen.h
+  ${_drawer}/presentation/screens/bank_transactions_screen.cpp
+  ${_drawer}/presentation/widgets/owner_handover_card.h ${_drawer}/presentation/widgets/owner_handover_card.cpp
+  ${_drawer}/presentation/widgets/owner_acknowledge_dialog.h
+  ${_drawer}/presentation/widgets/owner_acknowledge_dialog.cpp
+  ${_drawer}/presentation/screens/owner_handover_list_screen.h
+  ${_drawer}/presentation/screens/owner_handover_list_screen.cpp)

@@ -15,11 +15,13 @@ kavori_add_library(kavori_feature_grn
     ${_grn}/data/repositories/grn_repository_impl.h ${_grn}/data/repositories/grn_repository_impl.cpp
     ${_grn}/presentation/providers/grn_provider.h ${_grn}/presentation/providers/grn_provider.cpp
     ${_grn}/presentation/providers/grn_approval_provider.h ${_grn}/presentation/providers/grn_approval_provider.cpp
+    ${_grn}/presentation/utils/grn_detail_rules.h ${_grn}/presentation/utils/grn_detail_rules.cpp
   LIBS kavori_core)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_grn)
 
-# The list of notes and the approval queue, with their rows, filter bar and the
-# rejection sheet the note's detail shares.
+# The list of notes, the approval queue and one note's detail, with their rows,
+# filter bar, rejection sheet, detail cards, banner, dialogs and payment history.
+set(_grn_detail ${_grn}/presentation/widgets/grn_detail_screen)
 kavori_add_library(kavori_feature_grn_screens GUI
   SOURCES
     ${_grn}/presentation/utils/grn_list_texts.h ${_grn}/presentation/utils/grn_list_texts.cpp
@@ -30,6 +32,20 @@ kavori_add_library(kavori_feature_grn_screens GUI
     ${_grn}/presentation/widgets/reject_grn_sheet.h ${_grn}/presentation/widgets/reject_grn_sheet.cpp
     ${_grn}/presentation/screens/grns_screen.h ${_grn}/presentation/screens/grns_screen.cpp
     ${_grn}/presentation/screens/grn_approval_screen.h ${_grn}/presentation/screens/grn_approval_screen.cpp
+    ${_grn_detail}/grn_detail_parts.h ${_grn_detail}/grn_detail_parts.cpp
+    ${_grn_detail}/grn_supplier_card.h ${_grn_detail}/grn_supplier_card.cpp
+    ${_grn_detail}/grn_received_products_card.h ${_grn_detail}/grn_received_products_card.cpp
+    ${_grn_detail}/grn_grand_total_card.h ${_grn_detail}/grn_grand_total_card.cpp
+    ${_grn_detail}/grn_payment_card.h ${_grn_detail}/grn_payment_card.cpp
+    ${_grn_detail}/grn_notes_card.h ${_grn_detail}/grn_notes_card.cpp
+    ${_grn_detail}/grn_approval_log_widget.h ${_grn_detail}/grn_approval_log_widget.cpp
+    ${_grn_detail}/grn_approval_banner.h ${_grn_detail}/grn_approval_banner.cpp
+    ${_grn_detail}/grn_bank_account_field.h ${_grn_detail}/grn_bank_account_field.cpp
+    ${_grn_detail}/grn_submit_dialog.h ${_grn_detail}/grn_submit_dialog.cpp
+    ${_grn_detail}/grn_payment_dialog.h ${_grn_detail}/grn_payment_dialog.cpp
+    ${_grn_detail}/grn_payment_history_drawer.h ${_grn_detail}/grn_payment_history_drawer.cpp
+    ${_grn_detail}/edit_grn_notes_dialog.h ${_grn_detail}/edit_grn_notes_dialog.cpp
+    ${_grn}/presentation/screens/grn_detail_screen.h ${_grn}/presentation/screens/grn_detail_screen.cpp
   LIBS kavori_core kavori_shared kavori_session kavori_feature_grn kavori_feature_vendors_records
-    kavori_feature_business kavori_document_kit)
+    kavori_feature_business kavori_document_kit kavori_feature_cash_drawer_records kavori_feature_products)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_grn_screens)

@@ -7,6 +7,7 @@
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/global_keys.h"
+#include "core/widgets/fitting_scroll.h"
 #include "core/widgets/overlay_host.h"
 #include "session/providers/branch_context_provider.h"
 #include "session/widgets/location_type_badge.h"
@@ -130,15 +131,6 @@ QLabel* textLabel(const QString& text, const TextStyle& style, QWidget* parent) 
   l->setAttribute(Qt::WA_TransparentForMouseEvents);
   return l;
 }
-
-// A scroll area as tall as its content (up to what the sheet gives it).
-class FittingScroll : public QScrollArea {
- public:
-  using QScrollArea::QScrollArea;
-  [[nodiscard]] QSize sizeHint() const override {
-    return widget() ? widget()->sizeHint() + QSize(0, 2) : QScrollArea::sizeHint();
-  }
-};
 
 QCoro::Task<> pushLocations(QPointer<QWidget> context) {
   AppRouter* router = context ? AppRouter::of(context) : nullptr;

@@ -1,8 +1,13 @@
 #include "wiring/routes/analytics_routes.h"
 
 #include "features/analytics/presentation/screens/analytics_screen.h"
+#include "features/reports/presentation/screens/report_detail_screen.h"
+#include "features/reports/presentation/screens/reports_screen.h"
 
+#include "core/routes/app_router.h"
 #include "wiring/routes/unavailable_route.h"
+
+#include <QWidget>
 
 // The finance hub and the reports centre, in matching order.
 RouteList getAnalyticsBranchRoutes() {
@@ -16,8 +21,11 @@ RouteList getAnalyticsBranchRoutes() {
     return std::nullopt;
   };
   routes.push_back(std::move(analytics));
-  AppRoute reports = unavailableRoute("/reports", "Reports");
-  reports.routes.push_back(unavailableRoute("view/:reportKey", "Report"));
+  AppRoute reports(QStringLiteral("/reports"),
+                   [](const PageContext& c) -> QWidget* { return new ReportsScreen(c.container, c.router); });
+  reports.routes.push_back(AppRoute(QStringLiteral("view/:reportKey"), [](const PageContext& c) -> QWidget* {
+    return new ReportDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("reportKey")));
+  }));
   routes.push_back(std::move(reports));
   return routes;
 }

@@ -1,11 +1,15 @@
 #include "wiring/routes/dashboard_routes.h"
 
 #include "features/auth/presentation/screens/admin_pending_screen.h"
+#include "features/cash_drawer/presentation/screens/bank_accounts_screen.h"
+#include "features/cash_drawer/presentation/screens/bank_transactions_screen.h"
 #include "features/cash_drawer/presentation/screens/cash_drawer_history_screen.h"
 #include "features/cash_drawer/presentation/screens/cash_drawer_screen.h"
 #include "features/cash_drawer/presentation/screens/cash_drawer_session_detail_screen.h"
 #include "features/cash_drawer/presentation/screens/handover_acknowledge_screen.h"
 #include "features/cash_drawer/presentation/screens/handover_screen.h"
+#include "features/cash_drawer/presentation/screens/owner_handover_list_screen.h"
+#include "features/cash_drawer/presentation/screens/safe_account_screen.h"
 #include "features/cash_drawer/presentation/screens/trial_balance_screen.h"
 #include "features/dashboard/presentation/screens/dashboard_screen.h"
 #include "features/dashboard/presentation/screens/global_search_screen.h"
@@ -17,6 +21,11 @@
 #include "features/locations/presentation/screens/locations_list_screen.h"
 #include "features/notifications/presentation/screens/notification_error_page.h"
 #include "features/notifications/presentation/screens/notifications_screen.h"
+#include "features/stock_transfers/data/models/stock_transfer_model.h"
+#include "features/stock_transfers/presentation/screens/transfer_create_screen.h"
+#include "features/stock_transfers/presentation/screens/transfer_detail_screen.h"
+#include "features/stock_transfers/presentation/screens/transfer_list_screen.h"
+#include "features/stock_transfers/presentation/screens/transfer_receive_screen.h"
 
 #include "core/routes/app_router.h"
 #include "wiring/routes/unavailable_route.h"
@@ -26,6 +35,12 @@ namespace {
 // The employee passed along with the navigation, when there is one.
 std::optional<EmployeeModel> passedEmployee(const RouteState& state) {
   if (const EmployeeModel* employee = state.extraAs<EmployeeModel>()) return *employee;
+  return std::nullopt;
+}
+
+// The transfer passed along with the navigation, when there is one.
+std::optional<StockTransferModel> passedTransfer(const RouteState& state) {
+  if (const StockTransferModel* transfer = state.extraAs<StockTransferModel>()) return *transfer;
   return std::nullopt;
 }
 
@@ -86,23 +101,43 @@ RouteList getDashboardBranchRoutes() {
     return new LocationDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
                                     passedLocation(c.state));
   }));
-  routes.push_back(unavailableRoute("/stock-transfers", "Stock Transfers"));
-  routes.push_back(unavailableRoute("/stock-transfers/create", "New Stock Transfer"));
-  routes.push_back(unavailableRoute("/stock-transfers/:id", "Stock Transfer"));
-  routes.push_back(unavailableRoute("/stock-transfers/:id/receive", "Receive Stock Transfer"));
+  routes.push_back(AppRoute(QStringLiteral("/stock-transfers"), [](const PageContext& c) -> QWidget* {
+    return new TransferListScreen(c.container, c.router);
+  }));
+  // The source and the product come from the query only (an extra is not read).
+  routes.push_back(AppRoute(QStringLiteral("/stock-transfers/create"), [](const PageContext& c) -> QWidget* {
+    return new TransferCreateScreen(c.container, c.router, c.state.queryParameter(QStringLiteral("fromLocationId")),
+                                    c.state.queryParameter(QStringLiteral("productId")));
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/stock-transfers/:id"), [](const PageContext& c) -> QWidget* {
+    return new TransferDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
+                                    passedTransfer(c.state));
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/stock-transfers/:id/receive"), [](const PageContext& c) -> QWidget* {
+    return new TransferReceiveScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
+                                     passedTransfer(c.state));
+  }));
   routes.push_back(AppRoute(QStringLiteral("/cash-drawer"), [](const PageContext& c) -> QWidget* {
     return new CashDrawerScreen(c.container, c.router);
   }));
   routes.push_back(AppRoute(QStringLiteral("/cash-drawer/history"), [](const PageContext& c) -> QWidget* {
     return new CashDrawerHistoryScreen(c.container, c.router);
   }));
-  routes.push_back(unavailableRoute("/cash-drawer/owner-handovers", "Owner Handovers"));
+  routes.push_back(AppRoute(QStringLiteral("/cash-drawer/owner-handovers"),
+                            [](const PageContext& c) -> QWidget* { return new OwnerHandoverListScreen(c.container); }));
   routes.push_back(AppRoute(QStringLiteral("/cash-drawer/session-detail"), [](const PageContext& c) -> QWidget* {
     return new CashDrawerSessionDetailScreen(c.container, c.router, CashDrawerSessionDetailScreen::paramsOf(c.state));
   }));
-  routes.push_back(unavailableRoute("/cash-accounts/safe", "Cash Vault & Safe"));
-  routes.push_back(unavailableRoute("/cash-accounts/banks", "Bank Accounts"));
-  routes.push_back(unavailableRoute("/cash-accounts/banks/:id/transactions", "Bank Transactions"));
+  routes.push_back(AppRoute(QStringLiteral("/cash-accounts/safe"), [](const PageContext& c) -> QWidget* {
+    return new SafeAccountScreen(c.container, c.router);
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/cash-accounts/banks"), [](const PageContext& c) -> QWidget* {
+    return new BankAccountsScreen(c.container, c.router);
+  }));
+  routes.push_back(
+      AppRoute(QStringLiteral("/cash-accounts/banks/:id/transactions"), [](const PageContext& c) -> QWidget* {
+        return new BankTransactionsScreen(c.container, c.router, BankTransactionsScreen::accountOf(c.state));
+      }));
   routes.push_back(AppRoute(QStringLiteral("/cash-drawer/handover"), [](const PageContext& c) -> QWidget* {
     return new HandoverScreen(c.container, c.router);
   }));

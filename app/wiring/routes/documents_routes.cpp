@@ -7,6 +7,7 @@
 #include "features/documents/presentation/widgets/invoice_table_row.h"
 #include "features/documents/presentation/widgets/quotation_table_row.h"
 #include "features/grn/presentation/screens/grn_approval_screen.h"
+#include "features/grn/presentation/screens/grn_detail_screen.h"
 #include "features/grn/presentation/screens/grns_screen.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
 #include "features/invoices/presentation/screens/invoice_create_screen.h"
@@ -188,6 +189,13 @@ QWidget* roomCreatePage(const PageContext& c) {
 
 // A room handed over is edited as it is; with the path's id alone the form
 // loads the room first.
+// A note handed over with the navigation shows at once while it is read again.
+QWidget* grnDetailPage(const PageContext& c) {
+  std::optional<GrnModel> held;
+  if (const auto* given = c.state.extraAs<GrnModel>()) held = *given;
+  return new GrnDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")), std::move(held));
+}
+
 QWidget* roomEditPage(const PageContext& c) {
   std::optional<RoomModel> room;
   if (const auto* given = c.state.extraAs<RoomModel>()) room = *given;
@@ -266,6 +274,7 @@ RouteList getDocumentsBranchRoutes() {
       {"/grns", [](const PageContext& c) -> QWidget* { return new GrnsScreen(c.container, c.router); }},
       {"/grns/approvals",
        [](const PageContext& c) -> QWidget* { return new GrnApprovalScreen(c.container, c.router); }},
+      {"/grns/:id", &grnDetailPage},
       {"/rooms", &roomsListPage},
       {"/rooms/create", &roomCreatePage},
       {"/rooms/:id/edit", &roomEditPage},

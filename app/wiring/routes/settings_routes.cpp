@@ -5,15 +5,19 @@
 #include "features/customers/presentation/screens/customer_create_screen.h"
 #include "features/customers/presentation/screens/customer_detail_screen.h"
 #include "features/customers/presentation/screens/customers_screen.h"
-#include "features/navigation/presentation/screens/unavailable_screen_page.h"
 #include "features/products/presentation/screens/category_create_screen.h"
 #include "features/products/presentation/screens/category_detail_screen.h"
 #include "features/products/presentation/screens/category_list_screen.h"
 #include "features/products/presentation/screens/product_create_screen.h"
 #include "features/products/presentation/screens/products_screen.h"
 #include "features/settings/presentation/screens/currency_settings_screen.h"
+#include "features/settings/presentation/screens/feature_pdf_settings_screen.h"
+#include "features/settings/presentation/screens/pdf_settings_screen.h"
 #include "features/settings/presentation/screens/settings_screen.h"
 #include "features/settings/presentation/screens/support_tickets_screen.h"
+#include "features/sms/presentation/screens/sms_dashboard_screen.h"
+#include "features/sms/presentation/screens/sms_logs_screen.h"
+#include "features/sms/presentation/screens/sms_settings_screen.h"
 #include "features/trash/presentation/screens/trash_screen.h"
 #include "features/vendors/data/models/vendor_model.h"
 #include "features/vendors/presentation/screens/vendor_create_screen.h"
@@ -65,14 +69,21 @@ RouteList getSettingsBranchRoutes() {
   routes.push_back(AppRoute(QStringLiteral("/business-setup"), [](const PageContext& c) -> QWidget* {
     return new BusinessSetupScreen(c.container, c.router);
   }));
-  routes.push_back(unavailableRoute("/sms", "SMS Notification Engine"));
-  routes.push_back(unavailableRoute("/sms/logs", "SMS Delivery Logs"));
-  routes.push_back(unavailableRoute("/sms/settings", "SMS Settings"));
-  routes.push_back(unavailableRoute("/pdf-settings", "PDF Edit Settings"));
-  // The title travels in the query ("PDF Settings" without one).
+  routes.push_back(AppRoute(QStringLiteral("/sms"), [](const PageContext& c) -> QWidget* {
+    return new SmsDashboardScreen(c.container, c.router);
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/sms/logs"),
+                            [](const PageContext& c) -> QWidget* { return new SmsLogsScreen(c.container, c.router); }));
+  routes.push_back(AppRoute(QStringLiteral("/sms/settings"), [](const PageContext& c) -> QWidget* {
+    return new SmsSettingsScreen(c.container, c.router);
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/pdf-settings"), [](const PageContext& c) -> QWidget* {
+    return new PdfSettingsScreen(c.container, c.router);
+  }));
+  // The kind and the title travel in the query ("PDF Settings" without a title).
   routes.push_back(AppRoute(QStringLiteral("/pdf-settings/feature"), [](const PageContext& c) -> QWidget* {
     const QString title = c.state.queryParameter(QStringLiteral("title")).value_or(QStringLiteral("PDF Settings"));
-    return new UnavailableScreenPage(c.container, title);
+    return new FeaturePdfSettingsScreen(c.container, c.router, c.state.queryParameter(QStringLiteral("type")), title);
   }));
   routes.push_back(unavailableRoute("/pdf-settings/pos", "POS Receipt Settings"));
   routes.push_back(unavailableRoute("/custom-templates", "Custom Templates"));

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include <memory>
@@ -21,7 +22,29 @@ class FileOpenDialogPlugin final : public FileOpenDialogApi {
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilters({QStringLiteral("Images (*.png *.PNG *.jpg *.JPG *.jpeg *.JPEG *.webp *.gif *.bmp)"),
                             QStringLiteral("All files (*)")});
-    // Exactly one answer, whichever way the dialog ends.
+    answerOnce(dialog, std::move(done));
+    dialog->open();
+  }
+
+  void saveFile(const std::string& title, const std::string& suggestedName, const std::string& extension,
+                PickCallback done) override {
+    auto* dialog = new QFileDialog(m_window, QString::fromStdString(title));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    const QString suffix = QString::fromStdString(extension);
+    dialog->setNameFilter(suffix.toUpper() + QStringLiteral(" files (*.") + suffix + QLatin1Char(')'));
+    dialog->setDefaultSuffix(suffix);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    dialog->setDirectory(folder);
+    dialog->selectFile(QString::fromStdString(suggestedName));
+    answerOnce(dialog, std::move(done));
+    dialog->open();
+  }
+
+ private:
+  // Exactly one answer, whichever way the dialog ends.
+  static void answerOnce(QFileDialog* dialog, PickCallback done) {
     auto answer = std::make_shared<PickCallback>(std::move(done));
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [answer](const QString& path) {
       if (!*answer) return;
@@ -35,10 +58,8 @@ class FileOpenDialogPlugin final : public FileOpenDialogApi {
       *answer = nullptr;
       callback(std::nullopt);
     });
-    dialog->open();
   }
 
- private:
   QPointer<QWidget> m_window;
 };
 

@@ -184,7 +184,9 @@ TEST(LayoutClearTest, EmptiesNestedLayoutsAndDeletesLaterDetachedOrAtOnce) {
     ASSERT_FALSE(inner.isNull());
     EXPECT_FALSE(top->isVisible());
     EXPECT_FALSE(inner->isVisible());
-    EXPECT_EQ(top->parent() == nullptr, when == LayoutClear::Delete::detached);
+    // Detached, no search of the window finds them any more.
+    EXPECT_EQ(host.isAncestorOf(top), when != LayoutClear::Delete::detached);
+    EXPECT_EQ(host.findChildren<QLabel*>().isEmpty(), when == LayoutClear::Delete::detached);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(top.isNull());
     EXPECT_TRUE(inner.isNull());

@@ -55,10 +55,14 @@ QWidget* sampleDialog(OverlayKind kind = OverlayKind::dialog, bool dark = false)
 
 QCoro::Task<> openAndRecord(QWidget* page, OverlayKind kind, OverlayOptions options, std::shared_ptr<Outcome> out) {
   QPointer<QWidget> guard(page);
-  std::optional<int> result =
-      kind == OverlayKind::dialog
-          ? co_await OverlayHost::showDialog<int>(page, sampleDialog(), options)
-          : co_await OverlayHost::showBottomSheet<int>(page, sampleDialog(kind, PanelParts::isDark(page)), options);
+  std::optional<int> result;
+  if (kind == OverlayKind::dialog) {
+    result = co_await OverlayHost::showDialog<int>(page, sampleDialog(), options);
+  } else if (kind == OverlayKind::bottomSheet) {
+    result = co_await OverlayHost::showBottomSheet<int>(page, sampleDialog(kind, PanelParts::isDark(page)), options);
+  } else {
+    result = co_await OverlayHost::showEndDrawer<int>(page, sampleDialog(kind, PanelParts::isDark(page)), options);
+  }
   out->value = result;
   out->pageStillThere = !guard.isNull();
   out->done = true;
@@ -379,6 +383,37 @@ TEST(OverlayHostAccessibilityTest, OpenDialogsReplaceThePageInTheTreeAndToastsAr
   EXPECT_FALSE(has(QAccessible::Dialog, QStringLiteral("Sample dialog")));
   EXPECT_TRUE(has(QAccessible::AlertMessage, QStringLiteral("Saved while open")));
   appNavigatorKey.attach(nullptr);
+}
+
+TEST_F(OverlayHostTest, AnEndDrawerStandsAtTheTrailingEdgeUnderTheDialogsItOpens) {
+  // 450 wide, or 88 % of a host at most 520 wide.
+  OverlayOptions drawer;
+  for (const auto& [host, width] :
+       {std::pair{1440.0, 450.0}, std::pair{521.0, 450.0}, std::pair{520.0, 457.6}, std::pair{400.0, 352.0}}) {
+    EXPECT_DOUBLE_EQ(OverlayHost::endDrawerWidth(host, drawer), width) << host;
+  }
+  auto below = open(OverlayKind::endDrawer);
+  QWidget* panel = m_host->topPanel();
+  ASSERT_TRUE(testui::waitForRest(m_root.get()));
+  EXPECT_EQ(panel->geometry(), QRect(m_root->width() - 450, 0, 450, m_root->height()));
+  QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(panel);
+  EXPECT_EQ(a11y->role(), QAccessible::Dialog);
+  m_root->resize(500, 640);
+  QApplication::processEvents();
+  EXPECT_EQ(panel->geometry(), QRect(60, 0, 440, 640));
+
+  // A dialog opened from the drawer stands over it; Escape closes the top one.
+  auto above = std::make_shared<Outcome>();
+  openAndRecord(panel, OverlayKind::dialog, {}, above);
+  ASSERT_EQ(m_host->count(), 2);
+  QTest::keyClick(inTop<QLineEdit>("first"), Qt::Key_Escape);
+  ASSERT_TRUE(testui::waitUntil([&] { return above->done; }));
+  EXPECT_EQ(m_host->count(), 1);
+  EXPECT_FALSE(below->done);
+  ASSERT_TRUE(testui::waitUntil([&] { return inTop<QLineEdit>("first") && inTop<QLineEdit>("first")->hasFocus(); }));
+  QTest::keyClick(inTop<QLineEdit>("first"), Qt::Key_Escape);
+  ASSERT_TRUE(testui::waitUntil([&] { return below->done; }));
+  EXPECT_EQ(m_host->count(), 0);
 }
 
 TEST_F(OverlayHostTest, WithoutAHostTheResultIsNoneAtOnce) {

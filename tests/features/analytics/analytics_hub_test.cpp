@@ -588,11 +588,17 @@ TEST_F(AnalyticsHubTest, TheTabsStatesNarrowWideLightAndDark) {
   }));
   start(QStringLiteral("/pl-first-frame"), 500, 900);
   EXPECT_EQ(firstFrame, "empty");
+  // That tab asks for its own report a frame later: it goes out before the gate
+  // below holds the hub's.
+  ASSERT_TRUE(testui::waitUntil([&] { return plGets().size() == 1; })) << plGets().size();
 
   auto gate = ReplyGate::make();
   serveReport(scriptedReport(), gate);
   start(QStringLiteral("/analytics"), 500, 900);
-  ASSERT_TRUE(testui::waitUntil([&] { return gate->held() == 1; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return gate->held() == 1; }))
+      << "held " << gate->held() << ", report requests " << plGets().size() << " ("
+      << (plGets().empty() ? std::string() : plGets().front().query) << " | " << lastPlQuery() << "), tab "
+      << (plTab() ? plTab()->bodyState().toStdString() : std::string("none"));
   ASSERT_NE(plTab(), nullptr);
   EXPECT_EQ(plTab()->bodyState(), "loading");
   shot(QStringLiteral("analytics_pl_loading_narrow_light"));

@@ -137,11 +137,12 @@ TEST_F(BusinessSetupDemoTest, TheDemoProfileOpensAndTheDemoBackEndRefusesBadValu
   file.write(QByteArray(3 * 1024 * 1024, 'x'));
   file.close();
   dialog->nextImage = big.toStdString();
+  const QJsonValue logoBefore = demo.business.value("logoUrl");
   tap(screen()->stepper->tapTargets(3).first());
   ASSERT_TRUE(testui::waitUntil([&] { return screen()->brandingStep && screen()->brandingStep->logoCard; }));
   tap(screen()->brandingStep->logoCard);
   ASSERT_TRUE(testui::waitUntil([&] { return toast() == "File too large. Max 2 MB"; }, 15000));
-  EXPECT_FALSE(demo.business.contains("logoUrl"));
+  EXPECT_EQ(demo.business.value("logoUrl"), logoBefore);
 }
 
 }  // namespace

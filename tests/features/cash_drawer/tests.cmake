@@ -13,6 +13,16 @@ kavori_test_sources(features_cash_drawer_tests
   SOURCES cash_drawer/cash_account_test.cpp
   LIBS kavori_feature_cash_drawer_records)
 kavori_test_sources(features_cash_drawer_tests
+  SOURCES cash_drawer/safe_ledger_test.cpp cash_drawer/cash_account_holder_test.cpp
+  LIBS kavori_feature_cash_drawer_records)
+kavori_test_sources(features_cash_drawer_tests
+  SOURCES cash_drawer/owner_handover_test.cpp cash_drawer/cash_account_texts_test.cpp
+  LIBS kavori_feature_cash_drawer)
+kavori_test_sources(features_cash_drawer_tests
+  SOURCES cash_drawer/safe_account_screen_test.cpp cash_drawer/bank_accounts_screen_test.cpp
+    cash_drawer/owner_handover_screens_test.cpp cash_drawer/cash_account_keys_test.cpp
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_cash_drawer)
+kavori_test_sources(features_cash_drawer_tests
   SOURCES cash_drawer/drawer_page_rules_test.cpp cash_drawer/drawer_looks_test.cpp
   LIBS kavori_feature_cash_drawer)
 kavori_test_sources(features_cash_drawer_tests

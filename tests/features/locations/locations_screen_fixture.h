@@ -27,7 +27,9 @@ class LocationsScreenTest : public testscope::ShellScreenTest {
  protected:
   LocationsScreenTest() {
     serveDemo();
+    installCatalogueRoutes(backend, demo);
     installLocationRoutes(backend, demo);
+    installStockTransferRoutes(backend, demo);
     // The owner worked in the main branch last time.
     rememberedBranch = kMain;
     recordSnackBars = true;

@@ -40,7 +40,9 @@ struct CacheEnv {
   std::vector<PosCacheState> states;
   Subscription watch;
 
-  explicit CacheEnv(QString activeLocation = QStringLiteral("L1")) {
+  // `catalogue` products served in pages of 1000 (a download's size is beside
+  // the point where only whether one happens is looked at).
+  explicit CacheEnv(QString activeLocation = QStringLiteral("L1"), int catalogue = 2500) {
     ApiConfig::setBaseUrl(backend.baseUrl());
     auto storage = testscope::secureStore(QStringLiteral("cache-secure"));
     hive = testscope::posStore(QStringLiteral("cache-pos"));
@@ -59,7 +61,7 @@ struct CacheEnv {
         pluginRegistryProvider.overrideWithValue(plugins), activeBranchIdProvider.overrideWithValue(active),
         authProvider.overrideWith([auth](Ref& ref) { return std::make_shared<TestAuth>(ref, auth); })});
     watch = container->listen(posCacheNotifierProvider, [this] { states.push_back(cache().state()); });
-    serve(2500);
+    serve(catalogue);
   }
 
   PosCacheNotifier& cache() { return container->read(posCacheNotifierProvider); }
@@ -151,7 +153,7 @@ TEST(PosCacheNotifierTest, WhenTheStoredCatalogueIsKept) {
       {"incomplete", incomplete, 2, true},
   };
   for (const Case& c : cases) {
-    CacheEnv env(c.activeLocation);
+    CacheEnv env(c.activeLocation, 3);
     env.storeCatalogue(c.meta, c.products);
     awaitTask(env.cache().warmCache());
     EXPECT_EQ(env.downloads(), c.downloads ? 1 : 0) << c.what;

@@ -1,3 +1,10 @@
 kavori_test_sources(features_stock_transfers_tests
-  SOURCES stock_transfers/stock_transfer_fields_test.cpp
+  SOURCES stock_transfers/stock_transfer_fields_test.cpp stock_transfers/transfer_domain_test.cpp
   LIBS kavori_feature_stock_transfers)
+kavori_test_sources(features_stock_transfers_tests
+  SOURCES stock_transfers/stock_transfer_client_test.cpp
+  LIBS kavori_app_wiring kavori_feature_stock_transfers kavori_test_clock)
+kavori_test_sources(features_stock_transfers_tests
+  SOURCES stock_transfers/transfer_list_screen_test.cpp stock_transfers/transfer_detail_screen_test.cpp
+          stock_transfers/transfer_receive_screen_test.cpp stock_transfers/transfer_create_screen_test.cpp
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_stock_transfers_screens kavori_test_clock)

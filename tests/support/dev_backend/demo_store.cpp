@@ -75,6 +75,9 @@ void seedDemoStore(DemoStore& store) {
       {QStringLiteral("status"), QStringLiteral("active")},
       {QStringLiteral("businessId"), QStringLiteral("64b000000000000000000001")},
   };
+  // Invoices print without serial numbers (the business's own invoice settings).
+  store.business.insert(QStringLiteral("invoicePdfSettings"),
+                        QJsonObject{{QStringLiteral("showSerialNumbers"), false}});
   // Multi-branch is on: the default branch, a warehouse and a workshop branch.
   store.business.insert(QStringLiteral("modules"), QJsonObject{{QStringLiteral("module_multi_branch"), true}});
   store.locations = QJsonArray{
@@ -107,4 +110,29 @@ void seedDemoStore(DemoStore& store) {
           {QStringLiteral("isActive"), true},
       },
   };
+}
+
+double DemoStockTable::at(const QString& location, const QString& product) const {
+  const auto it = units.find({location, product});
+  return it == units.end() ? 0.0 : it->second;
+}
+
+void DemoStockTable::add(const QString& location, const QString& product, double delta) {
+  units[{location, product}] += delta;
+}
+
+int DemoStockTable::serialIndex(const QString& product, const QString& serial) const {
+  for (int i = 0; i < serials.size(); ++i) {
+    const QJsonObject unit = serials.at(i).toObject();
+    if (unit.value(QStringLiteral("productId")).toString() != product) continue;
+    if (unit.value(QStringLiteral("serialNumbers")).toArray().contains(serial)) return i;
+  }
+  return -1;
+}
+
+void DemoStockTable::moveSerial(int index, const QString& status, const QString& location) {
+  QJsonObject unit = serials.at(index).toObject();
+  unit.insert(QStringLiteral("status"), status);
+  unit.insert(QStringLiteral("locationId"), location);
+  serials.replace(index, unit);
 }

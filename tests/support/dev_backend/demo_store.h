@@ -7,13 +7,34 @@
 
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 class TestBackend;
 class UpdateServer;
 class PosSalesServer;
 struct RecordedRequest;
+
+// The stock of every product at every location, by the locations' real ids:
+// units, and the serialised units with where they are. The catalogue's stock
+// across branches and serials, the transfers' dispatch and receipt (and the
+// goods received notes) read and move it.
+struct DemoStockTable {
+  // Units by (location id, product id); none held: 0.
+  std::map<std::pair<QString, QString>, double> units;
+  // One object a serialised unit: {"_id", "productId", "serialNumbers": [...],
+  // "status": "IN_STOCK", "IN_TRANSIT" or "LOST", "locationId"}.
+  QJsonArray serials;
+
+  [[nodiscard]] double at(const QString& location, const QString& product) const;
+  void add(const QString& location, const QString& product, double delta);
+  // The index of the unit carrying the serial number, -1 when none.
+  [[nodiscard]] int serialIndex(const QString& product, const QString& serial) const;
+  // Moves the unit of the serial: its status and location.
+  void moveSerial(int index, const QString& status, const QString& location);
+};
 
 // The demo back end's records, in memory. Handlers lock `mutex` around any use.
 struct DemoStore {
@@ -37,8 +58,14 @@ struct DemoStore {
   // installAuthRoutes); empty for the demo owner, or without the auth routes.
   // Called without `mutex` held.
   std::function<QJsonObject(const RecordedRequest&)> caller;
-  // The balance of the active bank accounts (set by installCashAccountRoutes).
+  // The business's bank accounts and the balance of the active ones (set and
+  // kept by installCashAccountRoutes).
+  QJsonArray bankAccounts;
   double bankBalance = 0;
+  // A shift of the branch closed with its cash for the owner: the closed shift
+  // with its "safeDropAtClose" (set by installOwnerHandoverRoutes, called by the
+  // drawer's close; none before). Called without `mutex` held.
+  std::function<void(const QString& branch, const QJsonObject& closedShift)> shiftClosedToOwner;
   // The stored customer of an id, empty when there is none (set by
   // installCustomerRoutes). Called without `mutex` held.
   std::function<QJsonObject(const QString& id)> customerById;
@@ -76,6 +103,16 @@ struct DemoStore {
   // The next ten scheduled or confirmed appointments, each populated, earliest
   // first (set by installAppointmentRoutes). Called without `mutex` held.
   std::function<QJsonArray()> upcomingAppointments;
+  // The stock per location (seeded by installCatalogueRoutes: the catalogue's
+  // levels at "Main Branch", a few lines at "North Warehouse").
+  DemoStockTable stock;
+  // The catalogue item of an id, empty when there is none (set by
+  // installCatalogueRoutes). Called without `mutex` held.
+  std::function<QJsonObject(const QString& id)> productById;
+  // The records of an area by kind ("invoices", "customers", "products",
+  // "employees", "transfers"), as the reports read them; each set by its area's
+  // routes. Called without `mutex` held.
+  std::map<QString, std::function<QJsonArray()>> records;
 };
 
 // The seeded sales of one selling branch: one entry a day for the last six
@@ -141,7 +178,19 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store);
 void installLocationRoutes(TestBackend& backend, DemoStore& store);
 // The staff: six seeded employees, the list, one employee, create and update.
 void installEmployeeRoutes(TestBackend& backend, DemoStore& store);
+// The stock transfers: TRF-0001 to TRF-0006 seeded (one of each status), the
+// paged and filtered list, the ones on their way to a location, one transfer,
+// create (numbered from TRF-0007), dispatch, confirm in transit, cancel and
+// receive by the status rules; dispatch and receipt move the stock table's
+// units and serials (after the catalogue and auth routes).
+void installStockTransferRoutes(TestBackend& backend, DemoStore& store);
+// The bank accounts and each branch's safe with their ledgers (after the drawer
+// routes, whose safe drops the safe holds): see routes_cash_accounts.cpp.
 void installCashAccountRoutes(TestBackend& backend, DemoStore& store);
+// The owner's handovers: two waiting ("OH-0001" from the "Main Branch" safe,
+// "OH-0002" from a "Kandy Workshop" till), two answered, and one more waiting for
+// each custody shift closed to the owner; an answer moves it to the history.
+void installOwnerHandoverRoutes(TestBackend& backend, DemoStore& store);
 // The supplier directory: 45 suppliers (three archived), the paged, searchable
 // list with its totals, one supplier's detail, create, update and delete (into
 // the trash bin, from which a restore brings it back).
@@ -149,9 +198,11 @@ void installVendorRoutes(TestBackend& backend, DemoStore& store);
 // The goods received notes: thirty seeded ("GRN-0001" to "GRN-0030", ids
 // "grn1" on, over the last 60 days), the filtered, sorted and paged list with
 // the totals of the filtered set, one note, create ("GRN-0031" on), update and
-// delete, the pending queue, approve and reject (approvers only) and the
-// approval log. Suppliers are populated through vendorById (after the vendor
-// routes), locations from the seeded branches.
+// delete, the notes text, submission with its settlement (posted at once for
+// approvers), the pending queue, approve and reject (approvers only), the
+// approval log and the supplier payments ("PAY-0001" on: list, record, change,
+// void). Suppliers are populated through vendorById (after the vendor routes),
+// locations from the seeded branches.
 void installGrnRoutes(TestBackend& backend, DemoStore& store);
 // The hotel rooms: 14 rooms in LKR, every room request, the free rooms of a
 // period (active, not out of order, no stay of `hotelStays` in it) and the room
@@ -205,3 +256,11 @@ void installDashboardRoutes(TestBackend& backend, DemoStore& store);
 // (after the point-of-sale, invoice and quotation routes), and
 // GET "/api/v1/dashboard/financial-report", a one-page PDF of it.
 void installAnalyticsRoutes(TestBackend& backend, DemoStore& store);
+// The text messages: the monthly quota (85 of 100 used), the switches and the
+// seven templates as the client changes them, 45 logged messages newest first.
+void installSmsRoutes(TestBackend& backend, DemoStore& store);
+// The reports centre: the catalogue (17 reports and one of another category),
+// one page of 50 of a report's rows from the demo's records under the filters,
+// with its summary, and the export as a PDF or an Excel file; a report the
+// caller may not see is refused with 403 (after the records' areas).
+void installReportRoutes(TestBackend& backend, DemoStore& store);

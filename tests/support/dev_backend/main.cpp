@@ -7,6 +7,8 @@
 #include "support/test_backend.h"
 #include "support/update_server.h"
 
+#include <QGuiApplication>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,9 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--port") == 0) port = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--offer-update") == 0) offeredInstaller = QString::fromLocal8Bit(argv[i + 1]);
   }
+  // The report exports draw their PDFs with the system's fonts.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
 
@@ -39,7 +44,9 @@ int main(int argc, char** argv) {
   installCatalogueRoutes(backend, store);
   installDrawerRoutes(backend, store);
   installLocationRoutes(backend, store);
+  installStockTransferRoutes(backend, store);
   installCashAccountRoutes(backend, store);
+  installOwnerHandoverRoutes(backend, store);
   installVendorRoutes(backend, store);
   installGrnRoutes(backend, store);
   installRoomRoutes(backend, store);
@@ -56,6 +63,8 @@ int main(int argc, char** argv) {
   installTrashRoutes(backend, store);
   installNotificationRoutes(backend, store);
   installSearchRoutes(backend, store);
+  installSmsRoutes(backend, store);
+  installReportRoutes(backend, store);
 
   std::printf("listening %s\n", backend.baseUrl().toUtf8().constData());
   std::fflush(stdout);

@@ -3,8 +3,9 @@
 // that show the other states (a pending owner, a suspended owner, an employee
 // who must change the first password, a cashier of "Main Branch" with the
 // point-of-sale and cash-drawer rights, a stores clerk who records goods received
-// notes, a platform administrator); accounts created by registration are pending,
-// those of employees the owner creates follow the employee records
+// notes, a storekeeper of "North Warehouse" with the stock transfer rights, a
+// platform administrator); accounts created by registration are pending, those
+// of employees the owner creates follow the employee records
 // (routes_employees.cpp). Tokens are kept in memory; codes are
 // accepted when they are "123456".
 
@@ -91,6 +92,18 @@ void seedAccounts(AuthDemoState& auth) {
   clerk.insert(QStringLiteral("permissions"),
                QJsonObject{{"module_vendors", true}, {"grns", true}, {"grns_view", true}, {"grns_create", true}});
   auth.accounts[QStringLiteral("stores@kavori.app")] = {clerk, QStringLiteral("Demo@1234")};
+  // A storekeeper of "North Warehouse" who moves stock between the branches.
+  const QString warehouse = QStringLiteral("64c000000000000000000002");
+  QJsonObject storekeeper =
+      seededUser("64a000000000000000000008", "Sunil Bandara", "storekeeper@kavori.app", "employee", "active");
+  storekeeper.insert(QStringLiteral("businessId"), QStringLiteral("64b000000000000000000001"));
+  storekeeper.insert(QStringLiteral("branchId"), warehouse);
+  storekeeper.insert(QStringLiteral("allowedBranchIds"), QJsonArray{warehouse});
+  storekeeper.insert(QStringLiteral("permissions"), QJsonObject{{"stock_transfers_view", true},
+                                                                {"stock_transfers_dispatch", true},
+                                                                {"stock_transfers_receive", true},
+                                                                {"products_view", true}});
+  auth.accounts[QStringLiteral("storekeeper@kavori.app")] = {storekeeper, QStringLiteral("Demo@1234")};
   auth.accounts[QStringLiteral("admin@kavori.app")] = {
       seededUser("64a000000000000000000005", "Platform Admin", "admin@kavori.app", "admin", "active"),
       QStringLiteral("Demo@1234")};

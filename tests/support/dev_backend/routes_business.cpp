@@ -5,8 +5,12 @@
 #include "demo_store.h"
 #include "support/test_backend.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImage>
 #include <QJsonDocument>
+#include <QPainter>
+#include <QPainterPath>
 #include <QUuid>
 
 #include <map>
@@ -33,6 +37,76 @@ QJsonObject systemTemplate(const char* id, const char* name, const char* primary
                      {"tableHeaderBg", "#F3F4F6"},
                      {"tableHeaderColor", "#374151"},
                      {"isActive", true}};
+}
+
+// The demo business's own template, a custom one of "Demo Shop".
+QJsonObject demoEmeraldTemplate(const QJsonValue& businessId) {
+  QJsonObject t = systemTemplate("64d000000000000000000003", "Demo Emerald", "#047857", "#10B981");
+  t.insert("textColor", "#064E3B");
+  t.insert("fontFamily", "Poppins");
+  t.insert("headerLayout", "split");
+  t.insert("tableHeaderBg", "#ECFDF5");
+  t.insert("tableHeaderColor", "#065F46");
+  t.insert("businessId", businessId);
+  return t;
+}
+
+QByteArray pngOf(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+// The demo shop's logo: a blue rounded tile with a white shopping bag.
+QByteArray demoLogoPng() {
+  QImage image(240, 240, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x10, 0x70, 0xC5));
+  p.drawRoundedRect(QRectF(8, 8, 224, 224), 48, 48);
+  p.setBrush(Qt::white);
+  p.drawRoundedRect(QRectF(62, 92, 116, 100), 14, 14);
+  p.setPen(QPen(Qt::white, 14, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(QRectF(88, 52, 64, 80), 0, 180 * 16);
+  return pngOf(image);
+}
+
+// The owner's signature: a dark blue stroke on a transparent strip.
+QByteArray demoSignaturePng() {
+  QImage image(360, 120, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath stroke(QPointF(20, 86));
+  stroke.cubicTo(QPointF(50, 10), QPointF(80, 10), QPointF(90, 70));
+  stroke.cubicTo(QPointF(100, 110), QPointF(130, 30), QPointF(160, 60));
+  stroke.cubicTo(QPointF(190, 90), QPointF(210, 20), QPointF(240, 55));
+  stroke.cubicTo(QPointF(270, 90), QPointF(300, 40), QPointF(340, 50));
+  p.setPen(QPen(QColor(0x1E, 0x3A, 0x8A), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPath(stroke);
+  return pngOf(image);
+}
+
+// A profile as the back end answers it: each "…PdfTemplateId" that names a
+// template it holds carries that template's record, a removed one its bare id.
+QJsonObject withTemplateRecords(QJsonObject profile, const QJsonArray& templates) {
+  for (const char* key : {"pdfTemplateId", "invoicePdfTemplateId", "quotationPdfTemplateId", "repairPdfTemplateId",
+                          "bookingPdfTemplateId"}) {
+    const QJsonValue stored = profile.value(QLatin1String(key));
+    const QString id = stored.isObject() ? stored.toObject().value("_id").toString() : stored.toString();
+    if (id.isEmpty()) continue;
+    QJsonValue answer = id;
+    for (const QJsonValue& t : templates) {
+      if (t.toObject().value("_id").toString() == id) answer = t;
+    }
+    profile.insert(QLatin1String(key), answer);
+  }
+  return profile;
 }
 
 ScriptedResponse notFound(const char* what) { return ScriptedResponse::message(404, QString::fromUtf8(what)); }
@@ -87,11 +161,25 @@ void installBusinessRoutes(TestBackend& backend, DemoStore& store) {
   state->templates = QJsonArray{systemTemplate("64d000000000000000000001", "Classic Blue", "#1E3A8A", "#3B82F6"),
                                 systemTemplate("64d000000000000000000002", "Emerald", "#065F46", "#10B981")};
   DemoStore* s = &store;
+  {
+    // The demo shop's logo and signature, and its own template.
+    std::scoped_lock lock(store.mutex);
+    state->templates.append(demoEmeraldTemplate(store.business.value("_id")));
+    state->uploads["demo-shop-logo.png"] = demoLogoPng().toStdString();
+    state->uploads["demo-shop-signature.png"] = demoSignaturePng().toStdString();
+    if (!store.business.contains("logoUrl")) store.business.insert("logoUrl", "/uploads/demo-shop-logo.png");
+    if (!store.business.contains("signature")) store.business.insert("signature", "/uploads/demo-shop-signature.png");
+  }
+  // The profile as a reply (the caller holds `s->mutex`).
+  const auto answer = [s, state] {
+    std::scoped_lock lock(state->mutex);
+    return ScriptedResponse::data(withTemplateRecords(s->business, state->templates));
+  };
 
   // Business profile.
-  backend.on("GET", "/api/v1/business/profile/me", [s](const RecordedRequest&) {
+  backend.on("GET", "/api/v1/business/profile/me", [s, answer](const RecordedRequest&) {
     std::scoped_lock lock(s->mutex);
-    return ScriptedResponse::data(s->business);
+    return answer();
   });
   backend.on("POST", "/api/v1/business", [s](const RecordedRequest& request) {
     QJsonObject created = request.json().toObject();
@@ -102,14 +190,14 @@ void installBusinessRoutes(TestBackend& backend, DemoStore& store) {
     s->business = created;
     return ScriptedResponse::data(s->business);
   });
-  backend.on("GET", "/api/v1/business/:id", [s](const RecordedRequest& request) {
+  backend.on("GET", "/api/v1/business/:id", [s, answer](const RecordedRequest& request) {
     std::scoped_lock lock(s->mutex);
     if (QString::fromStdString(request.pathParams.at("id")) != s->business.value("_id").toString()) {
       return notFound("Business not found");
     }
-    return ScriptedResponse::data(s->business);
+    return answer();
   });
-  backend.on("PUT", "/api/v1/business/:id", [s](const RecordedRequest& request) {
+  backend.on("PUT", "/api/v1/business/:id", [s, answer](const RecordedRequest& request) {
     const QJsonObject changes = request.json().toObject();
     if (auto refused = refusedTaxRate(changes)) return *refused;
     std::scoped_lock lock(s->mutex);
@@ -119,9 +207,9 @@ void installBusinessRoutes(TestBackend& backend, DemoStore& store) {
     for (auto it = changes.begin(); it != changes.end(); ++it) {
       s->business.insert(it.key() == QLatin1String("logo") ? QStringLiteral("logoUrl") : it.key(), it.value());
     }
-    return ScriptedResponse::data(s->business);
+    return answer();
   });
-  backend.on("PUT", "/api/v1/business/:id/pdf-settings", [s](const RecordedRequest& request) {
+  backend.on("PUT", "/api/v1/business/:id/pdf-settings", [s, answer](const RecordedRequest& request) {
     const QJsonObject settings = request.json().toObject();
     const QString type = request.param("type");
     std::scoped_lock lock(s->mutex);
@@ -129,13 +217,13 @@ void installBusinessRoutes(TestBackend& backend, DemoStore& store) {
       return notFound("Business not found");
     }
     s->business.insert(type.isEmpty() ? QStringLiteral("pdfSettings") : type + QStringLiteral("PdfSettings"), settings);
-    return ScriptedResponse::data(s->business);
+    return answer();
   });
-  backend.on("PUT", "/api/v1/business/:id/repair-config", [s](const RecordedRequest& request) {
+  backend.on("PUT", "/api/v1/business/:id/repair-config", [s, answer](const RecordedRequest& request) {
     const QJsonObject config = request.json().toObject();
     std::scoped_lock lock(s->mutex);
     s->business.insert("repairConfig", config);
-    return ScriptedResponse::data(s->business);
+    return answer();
   });
 
   // Image uploads, served back under /uploads/.

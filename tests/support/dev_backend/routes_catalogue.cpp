@@ -192,12 +192,62 @@ ScriptedResponse routesCatalogueNotFound() {
   return ScriptedResponse::message(404, QStringLiteral("Product not found"));
 }
 
+// The stock table's first lines: every tracked item's level at "Main Branch"
+// (a serialised item's units each with one serial number), and a few lines at
+// "North Warehouse".
+void routesCatalogueSeedStock(const CatalogueDemo& d, DemoStockTable& stock) {
+  for (const QJsonValue& v : d.products) {
+    const QJsonObject p = v.toObject();
+    const QString id = p.value("_id").toString();
+    if (!isTracked(p) || p.value("type").toString() == "service") continue;
+    const double level = p.value("stockLevel").toDouble();
+    if (level != 0) stock.add(kDemoMainBranch, id, level);
+    if (p.value("trackingMethod").toString() != "SERIALIZED") continue;
+    for (int i = 1; i <= int(level); ++i) {
+      const QString imei = QStringLiteral("35600000000%1").arg(i, 4, 10, QLatin1Char('0'));
+      stock.serials.append(QJsonObject{{"_id", QStringLiteral("ser-%1-%2").arg(id).arg(i)},
+                                       {"productId", id},
+                                       {"serialNumbers", QJsonArray{imei}},
+                                       {"status", "IN_STOCK"},
+                                       {"locationId", kDemoMainBranch}});
+    }
+  }
+  const std::pair<const char*, double> north[] = {
+      {"prd01", 120}, {"prd06", 300}, {"prd08", 200}, {"prd13", 10}, {"prd22", 60}};
+  for (const auto& [id, units] : north) stock.add(kDemoWarehouse, QString::fromLatin1(id), units);
+}
+
+// A serial unit as the serials reply gives it, its location populated.
+QJsonObject routesCatalogueSerialReply(const QJsonObject& unit, const DemoStore& store) {
+  QJsonObject out = unit;
+  const QString location = unit.value("locationId").toString();
+  const int at = documentIndex(store.locations, location);
+  out.insert("locationId", at < 0 ? QJsonValue(location)
+                                  : QJsonValue(QJsonObject{{"_id", location},
+                                                           {"name", store.locations.at(at).toObject().value("name")}}));
+  out.insert("grnId", QJsonObject{{"_id", "grn1"}, {"grnNumber", "GRN-0001"}});
+  return out;
+}
+
 }  // namespace
 
 void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
-  (void)store;
   auto d = std::make_shared<CatalogueDemo>();
   seed(*d);
+  DemoStore* s = &store;
+  {
+    std::scoped_lock lock(store.mutex);
+    routesCatalogueSeedStock(*d, store.stock);
+  }
+  store.productById = [d](const QString& id) {
+    std::lock_guard lock(d->mutex);
+    const int at = documentIndex(d->products, id);
+    return at < 0 ? QJsonObject() : d->products.at(at).toObject();
+  };
+  store.records["products"] = [d] {
+    std::lock_guard lock(d->mutex);
+    return d->products;
+  };
 
   backend.on("GET", "/api/v1/categories", [d](const RecordedRequest&) {
     std::lock_guard lock(d->mutex);
@@ -231,11 +281,18 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
     return ScriptedResponse::json(200, QJsonObject{{"success", true}});
   });
 
-  backend.on("GET", "/api/v1/products", [d](const RecordedRequest& r) {
+  backend.on("GET", "/api/v1/products", [d, s](const RecordedRequest& r) {
     std::lock_guard lock(d->mutex);
+    // With a location, each tracked item shows its stock there.
+    const QString location = r.param("locationId");
     QJsonArray matches;
     for (const QJsonValue& v : d->products) {
-      if (keep(v.toObject(), r)) matches.append(v);
+      QJsonObject p = v.toObject();
+      if (!location.isEmpty() && isTracked(p)) {
+        std::scoped_lock stockLock(s->mutex);
+        p.insert("stockLevel", s->stock.at(location, p.value("_id").toString()));
+      }
+      if (keep(p, r)) matches.append(p);
     }
     const int limit = std::max(1, r.param("limit").isEmpty() ? 20 : r.param("limit").toInt());
     const int page = std::max(1, r.param("page").isEmpty() ? 1 : r.param("page").toInt());
@@ -286,7 +343,7 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
     d->products.removeAt(at);
     return ScriptedResponse::json(200, QJsonObject{{"success", true}, {"message", "Product deleted"}});
   });
-  backend.on("GET", "/api/v1/products/:id/:what", [d](const RecordedRequest& r) {
+  backend.on("GET", "/api/v1/products/:id/:what", [d, s](const RecordedRequest& r) {
     std::lock_guard lock(d->mutex);
     const QString id = QString::fromStdString(r.pathParams.at("id"));
     const std::string what = r.pathParams.at("what");
@@ -295,17 +352,17 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
     const QJsonObject p = d->products.at(at).toObject();
     if (what == "batches") return ScriptedResponse::data(p.value("batches").toArray());
     if (what == "serials") {
+      // The units of the stock table, at the location when one is asked for.
+      const QString location = r.param("locationId");
+      const QString status = r.param("status");
+      std::scoped_lock stockLock(s->mutex);
       QJsonArray serials;
-      if (p.value("trackingMethod").toString() == "SERIALIZED") {
-        for (int i = 1; i <= p.value("stockLevel").toInt(); ++i) {
-          const QString imei = QStringLiteral("35600000000%1").arg(i, 4, 10, QLatin1Char('0'));
-          serials.append(QJsonObject{{"_id", QStringLiteral("ser-%1-%2").arg(id).arg(i)},
-                                     {"productId", id},
-                                     {"serialNumbers", QJsonArray{imei, imei + "9"}},
-                                     {"status", "IN_STOCK"},
-                                     {"grnId", QJsonObject{{"_id", "grn1"}, {"grnNumber", "GRN-0001"}}},
-                                     {"locationId", QJsonObject{{"_id", "loc-main"}, {"name", "Main Branch"}}}});
-        }
+      for (const QJsonValue& v : s->stock.serials) {
+        const QJsonObject unit = v.toObject();
+        if (unit.value("productId").toString() != id) continue;
+        if (!location.isEmpty() && unit.value("locationId").toString() != location) continue;
+        if (!status.isEmpty() && unit.value("status").toString() != status) continue;
+        serials.append(routesCatalogueSerialReply(unit, *s));
       }
       return ScriptedResponse::data(serials);
     }
@@ -336,25 +393,38 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
       return ScriptedResponse::data(recipes);
     }
     if (what == "stock-across-branches") {
-      const double stock = p.value("stockLevel").toDouble();
-      // Both readers' shapes: the product page's branches and the sale
-      // screen's locations (a retail branch and an empty warehouse).
-      return ScriptedResponse::data(QJsonObject{
-          {"totalAvailableStock", stock},
-          {"inTransitStock", 0},
-          {"inTransitCount", 0},
-          {"locations",
-           QJsonArray{
-               QJsonObject{
-                   {"locationId", "loc-main"}, {"name", "Main Branch"}, {"stockLevel", stock}, {"canSell", true}},
-               QJsonObject{
-                   {"_id", "loc-store"}, {"name", "Central Warehouse"}, {"stockLevel", 0}, {"canSell", false}}}},
-          {"branches", QJsonArray{QJsonObject{{"locationId", "loc-main"},
-                                              {"name", "Main Branch"},
-                                              {"type", "RETAIL_BRANCH"},
-                                              {"isDefault", true},
-                                              {"stock", stock},
-                                              {"reorderPoint", p.value("reorderPoint")}}}}});
+      // Every location's line of the stock table, both readers' shapes: the
+      // product page's branches and the sale screen's locations.
+      std::scoped_lock stockLock(s->mutex);
+      QJsonArray branches;
+      QJsonArray locations;
+      double total = 0;
+      double inTransit = 0;
+      for (const QJsonValue& l : s->locations) {
+        const QJsonObject location = l.toObject();
+        const QString locationId = location.value("_id").toString();
+        const double stock = s->stock.at(locationId, id);
+        total += stock;
+        branches.append(QJsonObject{{"locationId", locationId},
+                                    {"name", location.value("name")},
+                                    {"type", location.value("type")},
+                                    {"isDefault", location.value("isDefault").toBool()},
+                                    {"stock", stock},
+                                    {"reorderPoint", p.value("reorderPoint")}});
+        locations.append(QJsonObject{{"locationId", locationId},
+                                     {"name", location.value("name")},
+                                     {"stockLevel", stock},
+                                     {"canSell", location.value("canSell").toBool(true)}});
+      }
+      for (const QJsonValue& v : s->stock.serials) {
+        const QJsonObject unit = v.toObject();
+        if (unit.value("productId").toString() == id && unit.value("status").toString() == "IN_TRANSIT") ++inTransit;
+      }
+      return ScriptedResponse::data(QJsonObject{{"totalAvailableStock", total},
+                                                {"inTransitStock", inTransit},
+                                                {"inTransitCount", inTransit},
+                                                {"locations", locations},
+                                                {"branches", branches}});
     }
     if (what == "recipe-cost") {
       return ScriptedResponse::data(QJsonObject{

@@ -115,6 +115,10 @@ void installCustomerRoutes(TestBackend& backend, DemoStore& store) {
   DemoStore* s = &store;
   auto data = std::make_shared<CustomerData>();
   routesCustomersSeed(*data);
+  store.records["customers"] = [s, data] {
+    std::scoped_lock lock(s->mutex);
+    return data->customers;
+  };
   store.customerById = [s, data](const QString& id) {
     std::scoped_lock lock(s->mutex);
     const int i = documentIndex(data->customers, id);

@@ -503,6 +503,11 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
       closed.insert("transferDestination", body.value("transferDestination"));
       closed.insert("wasBlindCount", body.value("wasBlindCount"));
       d.closedShifts.append(closed);
+      // A custody close to the owner waits in the owner's handovers.
+      if (closed.value("cashDrawerMode").toString() == QLatin1String("CUSTODY") &&
+          body.value("transferDestination").toString() == QLatin1String("OWNER") && shop->shiftClosedToOwner) {
+        shop->shiftClosedToOwner(id, closed);
+      }
       d.lastHandover = body.value("handoverAmount").toDouble();
       d.openShift = {};
       if (body.value("closeBusinessDay").toBool()) d.businessDay = {};

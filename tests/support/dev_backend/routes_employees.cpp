@@ -108,6 +108,10 @@ std::optional<ScriptedResponse> routesEmployeesTaken(const QJsonArray& employees
 void installEmployeeRoutes(TestBackend& backend, DemoStore& store) {
   DemoStore* s = &store;
   auto employees = std::make_shared<QJsonArray>(routesEmployeesSeed());
+  store.records["employees"] = [s, employees] {
+    std::scoped_lock lock(s->mutex);
+    return *employees;
+  };
 
   backend.on("GET", "/api/v1/employees", [s, employees](const RecordedRequest&) {
     std::scoped_lock lock(s->mutex);

@@ -1,10 +1,13 @@
 // The demo back end's goods received notes under /api/v1/grns: thirty seeded
 // notes ("GRN-0001" to "GRN-0030", ids "grn1" to "grn30") over the last 60 days,
 // the filtered, sorted and paged list with the totals of the whole filtered set,
-// one note, create ("GRN-0031" on), update and delete, and the approval
-// workflow (the pending queue, approve and reject for approvers only, each
-// adding to the note's approval log). Notes are stored with plain supplier and
-// location ids and given out populated.
+// one note, create ("GRN-0031" on), update and delete, the notes text, and the
+// approval workflow (submission with its settlement, the pending queue, approve
+// and reject for approvers only, each adding to the note's approval log; an
+// approved payout other than credit becomes the note's first payment), and the
+// supplier payments against a note ("PAY-0001" on, each change settling the
+// note's paid amount, balance and payment status again). Notes are stored with
+// plain supplier and location ids and given out populated.
 
 #include "demo_store.h"
 #include "support/test_backend.h"
@@ -15,17 +18,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <variant>
 
 namespace {
 
 constexpr double kGrnPaidTolerance = 0.001;
 
 struct GrnDemo {
-  QJsonArray notes;                    // stored, newest last
-  std::map<QString, QJsonArray> logs;  // approval log by note id
+  QJsonArray notes;                        // stored, newest last
+  std::map<QString, QJsonArray> logs;      // approval log by note id
+  std::map<QString, QJsonArray> payments;  // supplier payments by note id, oldest first
   int nextNumber = 31;
+  int nextPayment = 1;
 };
 
 const QJsonObject& grnDemoStoresClerk() {
@@ -37,6 +45,13 @@ const QJsonObject& grnDemoStoresClerk() {
 }
 
 QString grnDemoTime(const QDateTime& utc) { return utc.toUTC().toString(Qt::ISODateWithMs); }
+
+// A user as the back end populates one: id, full name, e-mail and role.
+QJsonObject grnDemoWho(const QJsonObject& user) {
+  const QJsonValue name = user.value("fullName").toString().isEmpty() ? user.value("name") : user.value("fullName");
+  return QJsonObject{
+      {"_id", user.value("_id")}, {"fullName", name}, {"email", user.value("email")}, {"role", user.value("role")}};
+}
 
 // "PAID" when nothing is owed on a note above 0, "PARTIALLY_PAID" with some
 // paid, else "UNPAID".
@@ -64,6 +79,69 @@ QJsonArray grnDemoLines(double total, int seed) {
   };
   const double first = std::round(total * 60) / 100;
   return QJsonArray{line(products[seed % 6], 5, first), line(products[(seed + 3) % 6], 2, total - first)};
+}
+
+// The demo owner as a populated user.
+const QJsonObject& grnDemoOwnerRef() {
+  static const QJsonObject owner{{"_id", "64a000000000000000000001"},
+                                 {"fullName", "Demo Owner"},
+                                 {"email", "demo@kavori.app"},
+                                 {"role", "business_owner"}};
+  return owner;
+}
+
+// The lines of the notes that show a card's finer points: GRN-0026 written with
+// its costs after the bill discount (the costs before it kept), GRN-0025 with a
+// serialised line, a weighed line and a line discount of 12.5 %.
+void grnDemoSpecialLines(QJsonObject& o, int n) {
+  const auto product = [](const char* id, const char* name, const char* tracking) {
+    return QJsonObject{{"_id", id}, {"name", name}, {"trackingMethod", tracking}};
+  };
+  if (n == 26) {
+    o.insert("items", QJsonArray{QJsonObject{{"productId", product("prd01", "Ceylon Black Tea 200g", "QUANTITY")},
+                                             {"quantityReceived", 1},
+                                             {"costPrice", 540},
+                                             {"originalCostPrice", 600},
+                                             {"discount", 0},
+                                             {"discountType", "fixed"},
+                                             {"totalCost", 540}},
+                                 QJsonObject{{"productId", product("prd08", "White Sugar 1kg", "QUANTITY")},
+                                             {"quantityReceived", 1},
+                                             {"costPrice", 360},
+                                             {"originalCostPrice", 400},
+                                             {"discount", 0},
+                                             {"discountType", "fixed"},
+                                             {"totalCost", 360}}});
+  } else if (n == 25) {
+    QJsonObject weighed = product("prd08", "Loose Sugar", "QUANTITY");
+    weighed.insert("isWeighted", true);
+    weighed.insert("pluCode", "0101");
+    weighed.insert("measurementUnit", "kg");
+    o.insert(
+        "items",
+        QJsonArray{QJsonObject{{"productId", product("prd13", "USB-C Charger 20W", "SERIALIZED")},
+                               {"quantityReceived", 2},
+                               {"costPrice", 2500},
+                               {"originalCostPrice", 2500},
+                               {"discount", 0},
+                               {"discountType", "fixed"},
+                               {"serialNumbers", QJsonArray{QJsonObject{{"serials", QJsonArray{"IMEI-1", "IMEI-2"}}}}},
+                               {"totalCost", 5000}},
+                   QJsonObject{{"productId", weighed},
+                               {"quantityReceived", 2.5},
+                               {"costPrice", 300},
+                               {"originalCostPrice", 300},
+                               {"discount", 0},
+                               {"discountType", "fixed"},
+                               {"totalCost", 750}},
+                   QJsonObject{{"productId", product("prd01", "Ceylon Black Tea 200g", "QUANTITY")},
+                               {"quantityReceived", 10},
+                               {"costPrice", 350},
+                               {"originalCostPrice", 400},
+                               {"discount", 12.5},
+                               {"discountType", "percentage"},
+                               {"totalCost", 3500}}});
+  }
 }
 
 QJsonObject grnDemoNote(int n, const QDateTime& now) {
@@ -137,6 +215,18 @@ QJsonObject grnDemoNote(int n, const QDateTime& now) {
       paid = owe(10000, 4000, "RECEIVED");
       o.insert("dueDate", grnDemoTime(now.addDays(-5)));
       o.insert("notes", "Balance on the next visit");
+      o.insert("approvalWorkflow", QJsonObject{{"submittedBy", grnDemoStoresClerk()},
+                                               {"submittedAt", grnDemoTime(now.addDays(-12))},
+                                               {"approvedBy", grnDemoOwnerRef()},
+                                               {"approvedAt", grnDemoTime(now.addDays(-12).addSecs(5400))}});
+      break;
+    case 26:
+      // Costs after the bill discount, with the costs before it kept.
+      paid = owe(900, 0, "RECEIVED");
+      o.insert("billDiscount", 100);
+      break;
+    case 25:
+      paid = owe(9250, 3700, "APPROVED");
       break;
     case 12:
       paid = owe(2750, 0, "RECEIVED");
@@ -149,6 +239,7 @@ QJsonObject grnDemoNote(int n, const QDateTime& now) {
   const double amount = o.value("totalAmount").toDouble();
   const double balance = std::max(0.0, amount - paid);
   o.insert("items", grnDemoLines(amount, n));
+  grnDemoSpecialLines(o, n);
   o.insert("paidAmount", paid);
   o.insert("balanceAmount", balance);
   o.insert("paymentStatus", grnDemoPaymentStatus(amount, paid, balance));
@@ -166,14 +257,42 @@ QJsonObject grnDemoLogEntry(const QString& toStatus, const QJsonObject& actor, c
                      {"note", note}};
 }
 
-void seedGrns(GrnDemo& d, const DemoStore& store) {
+void seedGrns(GrnDemo& d) {
   const QDateTime now = QDateTime::currentDateTimeUtc();
   for (int n = 1; n <= 30; ++n) d.notes.append(grnDemoNote(n, now));
   d.logs[QStringLiteral("grn29")] = QJsonArray{
       grnDemoLogEntry("PENDING_APPROVAL", grnDemoStoresClerk(), "Submitted for approval", now.addSecs(-3 * 3600))};
+  d.logs[QStringLiteral("grn27")] =
+      QJsonArray{grnDemoLogEntry("PENDING_APPROVAL", grnDemoStoresClerk(), "Submitted for approval", now.addDays(-12)),
+                 grnDemoLogEntry("APPROVED", grnDemoOwnerRef(), "Approved by Owner", now.addDays(-12).addSecs(5400))};
+  d.payments[QStringLiteral("grn27")] =
+      QJsonArray{QJsonObject{{"_id", demoNewId()},
+                             {"paymentNumber", "PAY-0001"},
+                             {"amount", 2500},
+                             {"paymentMethod", "CASH"},
+                             {"cashSource", "TILL"},
+                             {"paymentDate", grnDemoTime(now.addDays(-12).addSecs(5400))},
+                             {"grnId", "grn27"},
+                             {"chequeNumber", ""},
+                             {"transactionReference", ""},
+                             {"notes", "Initial payment at GRN entry"},
+                             {"createdBy", grnDemoStoresClerk()}},
+                 QJsonObject{{"_id", demoNewId()},
+                             {"paymentNumber", "PAY-0002"},
+                             {"amount", 1500},
+                             {"paymentMethod", "BANK_TRANSFER"},
+                             {"cashSource", "SAFE"},
+                             {"bankAccountId", "bank-commercial-1"},
+                             {"paymentDate", grnDemoTime(now.addDays(-6))},
+                             {"grnId", "grn27"},
+                             {"chequeNumber", ""},
+                             {"transactionReference", "TRX-5521"},
+                             {"notes", ""},
+                             {"createdBy", grnDemoOwnerRef()}}};
+  d.nextPayment = 3;
   d.logs[QStringLiteral("grn28")] =
       QJsonArray{grnDemoLogEntry("PENDING_APPROVAL", grnDemoStoresClerk(), "Submitted for approval", now.addDays(-4)),
-                 grnDemoLogEntry("REJECTED", store.owner, "Quantities do not match delivery invoice",
+                 grnDemoLogEntry("REJECTED", grnDemoOwnerRef(), "Quantities do not match delivery invoice",
                                  now.addDays(-4).addSecs(3600))};
 }
 
@@ -295,12 +414,93 @@ QJsonObject grnDemoFromBody(QJsonObject note, const QJsonObject& body) {
   return note;
 }
 
+// The caller as the back end records it: the signed-in account, or the demo
+// owner (called without the store's mutex).
+QJsonObject grnDemoCaller(DemoStore& store, const RecordedRequest& r) {
+  const QJsonObject caller = store.caller ? store.caller(r) : QJsonObject{};
+  return grnDemoWho(caller.isEmpty() ? store.owner : caller);
+}
+
+// Stores a payment against the note (its number the next of the business) and
+// settles the note; the payment as stored.
+QJsonObject grnDemoAddPayment(GrnDemo& d, QJsonObject& note, const QJsonObject& body, const QJsonObject& who) {
+  const QString id = note.value("_id").toString();
+  const double amount = body.value("amount").toDouble();
+  QJsonObject payment{{"_id", demoNewId()},
+                      {"paymentNumber", QStringLiteral("PAY-%1").arg(d.nextPayment++, 4, 10, QLatin1Char('0'))},
+                      {"amount", amount},
+                      {"paymentMethod", body.value("paymentMethod").toString("CASH")},
+                      {"cashSource", body.value("cashSource").toString("SAFE")},
+                      {"paymentDate", body.value("paymentDate").toString(demoNowText())},
+                      {"grnId", id},
+                      {"chequeNumber", body.value("chequeNumber").toString()},
+                      {"transactionReference", body.value("transactionReference").toString()},
+                      {"notes", body.value("notes").toString()},
+                      {"createdBy", who}};
+  for (const char* key : {"bankAccountId", "chequeDate"}) {
+    if (body.value(QLatin1String(key)).isString()) payment.insert(QLatin1String(key), body.value(QLatin1String(key)));
+  }
+  d.payments[id].append(payment);
+  note.insert("paidAmount", note.value("paidAmount").toDouble() + amount);
+  grnDemoSettle(note);
+  return payment;
+}
+
+// A note posted (approved, or submitted by one who may approve): the payout of
+// a settlement other than credit becomes its first payment.
+void grnDemoPost(GrnDemo& d, QJsonObject& note, const QJsonObject& who) {
+  note.insert("status", "APPROVED");
+  QJsonObject workflow = note.value("approvalWorkflow").toObject();
+  workflow.insert("approvedBy", who);
+  workflow.insert("approvedAt", demoNowText());
+  note.insert("approvalWorkflow", workflow);
+  const double payout = std::min(note.value("drawerPayoutAmount").toDouble(), note.value("balanceAmount").toDouble());
+  if (note.value("paymentMethod").toString() == QLatin1String("CREDIT") || payout <= 0) return;
+  QJsonObject body{{"amount", payout},
+                   {"paymentMethod", note.value("paymentMethod")},
+                   {"cashSource", note.value("cashSource")},
+                   {"notes", "Initial payment at GRN entry"}};
+  if (note.value("bankAccountId").isString()) body.insert("bankAccountId", note.value("bankAccountId"));
+  grnDemoAddPayment(d, note, body, who);
+}
+
+int grnDemoPaymentIndex(const QJsonArray& payments, const QString& id) {
+  for (qsizetype i = 0; i < payments.size(); ++i) {
+    if (payments.at(i).toObject().value("_id").toString() == id) return int(i);
+  }
+  return -1;
+}
+
+// Runs `edit` on the stored note of the id under the store's lock and stores
+// the note it leaves: the note as stored, or the refusal (404 for an unknown
+// note, or edit's own).
+using GrnDemoEdit = std::function<std::optional<ScriptedResponse>(QJsonObject& note)>;
+std::variant<QJsonObject, ScriptedResponse> grnDemoEditNote(DemoStore& store, GrnDemo& d, const QString& id,
+                                                            const GrnDemoEdit& edit) {
+  std::scoped_lock lock(store.mutex);
+  const int at = grnDemoIndex(d.notes, id);
+  if (at < 0) return ScriptedResponse::message(404, QStringLiteral("GRN not found"));
+  QJsonObject note = d.notes.at(at).toObject();
+  if (std::optional<ScriptedResponse> refused = edit(note)) return *refused;
+  d.notes.replace(at, note);
+  return note;
+}
+
+// An amount of a payment that leaves `balance` and may be at most it (0.001 of slack).
+std::optional<ScriptedResponse> grnDemoPaymentRefusal(double amount, double balance) {
+  if (!(amount > 0)) return ScriptedResponse::message(400, QStringLiteral("Enter a valid payment amount"));
+  if (amount > balance + kGrnPaidTolerance) {
+    return ScriptedResponse::message(400, QStringLiteral("Amount exceeds remaining balance"));
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void installGrnRoutes(TestBackend& backend, DemoStore& store) {
   DemoStore* s = &store;
   auto data = std::make_shared<GrnDemo>();
-  seedGrns(*data, store);
+  seedGrns(*data);
   const auto populate = [s](const QJsonObject& note) { return grnDemoPopulated(note, *s); };
   const auto supplierName = [s](const QString& id) {
     return s->vendorById ? s->vendorById(id).value("name").toString() : QString();
@@ -395,6 +595,7 @@ void installGrnRoutes(TestBackend& backend, DemoStore& store) {
     if (at < 0) return ScriptedResponse::message(404, QStringLiteral("GRN not found"));
     data->notes.removeAt(at);
     data->logs.erase(id);
+    data->payments.erase(id);
     return ScriptedResponse::json(200, QJsonObject{{"success", true}, {"message", "GRN deleted"}});
   });
 
@@ -439,25 +640,18 @@ void installGrnRoutes(TestBackend& backend, DemoStore& store) {
       if (note.value("status").toString() != QLatin1String("PENDING_APPROVAL")) {
         return ScriptedResponse::message(400, QStringLiteral("GRN is not pending approval"));
       }
-      const QJsonObject actor = caller.isEmpty() ? s->owner : caller;
-      const QJsonObject who{
-          {"_id", actor.value("_id")},
-          {"fullName", actor.value("fullName").toString().isEmpty() ? actor.value("name") : actor.value("fullName")},
-          {"email", actor.value("email")},
-          {"role", actor.value("role")}};
-      QJsonObject workflow = note.value("approvalWorkflow").toObject();
+      const QJsonObject who = grnDemoWho(caller.isEmpty() ? s->owner : caller);
       QString logNote;
       if (approve) {
-        note.insert("status", "APPROVED");
-        workflow.insert("approvedBy", who);
-        workflow.insert("approvedAt", demoNowText());
+        grnDemoPost(*data, note, who);
         logNote = body.value("notes").toString();
       } else {
+        QJsonObject workflow = note.value("approvalWorkflow").toObject();
         note.insert("status", "REJECTED");
         workflow.insert("rejectionNote", body.value("rejectionNote").toString());
+        note.insert("approvalWorkflow", workflow);
         logNote = body.value("rejectionNote").toString();
       }
-      note.insert("approvalWorkflow", workflow);
       data->notes.replace(at, note);
       data->logs[id].append(
           grnDemoLogEntry(note.value("status").toString(), who, logNote, QDateTime::currentDateTimeUtc()));
@@ -475,5 +669,132 @@ void installGrnRoutes(TestBackend& backend, DemoStore& store) {
     if (grnDemoIndex(data->notes, id) < 0) return ScriptedResponse::message(404, QStringLiteral("GRN not found"));
     const auto it = data->logs.find(id);
     return ScriptedResponse::data(it == data->logs.end() ? QJsonArray{} : it->second);
+  });
+
+  // Submission with its settlement: a user who may approve posts the note at
+  // once, anyone else queues it for approval.
+  backend.on("PUT", "/api/v1/grns/:id/submit", [s, data, populate](const RecordedRequest& r) {
+    const QString id = QString::fromStdString(r.pathParams.at("id"));
+    const QJsonObject caller = s->caller ? s->caller(r) : QJsonObject{};
+    const QJsonObject who = grnDemoWho(caller.isEmpty() ? s->owner : caller);
+    const bool posts = grnDemoMayApprove(caller);
+    const QJsonObject body = r.json().toObject();
+    const auto edited = grnDemoEditNote(*s, *data, id, [&](QJsonObject& note) -> std::optional<ScriptedResponse> {
+      const QString status = note.value("status").toString();
+      if (status != QLatin1String("DRAFT") && status != QLatin1String("REJECTED")) {
+        return ScriptedResponse::message(400, QStringLiteral("Only draft or rejected GRNs can be submitted"));
+      }
+      note.insert("paymentMethod", body.value("paymentMethod").toString("CREDIT"));
+      note.insert("cashSource", body.value("cashSource").toString("SAFE"));
+      if (body.value("bankAccountId").isString()) {
+        note.insert("bankAccountId", body.value("bankAccountId"));
+      } else {
+        note.remove("bankAccountId");
+      }
+      note.insert("drawerPayoutAmount", body.value("drawerPayoutAmount").toDouble());
+      QJsonObject workflow = note.value("approvalWorkflow").toObject();
+      workflow.insert("submittedBy", who);
+      workflow.insert("submittedAt", demoNowText());
+      workflow.remove("rejectionNote");
+      note.insert("approvalWorkflow", workflow);
+      const QString notes = body.value("notes").toString();
+      const QDateTime now = QDateTime::currentDateTimeUtc();
+      data->logs[id].append(grnDemoLogEntry("PENDING_APPROVAL", who,
+                                            notes.isEmpty() ? QStringLiteral("Submitted for approval") : notes, now));
+      if (posts) {
+        grnDemoPost(*data, note, who);
+        data->logs[id].append(grnDemoLogEntry("APPROVED", who, QStringLiteral("Submitted and finalized"), now));
+      } else {
+        note.insert("status", "PENDING_APPROVAL");
+      }
+      return std::nullopt;
+    });
+    if (const auto* refused = std::get_if<ScriptedResponse>(&edited)) return *refused;
+    return ScriptedResponse::json(200,
+                                  QJsonObject{{"success", true}, {"data", populate(std::get<QJsonObject>(edited))}});
+  });
+
+  backend.on("PUT", "/api/v1/grns/:id/notes", [s, data, populate](const RecordedRequest& r) {
+    const QString text = r.json().toObject().value("notes").toString();
+    const auto edited = grnDemoEditNote(*s, *data, QString::fromStdString(r.pathParams.at("id")),
+                                        [&text](QJsonObject& note) -> std::optional<ScriptedResponse> {
+                                          note.insert("notes", text);
+                                          return std::nullopt;
+                                        });
+    if (const auto* refused = std::get_if<ScriptedResponse>(&edited)) return *refused;
+    return ScriptedResponse::data(populate(std::get<QJsonObject>(edited)));
+  });
+
+  backend.on("GET", "/api/v1/grns/:id/payments", [s, data](const RecordedRequest& r) {
+    const QString id = QString::fromStdString(r.pathParams.at("id"));
+    std::scoped_lock lock(s->mutex);
+    if (grnDemoIndex(data->notes, id) < 0) return ScriptedResponse::message(404, QStringLiteral("GRN not found"));
+    const auto it = data->payments.find(id);
+    return ScriptedResponse::data(it == data->payments.end() ? QJsonArray{} : it->second);
+  });
+
+  backend.on("POST", "/api/v1/grns/:id/payments", [s, data, populate](const RecordedRequest& r) {
+    const QJsonObject who = grnDemoCaller(*s, r);
+    const QJsonObject body = r.json().toObject();
+    QJsonObject payment;
+    const auto edited =
+        grnDemoEditNote(*s, *data, QString::fromStdString(r.pathParams.at("id")),
+                        [&](QJsonObject& note) -> std::optional<ScriptedResponse> {
+                          const double balance = note.value("balanceAmount").toDouble();
+                          if (auto refused = grnDemoPaymentRefusal(body.value("amount").toDouble(), balance)) {
+                            return refused;
+                          }
+                          payment = grnDemoAddPayment(*data, note, body, who);
+                          return std::nullopt;
+                        });
+    if (const auto* refused = std::get_if<ScriptedResponse>(&edited)) return *refused;
+    return ScriptedResponse::json(
+        201,
+        QJsonObject{{"success", true},
+                    {"data", QJsonObject{{"payment", payment}, {"grn", populate(std::get<QJsonObject>(edited))}}}});
+  });
+
+  // A change within what remains plus the payment itself; voiding gives the
+  // amount back to what remains due.
+  const auto changePayment = [s, data](const RecordedRequest& r, bool voiding, QJsonObject& payment) {
+    const QString id = QString::fromStdString(r.pathParams.at("id"));
+    const QString paymentId = QString::fromStdString(r.pathParams.at("paymentId"));
+    const QJsonObject body = r.json().toObject();
+    return grnDemoEditNote(*s, *data, id, [&](QJsonObject& note) -> std::optional<ScriptedResponse> {
+      QJsonArray& payments = data->payments[id];
+      const int p = grnDemoPaymentIndex(payments, paymentId);
+      if (p < 0) return ScriptedResponse::message(404, QStringLiteral("Payment not found"));
+      payment = payments.at(p).toObject();
+      const double was = payment.value("amount").toDouble();
+      const double amount = voiding ? 0 : body.value("amount").toDouble(was);
+      if (voiding) {
+        payments.removeAt(p);
+      } else {
+        if (auto refused = grnDemoPaymentRefusal(amount, note.value("balanceAmount").toDouble() + was)) return refused;
+        payment = withBodyValues(payment, body,
+                                 {"amount", "paymentMethod", "cashSource", "bankAccountId", "paymentDate",
+                                  "chequeNumber", "chequeDate", "transactionReference", "notes"});
+        if (!body.contains("bankAccountId")) payment.remove("bankAccountId");
+        if (!body.contains("chequeDate")) payment.remove("chequeDate");
+        payments.replace(p, payment);
+      }
+      note.insert("paidAmount", std::max(0.0, note.value("paidAmount").toDouble() - was + amount));
+      grnDemoSettle(note);
+      return std::nullopt;
+    });
+  };
+  backend.on("PUT", "/api/v1/grns/:id/payments/:paymentId", [changePayment, populate](const RecordedRequest& r) {
+    QJsonObject payment;
+    const auto edited = changePayment(r, false, payment);
+    if (const auto* refused = std::get_if<ScriptedResponse>(&edited)) return *refused;
+    return ScriptedResponse::data(QJsonObject{{"payment", payment}, {"grn", populate(std::get<QJsonObject>(edited))}});
+  });
+  backend.on("DELETE", "/api/v1/grns/:id/payments/:paymentId", [changePayment, populate](const RecordedRequest& r) {
+    QJsonObject payment;
+    const auto edited = changePayment(r, true, payment);
+    if (const auto* refused = std::get_if<ScriptedResponse>(&edited)) return *refused;
+    return ScriptedResponse::json(
+        200, QJsonObject{
+                 {"success", true}, {"message", "Payment voided"}, {"data", populate(std::get<QJsonObject>(edited))}});
   });
 }

@@ -295,6 +295,10 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
   DemoStore* s = &store;
   auto data = std::make_shared<InvoiceData>();
   routesInvoicesSeed(*data);
+  store.records["invoices"] = [s, data] {
+    std::scoped_lock lock(s->mutex);
+    return data->invoices;
+  };
 
   // The customer populated, looked up without the store's lock held.
   auto populated = [s](QJsonObject inv) {

@@ -1,9 +1,9 @@
 // The demo back end's location routes over the seeded locations: the list with
 // stock summaries, deactivation (refused while a location holds stock), each
-// location's stock lines with filters and paging, the stock transfers, the
-// per-location revenue report (days counted back from today) and each location's
-// stock valuation and stock CSV from its stock lines; the employees come with
-// them (routes_employees.cpp).
+// location's stock lines with filters and paging, the per-location revenue
+// report (days counted back from today) and each location's stock valuation and
+// stock CSV from its stock lines; the employees come with them
+// (routes_employees.cpp). The stock transfers are routes_stock_transfers.cpp's.
 
 #include "demo_store.h"
 #include "support/test_backend.h"
@@ -19,7 +19,6 @@ namespace {
 
 struct LocationData {
   QJsonArray stocks;  // each line carries "locationId" and a populated "productId"
-  QJsonArray transfers;
 };
 
 QJsonObject product(const char* id, const char* name, const char* sku, const char* barcode, double cost,
@@ -50,25 +49,6 @@ void routesLocationsSeed(LocationData& d) {
       line(kDemoMainBranch, "s3", case_, 0, 5, 0, 450),    line(kDemoMainBranch, "s4", rice, 12.5, 5, 0, 640),
       line(kDemoMainBranch, "s5", glass, -3, 0, 0, 100),   line(kDemoWarehouse, "s6", cable, 300, 50, 20, 340),
       line(kDemoWarehouse, "s7", charger, 3, 10, 0, 2150), line(kDemoWarehouse, "s8", rice, 80.25, 20, 0, 620),
-  };
-  const auto transfer = [](const char* id, const char* number, const QString& from, const char* fromName,
-                           const QString& to, const char* toName, const char* status, QJsonArray items,
-                           const char* createdAt) {
-    return QJsonObject{{"_id", id},
-                       {"transferNumber", number},
-                       {"fromLocationId", QJsonObject{{"_id", from}, {"name", fromName}, {"type", "WAREHOUSE"}}},
-                       {"toLocationId", QJsonObject{{"_id", to}, {"name", toName}, {"type", "RETAIL_BRANCH"}}},
-                       {"status", status},
-                       {"items", items},
-                       {"createdAt", createdAt}};
-  };
-  d.transfers = QJsonArray{
-      transfer("t1", "TRF-0001", kDemoWarehouse, "North Warehouse", kDemoMainBranch, "Main Branch", "RECEIVED",
-               QJsonArray{QJsonObject{{"productId", "p4"}, {"quantityDispatched", 2.5}},
-                          QJsonObject{{"productId", "p1"}, {"quantityDispatched", 1}}},
-               "2025-03-07T20:15:00Z"),
-      transfer("t2", "TRF-0002", kDemoMainBranch, "Main Branch", kDemoWorkshop, "Kandy Workshop", "IN_TRANSIT",
-               QJsonArray{QJsonObject{{"productId", "p2"}, {"quantityDispatched", 3}}}, "2025-03-09T04:30:00Z"),
   };
 }
 
@@ -176,19 +156,6 @@ void installLocationRoutes(TestBackend& backend, DemoStore& store) {
     return ScriptedResponse::data(
         QJsonObject{{"stocks", pageLines},
                     {"pagination", QJsonObject{{"total", matching.size()}, {"page", page}, {"limit", limit}}}});
-  });
-  backend.on("GET", "/api/v1/stock-transfers", [s, data](const RecordedRequest& request) {
-    const QString location = param(request, "locationId");
-    std::scoped_lock lock(s->mutex);
-    QJsonArray out;
-    for (const QJsonValue& v : data->transfers) {
-      const QJsonObject t = v.toObject();
-      const QString from = t.value("fromLocationId").toObject().value("_id").toString();
-      const QString to = t.value("toLocationId").toObject().value("_id").toString();
-      if (!location.isEmpty() && from != location && to != location) continue;
-      out.append(t);
-    }
-    return ScriptedResponse::data(QJsonObject{{"transfers", out}, {"total", out.size()}});
   });
   backend.on("GET", "/api/v1/analytics/locations/:id/revenue", [s](const RecordedRequest& request) {
     const QString id = QString::fromStdString(request.pathParams.at("id"));

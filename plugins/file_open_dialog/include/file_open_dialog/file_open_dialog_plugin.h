@@ -19,6 +19,13 @@ class FileOpenDialogApi : public PluginApi {
   // Lets the user pick one image file; it is handed over as it is on disk (no
   // size or quality reduction).
   virtual void openImage(const std::string& title, PickCallback done) = 0;
+
+  // Lets the user choose where a file is saved: the dialog in save mode under
+  // the title, the name suggested, one file-type filter of the extension
+  // ("pdf", without the dot). The chosen path (UTF-8), or none when cancelled.
+  // Nothing is written.
+  virtual void saveFile(const std::string& title, const std::string& suggestedName, const std::string& extension,
+                        PickCallback done) = 0;
 };
 
 extern "C" void FileOpenDialogPluginRegisterWithRegistrar(PluginRegistrarRef registrar);

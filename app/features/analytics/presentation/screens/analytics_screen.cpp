@@ -151,7 +151,9 @@ AnalyticsScreen::AnalyticsScreen(ProviderContainer& container, AppRouter& router
   const auto onGate = [self] {
     if (self)
       AfterFrame::run(self, [self] {
-        if (self) self->syncTabs();
+        if (!self) return;
+        self->syncTabs();
+        self->loadReportIfNotAskedYet();
       });
   };
   for (const char* key : {"analytics", "business_financials", "quotations", "invoices"}) {
@@ -162,6 +164,7 @@ AnalyticsScreen::AnalyticsScreen(ProviderContainer& container, AppRouter& router
     if (!self) return;
     self->resolveInputs();
     self->pushInputs();
+    self->loadReportIfNotAskedYet();
   });
   m_watches->customers = container.listen(customerProvider, [self] {
     if (self) self->renderFilters();
@@ -479,6 +482,13 @@ void AnalyticsScreen::refreshFilteredData() {
   filters.employeeId = m_inputs.employeeId;
   filters.period = AnalyticsPeriods::serverPeriod(m_period);
   runDetached(pl.fetch(filters), "[AnalyticsScreen] profit and loss");
+}
+
+void AnalyticsScreen::loadReportIfNotAskedYet() {
+  if (activeTab() != FinanceTab::businessFinancials) return;
+  if (!m_container.read(featureProvider(QStringLiteral("business_financials")))) return;
+  if (m_container.read(plOverviewProvider).state().status != PLStatus::initial) return;
+  refreshFilteredData();
 }
 
 void AnalyticsScreen::outerChanged(int index) {

@@ -72,6 +72,9 @@ class AnalyticsScreen : public QWidget {
 
   // Loads the outer tab in sight with the current filters.
   void refreshFilteredData();
+  // The first report, once the profit-and-loss tab may load it: the gate can
+  // open after the first frame (the business profile comes later).
+  void loadReportIfNotAskedYet();
 
   // The dates of the period key on a Sri Lanka day (the custom range's for "custom").
   [[nodiscard]] static std::pair<QString, QString> resolvedDates(const QString& period,

@@ -38,7 +38,7 @@ class DocumentQuestionDialog : public SurfacePanel {
     col->addWidget(PanelParts::label(q.text, AppTextStyles::bodyMedium(dark, true), this, Qt::AlignLeft, true));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* cancel = PanelParts::textButton(QStringLiteral("Cancel"), PanelParts::mutedText(dark), this);
+    auto* cancel = PanelParts::textButton(q.cancel, PanelParts::mutedText(dark), this);
     auto* yes = PanelParts::filledButton(q.confirm, q.confirmColor, this);
     buttons->addWidget(cancel);
     buttons->addWidget(yes);

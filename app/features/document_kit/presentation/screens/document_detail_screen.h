@@ -43,7 +43,7 @@ class DocumentDetailScreen : public RecordDetailPage {
   [[nodiscard]] QString title() const;
   static QCoro::Task<> showRestoreConfirmDialog(QPointer<DocumentDetailScreen> self);
 
-  // A yes-or-no question with "Cancel" and the confirming button.
+  // A yes-or-no question with "Cancel" (or the given word) and the confirming button.
   struct Question {
     QString title;
     QString text;
@@ -51,6 +51,7 @@ class DocumentDetailScreen : public RecordDetailPage {
     QColor confirmColor;
     std::optional<QColor> titleColor;
     QString objectName;
+    QString cancel = QStringLiteral("Cancel");
   };
   static QCoro::Task<bool> ask(QWidget* context, Question question, bool dark);
 

@@ -33,6 +33,9 @@ QCoro::Task<QList<ProductSerialModel>> loadSerials(Ref ref, QString id) {
 
 QCoro::Task<ProductBranchDistributionModel> loadDistribution(Ref ref, QString id) {
   forgetAtSignOut(ref);
+  // A stock transfer (or another stock change) moves the product between
+  // locations: the next reader sees the new split.
+  reloadOnDataChanged(ref, {DataTopic::sales, DataTopic::stock}, id);
   const auto repository = ref.readShared(productRepositoryProvider);
   co_return co_await repository->getBranchDistribution(id);
 }

@@ -2,8 +2,9 @@
 
 // Read-only lookups of one catalogue item each, keyed by the exact id text, and
 // the business-wide stock valuation. A keyed entry keeps its value until a screen
-// invalidates it (or sign-out empties it); the valuation is dropped as soon as no
-// screen watches it. The batches go with the active branch's "locationId".
+// invalidates it (or sign-out empties it); the batches and the stock across
+// locations load again after a sale or a stock change of the item; the
+// valuation is dropped as soon as no screen watches it. The batches go with the active branch's "locationId".
 
 #include "features/products/data/models/inventory_ledger_model.h"
 #include "features/products/data/models/product_batch_model.h"

@@ -7,6 +7,10 @@
 
 #include <QJsonArray>
 
+namespace {
+const QString kTransfersPath = QStringLiteral("/api/v1/stock-transfers");
+}  // namespace
+
 StockTransferRepositoryImpl::StockTransferRepositoryImpl(std::shared_ptr<ApiClient> client)
     : m_client(std::move(client)) {}
 
@@ -17,11 +21,66 @@ QCoro::Task<QList<StockTransferModel>> StockTransferRepositoryImpl::getTransfers
   if (!query.locationId.isEmpty()) params.append({QStringLiteral("locationId"), query.locationId});
   const QString search = query.search.trimmed();
   if (!search.isEmpty()) params.append({QStringLiteral("search"), search});
-  const ApiResponse response = co_await m_client->get(QStringLiteral("/api/v1/stock-transfers"), params);
+  const ApiResponse response = co_await m_client->get(kTransfersPath, params);
   QList<StockTransferModel> out;
   const QJsonValue data = ApiReply(response).data();
   if (!data.isObject()) co_return out;
   for (const QJsonObject& transfer : JsonReader::strict(data.toObject()).objectList(QStringLiteral("transfers"))) {
+    out.append(StockTransferModel::fromJson(transfer));
+  }
+  co_return out;
+}
+
+namespace {
+
+// The transfer under the reply's "data" (which must hold one).
+StockTransferModel transferOf(const ApiResponse& response) {
+  return StockTransferModel::fromJson(ApiReply(response).dataObject());
+}
+
+}  // namespace
+
+QCoro::Task<StockTransferModel> StockTransferRepositoryImpl::getTransferById(QString id) {
+  const ApiResponse response = co_await m_client->get(ApiConfig::stockTransferDetail(id));
+  co_return transferOf(response);
+}
+
+QCoro::Task<StockTransferModel> StockTransferRepositoryImpl::createTransfer(OrderedJson body) {
+  const ApiResponse response = co_await m_client->post(kTransfersPath, std::move(body));
+  co_return transferOf(response);
+}
+
+QCoro::Task<StockTransferModel> StockTransferRepositoryImpl::dispatchTransfer(QString id) {
+  const ApiResponse response = co_await m_client->put(ApiConfig::stockTransferDispatch(id));
+  co_return transferOf(response);
+}
+
+QCoro::Task<StockTransferModel> StockTransferRepositoryImpl::confirmTransit(QString id) {
+  const ApiResponse response = co_await m_client->put(ApiConfig::stockTransferConfirmTransit(id));
+  co_return transferOf(response);
+}
+
+QCoro::Task<StockTransferModel> StockTransferRepositoryImpl::cancelTransfer(QString id, QString reason) {
+  OrderedJson body = OrderedJson::object();
+  body.insert(QStringLiteral("reason"), reason);
+  const ApiResponse response = co_await m_client->put(ApiConfig::stockTransferCancel(id), std::move(body));
+  co_return transferOf(response);
+}
+
+QCoro::Task<StockTransferModel> StockTransferRepositoryImpl::receiveTransfer(QString id, OrderedJson receivedItems) {
+  OrderedJson body = OrderedJson::object();
+  body.insert(QStringLiteral("receivedItems"), std::move(receivedItems));
+  const ApiResponse response = co_await m_client->put(ApiConfig::stockTransferReceive(id), std::move(body));
+  co_return transferOf(response);
+}
+
+QCoro::Task<QList<StockTransferModel>> StockTransferRepositoryImpl::getPendingIncoming(
+    std::optional<QString> locationId) {
+  QueryParams params;
+  if (locationId && !locationId->isEmpty()) params.append({QStringLiteral("locationId"), *locationId});
+  const ApiResponse response = co_await m_client->get(kTransfersPath + QStringLiteral("/pending-incoming"), params);
+  QList<StockTransferModel> out;
+  for (const QJsonObject& transfer : ApiReply(response).dataListOrNone({}, "a transfer")) {
     out.append(StockTransferModel::fromJson(transfer));
   }
   co_return out;

@@ -13,6 +13,13 @@ class StockTransferRepositoryImpl : public StockTransferRepository {
   explicit StockTransferRepositoryImpl(std::shared_ptr<ApiClient> client);
 
   QCoro::Task<QList<StockTransferModel>> getTransfers(StockTransferQuery query) override;
+  QCoro::Task<StockTransferModel> getTransferById(QString id) override;
+  QCoro::Task<StockTransferModel> createTransfer(OrderedJson body) override;
+  QCoro::Task<StockTransferModel> dispatchTransfer(QString id) override;
+  QCoro::Task<StockTransferModel> confirmTransit(QString id) override;
+  QCoro::Task<StockTransferModel> cancelTransfer(QString id, QString reason) override;
+  QCoro::Task<StockTransferModel> receiveTransfer(QString id, OrderedJson receivedItems) override;
+  QCoro::Task<QList<StockTransferModel>> getPendingIncoming(std::optional<QString> locationId) override;
   QCoro::Task<QStringList> getAvailableSerials(QString productId, QString locationId) override;
 
  private:

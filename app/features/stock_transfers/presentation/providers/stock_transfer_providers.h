@@ -1,28 +1,37 @@
 #pragma once
 
-// The stock transfers that leave or reach one location (the first 50), one
-// result per location id for the whole run. An entry is loaded again only when
-// invalidated: after a transfer is created or received, or when the user retries
-// a failed load. Sign-out drops every entry.
+// The one-shot values of the stock transfers, each kept per key for the run:
+// one transfer by id, the transfers that leave or reach one location (the first
+// 50), the transfers on their way to a location (or to any, without one) and
+// the serial numbers in stock of one product at one location. Each is loaded
+// again when invalidated and whenever transfers (or anything else) change stock,
+// and sign-out drops every entry. The transfer changes go through the writer,
+// which announces the stock change once the back end accepted it.
 
 #include "features/stock_transfers/data/models/stock_transfer_model.h"
 
 #include "core/providers/provider.h"
+#include "core/utils/ordered_json.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 
-using LocationTransfers = FutureValue<QList<StockTransferModel>>;
+using TransferValue = FutureValue<StockTransferModel>;
+extern const ProviderFamily<TransferValue, QString> stockTransferDetailProvider;
 
+using LocationTransfers = FutureValue<QList<StockTransferModel>>;
 extern const ProviderFamily<LocationTransfers, QString> locationTransfersProvider;
 
-// The serial numbers in stock of one product at one location, keyed by
-// (location id, product id), loaded once per key for the run (the repository
-// never fails for back-end reasons). Sign-out drops every entry.
+// Keyed by a location id, or none for every location.
+extern const ProviderFamily<LocationTransfers, std::optional<QString>> pendingIncomingTransfersProvider;
+
+// Keyed by (location id, product id); the repository never fails for back-end
+// reasons.
 using AvailableSerials = FutureValue<QStringList>;
 using SerialStockKey = std::pair<QString, QString>;
 extern const ProviderFamily<AvailableSerials, SerialStockKey> availableSerialsProvider;
@@ -30,3 +39,29 @@ extern const ProviderFamily<AvailableSerials, SerialStockKey> availableSerialsPr
 // The available serials as the serial picker loads them: the held list, or the
 // list once it has loaded; a held failure is asked again.
 QCoro::Task<QStringList> loadAvailableSerials(ProviderContainer& container, QString locationId, QString productId);
+
+// One transfer as its screens load it: the held value, or the value once it has
+// loaded; a held failure is asked again and a new one is thrown. Fresh asks the
+// back end again whatever is held.
+QCoro::Task<StockTransferModel> loadTransferDetail(ProviderContainer& container, QString id, bool fresh = false);
+
+// The transfer changes. Each returns the record the back end answered with (a
+// failure passes to the caller) and, once the back end accepted the change,
+// announces DataTopic::stock, whether or not the caller is still there.
+class StockTransferWriter {
+ public:
+  explicit StockTransferWriter(Ref ref) : m_ref(std::move(ref)) {}
+
+  QCoro::Task<StockTransferModel> create(OrderedJson body);
+  QCoro::Task<StockTransferModel> dispatch(QString id);
+  QCoro::Task<StockTransferModel> confirmTransit(QString id);
+  QCoro::Task<StockTransferModel> cancel(QString id, QString reason);
+  QCoro::Task<StockTransferModel> receive(QString id, OrderedJson receivedItems);
+
+ private:
+  static QCoro::Task<StockTransferModel> announced(Ref ref, QCoro::Task<StockTransferModel> change);
+
+  Ref m_ref;
+};
+
+extern const Provider<StockTransferWriter> stockTransferWriterProvider;

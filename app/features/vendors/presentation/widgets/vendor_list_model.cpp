@@ -7,7 +7,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/line_icons.h"
-#include "core/widgets/loading_more_row.h"
+#include "core/widgets/paged_card_rows.h"
 #include "core/widgets/panel_parts.h"
 
 #include <QAbstractItemView>
@@ -21,7 +21,6 @@ constexpr int kNumberSlot = 52;
 constexpr int kCardGap = 12;
 constexpr int kCardPadding = 14;
 constexpr int kLine = 20;
-constexpr int kBottomSpace = 88;
 constexpr int kRadius = 12;
 
 struct Fonts {
@@ -306,35 +305,23 @@ void VendorTableHeader::paintEvent(QPaintEvent*) {
 }
 
 QSize VendorRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
-  const int width = view ? view->viewport()->width() : option.rect.width();
   const auto* model = qobject_cast<const VendorListModel*>(index.model());
-  // The last row keeps room below it, so the floating button covers no entry.
-  const int tail = model && index.row() == model->rowCount() - 1 ? kBottomSpace : 0;
-  if (!model || model->isLoadingRow(index.row())) return {width, LoadingMoreRow::kHeight + tail};
-  if (m_wide) return {width, VendorTableRow::kHeight + tail};
-  return {width, VendorCard::height(model->vendorAt(index.row())) + tail};
+  const bool paging = !model || model->isLoadingRow(index.row());
+  const int card = paging ? 0 : m_wide ? VendorTableRow::kHeight : VendorCard::height(model->vendorAt(index.row()));
+  return PagedCardRows::sizeOf(option, index, paging, card);
 }
 
 void VendorRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const auto* model = qobject_cast<const VendorListModel*>(index.model());
   if (!model) return;
-  p->save();
-  p->setRenderHint(QPainter::Antialiasing);
-  QRect rect = option.rect;
-  if (index.row() == model->rowCount() - 1) rect.setHeight(option.rect.height() - kBottomSpace);
-  if (model->isLoadingRow(index.row())) {
-    LoadingMoreRow::paint(*p, rect, Tokens::light().brand);
-  } else {
-    const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
-    const bool focused = option.state.testFlag(QStyle::State_HasFocus);
-    const VendorModel& v = model->vendorAt(index.row());
-    const int number = index.data(VendorListModel::RowNumberRole).toInt();
-    if (m_wide) {
-      VendorTableRow::paint(*p, rect, v, number, m_style, hovered, focused);
-    } else {
-      VendorCard::paint(*p, rect, v, number, m_style, hovered, focused, offsetOf(index.row()));
-    }
-  }
-  p->restore();
+  PagedCardRows::paint(p, option, index, model->isLoadingRow(index.row()),
+                       [&](const QRect& rect, bool hovered, bool focused) {
+                         const VendorModel& v = model->vendorAt(index.row());
+                         const int number = index.data(VendorListModel::RowNumberRole).toInt();
+                         if (m_wide) {
+                           VendorTableRow::paint(*p, rect, v, number, m_style, hovered, focused);
+                         } else {
+                           VendorCard::paint(*p, rect, v, number, m_style, hovered, focused, offsetOf(index.row()));
+                         }
+                       });
 }

@@ -142,18 +142,9 @@ PdfFontFamilies OfflinePdfGenerator::coreFamilies() {
 }
 
 void OfflinePdfGenerator::templateFamilies(const PdfTemplateModel& tpl, PdfFontFamilies& fonts, const char* kindName) {
-  const QString family = tpl.fontFamily.toLower();
-  for (const char* standard : {"times", "serif", "courier", "monospace"}) {
-    if (family.contains(QLatin1String(standard))) return;
-  }
-  QString name;
-  if (family == QLatin1String("poppins")) name = QStringLiteral("Poppins");
-  if (family == QLatin1String("lora")) name = QStringLiteral("Lora");
-  if (family == QLatin1String("satoshi")) name = QStringLiteral("Satoshi");
-  if (family == QLatin1String("robotomono")) name = QStringLiteral("RobotoMono");
-  if (name.isEmpty()) return;
-  const QString regular = QStringLiteral("assets/fonts/%1-Regular.ttf").arg(name);
-  const QString bold = QStringLiteral("assets/fonts/%1-Bold.ttf").arg(name);
+  if (PdfAssets::templateFace(tpl.fontFamily) != PdfAssets::TemplateFace::own) return;
+  const QString regular = PdfAssets::templateFontAsset(tpl.fontFamily, false);
+  const QString bold = PdfAssets::templateFontAsset(tpl.fontFamily, true);
   try {
     fonts.templateRegular = pdf::PdfFonts::registerFont(regular, loadFontBytesCached(regular));
     fonts.templateBold = pdf::PdfFonts::registerFont(bold, loadFontBytesCached(bold));

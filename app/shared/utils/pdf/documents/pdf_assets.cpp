@@ -87,6 +87,43 @@ QByteArray drawIcon(const QString& path) {
 
 }  // namespace
 
+namespace {
+
+// The name of a template's own font ("Poppins" for "poppins"), or empty.
+QString ownFontName(const QString& fontFamily) {
+  const QString family = fontFamily.toLower();
+  if (family == QLatin1String("poppins")) return QStringLiteral("Poppins");
+  if (family == QLatin1String("lora")) return QStringLiteral("Lora");
+  if (family == QLatin1String("satoshi")) return QStringLiteral("Satoshi");
+  if (family == QLatin1String("robotomono")) return QStringLiteral("RobotoMono");
+  return {};
+}
+
+}  // namespace
+
+PdfAssets::TemplateFace PdfAssets::templateFace(const QString& fontFamily) {
+  const QString family = fontFamily.toLower();
+  if (family.contains(QLatin1String("times")) || family.contains(QLatin1String("serif"))) return TemplateFace::times;
+  if (family.contains(QLatin1String("courier")) || family.contains(QLatin1String("monospace"))) {
+    return TemplateFace::courier;
+  }
+  return ownFontName(fontFamily).isEmpty() ? TemplateFace::core : TemplateFace::own;
+}
+
+QString PdfAssets::templateFontAsset(const QString& fontFamily, bool bold) {
+  switch (templateFace(fontFamily)) {
+    case TemplateFace::times:
+      return QString::fromLatin1(bold ? kTimesBold : kTimesRoman);
+    case TemplateFace::courier:
+      return QString::fromLatin1(bold ? kCourierBold : kCourier);
+    case TemplateFace::own:
+      return QStringLiteral("assets/fonts/%1-%2.ttf").arg(ownFontName(fontFamily), bold ? "Bold" : "Regular");
+    case TemplateFace::core:
+      break;
+  }
+  return QString::fromLatin1(bold ? kInterBold : kInterRegular);
+}
+
 QStringList PdfAssets::socialIcons() {
   return {QStringLiteral("assets/images/facebook-logo.png"), QStringLiteral("assets/images/Instagram_icon.png"),
           QStringLiteral("assets/images/tiktok-logo.png"),   QStringLiteral("assets/images/Youtube_logo.png"),

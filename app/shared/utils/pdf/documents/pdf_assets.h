@@ -24,6 +24,15 @@ struct PdfAssets {
   static constexpr const char* kHelvetica = "pdf/Helvetica";
   static constexpr const char* kHelveticaBold = "pdf/Helvetica-Bold";
 
+  // The face a template's font family is drawn in: a font of its own (Poppins,
+  // Lora, Satoshi, Roboto Mono), a standard face its name asks for (Times or a
+  // serif, Courier or a monospace), else the core font.
+  enum class TemplateFace { core, times, courier, own };
+  static TemplateFace templateFace(const QString& fontFamily);
+  // The font asset of a template's family, regular or bold: its own font's, the
+  // standard face's or the core font's.
+  static QString templateFontAsset(const QString& fontFamily, bool bold);
+
   // The six social icons, in their order.
   static QStringList socialIcons();
 

@@ -5,6 +5,7 @@
 #include "core/utils/currency_utils.h"
 #include "core/utils/json_reader.h"
 #include "shared/utils/pdf/documents/offline_pdf_generator.h"
+#include "shared/utils/pdf/documents/pdf_assets.h"
 
 #include <QPainter>
 
@@ -303,11 +304,11 @@ void chooseFonts(Page& p, const PdfFontFamilies& fonts, const PdfTemplateModel& 
     regular = *fonts.templateRegular;
     bold = *fonts.templateBold;
   } else {
-    const QString family = tpl.fontFamily.toLower();
-    if (family.contains(QLatin1String("times")) || family.contains(QLatin1String("serif"))) {
+    const PdfAssets::TemplateFace face = PdfAssets::templateFace(tpl.fontFamily);
+    if (face == PdfAssets::TemplateFace::times) {
       regular = fonts.timesRegular;
       bold = fonts.timesBold;
-    } else if (family.contains(QLatin1String("courier")) || family.contains(QLatin1String("monospace"))) {
+    } else if (face == PdfAssets::TemplateFace::courier) {
       regular = fonts.courierRegular;
       bold = fonts.courierBold;
     }

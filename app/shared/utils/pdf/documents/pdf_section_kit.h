@@ -69,6 +69,9 @@ QString pointZero(double v);                       // 15.0
 QString localDate(const QDateTime& dt, const char* pattern);
 double round2(double v);
 
+// The product's web address the brand line names and links.
+QString productWebAddress();
+
 // Shared pieces (the brand line, the signature column, the dotted line).
 pdf::NodePtr buildPdfBrandFooter(int page, int count, bool pre, double s, const Page& theme);
 // The product's web address the credit lines name and link (a build setting).

@@ -1,0 +1,6 @@
+kavori_test_sources(features_reports_tests
+  SOURCES reports/report_data_test.cpp reports/report_presentation_test.cpp
+  LIBS kavori_feature_reports_records)
+kavori_test_sources(features_reports_tests
+  SOURCES reports/reports_screens_test.cpp reports/save_report_file_test.cpp
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_reports kavori_plugin_file_open_dialog)
