@@ -412,19 +412,21 @@ TEST_F(NavigationShellTest, BackGoesToTheParentPathOrTheDashboard) {
 
 TEST_F(NavigationShellTest, TheQuickCreateSheetShowsThePermittedCardsAndOpensTheScreen) {
   start(owner());
-  // Of the create screens the invoice and quotation flows, the product form,
-  // the new stock transfer and the customer form are built: the router answers
-  // that every other card's path shows no screen, and those cards are left out.
+  // Of the create screens the invoice and quotation flows, the repair intake,
+  // the product form, the new stock transfer and the customer form are built:
+  // the router answers that every other card's path shows no screen, and those
+  // cards are left out.
   QTest::mouseClick(shell()->sidebar()->addButton(), Qt::LeftButton);
   settle();
   auto* sheet = dynamic_cast<QuickActionsBottomSheet*>(host->topContent());
   ASSERT_NE(sheet, nullptr);
-  ASSERT_EQ(sheet->cards().size(), 5);
+  ASSERT_EQ(sheet->cards().size(), 6);
   EXPECT_EQ(sheet->cards()[0]->accessibleName(), QStringLiteral("Create Invoice"));
   EXPECT_EQ(sheet->cards()[1]->accessibleName(), QStringLiteral("Create Quotation"));
-  EXPECT_EQ(sheet->cards()[2]->accessibleName(), QStringLiteral("Add Saved Item"));
-  EXPECT_EQ(sheet->cards()[3]->accessibleName(), QStringLiteral("Transfer Stock"));
-  EXPECT_EQ(sheet->cards()[4]->accessibleName(), QStringLiteral("Add Customer"));
+  EXPECT_TRUE(sheet->cards()[2]->accessibleName().contains(QStringLiteral("Repair")));
+  EXPECT_EQ(sheet->cards()[3]->accessibleName(), QStringLiteral("Add Saved Item"));
+  EXPECT_EQ(sheet->cards()[4]->accessibleName(), QStringLiteral("Transfer Stock"));
+  EXPECT_EQ(sheet->cards()[5]->accessibleName(), QStringLiteral("Add Customer"));
   EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("quickActionsTitle"))->text(), QStringLiteral("Quick Actions"));
   OverlayHost::dismiss(sheet);
   settle();

@@ -384,14 +384,9 @@ void RepairCreateScreen::setCurrency(const CurrencyPick& pick) {
 QCoro::Task<> RepairCreateScreen::prefillCustomer(QPointer<RepairCreateScreen> self, QString customerId) {
   if (!self) co_return;
   std::shared_ptr<CustomerNotifier> customers = self->m_container.readShared(customerProvider);
-  std::optional<CustomerModel> found = customers->find(customerId);
-  if (!found) {
-    QCoro::Task<> load = customers->fetchCustomers();
-    co_await std::move(load);
-    if (!self) co_return;
-    found = customers->find(customerId);
-  }
-  if (found) self->setCustomer(found);
+  QCoro::Task<std::optional<CustomerModel>> lookup = customers->findOrFetch(customerId);
+  const std::optional<CustomerModel> found = co_await std::move(lookup);
+  if (self && found) self->setCustomer(found);
 }
 
 QCoro::Task<> RepairCreateScreen::openRepairItemDialog(std::optional<int> index) {

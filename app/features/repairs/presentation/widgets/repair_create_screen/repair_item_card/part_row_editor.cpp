@@ -49,6 +49,28 @@ void PartRowEditor::setCallbacks(OnQuantity onQuantity, OnPrice onPrice) {
   m_onPrice = std::move(onPrice);
 }
 
+PartRowEditor* PartRowEditor::reportingPart(const RepairUsedItemModel& part, const QString& currencySymbol,
+                                            const QString& partName, bool isDark,
+                                            std::function<RepairUsedItemModel()> current,
+                                            std::function<void(const RepairUsedItemModel&)> report, QWidget* owner) {
+  auto* editor = new PartRowEditor(
+      part.quantity, part.unitPrice, currencySymbol, partName, isDark,
+      [current, report](int q) {
+        RepairUsedItemModel::Changes c;
+        c.quantity = q;
+        if (report) report(current().copyWith(c));
+      },
+      [current, report](double p) {
+        RepairUsedItemModel::Changes c;
+        c.unitPrice = p;
+        if (report) report(current().copyWith(c));
+      },
+      owner);
+  editor->quantityField()->setFixedWidth(76);
+  editor->priceField()->setFixedWidth(120);
+  return editor;
+}
+
 void PartRowEditor::setValues(int quantity, double unitPrice) {
   if (quantity != m_quantity) {
     m_quantity = quantity;

@@ -8,6 +8,8 @@
 // row's value again (the price with two decimals); a field that has the focus
 // is never overwritten when the row's values change from elsewhere.
 
+#include "features/repairs/data/models/repair_item_model.h"
+
 #include <QObject>
 #include <QString>
 
@@ -26,6 +28,14 @@ class PartRowEditor : public QObject {
   // assistive technology ("Quantity of Screen Protector").
   PartRowEditor(int quantity, double unitPrice, const QString& currencySymbol, const QString& partName, bool isDark,
                 OnQuantity onQuantity, OnPrice onPrice, QWidget* owner);
+
+  // An editor whose edits are reported as the part (`current`, read at each
+  // edit) with the quantity or the unit price changed; the two fields take the
+  // parts tables' widths (76 and 120).
+  static PartRowEditor* reportingPart(const RepairUsedItemModel& part, const QString& currencySymbol,
+                                      const QString& partName, bool isDark,
+                                      std::function<RepairUsedItemModel()> current,
+                                      std::function<void(const RepairUsedItemModel&)> report, QWidget* owner);
 
   [[nodiscard]] CustomTextField* quantityField() const { return m_qtyField; }
   [[nodiscard]] CustomTextField* priceField() const { return m_priceField; }

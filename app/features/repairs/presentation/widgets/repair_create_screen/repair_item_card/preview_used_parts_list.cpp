@@ -47,21 +47,12 @@ PreviewPartRow::PreviewPartRow(const RepairUsedItemModel& part, const QString& c
   nameCol->addWidget(m_serials);
   row->addLayout(nameCol, 1);
   if (editable && m_onChanged) {
-    m_editor = new PartRowEditor(
-        part.quantity, part.unitPrice, currencySymbol, previewPartName(part), isDark,
-        [this](int q) {
-          RepairUsedItemModel::Changes c;
-          c.quantity = q;
-          if (m_onChanged) m_onChanged(m_part.copyWith(c));
-        },
-        [this](double p) {
-          RepairUsedItemModel::Changes c;
-          c.unitPrice = p;
-          if (m_onChanged) m_onChanged(m_part.copyWith(c));
+    m_editor = PartRowEditor::reportingPart(
+        part, currencySymbol, previewPartName(part), isDark, [this] { return m_part; },
+        [this](const RepairUsedItemModel& changed) {
+          if (m_onChanged) m_onChanged(changed);
         },
         panel);
-    m_editor->quantityField()->setFixedWidth(76);
-    m_editor->priceField()->setFixedWidth(120);
     row->addWidget(m_editor->quantityField(), 0, Qt::AlignVCenter);
     row->addWidget(m_editor->priceField(), 0, Qt::AlignVCenter);
   } else {

@@ -68,21 +68,12 @@ PartTableRow::PartTableRow(int number, const RepairUsedItemModel& part, const QS
   row->addLayout(nameCol, 1);
 
   if (isEditable && m_onChanged) {
-    m_editor = new PartRowEditor(
-        part.quantity, part.unitPrice, currencySymbol, partsTableName(part), isDark,
-        [this](int q) {
-          RepairUsedItemModel::Changes c;
-          c.quantity = q;
-          if (m_onChanged) m_onChanged(m_part.copyWith(c));
-        },
-        [this](double p) {
-          RepairUsedItemModel::Changes c;
-          c.unitPrice = p;
-          if (m_onChanged) m_onChanged(m_part.copyWith(c));
+    m_editor = PartRowEditor::reportingPart(
+        part, currencySymbol, partsTableName(part), isDark, [this] { return m_part; },
+        [this](const RepairUsedItemModel& changed) {
+          if (m_onChanged) m_onChanged(changed);
         },
         this);
-    m_editor->quantityField()->setFixedWidth(kQtyWidth);
-    m_editor->priceField()->setFixedWidth(kPriceWidth);
     row->addWidget(m_editor->quantityField(), 0, Qt::AlignVCenter);
     row->addWidget(m_editor->priceField(), 0, Qt::AlignVCenter);
   } else {

@@ -12,6 +12,19 @@ namespace {
 
 constexpr int kStep1SideBySide = 420;
 
+// A field of the step: its label, hint and start text, optional unless said.
+RepairItemInputFieldOptions step1Field(const char* label, const char* hint, const QString& initial, bool isDark,
+                                       bool required = false) {
+  RepairItemInputFieldOptions o;
+  o.label = QString::fromUtf8(label);
+  o.hint = QString::fromUtf8(hint);
+  o.initialText = initial;
+  o.required = required;
+  o.optional = !required;
+  o.isDark = isDark;
+  return o;
+}
+
 }  // namespace
 
 RepairItemStep1Details::RepairItemStep1Details(const RepairItemStep1Inputs& texts, const RepairConfigModel& presets,
@@ -41,22 +54,13 @@ RepairItemStep1Details::RepairItemStep1Details(const RepairItemStep1Inputs& text
     };
   };
 
-  RepairItemInputFieldOptions name;
-  name.label = QStringLiteral("Item Name / Model");
-  name.hint = QStringLiteral("e.g. Iphone 18 pro");
-  name.initialText = texts.itemName;
-  name.required = true;
-  name.isDark = isDark;
+  RepairItemInputFieldOptions name =
+      step1Field("Item Name / Model", "e.g. Iphone 18 pro", texts.itemName, isDark, true);
   name.suffix = menuFor(0, presets.brands, &m_name, false, false);
   name.onChanged = redrawWhenFilled(&m_name);
   m_name = new RepairItemInputField(name, this);
 
-  RepairItemInputFieldOptions serial;
-  serial.label = QStringLiteral("Serial / IMEI Number");
-  serial.hint = QStringLiteral("e.g. S/N DX34F90");
-  serial.initialText = texts.serial;
-  serial.optional = true;
-  serial.isDark = isDark;
+  RepairItemInputFieldOptions serial = step1Field("Serial / IMEI Number", "e.g. S/N DX34F90", texts.serial, isDark);
   serial.capitalization = TextCapitalization::characters;
   serial.formatter = new UpperCaseTextFormatter;
   serial.suffix = new RepairScannerSuffix(std::move(onSerialScan), isDark);
@@ -69,12 +73,8 @@ RepairItemStep1Details::RepairItemStep1Details(const RepairItemStep1Inputs& text
   m_firstRow->addWidget(m_serial, 1);
   col->addLayout(m_firstRow);
 
-  RepairItemInputFieldOptions issue;
-  issue.label = QStringLiteral("Reported Issue Description");
-  issue.hint = QStringLiteral("e.g. Screen cracked, boot loop");
-  issue.initialText = texts.issue;
-  issue.required = true;
-  issue.isDark = isDark;
+  RepairItemInputFieldOptions issue =
+      step1Field("Reported Issue Description", "e.g. Screen cracked, boot loop", texts.issue, isDark, true);
   issue.minLines = 3;
   issue.maxLines = 5;
   issue.suffix = menuFor(1, presets.issues, &m_issue, true, true);
@@ -82,22 +82,14 @@ RepairItemStep1Details::RepairItemStep1Details(const RepairItemStep1Inputs& text
   m_issue = new RepairItemInputField(issue, this);
   col->addWidget(m_issue);
 
-  RepairItemInputFieldOptions condition;
-  condition.label = QStringLiteral("Physical Condition Details");
-  condition.hint = QStringLiteral("e.g. Scratched corners");
-  condition.initialText = texts.condition;
-  condition.optional = true;
-  condition.isDark = isDark;
+  RepairItemInputFieldOptions condition =
+      step1Field("Physical Condition Details", "e.g. Scratched corners", texts.condition, isDark);
   condition.suffix = menuFor(2, presets.conditions, &m_condition, true, false);
   m_condition = new RepairItemInputField(condition, this);
   col->addWidget(m_condition);
 
-  RepairItemInputFieldOptions accessories;
-  accessories.label = QStringLiteral("Handed-over Accessories");
-  accessories.hint = QStringLiteral("e.g. Charger, USB cable");
-  accessories.initialText = texts.accessories;
-  accessories.optional = true;
-  accessories.isDark = isDark;
+  RepairItemInputFieldOptions accessories =
+      step1Field("Handed-over Accessories", "e.g. Charger, USB cable", texts.accessories, isDark);
   accessories.suffix = menuFor(3, presets.accessories, &m_accessories, true, false);
   m_accessories = new RepairItemInputField(accessories, this);
   col->addWidget(m_accessories);
