@@ -417,6 +417,17 @@ TEST_F(RepairCreateScreenTest, TheDeviceDialogChecksCleansSearchesAndTiesItsResu
   QTest::mouseClick(dialog->step2()->tile(0)->removeButton(), Qt::LeftButton);
   EXPECT_EQ(dialog->step2()->costField()->text(), "0.00");
   ASSERT_TRUE(pickPart(parts, QStringLiteral("Screen Protector")));
+  // A keyboard scanner types the code and ends it with Return: a code the list
+  // drawn last does not hold asks the back end and adds nothing; read again
+  // once the matches are drawn, it adds the item.
+  parts->searchField()->clear();
+  QTest::keyClicks(parts->searchField(), QStringLiteral("4790001000011"));
+  QTest::keyClick(parts->searchField(), Qt::Key_Return);
+  EXPECT_EQ(dialog->step2()->tileCount(), 1);
+  ASSERT_TRUE(testui::waitUntil([&] { return parts->shownLines() == QStringList{"Ceylon Black Tea 200g"}; }));
+  QTest::keyClick(parts->searchField(), Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return dialog->step2()->tileCount() == 2; }));
+  EXPECT_EQ(dialog->step2()->tile(1)->nameText(), "Ceylon Black Tea 200g");
 
   QTest::mouseClick(dialog->primaryButton(), Qt::LeftButton);
   QTest::mouseClick(dialog->primaryButton(), Qt::LeftButton);
@@ -426,8 +437,8 @@ TEST_F(RepairCreateScreenTest, TheDeviceDialogChecksCleansSearchesAndTiesItsResu
   EXPECT_EQ(device.accessories, (QStringList{"Charger", "USB cable"}));
   ASSERT_TRUE(device.id.has_value());
   EXPECT_EQ(device.id->size(), 24);
-  ASSERT_EQ(screen()->lists().usedItems.size(), 1);
-  EXPECT_EQ(screen()->lists().usedItems.first().repairItemId, device.id);
+  ASSERT_EQ(screen()->lists().usedItems.size(), 2);
+  for (const RepairUsedItemModel& part : screen()->lists().usedItems) EXPECT_EQ(part.repairItemId, device.id);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "features/repairs/presentation/widgets/repair_create_screen/repair_item_card/repair_item_journey_stepper.h"
 #include "features/repairs/presentation/widgets/repair_create_screen/repair_item_card/repair_item_parts_table.h"
 #include "features/repairs/presentation/widgets/repair_create_screen/repair_item_card/repair_items_card.h"
+#include "features/repairs/presentation/widgets/repair_create_screen/repair_item_dialog/widgets/step2_part_tile.h"
 #include "features/repairs/presentation/widgets/repair_create_screen/repair_live_totals_card.h"
 #include "features/repairs/presentation/widgets/repair_create_screen/repair_totals_rows.h"
 
@@ -258,6 +259,33 @@ TEST(RepairItemCardsTest, TheTotalsCardsAndTheCreationTime) {
   EXPECT_TRUE(shown.contains("Customer Credit=Rs.520.00"));
 
   EXPECT_EQ(PreviewDetailsCard::createdOnText(QDateTime(QDate(2025, 3, 14), QTime(14, 5))), "2025-03-14 at 02:05 PM");
+}
+
+// A stock-tracked part stops at its whole stock; a serialised one shows how many
+// serials it has against its quantity, green once they match.
+TEST(RepairItemCardsTest, TheDialogsPartTileCapsTheQuantityAndCountsSerials) {
+  RepairUsedItemModel part = cardsPart("u1", QStringLiteral("d1"), "Smartphone X10", 2, 85000, {"IMEI1", "IMEI2"});
+  part.product->trackingMethod = QStringLiteral("SERIALIZED");
+  part.product->stockLevel = 2.7;
+  EXPECT_EQ(Step2PartTile::stockCap(part), 2);
+  EXPECT_EQ(Step2PartTile::stockCapText(Step2PartTile::stockCap(part)), "Cannot exceed available stock (2)");
+  int asked = -1;
+  Step2PartTileOperations ops;
+  ops.onQuantityChanged = [&](int, int q) { asked = q; };
+  Step2PartTile tile(0, part, QStringLiteral("Rs."), false, ops);
+  tile.show();
+  ASSERT_NE(tile.serialButton(), nullptr);
+  EXPECT_EQ(tile.serialButton()->text(), "Assign Serials (2/2)");
+  EXPECT_TRUE(tile.serialsComplete());
+  QTest::mouseClick(tile.plusButton(), Qt::LeftButton);
+  EXPECT_EQ(asked, -1);  // at the stock's whole units already
+  part.quantity = 3;
+  part.product->stockLevel = 5;
+  tile.setPart(0, part);
+  EXPECT_EQ(tile.serialButton()->text(), "Assign Serials (2/3)");
+  EXPECT_FALSE(tile.serialsComplete());
+  QTest::mouseClick(tile.plusButton(), Qt::LeftButton);
+  EXPECT_EQ(asked, 4);
 }
 
 }  // namespace
