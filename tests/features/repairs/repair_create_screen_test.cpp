@@ -331,6 +331,8 @@ TEST_F(RepairCreateScreenTest, AnAcceptedSaveWhoseReplyDoesNotReadCountsSavedWit
 TEST_F(RepairCreateScreenTest, AnEditedJobSendsItsUpdateBody) {
   start(QStringLiteral("/repairs"), 1440, 900, false);
   ASSERT_TRUE(testui::waitUntil([&] { return page<RepairsScreen>() != nullptr; }));
+  // An edited job takes the default rate only from a profile already loaded.
+  ASSERT_TRUE(testui::waitUntil([&] { return container->read(businessProvider).state().business.has_value(); }));
   RepairModel job = QCoro::waitFor(container->read(repairProvider).getRepairDetail(QStringLiteral("rep-demo-30")));
   job.taxRate = 0;
   QCoro::Task<std::any> pushed = router->push(QStringLiteral("/repairs/create"), std::any(job));
