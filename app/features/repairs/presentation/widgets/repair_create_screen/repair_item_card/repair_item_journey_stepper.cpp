@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -173,11 +174,20 @@ RepairItemJourneyStepper::RepairItemJourneyStepper(const RepairItemModel& device
   head->addWidget(PanelParts::label(QStringLiteral("ITEM JOURNEY & PHYSICAL CUSTODY"),
                                     AppTextStyles::bodySmall(isDark, true).withWeight(700).withSize(11), panel),
                   1);
-  m_custody = PanelParts::textButton(QStringLiteral("Custody Log"), PanelParts::strongText(isDark), panel);
-  m_custody->setIcon(LineIcons::icon(LineIcon::clock, PanelParts::strongText(isDark), 14));
+  // A small link beside the panel's caption (a tool button: the application's
+  // push-button look would make it a heading).
+  auto* custody = new QToolButton(panel);
+  custody->setText(QStringLiteral("Custody Log"));
+  custody->setAccessibleName(custody->text());
+  custody->setIcon(LineIcons::icon(LineIcon::clock, PanelParts::strongText(isDark), 14));
+  custody->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  custody->setAutoRaise(true);
+  custody->setCursor(Qt::PointingHandCursor);
+  custody->setFocusPolicy(Qt::StrongFocus);
+  AppTextStyles::bodySmall(isDark).withWeight(600).applyTo(custody);
+  m_custody = custody;
   m_custody->setObjectName(QStringLiteral("custodyLogLink"));
-  m_custody->setFont(AppTextStyles::bodySmall(isDark).withWeight(600).font());
-  connect(m_custody, &QPushButton::clicked, this, [this] {
+  connect(m_custody, &QAbstractButton::clicked, this, [this] {
     if (m_ops.custodyLog) m_ops.custodyLog();
   });
   head->addWidget(m_custody);

@@ -49,7 +49,7 @@ class RepairItemJourneyStepper : public QWidget {
   [[nodiscard]] QList<QAbstractButton*> chips() const;
   // The final line of step 3, empty when none shows.
   [[nodiscard]] QString finalLineText() const;
-  [[nodiscard]] QPushButton* custodyLogLink() const { return m_custody; }
+  [[nodiscard]] QAbstractButton* custodyLogLink() const { return m_custody; }
 
  private:
   void render();
@@ -61,7 +61,7 @@ class RepairItemJourneyStepper : public QWidget {
   JourneyOperations m_ops;
   int m_step = 0;
   JourneyTrack* m_track = nullptr;
-  QPushButton* m_custody = nullptr;
+  QAbstractButton* m_custody = nullptr;
   QWidget* m_chipArea = nullptr;
   FlowLayout* m_chipFlow = nullptr;
   QList<QAbstractButton*> m_chips;

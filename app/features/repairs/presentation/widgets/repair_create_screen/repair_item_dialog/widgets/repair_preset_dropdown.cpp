@@ -35,7 +35,7 @@ QIcon presetMark(bool selected, bool isDark) {
 
 RepairPresetDropdown::RepairPresetDropdown(QStringList presets, ReadText read, WriteText write, bool multiple,
                                            bool lineMode, bool isDark, std::function<void()> onChanged, QWidget* parent)
-    : QPushButton(parent),
+    : QToolButton(parent),
       m_presets(std::move(presets)),
       m_read(std::move(read)),
       m_write(std::move(write)),
@@ -44,14 +44,16 @@ RepairPresetDropdown::RepairPresetDropdown(QStringList presets, ReadText read, W
       m_dark(isDark),
       m_onChanged(std::move(onChanged)) {
   setObjectName(QStringLiteral("repairPresetDropdown"));
-  setFlat(true);
+  // A tool button: the application's push-button look would fill it.
+  setAutoRaise(true);
+  setFocusPolicy(Qt::StrongFocus);
   setFixedSize(32, 32);
   setIcon(LineIcons::icon(LineIcon::chevronDown, PanelParts::mutedText(isDark), 16));
   setToolTip(QStringLiteral("Select presets"));
   setAccessibleName(QStringLiteral("Select presets"));
   setCursor(Qt::PointingHandCursor);
   PanelParts::showWhen(this, !m_presets.isEmpty());
-  connect(this, &QPushButton::clicked, this, [this] {
+  connect(this, &QToolButton::clicked, this, [this] {
     QMenu* menu = buildMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(mapToGlobal(QPoint(width() - menu->sizeHint().width(), height())));

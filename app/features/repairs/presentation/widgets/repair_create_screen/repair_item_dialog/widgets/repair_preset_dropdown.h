@@ -7,14 +7,14 @@
 // rewrites the field's text (RepairItemDialogRules::choosePreset) and calls the
 // change operation. An empty preset list shows no button at all.
 
-#include <QPushButton>
 #include <QStringList>
+#include <QToolButton>
 
 #include <functional>
 
 class QMenu;
 
-class RepairPresetDropdown : public QPushButton {
+class RepairPresetDropdown : public QToolButton {
  public:
   using ReadText = std::function<QString()>;
   using WriteText = std::function<void(const QString&)>;
