@@ -29,6 +29,7 @@
 #include "features/repairs/presentation/widgets/repair_create_screen/warranty_sale_sheet.h"
 #include "features/repairs/presentation/widgets/repairs_screen/repair_job_list.h"
 
+#include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/pdf_page_size_sheet.h"
@@ -441,6 +442,22 @@ TEST_F(RepairCreateScreenTest, TheDeviceDialogChecksCleansSearchesAndTiesItsResu
   EXPECT_EQ(device.id->size(), 24);
   ASSERT_EQ(screen()->lists().usedItems.size(), 2);
   for (const RepairUsedItemModel& part : screen()->lists().usedItems) EXPECT_EQ(part.repairItemId, device.id);
+}
+
+// A client named by the address is chosen once the customers are at hand; one
+// that cannot be found leaves the client empty, without a word.
+TEST_F(RepairCreateScreenTest, TheAddressesClientIsPreselected) {
+  ASSERT_TRUE(openDirect(QStringLiteral("?customerId=cust-demo-1&appointmentId=appt-1")));
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->selectedCustomer().has_value(); }));
+  EXPECT_EQ(screen()->selectedCustomer()->customerName, "Nimal Perera");
+  EXPECT_EQ(screen()->appointmentId(), std::optional<QString>(QStringLiteral("appt-1")));
+
+  ASSERT_TRUE(openDirect(QStringLiteral("?customerId=nobody")));
+  // The customers are loaded to look again; still not found.
+  ASSERT_TRUE(testui::waitUntil([&] { return !container->read(customerProvider).state().customers.isEmpty(); }));
+  settle();
+  EXPECT_FALSE(screen()->selectedCustomer().has_value());
+  EXPECT_EQ(AppToast::current(), nullptr);
 }
 
 }  // namespace
