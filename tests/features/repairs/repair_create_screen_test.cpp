@@ -444,13 +444,28 @@ TEST_F(RepairCreateScreenTest, TheDeviceDialogChecksCleansSearchesAndTiesItsResu
   for (const RepairUsedItemModel& part : screen()->lists().usedItems) EXPECT_EQ(part.repairItemId, device.id);
 }
 
-// A client named by the address is chosen once the customers are at hand; one
-// that cannot be found leaves the client empty, without a word.
-TEST_F(RepairCreateScreenTest, TheAddressesClientIsPreselected) {
+// A client named by the address is chosen once the customers are at hand, and
+// the appointment named with it gets the saved job's link; a client that cannot
+// be found leaves the client empty, without a word.
+TEST_F(RepairCreateScreenTest, TheAddressesClientIsPreselectedAndItsAppointmentLinked) {
   ASSERT_TRUE(openDirect(QStringLiteral("?customerId=cust-demo-1&appointmentId=appt-1")));
   ASSERT_TRUE(testui::waitUntil([&] { return screen()->selectedCustomer().has_value(); }));
   EXPECT_EQ(screen()->selectedCustomer()->customerName, "Nimal Perera");
   EXPECT_EQ(screen()->appointmentId(), std::optional<QString>(QStringLiteral("appt-1")));
+  // Saved, the new job is written back into the appointment it came from.
+  RepairItemDialog* dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(enterDevice(dialog));
+  QTest::mouseClick(dialog->primaryButton(), Qt::LeftButton);
+  QTest::mouseClick(dialog->primaryButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->lists().items.size() == 1; }));
+  QTest::mouseClick(form()->continueButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->currentStep() == 1; }));
+  QTest::mouseClick(preview()->saveButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->savedRepair().has_value(); }));
+  ASSERT_TRUE(testui::waitUntil([&] { return !backend.requestsTo("PUT", "/api/v1/appointments/appt-1").empty(); }));
+  EXPECT_EQ(backend.requestsTo("PUT", "/api/v1/appointments/appt-1").front().body,
+            (R"({"linkedRepairId":")" + screen()->savedRepair()->id + R"("})").toStdString());
 
   ASSERT_TRUE(openDirect(QStringLiteral("?customerId=nobody")));
   // The customers are loaded to look again; still not found.

@@ -78,6 +78,9 @@ struct DemoStore {
   // Called without `mutex` held.
   std::function<QJsonArray()> invoices;
   std::function<QJsonArray()> quotations;
+  // The stored repair jobs, oldest first (set by installRepairRoutes). Called
+  // without `mutex` held.
+  std::function<QJsonArray()> repairs;
   // Puts a deleted record ({"id", "type", "displayTitle", "displaySubtitle",
   // "deletedAt"}) first in the trash bin (set by installTrashRoutes). Called
   // without `mutex` held.
@@ -210,12 +213,13 @@ void installGrnRoutes(TestBackend& backend, DemoStore& store);
 void installRoomRoutes(TestBackend& backend, DemoStore& store);
 // The customers: the paged, searchable list and one customer's reads and changes.
 void installCustomerRoutes(TestBackend& backend, DemoStore& store);
-// The invoices: twelve seeded for the demo customers, the paged and filtered
+// The invoices: twelve seeded for the demo customers (most created by the
+// owner, four by Dilani Fernando "e2", one by a removed account), the paged and filtered
 // list, one invoice, create and update with the totals worked out from the lines,
 // payments and the change log (after the customer routes, which populate them).
 void installInvoiceRoutes(TestBackend& backend, DemoStore& store);
 // The quotations: eight seeded for the demo customers (each status, one
-// deactivated, one billed in USD at 300), the paged and filtered list, one
+// deactivated, one billed in USD at 300, two created by "e2"), the paged and filtered list, one
 // quotation and its history, create (numbered from "QT-0001"), update, status,
 // delete, reactivation, share links and the conversion into an invoice of the
 // invoice routes (after the customer and invoice routes).
@@ -249,12 +253,18 @@ void installSearchRoutes(TestBackend& backend, DemoStore& store);
 void installTrashRoutes(TestBackend& backend, DemoStore& store);
 // GET "/api/v1/dashboard" worked out per "locationId" ("all" sums the branches)
 // from the seeded sales, the recorded sales, the drawers and the bank accounts
-// (after the point-of-sale, drawer and cash-account routes).
+// (after the point-of-sale, drawer and cash-account routes); with the finance
+// hub's filters ("dateFrom", "dateTo", "customerId", "employeeId") its document
+// figures come from the stored invoices and quotations (after their routes).
 void installDashboardRoutes(TestBackend& backend, DemoStore& store);
+// The cheque register's summary: GET "/api/v1/cheques/summary".
+void installChequeRoutes(TestBackend& backend, DemoStore& store);
 // The finance hub's reports: GET "/api/v1/dashboard/pl-overview" worked out from
 // the seeded days, the recorded sales and the stored invoices and quotations
-// (after the point-of-sale, invoice and quotation routes), and
-// GET "/api/v1/dashboard/financial-report", a one-page PDF of it.
+// (after the point-of-sale, invoice and quotation routes), GET
+// "/api/v1/dashboard/financial-report", a one-page PDF of it, and GET
+// "/api/v1/dashboard/drawer/payment-method-breakdown", what the recorded sales
+// and the invoices' payments received per payment method.
 void installAnalyticsRoutes(TestBackend& backend, DemoStore& store);
 // The text messages: the monthly quota (85 of 100 used), the switches and the
 // seven templates as the client changes them, 45 logged messages newest first.

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   const auto posSales = installPosRoutes(backend, store);
   installDashboardRoutes(backend, store);
   installAnalyticsRoutes(backend, store);
+  installChequeRoutes(backend, store);
   installTrashRoutes(backend, store);
   installNotificationRoutes(backend, store);
   installSearchRoutes(backend, store);

@@ -4,7 +4,8 @@
 // no length. One is assigned to Demo Owner, APT-0004 is linked to INV-0001.
 // The paged list with its search (title, number, customer), status, customer
 // and date window (a time without a zone is Sri Lanka time), one appointment,
-// create (numbered on from "APT-0037"), update (a null removes its key),
+// create (numbered on from "APT-0037"), update (a null removes its key; a
+// linked invoice, quotation or repair job comes back with its number),
 // status, delete (deactivation), the change log and share links; replies carry
 // the customer as the customer store's record. The dashboard's next ten
 // scheduled or confirmed appointments come from here too.
@@ -140,6 +141,17 @@ void installAppointmentRoutes(TestBackend& backend, DemoStore& store) {
       const QJsonObject customer = s->customerById(a.value("customerId").toString());
       if (!customer.isEmpty()) a.insert("customerId", customer);
     }
+    // A linked record given as its id comes with its number, as the back end populates it.
+    const auto link = [&a](const char* key, const std::function<QJsonArray()>& records, const char* numberKey) {
+      const QString id = a.value(key).toString();
+      if (id.isEmpty() || !records) return;
+      const QJsonArray list = records();
+      const int i = documentIndex(list, id);
+      if (i >= 0) a.insert(key, QJsonObject{{"_id", id}, {numberKey, list.at(i).toObject().value(numberKey)}});
+    };
+    link("linkedInvoiceId", s->invoices, "invoiceNumber");
+    link("linkedQuotationId", s->quotations, "quotationNumber");
+    link("linkedRepairId", s->repairs, "repairNumber");
     const QJsonObject owner{{"_id", "64a000000000000000000001"}, {"fullName", "Demo Owner"}};
     if (a.value("assignedTo").toString() == QLatin1String("64a000000000000000000001")) a.insert("assignedTo", owner);
     if (a.value("createdBy").toString() == QLatin1String("64a000000000000000000001")) a.insert("createdBy", owner);

@@ -73,6 +73,25 @@ std::span<const StatusSpelling<AppointmentStatusValue>> statusSpellings(Appointm
   return table;
 }
 
+std::span<const StatusTransition<AppointmentStatusValue, AppointmentStatusValue>> appointmentStatusMoves() {
+  using S = AppointmentStatusValue;
+  static constexpr StatusTransition<S, S> table[] = {
+      {S::scheduled, S::confirmed, S::confirmed}, {S::scheduled, S::cancelled, S::cancelled},
+      {S::confirmed, S::completed, S::completed}, {S::confirmed, S::noShow, S::noShow},
+      {S::confirmed, S::cancelled, S::cancelled},
+  };
+  return table;
+}
+
+QList<AppointmentStatusValue> nextAppointmentStatuses(AppointmentStatusValue from) {
+  QList<AppointmentStatusValue> out;
+  if (from == AppointmentStatusValue::other) return out;
+  for (const auto& move : appointmentStatusMoves()) {
+    if (move.from == from) out.append(move.to);
+  }
+  return out;
+}
+
 const RecordFields<AppointmentModel>& recordFields(const AppointmentModel*) {
   using M = AppointmentModel;
   using fieldkind::AnyText;

@@ -1,5 +1,6 @@
 #include "features/repairs/presentation/screens/repair_create_screen.h"
 
+#include "features/appointments/presentation/providers/appointment_provider.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/customers/presentation/providers/customer_provider.h"
 #include "features/products/presentation/providers/product_provider.h"
@@ -496,8 +497,9 @@ QCoro::Task<> RepairCreateScreen::submitForm() {
     refresh();
     co_return;
   }
-  // A job made from an appointment is linked back to it here ("linkedRepairId")
-  // once the appointments' client offers the call; m_appointmentId holds the id.
+  // A new job made from an appointment is written back into it ("linkedRepairId");
+  // a failure there is only logged.
+  if (!editing && m_appointmentId) linkAppointment(m_container, *m_appointmentId, AppointmentLink::repair, saved->id);
   AppToast::showSuccess(editing ? QStringLiteral("Repair job updated successfully.")
                                 : QStringLiteral("Repair job created successfully."));
   m_saved = true;
