@@ -17,6 +17,10 @@ class TintPanel : public QWidget {
   };
 
   explicit TintPanel(const Look& look, QWidget* parent = nullptr);
+  // A panel filling `owner` edge to edge (the owner's one child).
+  static TintPanel* filling(QWidget* owner, const Look& look);
+  // An outlined look in the theme's line colour on `fill`, with the radius.
+  [[nodiscard]] static Look outlined(const QColor& fill, bool isDark, int radius = 12);
   void setLook(const Look& look);
   [[nodiscard]] const Look& look() const { return m_look; }
 

@@ -28,14 +28,8 @@ PreviewPartRow::PreviewPartRow(const RepairUsedItemModel& part, const QString& c
                                bool editable, OnChanged onChanged, QWidget* parent)
     : QWidget(parent), m_part(part), m_symbol(currencySymbol), m_onChanged(std::move(onChanged)) {
   setObjectName(QStringLiteral("previewPartRow"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  TintPanel::Look look;
-  look.fill = tinted ? ThemeColors::raisedTile(isDark) : PanelParts::surface(isDark);
-  look.border = ThemeColors::line(isDark);
-  look.radius = 10;
-  auto* panel = new TintPanel(look, this);
-  outer->addWidget(panel);
+  auto* panel = TintPanel::filling(
+      this, TintPanel::outlined(tinted ? ThemeColors::raisedTile(isDark) : PanelParts::surface(isDark), isDark, 10));
   auto* row = new QHBoxLayout(panel);
   row->setContentsMargins(12, 8, 12, 8);
   row->setSpacing(8);

@@ -60,14 +60,7 @@ QString RepairItemCard::currentNameOf(const RepairItemCardInputs& in) {
 RepairItemCard::RepairItemCard(const RepairItemCardInputs& inputs, bool isDark, QWidget* parent)
     : QWidget(parent), m_in(inputs), m_dark(isDark) {
   setObjectName(QStringLiteral("repairItemCard"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  TintPanel::Look look;
-  look.fill = PanelParts::surface(isDark);
-  look.border = ThemeColors::line(isDark);
-  look.radius = 14;
-  auto* panel = new TintPanel(look, this);
-  outer->addWidget(panel);
+  auto* panel = TintPanel::filling(this, TintPanel::outlined(PanelParts::surface(isDark), isDark, 14));
   m_column = new QVBoxLayout(panel);
   m_column->setContentsMargins(16, 14, 16, 14);
   m_column->setSpacing(12);

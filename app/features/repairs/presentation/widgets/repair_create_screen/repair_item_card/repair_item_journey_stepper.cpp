@@ -156,14 +156,7 @@ RepairItemJourneyStepper::RepairItemJourneyStepper(const RepairItemModel& device
       m_showActions(showActions),
       m_ops(std::move(operations)) {
   setObjectName(QStringLiteral("repairItemJourneyStepper"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  TintPanel::Look look;
-  look.fill = ThemeColors::raisedTile(isDark);
-  look.border = ThemeColors::line(isDark);
-  look.radius = 12;
-  auto* panel = new TintPanel(look, this);
-  outer->addWidget(panel);
+  auto* panel = TintPanel::filling(this, TintPanel::outlined(ThemeColors::raisedTile(isDark), isDark));
   auto* col = new QVBoxLayout(panel);
   col->setContentsMargins(12, 10, 12, 12);
   col->setSpacing(10);

@@ -49,14 +49,7 @@ Step2PartTile::Step2PartTile(int index, const RepairUsedItemModel& part, const Q
       m_dark(isDark),
       m_ops(std::move(operations)) {
   setObjectName(QStringLiteral("step2PartTile"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  TintPanel::Look look;
-  look.fill = ThemeColors::raisedTile(isDark);
-  look.border = ThemeColors::line(isDark);
-  look.radius = 12;
-  auto* panel = new TintPanel(look, this);
-  outer->addWidget(panel);
+  auto* panel = TintPanel::filling(this, TintPanel::outlined(ThemeColors::raisedTile(isDark), isDark));
   auto* col = new QVBoxLayout(panel);
   col->setContentsMargins(12, 10, 12, 10);
   col->setSpacing(8);
