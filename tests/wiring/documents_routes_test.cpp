@@ -49,7 +49,7 @@ const Row kRows[] = {
     {"/appointments/create", "/appointments/create", nullptr},  // the appointment form
     {"/appointments/a1", "/appointments/:id", nullptr},         // the appointment's page
     {"/appointments/a1/edit", "/appointments/:id/edit", nullptr},
-    {"/bookings", "/bookings", "Bookings"},
+    {"/bookings", "/bookings", nullptr},  // the bookings
     {"/bookings/create?resourceId=room-1", "/bookings/create", "New Booking"},
     {"/bookings/detail/b1", "/bookings/detail/:id", "Booking Details"},
     {"/bookings/b1/edit", "/bookings/:id/edit", "Edit Booking"},

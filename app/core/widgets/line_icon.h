@@ -112,4 +112,8 @@ enum class LineIcon {
   play,        // a triangle pointing right
   banCircle,   // a circle struck through
   infoCircle,  // an "i" in a circle
+  // The bookings' marks, on the same grid.
+  tag,        // a price tag with its hole
+  car,        // a car from the side
+  briefcase,  // a case with its handle
 };

@@ -21,8 +21,6 @@ kavori_add_library(kavori_feature_appointments GUI
     ${_appt}/presentation/utils/appointment_looks.h ${_appt}/presentation/utils/appointment_looks.cpp
     ${_appt}/presentation/widgets/appointment_list_model.h ${_appt}/presentation/widgets/appointment_list_model.cpp
     ${_appt}/presentation/widgets/appointment_card.h ${_appt}/presentation/widgets/appointment_card.cpp
-    ${_appt}/presentation/widgets/appointment_view_parts.h
-    ${_appt}/presentation/widgets/appointment_view_parts.cpp
     ${_appt}/presentation/widgets/agenda_list_view.h ${_appt}/presentation/widgets/agenda_list_view.cpp
     ${_appt}/presentation/widgets/month_grid_view.h ${_appt}/presentation/widgets/month_grid_view.cpp
     ${_appt}/presentation/widgets/day_timeline_view.h ${_appt}/presentation/widgets/day_timeline_view.cpp

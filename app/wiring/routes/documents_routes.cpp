@@ -3,6 +3,7 @@
 #include "features/appointments/presentation/screens/appointment_create_screen.h"
 #include "features/appointments/presentation/screens/appointment_detail_screen.h"
 #include "features/appointments/presentation/screens/appointments_screen.h"
+#include "features/bookings/presentation/screens/bookings_list_screen.h"
 #include "features/bookings/presentation/screens/room_create_edit_screen.h"
 #include "features/bookings/presentation/screens/rooms_list_screen.h"
 #include "features/documents/presentation/screens/documents_screen.h"
@@ -202,6 +203,12 @@ QWidget* appointmentDetailPage(const PageContext& c) {
                                      std::move(appointment));
 }
 
+// The bookings with the query's status and customer, each absent when the
+// address has none.
+QWidget* bookingsPage(const PageContext& c) {
+  return new BookingsListScreen(c.container, c.router, c.state.queryParameter(QStringLiteral("status")),
+                                c.state.queryParameter(QStringLiteral("customerId")));
+}
 QWidget* repairConfigPage(const PageContext& c) { return new RepairConfigSettingsScreen(c.container, c.router); }
 
 QWidget* roomsListPage(const PageContext& c) { return new RoomsListScreen(c.container, c.router); }
@@ -305,6 +312,7 @@ RouteList getDocumentsBranchRoutes() {
       {"/appointments/create", &appointmentCreatePage},
       {"/appointments/:id", &appointmentDetailPage},
       {"/appointments/:id/edit", &appointmentEditPage},
+      {"/bookings", &bookingsPage},
   };
   for (const DocumentsRow& row : kRows) {
     const QLatin1String path(row.path);

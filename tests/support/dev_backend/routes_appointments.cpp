@@ -33,24 +33,9 @@ struct AppointmentData {
 
 QString appointmentsNumberText(int n) { return QString("APT-%1").arg(n, 4, 10, QLatin1Char('0')); }
 
-// A Sri Lanka wall-clock time as the back end writes an instant (UTC).
-QString appointmentsInstant(QDate day, QTime time) {
-  return QDateTime(day, time, Qt::UTC).addSecs(-kAppointmentsSriLanka).toString(Qt::ISODateWithMs);
-}
+QString appointmentsInstant(QDate day, QTime time) { return demoSriLankaInstant(day, time); }
 
-// An instant of a text: with a zone as it says, without one as Sri Lanka time.
-QDateTime appointmentsParse(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return {};
-  const bool zoned =
-      t.endsWith(QLatin1Char('Z')) || t.endsWith(QLatin1Char('z')) ||
-      (t.size() > 6 && (t.at(t.size() - 6) == QLatin1Char('+') || t.at(t.size() - 6) == QLatin1Char('-')));
-  QDateTime at = QDateTime::fromString(t, Qt::ISODateWithMs);
-  if (!at.isValid()) at = QDateTime::fromString(t, Qt::ISODate);
-  if (!at.isValid()) return {};
-  if (zoned) return at.toUTC();
-  return QDateTime(at.date(), at.time(), Qt::UTC).addSecs(-kAppointmentsSriLanka);
-}
+QDateTime appointmentsParse(const QString& text) { return demoParseTime(text); }
 
 QJsonObject appointmentsHistoryEntry(const QJsonObject& a, const QString& action, const QString& details,
                                      const QString& at) {
