@@ -2,7 +2,10 @@
 // the document generator (the invoice kind), beside a plain QPdfWriter/QPainter
 // drawing the same 200 texts in one column and one font; and the longest stall
 // of the GUI thread meanwhile (the largest gap of a 1 ms timer), caches warm.
+// Then a repair note of 10 devices and 40 parts (the repair kind).
 // Run from the build folder: QT_QPA_PLATFORM=offscreen ./bench/document_pdf_bench [repetitions]
+
+#include "features/repairs/data/models/repair_model.h"
 
 #include "bench_size.h"
 #include "bench_timing.h"
@@ -39,6 +42,39 @@ QVariantMap invoice() {
           {QStringLiteral("customerId"),
            QVariantMap{{QStringLiteral("customerName"),
                         QString::fromUtf8("\u0DC1\u0DCA\u200D\u0DBB\u0DD3 \u0DBD\u0D82\u0D9A\u0DCF")}}}};
+}
+
+// Ten devices handed in, four parts each.
+RepairModel repairNote() {
+  RepairModel job;
+  job.id = QStringLiteral("64b0000000000000000000aa");
+  job.repairNumber = QStringLiteral("REP-0042");
+  CustomerModel client;
+  client.customerName = QStringLiteral("Nimal Perera");
+  job.customer = client;
+  for (int d = 1; d <= 10; ++d) {
+    RepairItemModel device;
+    device.id = QStringLiteral("64b0000000000000000001%1").arg(d, 2, 10, QLatin1Char('0'));
+    device.itemName = QStringLiteral("Device %1").arg(d);
+    device.serialNumber = QStringLiteral("SN%1").arg(d * 1111);
+    device.issueDescription = QStringLiteral("Screen cracked\nBattery drains fast");
+    device.cost = 4 * 750.0;
+    job.items << device;
+    for (int p = 1; p <= 4; ++p) {
+      RepairUsedItemModel part;
+      part.repairItemId = device.id;
+      ProductModel item;
+      item.id = QStringLiteral("prd%1").arg(d * 10 + p);
+      item.name = QStringLiteral("Part %1-%2").arg(d).arg(p);
+      part.productId = item.id;
+      part.product = item;
+      part.quantity = 1;
+      part.unitPrice = 750;
+      job.usedItems << part;
+    }
+  }
+  job.subtotal = job.grandTotal = job.grossBillable = job.balanceAmount = 30000;
+  return job;
 }
 
 QByteArray plainPdf() {
@@ -82,5 +118,17 @@ int main(int argc, char** argv) {
   std::printf("processor time (median): %.1f ms against %.1f ms, ratio %.2fx\n", gc.median, pc.median,
               gc.median / pc.median);
   std::printf("longest GUI-thread gap: median %.1f ms, max %.1f (target <= 16 ms)\n", s.median, s.max);
+
+  const RepairModel job = repairNote();
+  (void)QCoro::waitFor(generator.generate(PdfKinds::repair, business, job));
+  std::vector<double> repairRuns;
+  for (int i = 0; i < reps; ++i) {
+    QElapsedTimer t;
+    t.start();
+    (void)QCoro::waitFor(generator.generate(PdfKinds::repair, business, job));
+    repairRuns.push_back(double(t.nsecsElapsed()) / 1e6);
+  }
+  const BenchStats r = benchStats(repairRuns);
+  std::printf("repair kind, 10 devices, 40 parts: median %.1f ms, min %.1f, max %.1f\n", r.median, r.min, r.max);
   return 0;
 }

@@ -118,6 +118,7 @@ class BenchRepairRepository final : public RepairRepository {
   QCoro::Task<RepairModel> confirmWorkshopReceipt(QString) override { throw std::logic_error("unused"); }
   QCoro::Task<QString> shareRepair(QString) override { throw std::logic_error("unused"); }
   QCoro::Task<> deactivateRepair(QString) override { throw std::logic_error("unused"); }
+  QCoro::Task<QList<QJsonObject>> getEligibleWarrantySales(QString) override { throw std::logic_error("unused"); }
 
   [[nodiscard]] int workshopCount() const { return int(m_workshop.size()); }
 

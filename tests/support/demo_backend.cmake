@@ -34,6 +34,7 @@ add_library(kavori_demo_backend STATIC
   ${_db}/dev_backend/routes_invoices.cpp
   ${_db}/dev_backend/routes_quotations.cpp
   ${_db}/dev_backend/routes_repairs.cpp
+  ${_db}/dev_backend/routes_warranties.cpp
   ${_db}/dev_backend/routes_analytics.cpp
   ${_db}/dev_backend/routes_cheques.cpp
   ${_db}/dev_backend/routes_appointments.cpp

@@ -40,8 +40,8 @@ const Row kRows[] = {
     {"/cheques/create", "/cheques/create", "New Cheque"},
     {"/cheques/ch1", "/cheques/:id", "Cheque Details"},
     {"/repairs?statusFilter=received", "/repairs", nullptr},  // the repair jobs
-    {"/repairs/create", "/repairs/create", "New Repair Job"},
-    {"/repairs/config", "/repairs/config", nullptr},  // the repair presets
+    {"/repairs/create", "/repairs/create", nullptr},          // the repair intake
+    {"/repairs/config", "/repairs/config", nullptr},          // the repair presets
     {"/repairs/workshop-inbox", "/repairs/workshop-inbox", "Workshop Inbox"},
     {"/repairs/r1", "/repairs/:id", "Repair Details"},
     {"/repairs/r1/outsource-settings", "/repairs/:id/outsource-settings", "Outsource Settings"},

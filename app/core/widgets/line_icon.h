@@ -107,6 +107,11 @@ enum class LineIcon {
   printer,      // a printer with its paper tray and a sheet coming out
   scissors,     // open scissors: two rings and crossed blades
   imageBroken,  // a picture frame torn across
+  // The repair intake's marks, on the same grid.
+  aeroplane,
+  play,        // a triangle pointing right
+  banCircle,   // a circle struck through
+  infoCircle,  // an "i" in a circle
   // The bookings' marks, on the same grid.
   tag,        // a price tag with its hole
   car,        // a car from the side

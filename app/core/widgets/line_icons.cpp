@@ -47,6 +47,10 @@ bool lineIconsAuditMark(LineIcon icon) {
     case LineIcon::box:
     case LineIcon::openInNew:
     case LineIcon::printer:
+    case LineIcon::aeroplane:
+    case LineIcon::play:
+    case LineIcon::banCircle:
+    case LineIcon::infoCircle:
     case LineIcon::scissors:
     case LineIcon::imageBroken:
       return true;
@@ -142,6 +146,25 @@ void lineIconsPaintAuditMark(QPainter& p, LineIcon icon) {
                                QPointF(3.5, 17), QPointF(3.5, 7)}));
       p.drawPolyline(QPolygonF({QPointF(3.5, 7), QPointF(12, 11.5), QPointF(20.5, 7)}));
       p.drawLine(QPointF(12, 11.5), QPointF(12, 21.5));
+      break;
+    case LineIcon::aeroplane:
+      p.drawPolygon(
+          QPolygonF({QPointF(12, 2.5), QPointF(13.5, 4.5), QPointF(13.5, 9.5), QPointF(21, 14), QPointF(21, 16),
+                     QPointF(13.5, 13.5), QPointF(13.5, 18), QPointF(16, 20), QPointF(16, 21.5), QPointF(12, 20.5),
+                     QPointF(8, 21.5), QPointF(8, 20), QPointF(10.5, 18), QPointF(10.5, 13.5), QPointF(3, 16),
+                     QPointF(3, 14), QPointF(10.5, 9.5), QPointF(10.5, 4.5)}));
+      break;
+    case LineIcon::play:
+      p.drawPolygon(QPolygonF({QPointF(7, 4.5), QPointF(19, 12), QPointF(7, 19.5)}));
+      break;
+    case LineIcon::banCircle:
+      p.drawEllipse(QPointF(12, 12), 9, 9);
+      p.drawLine(QPointF(5.6, 5.6), QPointF(18.4, 18.4));
+      break;
+    case LineIcon::infoCircle:
+      p.drawEllipse(QPointF(12, 12), 9, 9);
+      p.drawLine(QPointF(12, 11), QPointF(12, 16.5));
+      p.drawPoint(QPointF(12, 7.5));
       break;
     case LineIcon::openInNew:
       p.drawPolyline(

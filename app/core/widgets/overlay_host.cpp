@@ -28,9 +28,6 @@ OverlayHostKey appOverlayHostKey;
 
 namespace {
 
-constexpr int kDialogInsetH = 40;  // the least space between a dialog and the window's sides
-constexpr int kDialogInsetV = 24;
-
 bool isInside(const QObject* object, const QWidget* container) {
   for (const QObject* o = object; o; o = o->parent()) {
     if (o == container) return true;
@@ -302,7 +299,9 @@ class OverlayLayer : public QWidget {
     setGeometry(m_host->rect());
     const QRect area = rect();
     if (m_kind == OverlayKind::dialog) {
-      const QRect avail = area.adjusted(kDialogInsetH, kDialogInsetV, -kDialogInsetH, -kDialogInsetV);
+      const int insetH = m_options.dialogInsetH;
+      const int insetV = m_options.dialogInsetV;
+      const QRect avail = area.adjusted(insetH, insetV, -insetH, -insetV);
       const QSize hint = m_panel->sizeHint();
       // A dialog with a widest size takes it where there is room; one without
       // takes its content's own width.

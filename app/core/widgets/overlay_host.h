@@ -62,6 +62,10 @@ struct OverlayOptions {
   double maxDragHeightFactor = 0.0;
   // Bottom sheets: the widest the sheet gets (centred beyond it).
   int maxWidth = 640;
+  // Dialogs: the least space between the dialog and the window's sides, and
+  // its top and bottom.
+  int dialogInsetH = 40;
+  int dialogInsetV = 24;
   // End drawers: this wide, or a share of a narrow host's width (one at most
   // drawerNarrowWidth wide).
   int drawerWidth = 450;

@@ -158,7 +158,9 @@ QCoro::Task<bool> UnsavedChangesGuard::askThenClose(QPointer<UnsavedChangesGuard
     close();
     co_return true;
   }
-  QCoro::Task<bool> ask = guard->m_message.isEmpty() ? showConfirmDialog(guard, PanelParts::isDark(guard))
+  std::optional<QStringList> changes;
+  if (guard->m_summary) changes = guard->m_summary();
+  QCoro::Task<bool> ask = guard->m_message.isEmpty() ? showConfirmDialog(guard, PanelParts::isDark(guard), changes)
                                                      : showConfirmDialog(guard, PanelParts::isDark(guard),
                                                                          guard->m_message, guard->m_keepLabel);
   guard->m_asking = true;

@@ -42,6 +42,9 @@ class UnsavedChangesGuard : public QWidget {
   // The form's own wording of the confirmation: its message and the label of
   // the button that stays (the defaults otherwise).
   void setConfirmTexts(QString message, QString keepLabel);
+  // The changes the confirmation names under "Changes to discard:", read when
+  // it opens (none: no list).
+  void setChangeSummary(std::function<QStringList()> summary) { m_summary = std::move(summary); }
   [[nodiscard]] bool hasUnsavedChanges() const { return m_hasUnsavedChanges; }
   // A page that answers some close requests itself (a flow going back one step
   // rather than closing): when `intercept` answers true, the request is held and
@@ -78,6 +81,7 @@ class UnsavedChangesGuard : public QWidget {
   bool m_hasUnsavedChanges = false;
   bool m_asking = false;
   std::function<bool()> m_intercept;
+  std::function<QStringList()> m_summary;
   QString m_message;
   QString m_keepLabel;
 };

@@ -26,6 +26,15 @@ kavori_add_library(kavori_feature_repairs GUI
   SOURCES
     ${_rep}/presentation/utils/repair_status_utils.h ${_rep}/presentation/utils/repair_status_utils.cpp
     ${_rep}/presentation/utils/repair_list_text.h ${_rep}/presentation/utils/repair_list_text.cpp
+    ${_rep}/presentation/utils/repair_intake_totals.h ${_rep}/presentation/utils/repair_intake_totals.cpp
+    ${_rep}/presentation/utils/repair_intake_lists.h ${_rep}/presentation/utils/repair_intake_lists.cpp
+    ${_rep}/presentation/utils/repair_intake_submission.h ${_rep}/presentation/utils/repair_intake_submission.cpp
+    ${_rep}/presentation/utils/repair_unsaved_changes_helper.h
+    ${_rep}/presentation/utils/repair_unsaved_changes_helper.cpp
+    ${_rep}/presentation/utils/part_row_editing.h ${_rep}/presentation/utils/part_row_editing.cpp
+    ${_rep}/presentation/utils/repair_item_dialog_rules.h ${_rep}/presentation/utils/repair_item_dialog_rules.cpp
+    ${_rep}/presentation/utils/repair_device_status.h ${_rep}/presentation/utils/repair_device_status.cpp
+    ${_rep}/presentation/utils/repair_journey.h ${_rep}/presentation/utils/repair_journey.cpp
     ${_rep}/presentation/utils/repair_pdf_report_generator.h
     ${_rep}/presentation/utils/repair_pdf_report_generator.cpp
     ${_rep}/presentation/widgets/repairs_screen/repair_list_model.h
@@ -34,11 +43,67 @@ kavori_add_library(kavori_feature_repairs GUI
     ${_rep}/presentation/widgets/repairs_screen/repair_job_list.cpp
     ${_rep}/presentation/widgets/repairs_screen/repair_export_sheet.h
     ${_rep}/presentation/widgets/repairs_screen/repair_export_sheet.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_card/repair_device_callbacks.h
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_card/part_row_editor.h
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_card/part_row_editor.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_card/repair_item_parts_table.h
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_card/repair_item_parts_table.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_card/preview_used_parts_list.h
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_card/preview_used_parts_list.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_card/repair_item_badges.h
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_card/repair_item_badges.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_card/device_empty_icon_painter.h
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_card/device_empty_icon_painter.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_card/repair_item_journey_stepper.h
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_card/repair_item_journey_stepper.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_card/edit_notes_dialog.h
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_card/edit_notes_dialog.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_card/repair_item_details_section.h
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_card/repair_item_details_section.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_card/repair_item_header.h
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_card/repair_item_header.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_card/repair_item_card.h
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_card/repair_item_card.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_card/repair_items_card.h
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_card/repair_items_card.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_dialog/repair_item_stepper.h
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_dialog/repair_item_stepper.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_dialog/repair_item_dialog.h
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_dialog/repair_item_dialog.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_dialog/steps/repair_item_step1_details.h
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_dialog/steps/repair_item_step1_details.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_dialog/steps/repair_item_step2_parts.h
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_dialog/steps/repair_item_step2_parts.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_dialog/steps/repair_item_step3_notes.h
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_dialog/steps/repair_item_step3_notes.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_dialog/widgets/upper_case_text_formatter.h
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_dialog/widgets/upper_case_text_formatter.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_dialog/widgets/repair_scanner_suffix.h
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_dialog/widgets/repair_scanner_suffix.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_dialog/widgets/repair_preset_dropdown.h
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_dialog/widgets/repair_preset_dropdown.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_dialog/widgets/repair_item_input_field.h
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_dialog/widgets/repair_item_input_field.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_dialog/widgets/repair_part_dropdown.h
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_dialog/widgets/repair_part_dropdown.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_dialog/widgets/step2_part_tile.h
+    ${_rep}/presentation/widgets/repair_create_screen/repair_item_dialog/widgets/step2_part_tile.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_totals_rows.h ${_rep}/presentation/widgets/repair_create_screen/repair_totals_rows.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_intake_branch_card.h ${_rep}/presentation/widgets/repair_create_screen/repair_intake_branch_card.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/pricing_card.h ${_rep}/presentation/widgets/repair_create_screen/pricing_card.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_live_totals_card.h ${_rep}/presentation/widgets/repair_create_screen/repair_live_totals_card.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_payment_info_card.h ${_rep}/presentation/widgets/repair_create_screen/repair_payment_info_card.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_create_form_view.h ${_rep}/presentation/widgets/repair_create_screen/repair_create_form_view.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/preview_details_card.h ${_rep}/presentation/widgets/repair_create_screen/preview_details_card.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/preview_totals_summary_card.h ${_rep}/presentation/widgets/repair_create_screen/preview_totals_summary_card.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/repair_create_preview_view.h ${_rep}/presentation/widgets/repair_create_screen/repair_create_preview_view.cpp
+    ${_rep}/presentation/widgets/repair_create_screen/warranty_sale_sheet.h ${_rep}/presentation/widgets/repair_create_screen/warranty_sale_sheet.cpp
+    ${_rep}/presentation/screens/repair_create_screen.h ${_rep}/presentation/screens/repair_create_screen.cpp
     ${_rep}/presentation/screens/repairs_screen.h ${_rep}/presentation/screens/repairs_screen.cpp
     ${_rep}/presentation/screens/repair_config_settings_screen.h
     ${_rep}/presentation/screens/repair_config_settings_screen.cpp
     ${_rep}/presentation/providers/repair_ledger_kind.h ${_rep}/presentation/providers/repair_ledger_kind.cpp
   LIBS kavori_core kavori_session kavori_shared kavori_feature_repairs_records kavori_feature_business
-       kavori_feature_auth kavori_feature_customers kavori_pdf kavori_pdf_documents
-       kavori_feature_appointments_records)
+       kavori_feature_auth kavori_feature_customers kavori_pdf kavori_pdf_documents kavori_feature_products
+       kavori_pickers kavori_document_kit kavori_feature_locations_data kavori_feature_appointments_records)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_repairs)

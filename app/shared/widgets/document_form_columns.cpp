@@ -64,7 +64,7 @@ void DocumentFormColumns::place() {
   const bool two = ResponsiveExtensions::isTabletLandscape(this) || ResponsiveExtensions::isDesktop(this);
   // Side by side on a tablet or desktop window, while the column holding them
   // is wide enough for both; stacked otherwise.
-  const int columnWidth = two ? width() * 2 / 5 : width();
+  const int columnWidth = two ? width() * m_rightShare / (m_leftShare + m_rightShare) : width();
   const bool sideBySide =
       (ResponsiveExtensions::isTablet(this) || ResponsiveExtensions::isDesktop(this)) && columnWidth >= 600;
   if (m_dates) m_dates->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
@@ -90,12 +90,24 @@ void DocumentFormColumns::resizeEvent(QResizeEvent* event) {
   place();
 }
 
-void DocumentFormColumns::scrollTo(QWidget* section) {
+void DocumentFormColumns::setColumnRatio(int left, int right) {
+  m_leftShare = std::max(1, left);
+  m_rightShare = std::max(1, right);
+  auto* outer = static_cast<QBoxLayout*>(layout());
+  outer->setStretchFactor(m_leftScroll, m_leftShare);
+  outer->setStretchFactor(m_rightScroll, m_rightShare);
+  m_placed = false;
+  place();
+}
+
+void DocumentFormColumns::scrollTo(QWidget* section, double alignment, int durationMs) {
   if (!section || !section->isVisible()) return;
   QScrollBar* bar = m_leftScroll->verticalScrollBar();
-  const int target = std::clamp(section->mapTo(m_leftScroll->widget(), QPoint(0, 0)).y(), 0, bar->maximum());
+  const int top = section->mapTo(m_leftScroll->widget(), QPoint(0, 0)).y();
+  const int offset = static_cast<int>(alignment * m_leftScroll->viewport()->height());
+  const int target = std::clamp(top - offset, 0, bar->maximum());
   auto* animation = new QPropertyAnimation(bar, "value", this);
-  animation->setDuration(400);
+  animation->setDuration(durationMs);
   animation->setEasingCurve(QEasingCurve::InOutCubic);
   animation->setEndValue(target);
   animation->start(QAbstractAnimation::DeleteWhenStopped);

@@ -25,6 +25,7 @@
 #include "features/quotations/presentation/screens/quotation_history_screen.h"
 #include "features/quotations/presentation/screens/quotations_screen.h"
 #include "features/repairs/presentation/screens/repair_config_settings_screen.h"
+#include "features/repairs/presentation/screens/repair_create_screen.h"
 #include "features/repairs/presentation/screens/repairs_screen.h"
 #include "features/warranties/presentation/screens/warranties_screen.h"
 #include "features/warranties/presentation/screens/warranty_create_screen.h"
@@ -61,6 +62,15 @@ std::optional<QString> extraOrQuery(const PageContext& c, const char* key) {
   std::optional<QString> q = c.state.queryParameter(name);
   if (q && q->isEmpty()) q.reset();
   return q;
+}
+
+// The repair intake: a job handed over is edited; a map's "customerId" and
+// "appointmentId" start a new one (other entries are not read).
+QWidget* repairCreatePage(const PageContext& c) {
+  std::optional<RepairModel> job;
+  if (const auto* given = c.state.extraAs<RepairModel>()) job = *given;
+  return new RepairCreateScreen(c.container, c.router, std::move(job), extraOrQuery(c, "customerId"),
+                                extraOrQuery(c, "appointmentId"));
 }
 
 QWidget* invoiceCreatePage(const PageContext& c) {
@@ -315,6 +325,7 @@ RouteList getDocumentsBranchRoutes() {
       {"/quotations/create", &quotationCreatePage},
       {"/quotations/:id", &quotationDetailPage},
       {"/quotations/:id/history", &quotationHistoryPage},
+      {"/repairs/create", &repairCreatePage},
       {"/repairs/config", &repairConfigPage},
       {"/grns", [](const PageContext& c) -> QWidget* { return new GrnsScreen(c.container, c.router); }},
       {"/grns/approvals",

@@ -266,6 +266,44 @@ TEST_F(RepairClientTest, ChangesReplaceTheJobAndFailuresAreKeptThenThrown) {
   EXPECT_EQ(notifier().state().repairs.at(1).id, "r1");
 }
 
+// A create or update the back end took whose reply does not read (or reads as
+// a job without id) is no failure: it is thrown as RepairReplyUnread, the state
+// reads as success and the list is read again. The eligible warranty sales.
+TEST_F(RepairClientTest, AnAcceptedChangeWithAnUnreadReplyAndTheEligibleSales) {
+  env.backend.on("GET", "/api/v1/repairs",
+                 [](const RecordedRequest&) { return ScriptedResponse::data(repairJobs(2, "r")); });
+  awaitTask(notifier().fetchRepairs());
+  const struct {
+    const char* what;
+    QJsonValue data;
+  } replies[] = {{"a job without id", QJsonObject{{"repairNumber", "REP-9"}}},
+                 {"a job of the wrong kind", QJsonObject{{"_id", "x"}, {"items", 5}}},
+                 {"no data", QJsonValue()}};
+  for (const auto& r : replies) {
+    const QJsonValue data = r.data;
+    env.backend.on("POST", "/api/v1/repairs", [data](const RecordedRequest&) {
+      return ScriptedResponse::json(201, QJsonObject{{"data", data}});
+    });
+    env.backend.on("PUT", "/api/v1/repairs/:id", [data](const RecordedRequest&) {
+      return ScriptedResponse::json(200, QJsonObject{{"data", data}});
+    });
+    const size_t loads = env.backend.requestsTo("GET", "/api/v1/repairs").size();
+    EXPECT_THROW(awaitTask(notifier().createRepair(RepairModel{})), RepairReplyUnread) << r.what;
+    EXPECT_NE(notifier().state().status, RepairStatus::error) << r.what;  // success, then the reload
+    EXPECT_THROW(awaitTask(notifier().updateRepair(QStringLiteral("r0"), OrderedJson::object())), RepairReplyUnread)
+        << r.what;
+    EXPECT_TRUE(testui::waitUntil([&] { return env.backend.requestsTo("GET", "/api/v1/repairs").size() >= loads + 2; }))
+        << r.what;
+  }
+
+  env.backend.on("GET", "/api/v1/warranties/eligible-sales", [](const RecordedRequest& request) {
+    if (request.param("customerId") != "c 1") return ScriptedResponse::json(200, QJsonObject{{"success", true}});
+    return ScriptedResponse::data(QJsonArray{QJsonObject{{"_id", "w1"}, {"sourceType", "POS_SALE"}}});
+  });
+  EXPECT_EQ(awaitTask(repo().getEligibleWarrantySales(QStringLiteral("c 1"))).value(0).value("_id"), "w1");
+  EXPECT_TRUE(awaitTask(repo().getEligibleWarrantySales(QStringLiteral("other"))).isEmpty());
+}
+
 // The signed-out user's jobs and filters do not stay for the next one.
 TEST_F(RepairClientTest, SignOutEmptiesTheList) {
   env.backend.on("GET", "/api/v1/repairs",

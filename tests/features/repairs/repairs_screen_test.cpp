@@ -34,7 +34,11 @@ using namespace customerstest;
 
 class RepairsScreenTest : public CustomersScreenTest {
  protected:
-  RepairsScreenTest() { installRepairRoutes(backend, demo); }
+  RepairsScreenTest() {
+    installRepairRoutes(backend, demo);
+    // The intake loads the catalogue, which keeps its copy in the point-of-sale store.
+    extraOverrides.push_back(posHiveProvider.overrideWithValue(testscope::posStore(QStringLiteral("repairs-pos"))));
+  }
   RepairsScreen* screen() const { return page<RepairsScreen>(); }
   RepairJobList* list() const { return screen() ? screen()->list() : nullptr; }
   bool open(const QString& query = {}, int width = 1440, bool dark = false) {

@@ -265,7 +265,9 @@ void installRepairRoutes(TestBackend& backend, DemoStore& store);
 // serialised phone, paid 40 days ago, and a charger 200 days ago, past its six
 // months); the paged list with its filters, one claim, create with the
 // warranty-period check, edit, resolve, reject and the supplier's status. After
-// the catalogue, customer, supplier and invoice routes.
+// the catalogue, customer, supplier and invoice routes. Also the warranty sales a
+// new repair job may claim ("/api/v1/warranties/eligible-sales"): a point-of-sale
+// sale and an invoice for cust-demo-1, none for any other client.
 void installWarrantyRoutes(TestBackend& backend, DemoStore& store);
 // The signed-in user's support tickets: twelve seeded, newest first; new ones stored first.
 void installSupportRoutes(TestBackend& backend, DemoStore& store);

@@ -325,4 +325,26 @@ void installWarrantyRoutes(TestBackend& backend, DemoStore& store) {
                        {"vendorId", "vendorClaimStatus", "notes", "replacementSerialNumber"});
     return store_(c, QStringLiteral("VENDOR_STATUS"), QStringLiteral("Supplier status updated"));
   });
+
+  // The warranty sales a new repair job may claim (after "/:id": the last
+  // route that matches answers): for "Nimal Perera"
+  // (cust-demo-1) a point-of-sale sale and an invoice still under warranty;
+  // every other client has none.
+  backend.on("GET", "/api/v1/warranties/eligible-sales", [](const RecordedRequest& request) {
+    if (request.param("customerId") != "cust-demo-1") return ScriptedResponse::data(QJsonArray());
+    return ScriptedResponse::data(QJsonArray{
+        QJsonObject{{"_id", "went-demo-1"},
+                    {"sourceType", "POS_SALE"},
+                    {"sourceId", "pos-demo-7"},
+                    {"productName", "Samsung Galaxy A54"},
+                    {"expiresAt", "2026-12-31T00:00:00.000Z"},
+                    {"remainingQuantity", 1}},
+        QJsonObject{{"_id", "went-demo-2"},
+                    {"sourceType", "INVOICE"},
+                    {"sourceId", "inv-demo-3"},
+                    {"productName", "Dell Inspiron 15"},
+                    {"expiresAt", "2027-06-30T00:00:00.000Z"},
+                    {"remainingQuantity", 2}},
+    });
+  });
 }

@@ -173,6 +173,13 @@ std::optional<CustomerModel> CustomerNotifier::find(const QString& id) const {
   return std::nullopt;
 }
 
+QCoro::Task<std::optional<CustomerModel>> CustomerNotifier::findOrFetch(QString id) {
+  if (std::optional<CustomerModel> held = find(id)) co_return held;
+  QCoro::Task<> load = fetchCustomers();
+  co_await std::move(load);
+  co_return find(id);
+}
+
 QCoro::Task<> CustomerNotifier::reloadAfterChangeElsewhere() { co_await fetchCustomers(state().search); }
 
 void CustomerNotifier::reset() {

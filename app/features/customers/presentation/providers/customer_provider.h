@@ -92,6 +92,9 @@ class CustomerNotifier : public CustomerListHolder {
 
   // The held customer of that id, if any.
   [[nodiscard]] std::optional<CustomerModel> find(const QString& id) const;
+  // The held customer of that id; when none is held, the customers are loaded
+  // and looked through again (none when still not found).
+  QCoro::Task<std::optional<CustomerModel>> findOrFetch(QString id);
   [[nodiscard]] const std::shared_ptr<CustomerRepository>& repository() const { return m_repository; }
 
   // Back to the initial state (sign-out); replies still running are dropped.

@@ -191,14 +191,9 @@ void DocumentFormFlow::exit() {
 QCoro::Task<> DocumentFormFlow::prefillCustomer(QPointer<DocumentFormFlow> self, QString customerId) {
   if (!self) co_return;
   std::shared_ptr<CustomerNotifier> customers = self->m_container.readShared(customerProvider);
-  std::optional<CustomerModel> found = customers->find(customerId);
-  if (!found) {
-    QCoro::Task<> load = customers->fetchCustomers();
-    co_await std::move(load);
-    if (!self) co_return;
-    found = customers->find(customerId);
-  }
-  if (!found) co_return;
+  QCoro::Task<std::optional<CustomerModel>> lookup = customers->findOrFetch(customerId);
+  const std::optional<CustomerModel> found = co_await std::move(lookup);
+  if (!self || !found) co_return;
   const bool untouched = self->m_form->changeSignature() == self->m_startSignature;
   self->m_customer = found;
   self->m_form->setCustomer(found);

@@ -26,6 +26,19 @@ RepairModel repairOfData(const ApiResponse& response) {
   return RepairModel::fromJson(DocumentEndpoints::recordOf(response));
 }
 
+// The job of an accepted create or update: a reply that does not read, or a
+// job without id, still means the change happened.
+RepairModel acceptedRepairOf(const ApiResponse& response) {
+  RepairModel job;
+  try {
+    job = repairOfData(response);
+  } catch (const std::exception& e) {
+    throw RepairReplyUnread(e.what());
+  }
+  if (job.id.isEmpty()) throw RepairReplyUnread("the reply holds a repair job without id");
+  return job;
+}
+
 // The job under "data"."repair" (the outsourcing and transfer replies).
 RepairModel repairOfDataRepair(const ApiResponse& response) {
   const QJsonValue job = ApiReply(response).dataObject().value(QStringLiteral("repair"));
@@ -104,12 +117,12 @@ QCoro::Task<RepairModel> RepairRepositoryImpl::getRepairDetail(QString id) {
 
 QCoro::Task<RepairModel> RepairRepositoryImpl::createRepair(RepairModel job) {
   const ApiResponse response = co_await m_api.create(createBody(job));
-  co_return repairOfData(response);
+  co_return acceptedRepairOf(response);
 }
 
 QCoro::Task<RepairModel> RepairRepositoryImpl::updateRepair(QString id, OrderedJson fields) {
   const ApiResponse response = co_await m_api.replace(std::move(id), std::move(fields));
-  co_return repairOfData(response);
+  co_return acceptedRepairOf(response);
 }
 
 QCoro::Task<RepairModel> RepairRepositoryImpl::updateStatus(QString id, QString status) {
@@ -229,6 +242,15 @@ QCoro::Task<RepairModel> RepairRepositoryImpl::confirmWorkshopReceipt(QString id
 QCoro::Task<QString> RepairRepositoryImpl::shareRepair(QString id) { return m_api.shareLink(std::move(id)); }
 
 QCoro::Task<> RepairRepositoryImpl::deactivateRepair(QString id) { return m_api.remove(std::move(id)); }
+
+QCoro::Task<QList<QJsonObject>> RepairRepositoryImpl::getEligibleWarrantySales(QString customerId) {
+  QueryParams query;
+  query.append({QStringLiteral("customerId"), customerId});
+  const QString path = ApiConfig::path(
+      {QStringLiteral("api"), QStringLiteral("v1"), QStringLiteral("warranties"), QStringLiteral("eligible-sales")});
+  const ApiResponse response = co_await m_client->get(path, query);
+  co_return ApiReply(response).dataList(QString(), "an eligible sale");
+}
 
 const Provider<RepairRepository> concreteRepairRepositoryProvider("concreteRepairRepositoryProvider",
                                                                   [](Ref& ref) -> std::shared_ptr<RepairRepository> {

@@ -34,6 +34,7 @@ class RepairRepositoryImpl : public RepairRepository {
   QCoro::Task<RepairModel> confirmWorkshopReceipt(QString id) override;
   QCoro::Task<QString> shareRepair(QString id) override;
   QCoro::Task<> deactivateRepair(QString id) override;
+  QCoro::Task<QList<QJsonObject>> getEligibleWarrantySales(QString customerId) override;
 
  private:
   std::shared_ptr<ApiClient> m_client;

@@ -18,10 +18,21 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
 #include <optional>
+#include <stdexcept>
+
+// A create or field update the back end accepted (its 2xx reply came) whose
+// reply could not be read as a job, or read as a job without id: the change
+// happened and must not be sent again; the caller reports it as done and
+// reloads what it shows.
+class RepairReplyUnread : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // A payment or a refund; the optional texts are left out of the body when none.
 struct RepairPayment {
@@ -62,6 +73,8 @@ class RepairRepository {
   virtual QCoro::Task<QList<RepairModel>> getRepairs(PagedListQuery query) = 0;
   virtual QCoro::Task<RepairModel> getRepairDetail(QString id) = 0;
   // POST with createBody(job): the back end numbers it and works out its totals.
+  // Create and update fail with RepairReplyUnread when the change was accepted
+  // but its reply does not read as a job with an id.
   virtual QCoro::Task<RepairModel> createRepair(RepairModel job) = 0;
   // PUT with the fields as given.
   virtual QCoro::Task<RepairModel> updateRepair(QString id, OrderedJson fields) = 0;
@@ -92,6 +105,11 @@ class RepairRepository {
   virtual QCoro::Task<QString> shareRepair(QString id) = 0;
   // The reply is not read.
   virtual QCoro::Task<> deactivateRepair(QString id) = 0;
+  // The client's sales whose warranty a new job may claim: GET
+  // "/api/v1/warranties/eligible-sales" with "customerId"; each entry as the
+  // back end sent it, in its order ("_id", "sourceType", "sourceId",
+  // "expiresAt", "remainingQuantity"). No "data" gives none.
+  virtual QCoro::Task<QList<QJsonObject>> getEligibleWarrantySales(QString customerId) = 0;
 
   // The create body: "customerId", the warranty keys that are set, the return
   // date, devices and parts in their body forms, the pricing, payment and notes,

@@ -1,5 +1,7 @@
 #include "features/repairs/presentation/providers/repair_provider.h"
 
+#include "core/providers/detached_task.h"
+
 #include <exception>
 
 RepairNotifier::RepairNotifier(std::shared_ptr<RepairRepository> repository) : m_repository(std::move(repository)) {}
@@ -35,6 +37,14 @@ QCoro::Task<RepairModel> RepairNotifier::submit(Start start, Edit edit) {
     RepairModel job = co_await std::move(request);
     if (!alive.lost()) changeRecords([&edit, &job](GrowingList<RepairModel>& list) { edit(list, job); });
     co_return job;
+  } catch (const RepairReplyUnread&) {
+    // The change happened: the state does not read as a failure, no list reply
+    // from before it applies, and the list is read again to show it.
+    if (!alive.lost()) {
+      changeRecords([](GrowingList<RepairModel>&) {});
+      runDetached(fetchRepairs(), "RepairNotifier.reloadAfterUnreadReply");
+    }
+    throw;
   } catch (const std::exception& e) {
     if (!alive.lost()) failed(PagedDocumentList::failureText(e));
     throw;

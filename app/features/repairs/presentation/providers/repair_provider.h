@@ -11,7 +11,9 @@
 // loads only the latest applies its reply. Every change of a job stores its
 // failure's text (without "ApiException:") and throws the failure on to the
 // caller; create and field update also drive the status (submitting, then
-// success or error), the job and device actions leave it alone. A changed job
+// success or error), the job and device actions leave it alone. A create or
+// update accepted with a reply that does not read (RepairReplyUnread) ends in
+// success, reads page 1 again and passes the RepairReplyUnread on. A changed job
 // replaces the held copies in place; nothing is re-sorted or re-filtered.
 //
 // The holder lives for the whole run and empties itself at sign-out.
