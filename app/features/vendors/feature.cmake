@@ -29,5 +29,10 @@ kavori_add_library(kavori_feature_vendors GUI
     ${_vendor}/presentation/widgets/vendor_list_model.h ${_vendor}/presentation/widgets/vendor_list_model.cpp
     ${_vendor}/presentation/screens/vendors_screen.h ${_vendor}/presentation/screens/vendors_screen.cpp
     ${_vendor}/presentation/screens/vendor_create_screen.h ${_vendor}/presentation/screens/vendor_create_screen.cpp
-  LIBS kavori_core kavori_feature_vendors_records kavori_session kavori_feature_business)
+    ${_vendor}/presentation/widgets/vendor_account_rows.h ${_vendor}/presentation/widgets/vendor_account_rows.cpp
+    ${_vendor}/presentation/widgets/vendor_account_cards.h ${_vendor}/presentation/widgets/vendor_account_cards.cpp
+    ${_vendor}/presentation/widgets/vendor_account_tabs.h ${_vendor}/presentation/widgets/vendor_account_tabs.cpp
+    ${_vendor}/presentation/screens/vendor_detail_screen.h ${_vendor}/presentation/screens/vendor_detail_screen.cpp
+  LIBS kavori_core kavori_feature_vendors_records kavori_feature_vendors_account kavori_session
+       kavori_feature_business)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_vendors)
