@@ -267,7 +267,10 @@ TEST_F(VendorDetailScreenTest, WalkThroughTheAccountOfDemoSupplies) {
   EXPECT_TRUE(grns->searchBar()->lineEdit()->text().isEmpty());
   grns->setSearch(QStringLiteral("SN-VD-001"));
   settle();
-  QTest::mouseClick(grns->listView()->viewport(), Qt::LeftButton, {}, grns->listView()->rowRect(0).center());
+  // By keyboard: the row list takes the focus, Down picks the row, Return opens it.
+  grns->listView()->setFocus();
+  QTest::keyClick(grns->listView(), Qt::Key_Down);
+  QTest::keyClick(grns->listView(), Qt::Key_Return);
   ASSERT_TRUE(testui::waitUntil([&] { return screen() == nullptr; }));
   EXPECT_EQ(router->location(), "/grns/grn-vd-7");
   EXPECT_TRUE(waitForText(QStringLiteral("GRN-VD-07")));

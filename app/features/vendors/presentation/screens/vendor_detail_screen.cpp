@@ -267,6 +267,7 @@ void VendorDetailScreen::buildContent() {
   const int keep = m_scroll->verticalScrollBar()->value();
   QWidget* old = m_scroll->takeWidget();
   m_scroll->setWidget(wrapper);
+  wrapper->setAutoFillBackground(false);  // the page's own background shows through
   if (old) old->deleteLater();
   m_scroll->verticalScrollBar()->setValue(keep);
   m_builtLoaded = true;

@@ -52,6 +52,7 @@ QHBoxLayout* vendorTabsChipRow(QVBoxLayout* column, QWidget* parent) {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(Spacing::sm);
   scroll->setWidget(strip);
+  strip->setAutoFillBackground(false);
   scroll->setFixedHeight(44);
   column->addWidget(scroll);
   return row;
