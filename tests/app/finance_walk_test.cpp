@@ -1,6 +1,6 @@
 // End to end through the real root view and the demo back end, as a new user
-// would go: the demo owner opens "Finance" from the menu, sees this week's
-// profit and loss, switches to the cash basis, narrows the figures to one
+// would go: the demo owner opens "Finance" from the menu, goes to "Profit &
+// Loss" and sees this week's profit and loss, switches to the cash basis, narrows the figures to one
 // customer in the picker, follows a trend column's "Invoice Revenue" to the
 // invoices of those days, comes back and shares the statement's PDF.
 
@@ -24,6 +24,7 @@
 #include <QListView>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
 
 namespace {
 
@@ -51,6 +52,18 @@ TEST(FinanceWalkTest, TheOwnerReadsFiltersFollowsAndSharesTheProfitAndLoss) {
   QTest::mouseClick(posflow::entryNamed(flow, QStringLiteral("Finance")), Qt::LeftButton);
   ASSERT_TRUE(flow.at("/analytics"));
   AnalyticsScreen* hub = nullptr;
+  // The hub opens on its analytics tab: the walk goes to "Profit & Loss".
+  const auto toProfitAndLoss = [&] {
+    if (!testui::waitUntil([&] {
+          hub = flow.currentPage<AnalyticsScreen>();
+          return hub && hub->outerTabBar();
+        })) {
+      return false;
+    }
+    QTest::mouseClick(hub->outerTabBar(), Qt::LeftButton, {}, hub->outerTabBar()->tabRect(1).center());
+    return hub->activeTab() == AnalyticsScreen::FinanceTab::businessFinancials;
+  };
+  ASSERT_TRUE(toProfitAndLoss());
   const auto shown = [&] {
     hub = flow.currentPage<AnalyticsScreen>();
     return hub && hub->plTab() && hub->plTab()->bodyState() == QLatin1String("content") && !hub->isVeiled();
@@ -104,6 +117,7 @@ TEST(FinanceWalkTest, TheOwnerReadsFiltersFollowsAndSharesTheProfitAndLoss) {
 
   // Back on the hub: "Share PDF" writes the statement and offers it.
   flow.root->router().go(QStringLiteral("/analytics"));
+  ASSERT_TRUE(toProfitAndLoss());
   ASSERT_TRUE(testui::waitUntil(shown, 15000));
   ASSERT_NE(hub->plTab()->exportButton(), nullptr);
   QTest::mouseClick(hub->plTab()->exportButton(), Qt::LeftButton);

@@ -29,7 +29,7 @@ struct SettingsRoutesRow {
 
 const SettingsRoutesRow kSettingsRoutesRows[] = {
     {"/settings", "/settings", nullptr},
-    {"/settings/booking-config", "/settings/booking-config", "Booking Configurations"},
+    {"/settings/booking-config", "/settings/booking-config", nullptr},
     {"/settings/currency", "/settings/currency", nullptr},
     {"/business-setup", "/business-setup", nullptr},
     {"/sms", "/sms", nullptr},
@@ -51,7 +51,7 @@ const SettingsRoutesRow kSettingsRoutesRows[] = {
     {"/products/barcode-center", "/products/barcode-center", "Barcode Print Center"},
     {"/products/analytics", "/products/analytics", "Stock Valuation"},
     {"/products/stock-report", "/products/stock-report", "Stock Report"},
-    {"/analytics/branch/l1", "/analytics/branch/:id", "Branch Analytics"},
+    {"/analytics/branch/l1", "/analytics/branch/:id", nullptr},
     {"/products/edit/p1", "/products/edit/:id", nullptr},
     {"/products/p1/commercial-settings", "/products/:id/commercial-settings", "Commercial Settings"},
     {"/products/p1", "/products/:id", "Product Details"},

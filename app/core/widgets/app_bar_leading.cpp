@@ -25,7 +25,7 @@ struct ParentRow {
 
 // Tested from top to bottom; the first match wins. The prefixes of the list pages
 // end with "/", so a list page itself ("/customers") has no parent.
-constexpr std::array<ParentRow, 24> kParents{{
+constexpr std::array<ParentRow, 25> kParents{{
     {Test::startsWith, "/invoices/", "/documents?tab=invoices"},
     {Test::startsWith, "/quotations/", "/documents?tab=quotations"},
     {Test::startsWith, "/customers/", "/customers"},
@@ -44,6 +44,7 @@ constexpr std::array<ParentRow, 24> kParents{{
     {Test::startsWith, "/pos/analytics", "/pos/history"},
     {Test::startsWith, "/pos/", "/"},
     {Test::is, "/analytics", "/"},
+    {Test::startsWith, "/analytics/branch/", "/locations"},
     {Test::is, "/cash-drawer/history", "/cash-drawer"},
     {Test::is, "/cash-drawer", "/"},
     {Test::is, "/notifications", "/"},

@@ -112,6 +112,7 @@ TEST(AppBarLeadingTest, ParentsComeFromTheTableFirstMatchWins) {
       {"/pos", std::nullopt},
       {"/analytics", "/"},
       {"/analytics/x", std::nullopt},
+      {"/analytics/branch/7", "/locations"},
       {"/cash-drawer/history", "/cash-drawer"},
       {"/cash-drawer/handover", std::nullopt},
       {"/cash-drawer", "/"},

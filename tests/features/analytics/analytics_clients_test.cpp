@@ -1,11 +1,13 @@
-// The analytics clients and holders against the test back end: the queries
-// they send, how replies and failures land in the state, and which of
-// overlapping fetches wins.
+// The analytics clients and holders (and the cheque summary they show) against
+// the test back end: the queries they send, how replies and failures land in
+// the state, and which of overlapping fetches wins.
 
 #include "features/analytics/data/services/financial_report_api.h"
 #include "features/analytics/data/services/multi_branch_analytics_api.h"
 #include "features/analytics/presentation/providers/location_valuation_provider.h"
+#include "features/analytics/presentation/providers/payment_method_provider.h"
 #include "features/analytics/presentation/providers/pl_overview_provider.h"
+#include "features/cheques/presentation/providers/cheque_provider.h"
 
 #include "core/errors/error_text.h"
 #include "core/network/api_client.h"
@@ -186,6 +188,67 @@ TEST(LocationValuationTest, LoadsOnCreationTrimsFailuresAndExportsTheCsvAsSent) 
   const tasktest::Result<QByteArray> refused = tasktest::run(api.exportLocationStockCsv("L1"));
   ASSERT_TRUE(refused.error);
   EXPECT_EQ(ErrorText::of(refused.error), "Invalid CSV export data received from server");
+}
+
+// The breakdown's query sends the dates in pairs, else the period; an empty
+// "data" gives no methods, a missing method reads "Other"; a failure keeps the
+// last breakdown.
+TEST(PaymentMethodNotifierTest, QueriesRepliesAndFailures) {
+  testscope::BackendScope env{QStringLiteral("payment-methods")};
+  Subscription watch = env.container->listen(paymentMethodProvider, [] {});
+  PaymentMethodNotifier& notifier = env.container->read(paymentMethodProvider);
+  EXPECT_FALSE(notifier.state().status);
+  const auto fetch = [&](const char* period, const char* from, const char* to, const char* employee) {
+    PaymentMethodFetch f;
+    f.period = QString::fromLatin1(period);
+    f.dateFrom = QString::fromLatin1(from);
+    f.dateTo = QString::fromLatin1(to);
+    f.employeeId = QString::fromLatin1(employee);
+    awaitTask(notifier.fetch(f));
+    return env.backend.requestsTo("GET", "/api/v1/dashboard/drawer/payment-method-breakdown").back().query;
+  };
+  env.backend.onJson("GET", "/api/v1/dashboard/drawer/payment-method-breakdown", 200,
+                     QJsonObject{{"data", QJsonObject{}}});
+  EXPECT_EQ(fetch("custom", "2025-03-01", "2025-03-12", ""), "dateFrom=2025-03-01&dateTo=2025-03-12");
+  EXPECT_EQ(notifier.state().status, PaymentMethodStatus::loaded);
+  EXPECT_TRUE(notifier.state().data->byMethod.isEmpty());
+  EXPECT_EQ(fetch("all", "2025-03-01", "", "e2"), "period=all&employeeId=e2");
+
+  env.backend.onJson(
+      "GET", "/api/v1/dashboard/drawer/payment-method-breakdown", 200,
+      QJsonObject{{"data", QJsonObject{{"byMethod", QJsonArray{QJsonObject{{"totalReceived", 1500.5},
+                                                                           {"transactionCount", 3.9}}}}}}});
+  (void)fetch("thisMonth", "", "", "");
+  ASSERT_EQ(notifier.state().data->byMethod.size(), 1);
+  EXPECT_EQ(notifier.state().data->byMethod[0], (PaymentMethodItemModel{QStringLiteral("Other"), 1500.5, 3}));
+  env.backend.on("GET", "/api/v1/dashboard/drawer/payment-method-breakdown",
+                 [](const RecordedRequest&) { return ScriptedResponse::message(500, "Breakdown unavailable"); });
+  (void)fetch("thisMonth", "", "", "");
+  EXPECT_EQ(notifier.state().status, PaymentMethodStatus::error);
+  EXPECT_EQ(notifier.state().errorMessage, " Breakdown unavailable");
+  EXPECT_EQ(notifier.state().data->byMethod.size(), 1);
+}
+
+// The register's holder loads its summary at its first read (once), keeps it
+// through a failed reload and empties itself at sign-out.
+TEST(ChequeNotifierTest, LoadsOnceKeepsTheSummaryAndEmptiesAtSignOut) {
+  testscope::BackendScope env{QStringLiteral("cheques")};
+  std::atomic<bool> down{false};
+  env.backend.on("GET", "/api/v1/cheques/summary", [&down](const RecordedRequest&) {
+    if (down) return ScriptedResponse::message(500, "Cheques offline");
+    return ScriptedResponse::data(QJsonObject{{"totalPendingReceived", 15000}, {"maturingTodayCount", 2.7}});
+  });
+  ChequeNotifier& holder = env.container->read(chequeProvider);
+  holder.ensureSummary();
+  ASSERT_TRUE(testui::waitUntil([&] { return holder.state().summary.has_value(); }));
+  EXPECT_EQ(holder.state().summary->totalPendingReceived, 15000);
+  EXPECT_EQ(holder.state().summary->maturingTodayCount, 2);
+  EXPECT_EQ(env.backend.count("GET", "/api/v1/cheques/summary"), 1);
+  down = true;
+  awaitTask(holder.fetchSummary());
+  EXPECT_EQ(holder.state().summary->totalPendingReceived, 15000);
+  holder.reset();
+  EXPECT_FALSE(holder.state().summary);
 }
 
 }  // namespace

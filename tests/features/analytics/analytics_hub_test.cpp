@@ -71,6 +71,11 @@ class AnalyticsHubTest : public testscope::ShellScreenTest {
 
   void start(const QString& location = QStringLiteral("/analytics"), int width = 1440, int height = 900,
              bool dark = false) {
+    // The profit-and-loss tests see the hub without its analytics pages.
+    if (!hubPages && !pagesLeftOut) {
+      extraOverrides.push_back(analyticsHubPagesProvider.overrideWithValue(std::make_shared<AnalyticsHubPages>()));
+      pagesLeftOut = true;
+    }
     open(location, QSize(width, height), dark);
     // A window first shown narrow gets the shell's narrow form on its next resize.
     root->resize(width, height);
@@ -103,6 +108,9 @@ class AnalyticsHubTest : public testscope::ShellScreenTest {
 
   std::shared_ptr<FakePrinting> printing = std::make_shared<FakePrinting>();
   std::shared_ptr<FakeSharing> sharing = std::make_shared<FakeSharing>();
+  // Whether the hub has its analytics pages (the fixture's own or the app's).
+  bool hubPages = false;
+  bool pagesLeftOut = false;
 };
 
 TEST_F(AnalyticsHubTest, TheOwnerSeesProfitAndLossLoadedOnceForThisWeek) {
@@ -257,8 +265,8 @@ TEST_F(AnalyticsHubTest, AManagerGetsTheReportWithoutTheExport) {
 TEST_F(AnalyticsHubTest, FiltersPickerAndBanner) {
   start();
   ASSERT_TRUE(plShown());
+  ASSERT_TRUE(testui::waitUntil([&] { return hub()->filterBar() != nullptr; }));
   AnalyticsFilterBar* bar = hub()->filterBar();
-  ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->clearAllButton(), nullptr);
   QTest::mouseClick(bar->periodChip("7_days"), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return plGets().size() == 2; }));
@@ -380,6 +388,7 @@ class RecordingInnerPage : public AnalyticsTabPage {
 class AnalyticsHubPagesTest : public AnalyticsHubTest {
  protected:
   AnalyticsHubPagesTest() {
+    hubPages = true;
     extraOverrides.push_back(analyticsHubPagesProvider.overrideWith([](Ref&) {
       auto pages = std::make_shared<AnalyticsHubPages>();
       pages->make = [](AnalyticsInnerTab tab, const AnalyticsHubPageContext& context) -> AnalyticsTabPage* {

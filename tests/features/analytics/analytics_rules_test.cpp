@@ -156,9 +156,9 @@ TEST(PLFiguresTest, LinkDaysAndDetailAmounts) {
   EXPECT_EQ(PLFigures::linkDay(QStringLiteral("2025-02-28T18:30:00"), "x"), "2025-02-28");
   EXPECT_EQ(PLFigures::linkDay(QStringLiteral("soon"), "2025-01-01"), "2025-01-01");
   EXPECT_EQ(PLFigures::linkDay(std::nullopt, ""), "");
-  EXPECT_EQ(PLFigures::detailAmount("Rs.", -300), "Rs. -300.00");
-  EXPECT_EQ(PLFigures::detailAmount("Rs.", 1234.5), "Rs. 1,234.50");
-  EXPECT_EQ(PLFigures::detailAmount("Rs.", 0), "Rs. 0.00");
+  EXPECT_EQ(PLFigures::fmt("Rs.", -300), "Rs. -300.00");
+  EXPECT_EQ(PLFigures::fmt("Rs.", 1234.5), "Rs. 1,234.50");
+  EXPECT_EQ(PLFigures::fmt("Rs.", 0), "Rs. 0.00");
 }
 
 TEST(LocationValuationItemTest, OutOfStockAndLowStock) {

@@ -13,6 +13,7 @@
 
 #include "core/widgets/fit_list_view.h"
 #include "drawer_screen_fixture.h"
+#include "shared/widgets/charts/ring_chart.h"
 #include "support/reply_gate.h"
 
 #include <QPushButton>

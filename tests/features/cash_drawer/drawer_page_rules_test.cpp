@@ -131,12 +131,6 @@ TEST(DrawerTransactionsTest, TitlesTagsAndDocumentsByKind) {
   }
 }
 
-QList<PaymentMethodChartItem> slices(std::initializer_list<double> amounts) {
-  QList<PaymentMethodChartItem> out;
-  for (double a : amounts) out.push_back({QStringLiteral("m"), a, 1, Qt::red});
-  return out;
-}
-
 TEST(PaymentMethodPieChartTest, SideAndSlices) {
   EXPECT_DOUBLE_EQ(PaymentMethodPieChart::donutSide(600), 180);
   EXPECT_DOUBLE_EQ(PaymentMethodPieChart::donutSide(300), 165);
@@ -149,39 +143,6 @@ TEST(PaymentMethodPieChartTest, SideAndSlices) {
   EXPECT_EQ(PaymentMethodPieChart::shareText(items.at(1), 10000), "25.0% (4 tx)");
   EXPECT_EQ(PaymentMethodPieChart::shareText(items.at(2), 10000), "0.0% (2 tx)");
   EXPECT_EQ(PaymentMethodPieChart::shareText(items.at(2), 0), "0.0% (2 tx)");
-}
-
-TEST(PaymentMethodPieChartTest, TapsFromATable) {
-  // S = 200: R = 100, the hole below 60, the ring up to 100 from (100, 100).
-  // Slices of 1 and 3: the first covers [0, π/2) clockwise from 12 o'clock.
-  const QList<PaymentMethodChartItem> two = slices({1, 3});
-  const auto at = [](double angle, double d) {  // clockwise from 12 o'clock
-    return std::pair{100 + d * std::sin(angle), 100 - d * std::cos(angle)};
-  };
-  struct Case {
-    const char* what;
-    std::pair<double, double> point;
-    int selected;
-    int expected;
-  };
-  const Case cases[] = {
-      {"just right of 12 o'clock", at(0.01, 80), -1, 0},
-      {"3 o'clock and beyond", at(std::numbers::pi / 2 + 0.01, 80), -1, 1},
-      {"9 o'clock", at(3 * std::numbers::pi / 2, 80), 0, 1},
-      {"the selected slice again", at(0.3, 80), 0, -1},
-      {"the hole", {100, 100}, 1, -1},
-      {"just inside the hole", at(1.0, 59.9), 1, -1},
-      {"outside", at(1.0, 100.1), 1, -1},
-      {"the corner", {0, 0}, 0, -1},
-      {"the outer edge", at(0.2, 100), -1, 0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(PaymentMethodPieChart::handleTap(c.point.first, c.point.second, 200, two, c.selected), c.expected)
-        << c.what;
-  }
-  // Nothing to hit: the selection stays.
-  EXPECT_EQ(PaymentMethodPieChart::handleTap(100, 20, 200, {}, 3), 3);
-  EXPECT_EQ(PaymentMethodPieChart::handleTap(100, 20, 200, slices({0, 0}), 1), 1);
 }
 
 DrawerShiftModel shift(const char* json) { return DrawerShiftModel::fromJson(drawerPageRulesParse(json)); }

@@ -8,6 +8,7 @@
 
 #include "core/providers/provider.h"
 #include "core/routes/app_router.h"
+#include "shared/widgets/charts/meter_bar.h"
 #include "support/router_window.h"
 #include "support/widget_fixture.h"
 
@@ -26,7 +27,6 @@
 namespace {
 
 using dashboardui::CardPill;
-using dashboardui::ColorBar;
 
 // A fixed Sri Lanka morning (03:30 UTC is 09:00 there).
 const QDateTime kNow(QDate(2025, 3, 5), QTime(3, 30), Qt::UTC);
@@ -261,11 +261,11 @@ TEST_F(ActivityCardsTest, UpcomingCardsCountDownInTheirColoursAndOpenTheirLists)
       EXPECT_EQ(textOf(rows[qsizetype(i)], "upcomingTitle"), QString::fromLatin1(want[i].title));
       EXPECT_EQ(textOf(rows[qsizetype(i)], "upcomingPerson"), QString::fromLatin1(want[i].person));
       auto* chip = rows[qsizetype(i)]->findChild<CardPill*>(QStringLiteral("upcomingCountdown"));
-      auto* bar = rows[qsizetype(i)]->findChild<ColorBar*>(QStringLiteral("upcomingBar"));
+      auto* bar = rows[qsizetype(i)]->findChild<MeterBar*>(QStringLiteral("upcomingBar"));
       ASSERT_TRUE(chip && bar);
       EXPECT_EQ(chip->text(), QString::fromLatin1(want[i].countdown));
       EXPECT_EQ(chip->color(), want[i].color);
-      EXPECT_EQ(bar->color(), want[i].color);
+      EXPECT_EQ(bar->fillColor(), want[i].color);
       EXPECT_EQ(bar->height(), 32);
     }
   };

@@ -93,7 +93,9 @@ TEST_F(ReportsScreensTest, TheCatalogueGroupsSearchesAndOpensReports) {
   EXPECT_EQ(headings(), QStringList({"Sales (2)", "Products & Inventory (3)", "Purchases & Vendors (2)", "Finance (4)",
                                      "Operations (6)", "Marketing Tools (1)"}));
   // 1,180 pixels of page less the margins: four cards a row.
-  EXPECT_EQ(catalogue()->sections().at(4)->grid()->columnCount(), 3);
+  // (the grid takes its width once the page is laid out)
+  const auto operationsColumns = [&] { return catalogue()->sections().at(4)->grid()->columnCount(); };
+  EXPECT_TRUE(testui::waitUntil([&] { return operationsColumns() == 3; })) << operationsColumns();
   shot(QStringLiteral("reports_catalogue_wide"));
 
   catalogue()->setSearchText(QStringLiteral(" SALES "));

@@ -7,11 +7,16 @@
 #include "shared/widgets/charts/chart_frame.h"
 #include "shared/widgets/charts/chart_geometry.h"
 #include "shared/widgets/charts/chart_tooltip.h"
+#include "shared/widgets/charts/donut_ring.h"
 #include "shared/widgets/charts/donut_view.h"
 #include "shared/widgets/charts/grouped_columns_view.h"
 #include "shared/widgets/charts/line_chart_view.h"
+#include "shared/widgets/charts/meter_bar.h"
+#include "shared/widgets/charts/ring_chart.h"
 #include "shared/widgets/charts/sparkline.h"
+#include "shared/widgets/charts/split_bar.h"
 #include "shared/widgets/charts/stacked_bar_view.h"
+#include "shared/widgets/charts/value_ring.h"
 #include "support/widget_fixture.h"
 
 #include <QAccessible>
@@ -129,6 +134,120 @@ TEST(ChartKit, DonutSliceAnglesFromATable) {
   // The last gap of two arcs, back to the start, is 0.15 too.
   const QList<Arc> two = DonutView::arcsOf(DonutView::Shape::arcs, {300, 100});
   EXPECT_NEAR(two[0].start + 2 * kChartKitPi - (two[1].start + two[1].sweep), 0.15, 1e-12);
+}
+
+// A point at an angle clockwise from twelve o'clock and a distance from the
+// centre of a square of side 200.
+std::pair<double, double> chartKitRingPoint(double angle, double d) {
+  return {100 + d * std::sin(angle), 100 - d * std::cos(angle)};
+}
+
+TEST(ChartKit, RingTapsFromATable) {
+  using DonutRing::Hit;
+  using Kind = DonutRing::Hit::Kind;
+  const DonutRing::TapRule toggles;
+  const DonutRing::TapRule selects{.segmentToggles = false, .missClears = true};
+  const auto deg = [](double d) { return d * kChartKitPi / 180; };
+  struct Case {
+    const char* what;
+    QList<double> values;
+    double whole;
+    std::pair<double, double> point;
+    DonutRing::TapRule rule;
+    int selected;
+    Hit hit;
+    int after;
+  };
+  const Case cases[] = {
+      // Slices of 1 and 3: the first covers [0, 90°) clockwise from twelve o'clock.
+      {"just right of 12 o'clock", {1, 3}, 4, chartKitRingPoint(0.01, 80), toggles, -1, {Kind::segment, 0}, 0},
+      {"3 o'clock and beyond", {1, 3}, 4, chartKitRingPoint(deg(90) + 0.01, 80), toggles, -1, {Kind::segment, 1}, 1},
+      {"the selected slice again", {1, 3}, 4, chartKitRingPoint(0.3, 80), toggles, 0, {Kind::segment, 0}, -1},
+      {"the selected slice again, kept", {1, 3}, 4, chartKitRingPoint(0.3, 80), selects, 0, {Kind::segment, 0}, 0},
+      {"the hole", {1, 3}, 4, {100, 100}, toggles, 1, {Kind::outside, -1}, -1},
+      {"just inside the hole", {1, 3}, 4, chartKitRingPoint(1.0, 59.9), toggles, 1, {Kind::outside, -1}, -1},
+      {"the inner edge counts", {1, 3}, 4, chartKitRingPoint(0.2, 60), toggles, -1, {Kind::segment, 0}, 0},
+      {"the outer edge counts", {1, 3}, 4, chartKitRingPoint(0.2, 100), toggles, -1, {Kind::segment, 0}, 0},
+      {"a corner", {1, 3}, 4, {0, 0}, toggles, 0, {Kind::outside, -1}, -1},
+      // 600 and 400: the first segment runs from twelve o'clock to 216°.
+      {"half past one", {600, 400}, 1000, chartKitRingPoint(deg(45), 80), toggles, -1, {Kind::segment, 0}, 0},
+      {"just before 216°", {600, 400}, 1000, chartKitRingPoint(deg(215.9), 80), toggles, -1, {Kind::segment, 0}, 0},
+      {"just past 216°", {600, 400}, 1000, chartKitRingPoint(deg(216.1), 80), toggles, -1, {Kind::segment, 1}, 1},
+      // 900 of 1000 leaves 36° open before twelve o'clock.
+      {"the open part, kept", {500, 400}, 1000, chartKitRingPoint(deg(340), 80), toggles, 1, {Kind::miss, -1}, 1},
+      {"the open part, cleared", {500, 400}, 1000, chartKitRingPoint(deg(340), 80), selects, 1, {Kind::miss, -1}, -1},
+      // A whole below zero: no angle is on a segment.
+      {"a negative whole", {100}, -200, chartKitRingPoint(deg(10), 80), toggles, -1, {Kind::miss, -1}, -1},
+      {"nothing to hit", {}, 0, chartKitRingPoint(0.2, 80), toggles, 3, {}, 3},
+      {"a zero whole", {0, 0}, 0, chartKitRingPoint(0.2, 80), toggles, 1, {}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Hit hit = DonutRing::hitAt(c.point.first, c.point.second, 200, c.values, c.whole);
+    EXPECT_EQ(hit, c.hit);
+    EXPECT_EQ(DonutRing::afterTap(hit, c.selected, c.rule), c.after);
+  }
+}
+
+TEST(ChartKit, RingSidesFromATable) {
+  struct Case {
+    double width, wideFrom, wideCap, side;
+    bool wide;
+  };
+  const Case cases[] = {
+      {550, 550, 180, 180, false},    // 302.5 capped, above the legend
+      {551, 550, 180, 180, true},     // 192.85 capped, beside it
+      {400, 550, 180, 180, false},    // 220 capped
+      {300, 550, 180, 165, false},    //
+      {500, 500, 200, 180, false},    // 275 capped
+      {501, 500, 200, 175.35, true},  //
+      {600, 500, 200, 200, true},     // 210 capped
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(DonutRing::side(c.width, c.wideFrom, c.wideCap), c.side, 1e-9) << c.width;
+    EXPECT_EQ(DonutRing::isWide(c.width, c.wideFrom), c.wide) << c.width;
+  }
+}
+
+// A given whole above the sum leaves the ring open; the tapped ring, the bars
+// and the value ring draw what they are given.
+TEST(ChartKit, RingWholeBarsAndValueRing) {
+  const QList<DonutView::Arc> open = DonutView::arcsOf(DonutView::Shape::slices, {450, 450}, 1000);
+  ASSERT_EQ(open.size(), 2);
+  EXPECT_NEAR(open[1].start + open[1].sweep + 0.01, 0.9 * 2 * kChartKitPi, 1e-12);
+  EXPECT_TRUE(DonutView::arcsOf(DonutView::Shape::slices, {450}, -1).isEmpty());
+
+  RingChart ring(false, DonutRing::TapRule{.segmentToggles = false, .missClears = true});
+  ring.setSide(200);
+  EXPECT_EQ(ring.size(), QSize(204, 204));
+  ring.setSegments(
+      {ChartSeries{QStringLiteral("Rent"), Qt::red, {500}}, ChartSeries{QStringLiteral("Fuel"), Qt::blue, {400}}},
+      1000);
+  QList<int> told;
+  ring.setOnSelect([&](int i) { told << i; });
+  const auto [x, y] = chartKitRingPoint(kChartKitPi / 2, 80);
+  QTest::mouseClick(&ring, Qt::LeftButton, {}, QPoint(int(x) + 2, int(y) + 2));
+  QTest::mouseClick(&ring, Qt::LeftButton, {}, QPoint(int(x) + 2, int(y) + 2));
+  const auto [ox, oy] = chartKitRingPoint(1.9 * kChartKitPi, 80);
+  QTest::mouseClick(&ring, Qt::LeftButton, {}, QPoint(int(ox) + 2, int(oy) + 2));
+  EXPECT_EQ(told, (QList<int>{0, -1}));
+  ring.setSelection(1);
+  EXPECT_EQ(ring.selected(), 1);
+  EXPECT_EQ(told.size(), 2);
+
+  for (const auto& [fraction, shown] : {std::pair{0.25, 0.25}, {1.25, 1.0}, {-0.5, 0.0}}) {
+    MeterBar bar(MeterBar::Look{Qt::green, Qt::gray, 4, 5}, fraction);
+    EXPECT_DOUBLE_EQ(bar.shownFraction(), shown);
+    ValueRing valueRing(ValueRing::Look{140, 12, Qt::blue, Qt::gray}, fraction);
+    EXPECT_DOUBLE_EQ(valueRing.shownFraction(), shown);
+  }
+  SplitBar split({QStringLiteral("Profit"), Qt::green}, {QStringLiteral("Cost"), Qt::gray}, 14, 7, false);
+  split.resize(200, 14);
+  split.setWeights(37, 63);
+  const QList<std::pair<double, double>> parts = split.parts();
+  ASSERT_EQ(parts.size(), 2);
+  EXPECT_EQ(parts[0].second, 74);
+  EXPECT_EQ(parts[1].second, 200);
 }
 
 TEST(ChartKit, StackedPartsAndColumnMarkers) {

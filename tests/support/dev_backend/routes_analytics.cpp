@@ -7,7 +7,9 @@
 // refused), "customerId", "employeeId" (the creator) and the "x-location-id"
 // branch. The trend is always the six months up to the period's end, each with
 // its own range. GET "/api/v1/dashboard/financial-report" answers the same
-// report as a one-page PDF written by hand in the standard Helvetica font.
+// report as a one-page PDF written by hand in the standard Helvetica font, and
+// GET "/api/v1/dashboard/drawer/payment-method-breakdown" what was received in
+// the same days per payment method.
 
 #include "features/analytics/domain/analytics_periods.h"
 
@@ -208,6 +210,78 @@ T analyticsSum(const std::map<QDate, T>& byDay, const QDate& from, const QDate& 
 
 double analyticsRound(double x) { return std::round(x * 100) / 100; }
 
+// The days a request asks for: "dateFrom" and "dateTo" when both are given, else
+// the window of its "period" ("thisMonth" when it names none).
+void analyticsWindow(const RecordedRequest& r, Filters& f) {
+  if (!r.param("dateFrom").isEmpty() && !r.param("dateTo").isEmpty()) {
+    f.from = QDate::fromString(r.param("dateFrom"), Qt::ISODate);
+    f.to = QDate::fromString(r.param("dateTo"), Qt::ISODate);
+    return;
+  }
+  const QString key = AnalyticsPeriods::keyOfServerPeriod(r.param("period")).value_or(QStringLiteral("this_month"));
+  const AnalyticsPeriods::DateWindow w = AnalyticsPeriods::windowOf(key, analyticsToday());
+  f.from = QDate::fromString(w.dateFrom, Qt::ISODate);
+  f.to = QDate::fromString(w.dateTo, Qt::ISODate);
+}
+
+bool analyticsWithin(const QDate& day, const Filters& f) {
+  return day.isValid() && (!f.from.isValid() || day >= f.from) && (!f.to.isValid() || day <= f.to);
+}
+
+// What was received in the request's days per payment method: the seeded days'
+// takings (two thirds cash, the rest card; they name no creator), the recorded
+// sales and the invoices' payments, in the order the methods were first met.
+QJsonObject analyticsPaymentMethods(DemoStore& s, const RecordedRequest& r) {
+  Filters f;
+  f.location = r.header("x-location-id");
+  f.employee = r.param("employeeId");
+  analyticsWindow(r, f);
+  QList<QString> order;
+  std::map<QString, std::pair<double, int>> byMethod;
+  const auto add = [&](QString method, double amount, int count) {
+    if (method.isEmpty()) method = QStringLiteral("Other");
+    if (!byMethod.count(method)) order << method;
+    byMethod[method].first += amount;
+    byMethod[method].second += count;
+  };
+  if (f.employee.isEmpty()) {
+    for (const QJsonValue& v : seededSalesDays()) {
+      const QJsonObject day = v.toObject();
+      if (!analyticsWithin(QDate::fromString(day.value("date").toString(), Qt::ISODate), f)) continue;
+      const double takings = std::round(day.value("revenue").toDouble() * 0.9);
+      const int sales = day.value("transactions").toInt();
+      add(QStringLiteral("Cash"), analyticsRound(takings * 2 / 3), sales - sales / 3);
+      add(QStringLiteral("Card"), analyticsRound(takings / 3), sales / 3);
+    }
+  }
+  const QJsonArray sales = s.posSales ? s.posSales() : QJsonArray{};
+  for (const QJsonValue& v : sales) {
+    const QJsonObject sale = v.toObject();
+    if (!f.location.isEmpty() && sale.value("locationId").toString(kDemoMainBranch) != f.location) continue;
+    if (!f.employee.isEmpty() && creatorOf(sale) != f.employee) continue;
+    if (sale.value("isVoided").toBool() || sale.value("paymentStatus").toString() == QLatin1String("unpaid")) continue;
+    if (!analyticsWithin(analyticsDayOf(sale.value("createdAt").toString()), f)) continue;
+    QString method = sale.value("paymentMethod").toString();
+    if (!method.isEmpty()) method[0] = method.at(0).toUpper();
+    add(method, sale.value("grandTotal").toDouble(), 1);
+  }
+  const QJsonArray invoices = s.invoices ? s.invoices() : QJsonArray{};
+  for (const QJsonValue& v : invoices) {
+    const QJsonObject inv = v.toObject();
+    if (!inv.value("isActive").toBool(true) || inv.value("paidAmount").toDouble() <= 0) continue;
+    if (!f.employee.isEmpty() && creatorOf(inv) != f.employee) continue;
+    if (!analyticsWithin(analyticsDayOf(inv.value("paidAt").toString(inv.value("createdAt").toString())), f)) continue;
+    add(inv.value("paymentMethod").toString(), inv.value("paidAmount").toDouble(), 1);
+  }
+  QJsonArray out;
+  for (const QString& method : order) {
+    out.append(QJsonObject{{"method", method},
+                           {"totalReceived", analyticsRound(byMethod[method].first)},
+                           {"transactionCount", byMethod[method].second}});
+  }
+  return QJsonObject{{"byMethod", out}};
+}
+
 // The report's "data", or a refusal.
 std::variant<QJsonObject, ScriptedResponse> analyticsReport(DemoStore& s, const RecordedRequest& r) {
   Filters f;
@@ -219,15 +293,7 @@ std::variant<QJsonObject, ScriptedResponse> analyticsReport(DemoStore& s, const 
   f.customer = r.param("customerId");
   f.employee = r.param("employeeId");
   const QDate today = analyticsToday();
-  if (!r.param("dateFrom").isEmpty() && !r.param("dateTo").isEmpty()) {
-    f.from = QDate::fromString(r.param("dateFrom"), Qt::ISODate);
-    f.to = QDate::fromString(r.param("dateTo"), Qt::ISODate);
-  } else {
-    const QString key = AnalyticsPeriods::keyOfServerPeriod(r.param("period")).value_or(QStringLiteral("this_month"));
-    const AnalyticsPeriods::DateWindow w = AnalyticsPeriods::windowOf(key, today);
-    f.from = QDate::fromString(w.dateFrom, Qt::ISODate);
-    f.to = QDate::fromString(w.dateTo, Qt::ISODate);
-  }
+  analyticsWindow(r, f);
   const bool cash = f.basis == QLatin1String("cash");
   const Ledger ledger = analyticsLedger(s, f);
 
@@ -390,6 +456,9 @@ QString analyticsMoney(double v) {
 
 void installAnalyticsRoutes(TestBackend& backend, DemoStore& store) {
   DemoStore* s = &store;
+  backend.on("GET", "/api/v1/dashboard/drawer/payment-method-breakdown", [s](const RecordedRequest& request) {
+    return ScriptedResponse::data(analyticsPaymentMethods(*s, request));
+  });
   backend.on("GET", "/api/v1/dashboard/pl-overview", [s](const RecordedRequest& request) {
     auto report = analyticsReport(*s, request);
     if (auto* refused = std::get_if<ScriptedResponse>(&report)) return *refused;

@@ -1,7 +1,11 @@
 // The demo back end's dashboard: GET "/api/v1/dashboard" worked out per
 // "locationId" from the seeded sales of each selling branch, the sales the point
 // of sale has recorded (today's figures and the recent bills), the drawers' cash
-// and the bank accounts. "all" (or no id) sums every branch.
+// and the bank accounts. "all" (or no id) sums every branch. With the finance
+// hub's filters ("dateFrom", "dateTo", "customerId", "employeeId": the creator)
+// the document figures (revenue, received, outstanding, the draft value and the
+// invoice and quotation counts) come from the stored invoices and quotations of
+// those days, that customer and that creator.
 
 #include "demo_store.h"
 #include "support/test_backend.h"
@@ -52,6 +56,67 @@ double round1(double x) { return std::round(x * 10) / 10; }
 QDate sriLankaDay(const QString& instant) {
   const QDateTime t = QDateTime::fromString(instant, Qt::ISODateWithMs);
   return t.isValid() ? t.toUTC().addSecs(kSriLanka).date() : QDate();
+}
+
+// Whether a stored document is one the filters ask for, by its Sri Lanka day.
+bool dashboardWanted(const QJsonObject& doc, const RecordedRequest& r, const QString& dateKey) {
+  if (!r.param("customerId").isEmpty() && doc.value("customerId").toString() != r.param("customerId")) return false;
+  const QJsonValue creator = doc.value("createdBy");
+  const QString by = creator.isObject() ? creator.toObject().value("_id").toString() : creator.toString();
+  if (!r.param("employeeId").isEmpty() && by != r.param("employeeId")) return false;
+  const QDate day = sriLankaDay(doc.value(dateKey).toString());
+  const QDate from = QDate::fromString(r.param("dateFrom"), Qt::ISODate);
+  const QDate to = QDate::fromString(r.param("dateTo"), Qt::ISODate);
+  return (!from.isValid() || day >= from) && (!to.isValid() || day <= to);
+}
+
+// The document figures of the filters: metrics replaced, the invoice and
+// quotation counts.
+void dashboardDocumentFigures(DemoStore& s, const RecordedRequest& r, QJsonObject& metrics, QJsonObject& invoices,
+                              QJsonObject& quotations) {
+  double revenue = 0, received = 0, outstanding = 0, draftValue = 0;
+  int total = 0, paid = 0, unpaid = 0, partial = 0, voided = 0;
+  for (const QJsonValue& v : s.invoices ? s.invoices() : QJsonArray{}) {
+    const QJsonObject inv = v.toObject();
+    if (!dashboardWanted(inv, r, QStringLiteral("issueDate"))) continue;
+    ++total;
+    if (!inv.value("isActive").toBool(true)) {
+      ++voided;
+      continue;
+    }
+    revenue += inv.value("grandTotal").toDouble();
+    received += inv.value("paidAmount").toDouble();
+    outstanding += inv.value("balanceAmount").toDouble();
+    const QString status = inv.value("paymentStatus").toString();
+    (status == QLatin1String("paid") ? paid : status == QLatin1String("unpaid") ? unpaid : partial) += 1;
+  }
+  int quotes = 0, drafts = 0, sent = 0, accepted = 0, rejected = 0;
+  for (const QJsonValue& v : s.quotations ? s.quotations() : QJsonArray{}) {
+    const QJsonObject q = v.toObject();
+    if (!q.value("isActive").toBool(true) || !dashboardWanted(q, r, QStringLiteral("issueDate"))) continue;
+    ++quotes;
+    const QString status = q.value("status").toString();
+    if (status == QLatin1String("draft")) {
+      ++drafts;
+      draftValue += q.value("grandTotal").toDouble();
+    }
+    sent += status == QLatin1String("sent") ? 1 : 0;
+    accepted += status == QLatin1String("accepted") || status == QLatin1String("converted") ? 1 : 0;
+    rejected += status == QLatin1String("rejected") ? 1 : 0;
+  }
+  metrics.insert("totalRevenue", revenue);
+  metrics.insert("totalReceived", received);
+  metrics.insert("totalOutstanding", outstanding);
+  metrics.insert("totalDraftValue", draftValue);
+  invoices = QJsonObject{{"totalCount", total},
+                         {"paidCount", paid},
+                         {"unpaidCount", unpaid},
+                         {"partialCount", partial},
+                         {"voidCount", voided}};
+  quotations =
+      QJsonObject{{"totalCount", quotes},      {"draftCount", drafts},
+                  {"sentCount", sent},         {"acceptedCount", accepted},
+                  {"rejectedCount", rejected}, {"conversionRate", quotes > 0 ? round1(accepted * 100.0 / quotes) : 0}};
 }
 
 }  // namespace
@@ -153,29 +218,28 @@ void installDashboardRoutes(TestBackend& backend, DemoStore& store) {
     const QDateTime dayStart = QDateTime(today, QTime(0, 0), Qt::UTC).addSecs(-kSriLanka);
     const double drawer = s->drawerCash ? s->drawerCash(location) : 0;
     const double vault = s->vaultCash ? s->vaultCash(location) : 0;
-    const QJsonObject metrics{
-        {"totalRevenue", sumOf(QDate(), today).sales},
-        {"totalOutstanding", outstanding},
-        {"totalReceived", month.receipts},
-        {"totalDraftValue", 0},
-        {"thisMonthRevenue", month.sales},
-        {"thisMonthReceived", month.receipts},
-        {"thisMonthOutstanding", outstanding},
-        {"thisMonthOutstandingPercent", month.sales > 0 ? round1(outstanding / month.sales * 100) : 0},
-        {"thisMonthExpenses", month.expenses},
-        {"thisMonthProductCost", month.productCost},
-        {"thisMonthOutsourceCost", 0},
-        {"thisMonthNetProfit", month.netProfit()},
-        {"thisMonthProfitMargin", month.sales > 0 ? round1(month.netProfit() / month.sales * 100) : 0},
-        {"salesGrowthPercent", growth(month.sales, lastMonth.sales)},
-        {"collectedGrowthPercent", growth(month.receipts, lastMonth.receipts)},
-        {"todayPosRevenue", todayRevenue},
-        {"todayPosCount", todayCount},
-        {"todayCashCollected", todayCash},
-        {"todayCardCollected", todayCard},
-        {"todayStartDate", dayStart.toString(Qt::ISODateWithMs)},
-        {"thisMonthStartDate", monthStart.toString(Qt::ISODate)},
-        {"thisMonthEndDate", monthEnd.toString(Qt::ISODate)}};
+    QJsonObject metrics{{"totalRevenue", sumOf(QDate(), today).sales},
+                        {"totalOutstanding", outstanding},
+                        {"totalReceived", month.receipts},
+                        {"totalDraftValue", 0},
+                        {"thisMonthRevenue", month.sales},
+                        {"thisMonthReceived", month.receipts},
+                        {"thisMonthOutstanding", outstanding},
+                        {"thisMonthOutstandingPercent", month.sales > 0 ? round1(outstanding / month.sales * 100) : 0},
+                        {"thisMonthExpenses", month.expenses},
+                        {"thisMonthProductCost", month.productCost},
+                        {"thisMonthOutsourceCost", 0},
+                        {"thisMonthNetProfit", month.netProfit()},
+                        {"thisMonthProfitMargin", month.sales > 0 ? round1(month.netProfit() / month.sales * 100) : 0},
+                        {"salesGrowthPercent", growth(month.sales, lastMonth.sales)},
+                        {"collectedGrowthPercent", growth(month.receipts, lastMonth.receipts)},
+                        {"todayPosRevenue", todayRevenue},
+                        {"todayPosCount", todayCount},
+                        {"todayCashCollected", todayCash},
+                        {"todayCardCollected", todayCard},
+                        {"todayStartDate", dayStart.toString(Qt::ISODateWithMs)},
+                        {"thisMonthStartDate", monthStart.toString(Qt::ISODate)},
+                        {"thisMonthEndDate", monthEnd.toString(Qt::ISODate)}};
     const QJsonObject cashFlow{{"cashDrawer", drawer},
                                {"cashVault", vault},
                                {"bankBalance", s->bankBalance},
@@ -184,12 +248,19 @@ void installDashboardRoutes(TestBackend& backend, DemoStore& store) {
                                {"asOfTime", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
     const QJsonObject zeroCounts{
         {"totalCount", 0}, {"paidCount", 0}, {"unpaidCount", 0}, {"partialCount", 0}, {"voidCount", 0}};
-    QJsonObject reply{{"metrics", metrics},      {"invoices", zeroCounts},
-                      {"repairs", zeroCounts},   {"quotations", QJsonObject{{"totalCount", 0}, {"conversionRate", 0}}},
+    QJsonObject invoiceCounts = zeroCounts;
+    QJsonObject quotationCounts{{"totalCount", 0}, {"conversionRate", 0}};
+    bool filtered = false;
+    for (const char* key : {"dateFrom", "dateTo", "customerId", "employeeId"})
+      filtered |= !request.param(key).isEmpty();
+    if (filtered) dashboardDocumentFigures(*s, request, metrics, invoiceCounts, quotationCounts);
+    QJsonObject reply{{"metrics", metrics},      {"invoices", invoiceCounts},
+                      {"repairs", zeroCounts},   {"quotations", quotationCounts},
                       {"monthlySales", monthly}, {"weeklySales", weekly},
                       {"dailySales", daily},     {"recentPosSales", recent},
                       {"cashFlow", cashFlow}};
     if (s->upcomingAppointments) reply.insert("upcomingAppointments", s->upcomingAppointments());
+    if (s->upcomingBookings) reply.insert("upcomingBookings", s->upcomingBookings());
     return ScriptedResponse::data(reply);
   });
 }

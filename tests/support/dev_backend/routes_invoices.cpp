@@ -67,27 +67,32 @@ void routesInvoicesSeed(InvoiceData& d) {
     const char* status;  // what was paid: "paid", "partial" or "unpaid"
     double partPaid;
     int daysAgo;
+    const char* creator = "64a000000000000000000001";  // the demo owner
   };
+  // Lines of catalogue items carry their product ids; most invoices are the
+  // owner's, some Dilani Fernando's ("e2") and one a removed account's.
+  const char* dilani = "e2";
+  const char* removed = "64a0000000000000000000ff";
   const QList<Seed> seeds{
       {"cust-demo-1",
-       {demoDocumentLine("Red Lentils 1kg", 10, 450, "prod-demo-lentils"), demoDocumentLine("Delivery", 1, 250)},
+       {demoDocumentLine("Red Lentils 1kg", 10, 450, "prd26"), demoDocumentLine("Delivery", 1, 250)},
        "paid",
        0,
        40},
-      {"cust-demo-1", {demoDocumentLine("Basmati Rice 5kg", 4, 2400)}, "partial", 5000, 33},
-      {"cust-demo-2", {demoDocumentLine("Coconut Oil 1L", 6, 850)}, "paid", 0, 30},
+      {"cust-demo-1", {demoDocumentLine("Basmati Rice 5kg", 4, 2400, "prd27")}, "partial", 5000, 33},
+      {"cust-demo-2", {demoDocumentLine("Coconut Oil 750ml", 6, 850, "prd09")}, "paid", 0, 30, dilani},
       {"cust-demo-3",
-       {demoDocumentLine("Sugar 1kg", 12, 320), demoDocumentLine("Tea Leaves 400g", 3, 1150)},
+       {demoDocumentLine("White Sugar 1kg", 12, 320, "prd08"), demoDocumentLine("Tea Leaves 400g", 3, 1150)},
        "unpaid",
        0,
        26},
-      {"cust-demo-1", {demoDocumentLine("Dhal Curry Pack", 8, 600)}, "unpaid", 0, 21},
+      {"cust-demo-1", {demoDocumentLine("Dhal Curry Pack", 8, 600)}, "unpaid", 0, 21, dilani},
       {"cust-demo-4", {demoDocumentLine("Kitchen Scale", 1, 7800)}, "paid", 0, 18},
       {"cust-demo-5", {demoDocumentLine("Consulting hour", 3, 30000)}, "partial", 30000, 15},
       {"cust-demo-2", {demoDocumentLine("Gift Hamper", 1, 5500)}, "unpaid", 0, 12},
-      {"cust-demo-6", {demoDocumentLine("Milk Powder 400g", 5, 1250)}, "paid", 0, 9},
-      {"cust-demo-1", {demoDocumentLine("Red Lentils 1kg", 2, 450, "prod-demo-lentils")}, "partial", 400, 6},
-      {"cust-demo-7", {demoDocumentLine("Flour 1kg", 20, 260)}, "unpaid", 0, 3},
+      {"cust-demo-6", {demoDocumentLine("Full Cream Milk Powder 400g", 5, 1250, "prd11")}, "paid", 0, 9, dilani},
+      {"cust-demo-1", {demoDocumentLine("Red Lentils 1kg", 2, 450, "prd26")}, "partial", 400, 6, removed},
+      {"cust-demo-7", {demoDocumentLine("Wheat Flour 1kg", 20, 260, "prd10")}, "unpaid", 0, 3, dilani},
       {"cust-demo-3", {demoDocumentLine("Spice Box", 2, 1800)}, "paid", 0, 1},
   };
   const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -108,7 +113,7 @@ void routesInvoicesSeed(InvoiceData& d) {
                     {"totalRefunded", 0},
                     {"returnStatus", "none"},
                     {"isActive", i != 7},
-                    {"createdBy", "64a000000000000000000001"},
+                    {"createdBy", QString::fromLatin1(s.creator)},
                     {"createdAt", created},
                     {"issueDate", created},
                     {"dueDate", now.addDays(14 - s.daysAgo).toString(Qt::ISODateWithMs)}};
@@ -174,6 +179,25 @@ int documentIndex(const QJsonArray& list, const QString& id) {
 QString demoNewId() { return QUuid::createUuid().toString(QUuid::Id128).left(24); }
 
 QString demoNowText() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
+
+QDate demoSriLankaToday() { return QDateTime::currentDateTimeUtc().addSecs(19800).date(); }
+
+QString demoSriLankaInstant(QDate day, QTime time) {
+  return QDateTime(day, time, Qt::UTC).addSecs(-19800).toString(Qt::ISODateWithMs);
+}
+
+QDateTime demoParseTime(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return {};
+  const bool zoned =
+      t.endsWith(QLatin1Char('Z')) || t.endsWith(QLatin1Char('z')) ||
+      (t.size() > 6 && (t.at(t.size() - 6) == QLatin1Char('+') || t.at(t.size() - 6) == QLatin1Char('-')));
+  QDateTime at = QDateTime::fromString(t, Qt::ISODateWithMs);
+  if (!at.isValid()) at = QDateTime::fromString(t, Qt::ISODate);
+  if (!at.isValid()) return {};
+  if (zoned) return at.toUTC();
+  return QDateTime(at.date(), at.time(), Qt::UTC).addSecs(-19800);
+}
 
 QJsonObject withBodyValues(QJsonObject document, const QJsonObject& body, std::initializer_list<const char*> keys) {
   for (const char* key : keys) {

@@ -53,14 +53,15 @@ void routesQuotationsSeed(QuotationData& d) {
     const char* status;
     bool active;
     int daysAgo;
+    const char* creator = "64a000000000000000000001";  // the demo owner
   };
   const QList<Seed> seeds{
       {"cust-demo-1",
-       {demoDocumentLine("Red Lentils 1kg", 20, 450, "prod-demo-lentils"), demoDocumentLine("Delivery", 1, 250)},
+       {demoDocumentLine("Red Lentils 1kg", 20, 450, "prd26"), demoDocumentLine("Delivery", 1, 250)},
        "draft",
        true,
        28},
-      {"cust-demo-2", {demoDocumentLine("Catering for 40 guests", 40, 1500)}, "sent", true, 24},
+      {"cust-demo-2", {demoDocumentLine("Catering for 40 guests", 40, 1500)}, "sent", true, 24, "e2"},
       {"cust-demo-3",
        {demoDocumentLine("Shop fit-out design", 1, 85000), demoDocumentLine("Site visit", 2, 5000)},
        "accepted",
@@ -70,11 +71,12 @@ void routesQuotationsSeed(QuotationData& d) {
       {"cust-demo-5", {demoDocumentLine("Consulting hour", 10, 30000)}, "draft", true, 13},
       {"cust-demo-2", {demoDocumentLine("Gift Hamper", 12, 5500)}, "sent", false, 10},
       {"cust-demo-6",
-       {demoDocumentLine("Milk Powder 400g", 24, 1250), demoDocumentLine("Transport", 1, 1500)},
+       {demoDocumentLine("Full Cream Milk Powder 400g", 24, 1250, "prd11"), demoDocumentLine("Transport", 1, 1500)},
        "accepted",
        true,
-       6},
-      {"cust-demo-7", {demoDocumentLine("Flour 1kg", 50, 260)}, "draft", true, 2},
+       6,
+       "e2"},
+      {"cust-demo-7", {demoDocumentLine("Wheat Flour 1kg", 50, 260, "prd10")}, "draft", true, 2},
   };
   const QDateTime now = QDateTime::currentDateTimeUtc();
   for (int i = 0; i < seeds.size(); ++i) {
@@ -95,7 +97,7 @@ void routesQuotationsSeed(QuotationData& d) {
                   {"terms", "Valid for 30 days"},
                   {"status", QString::fromLatin1(s.status)},
                   {"isActive", s.active},
-                  {"createdBy", "64a000000000000000000001"},
+                  {"createdBy", QString::fromLatin1(s.creator)},
                   {"createdAt", created}};
     if (i == 4) {
       q.insert("foreignCurrency", "USD");

@@ -31,6 +31,32 @@ const QList<PeriodKey>& barKeys() {
   return bar;
 }
 
+const QList<PeriodKey>& branchPresets() {
+  static const QList<PeriodKey> presets = [] {
+    QList<PeriodKey> out;
+    for (const char* key : {"all", "today", "this_week", "this_month", "last_30", "this_year"}) {
+      out.append(*find(QString::fromLatin1(key)));
+    }
+    return out;
+  }();
+  return presets;
+}
+
+void appendDatesOrPeriod(QueryParams& query, const QString& period, const QString& dateFrom, const QString& dateTo) {
+  if (!dateFrom.isEmpty() && !dateTo.isEmpty()) {
+    query.append({QStringLiteral("dateFrom"), dateFrom});
+    query.append({QStringLiteral("dateTo"), dateTo});
+  } else {
+    query.append({QStringLiteral("period"), period});
+  }
+}
+
+std::optional<std::pair<QString, QString>> branchWindow(const QString& key, const QDate& today) {
+  const DateWindow w = windowOf(key, today);
+  if (w.dateFrom.isEmpty() || w.dateTo.isEmpty()) return std::nullopt;
+  return std::pair{w.dateFrom, w.dateTo};
+}
+
 const PeriodKey* find(const QString& key) {
   for (const PeriodKey& row : keys()) {
     if (key == QLatin1String(row.key)) return &row;

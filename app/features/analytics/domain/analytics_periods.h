@@ -6,6 +6,8 @@
 // sheet, the profit-and-loss tab and the location page's analytics tab share
 // them.
 
+#include "core/network/api_types.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -28,6 +30,9 @@ struct PeriodKey {
 const QList<PeriodKey>& keys();
 // The ten chips of the hub's filter bar, in its order ("today" ... "all").
 const QList<PeriodKey>& barKeys();
+// The six presets of a location's revenue ("all", "today", "this_week",
+// "this_month", "last_30", "this_year"), labelled as the hub's chips.
+const QList<PeriodKey>& branchPresets();
 
 // The row of a key; none for a key outside the table.
 [[nodiscard]] const PeriodKey* find(const QString& key);
@@ -56,5 +61,11 @@ struct DateWindow {
 // custom key without a range and any other key give empty dates.
 [[nodiscard]] DateWindow windowOf(const QString& key, const QDate& today,
                                   const std::optional<std::pair<QDate, QDate>>& custom = std::nullopt);
+// The period of a report request: "dateFrom" and "dateTo" when both are set,
+// else "period" with the back end's period value.
+void appendDatesOrPeriod(QueryParams& query, const QString& period, const QString& dateFrom, const QString& dateTo);
+// A location's revenue period: both days of the key's window, or none ("all", a
+// key outside the table).
+[[nodiscard]] std::optional<std::pair<QString, QString>> branchWindow(const QString& key, const QDate& today);
 
 }  // namespace AnalyticsPeriods

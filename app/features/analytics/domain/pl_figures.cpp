@@ -136,10 +136,16 @@ QString linkDay(const std::optional<QString>& reported, const QString& fallback)
   return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QString detailAmount(const QString& symbol, double value) {
+QString fmt(const QString& symbol, double value) {
   if (value == 0) return CurrencyNumExt::toCurrencyDisplay(0, symbol);
   return symbol + QStringLiteral(" ") + (value < 0 ? QStringLiteral("-") : QString()) +
          CurrencyUtils::formatNumber(std::fabs(value));
 }
+
+QString chequeAmount(const QString& symbol, double value) {
+  return (value < 0 ? QStringLiteral("-") : QString()) + symbol + CurrencyUtils::formatNumber(std::fabs(value));
+}
+
+QString percentText(double value) { return QString::number(value, 'f', 1) + QStringLiteral("%"); }
 
 }  // namespace PLFigures

@@ -3,8 +3,8 @@
 // The profit-and-loss cards' rules as plain functions: the change of a series
 // from its month before, the texts that show it, the trend month a tab opens on,
 // the titles, the trend chart's scale labels and column labels, the key
-// figures' columns, the profit band's month under the pointer and the days a
-// trend column links to.
+// figures' columns, the profit band's month under the pointer, the days a
+// trend column links to, and the amount and percentage texts of the cards.
 
 #include "features/analytics/data/models/pl_overview_model.h"
 
@@ -70,8 +70,14 @@ struct ChangeText {
 // an instant with a zone as its Sri Lanka date, else (missing, empty,
 // unreadable) the fallback.
 [[nodiscard]] QString linkDay(const std::optional<QString>& reported, const QString& fallback);
-// A detail row's amount: the symbol and 0.00 for 0, else the symbol, a space, a
-// minus for a negative value and the grouped size ("Rs. -300.00").
-[[nodiscard]] QString detailAmount(const QString& symbol, double value);
+// The amount of a statement line or a detail row: the symbol and 0.00 for 0,
+// else the symbol, a space, a minus for a negative value and the grouped size
+// ("Rs. -300.00"; -0.004 reads "Rs. -0.00").
+[[nodiscard]] QString fmt(const QString& symbol, double value);
+// The cheque card's amount: the symbol straight before the grouped size, a
+// minus before both ("Rs.12,500.00", "-Rs.12,500.00").
+[[nodiscard]] QString chequeAmount(const QString& symbol, double value);
+// A percentage with one decimal and "%" (12.46 -> "12.5%").
+[[nodiscard]] QString percentText(double value);
 
 }  // namespace PLFigures

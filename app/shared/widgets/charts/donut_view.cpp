@@ -2,6 +2,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "shared/widgets/charts/chart_style.h"
+#include "shared/widgets/charts/donut_ring.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -13,14 +14,6 @@
 namespace {
 
 constexpr double kDonutTurn = 2 * std::numbers::pi;
-
-// An angle brought into [0, 2π).
-double donutWrapped(double angle) {
-  double a = std::fmod(angle, kDonutTurn);
-  if (a < 0) a += kDonutTurn;
-  if (a >= kDonutTurn) a = 0;
-  return a;
-}
 
 QList<double> donutValues(const ChartCanvas& canvas) {
   QList<double> out;
@@ -39,7 +32,7 @@ void DonutView::setCentre(const QString& caption, const QString& figure) {
 bool DonutView::hasData(const ChartCanvas& canvas) const {
   double total = 0;
   for (const ChartSeries& s : canvas.series) total += s.valueAt(0);
-  return !canvas.series.isEmpty() && total > 0;
+  return !canvas.series.isEmpty() && m_whole.value_or(total) > 0;
 }
 
 double DonutView::sideOf(const ChartCanvas& canvas) const {
@@ -51,10 +44,11 @@ QPointF DonutView::originOf(const ChartCanvas& canvas) const {
   return {(canvas.size.width() - side) / 2, (canvas.size.height() - side) / 2};
 }
 
-QList<DonutView::Arc> DonutView::arcsOf(Shape shape, const QList<double>& values) {
+QList<DonutView::Arc> DonutView::arcsOf(Shape shape, const QList<double>& values, std::optional<double> whole) {
   QList<Arc> out;
-  double total = 0;
-  for (double v : values) total += v;
+  double sum = 0;
+  for (double v : values) sum += v;
+  const double total = whole.value_or(sum);
   if (!(total > 0)) return out;
   if (shape == Shape::slices) {
     double start = 0;
@@ -97,7 +91,7 @@ void DonutView::paintRing(QPainter& p, const ChartCanvas& canvas, double side) c
   if (m_shape == Shape::slices) {
     const double ring = 0.8 * r;
     const QRectF box(centre.x() - ring, centre.y() - ring, 2 * ring, 2 * ring);
-    for (const Arc& arc : arcsOf(m_shape, values)) {
+    for (const Arc& arc : arcsOf(m_shape, values, m_whole)) {
       QColor color = canvas.series.at(arc.item).color;
       if (canvas.selected >= 0 && canvas.selected != arc.item) color.setAlphaF(0.4);
       const double width = 0.4 * r + (arc.item == canvas.selected ? 4 : 0);
@@ -132,6 +126,7 @@ void DonutView::paint(QPainter& p, const ChartCanvas& canvas) const {
   if (m_shape == Shape::slices && !hasData(canvas)) return;
   if (m_cached) {
     QString key = QString::number(canvas.selected) + QLatin1Char('/') + QString::number(side) + QLatin1Char('/') +
+                  QString::number(m_whole.value_or(-1), 'g', 17) + QLatin1Char('/') +
                   QString::number(canvas.style.dark) + QLatin1Char('/') + QString::number(canvas.devicePixelRatio);
     for (const ChartSeries& s : canvas.series) {
       key += QLatin1Char('/') + QString::number(s.valueAt(0), 'g', 17) + s.color.name(QColor::HexArgb);
@@ -174,34 +169,29 @@ void DonutView::paint(QPainter& p, const ChartCanvas& canvas) const {
   p.restore();
 }
 
-std::optional<int> DonutView::sliceAt(double x, double y, double side, const QList<double>& values) {
-  double total = 0;
-  for (double v : values) total += v;
-  if (total == 0 || values.isEmpty()) return std::nullopt;
-  const double r = side / 2;
-  const double dx = x - r;
-  const double dy = y - r;
-  const double d = std::hypot(dx, dy);
-  if (d < 0.6 * r || d > r) return -1;
-  const double angle = donutWrapped(donutWrapped(std::atan2(dy, dx)) + std::numbers::pi / 2);
-  double start = 0;
-  for (int i = 0; i < values.size(); ++i) {
-    const double sweep = values.at(i) / total * kDonutTurn;
-    if (angle >= start && angle < start + sweep) return i;
-    start += sweep;
-  }
-  return std::nullopt;
-}
-
 std::optional<int> DonutView::itemAt(const QPointF& at, const ChartCanvas& canvas) const {
   const QPointF origin = originOf(canvas);
-  return sliceAt(at.x() - origin.x(), at.y() - origin.y(), sideOf(canvas), donutValues(canvas));
+  const QList<double> values = donutValues(canvas);
+  double sum = 0;
+  for (double v : values) sum += v;
+  const DonutRing::Hit hit =
+      DonutRing::hitAt(at.x() - origin.x(), at.y() - origin.y(), sideOf(canvas), values, m_whole.value_or(sum));
+  switch (hit.kind) {
+    case DonutRing::Hit::Kind::segment:
+      return hit.index;
+    case DonutRing::Hit::Kind::outside:
+      return -1;
+    case DonutRing::Hit::Kind::miss:
+    case DonutRing::Hit::Kind::nothing:
+      break;
+  }
+  return std::nullopt;
 }
 
 QPointF DonutView::anchorOf(int item, const ChartCanvas& canvas) const {
   const QPointF origin = originOf(canvas);
   const double r = sideOf(canvas) / 2;
-  for (const Arc& arc : arcsOf(m_shape, donutValues(canvas))) {
+  for (const Arc& arc : arcsOf(m_shape, donutValues(canvas), m_whole)) {
     if (arc.item != item) continue;
     const double middle = arc.start + arc.sweep / 2;
     return origin + QPointF(r + 0.8 * r * std::sin(middle), r - 0.8 * r * std::cos(middle));

@@ -1,7 +1,9 @@
 #pragma once
 
 // A ring of the series' shares (each series' first value), clockwise from
-// twelve o'clock, on the largest square that fits (centred).
+// twelve o'clock, on the largest square that fits (centred). The whole of the
+// ring is the sum of the values unless one is given: a given whole larger than
+// the sum leaves the ring open after the last slice, a smaller one overlaps it.
 //  - `slices`: flat-ended slices a hair apart filling the ring; the selected
 //    slice a little wider and the others faded; an optional caption and figure
 //    in the hole.
@@ -21,6 +23,8 @@ class DonutView : public ChartView {
   DonutView(Shape shape, int bleed = 0) : m_shape(shape), m_bleed(bleed) {}
   // The two lines in the hole (slices only).
   void setCentre(const QString& caption, const QString& figure);
+  // The amount the whole ring stands for; none: the sum of the values.
+  void setWhole(std::optional<double> whole) { m_whole = whole; }
   // Paints the ring once into a picture and reuses it until the data, the
   // selection or the size change.
   void setCached(bool cached) { m_cached = cached; }
@@ -39,10 +43,10 @@ class DonutView : public ChartView {
     double start = 0;
     double sweep = 0;
   };
-  // The arcs as drawn for the values (none for a sum not above 0).
-  [[nodiscard]] static QList<Arc> arcsOf(Shape shape, const QList<double>& values);
-  // The slice at (x, y) in a square of `side`: as itemAt.
-  [[nodiscard]] static std::optional<int> sliceAt(double x, double y, double side, const QList<double>& values);
+  // The arcs as drawn for the values against the whole (the sum when none);
+  // none for a whole not above 0.
+  [[nodiscard]] static QList<Arc> arcsOf(Shape shape, const QList<double>& values,
+                                         std::optional<double> whole = std::nullopt);
 
  private:
   [[nodiscard]] double sideOf(const ChartCanvas& canvas) const;
@@ -53,6 +57,7 @@ class DonutView : public ChartView {
   Shape m_shape;
   int m_bleed;
   bool m_cached = false;
+  std::optional<double> m_whole;
   QString m_caption;
   QString m_figure;
   mutable QPixmap m_cache;

@@ -1,5 +1,7 @@
 #include "features/analytics/presentation/providers/pl_overview_provider.h"
 
+#include "features/analytics/domain/analytics_periods.h"
+
 #include "core/errors/error_text.h"
 #include "core/network/api_client.h"
 #include "core/network/api_reply.h"
@@ -31,12 +33,7 @@ QCoro::Task<> PLOverviewNotifier::fetch(PLOverviewFetch filters) {
   setState(loading);
 
   QueryParams query;
-  if (!filters.dateFrom.isEmpty() && !filters.dateTo.isEmpty()) {
-    query.append({QStringLiteral("dateFrom"), filters.dateFrom});
-    query.append({QStringLiteral("dateTo"), filters.dateTo});
-  } else {
-    query.append({QStringLiteral("period"), filters.period});
-  }
+  AnalyticsPeriods::appendDatesOrPeriod(query, filters.period, filters.dateFrom, filters.dateTo);
   query.append({QStringLiteral("basis"), filters.basis});
   if (!filters.employeeId.isEmpty()) query.append({QStringLiteral("employeeId"), filters.employeeId});
   if (!filters.customerId.isEmpty()) query.append({QStringLiteral("customerId"), filters.customerId});

@@ -1,6 +1,7 @@
 #include "features/analytics/presentation/screens/analytics_screen.h"
 
 #include "features/analytics/domain/analytics_periods.h"
+#include "features/analytics/presentation/providers/payment_method_provider.h"
 #include "features/analytics/presentation/providers/pl_overview_provider.h"
 #include "features/analytics/presentation/widgets/analytics_filter_bar.h"
 #include "features/analytics/presentation/widgets/pl/pl_tab.h"
@@ -27,6 +28,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
+#include "session/providers/branch_context_provider.h"
 #include "session/providers/feature_gates.h"
 
 #include <QEvent>
@@ -35,6 +37,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -104,7 +107,12 @@ struct AnalyticsScreen::Watches {
   Subscription employees;
   Subscription dashboard;
   Subscription invoices;
+  Subscription payments;
   Subscription pl;
+  Subscription branch;
+  // The branch the figures were last loaded for.
+  std::optional<QString> branchId;
+  bool allBranches = false;
 };
 
 std::pair<QString, QString> AnalyticsScreen::resolvedDates(const QString& period,
@@ -165,6 +173,29 @@ AnalyticsScreen::AnalyticsScreen(ProviderContainer& container, AppRouter& router
     self->resolveInputs();
     self->pushInputs();
     self->loadReportIfNotAskedYet();
+  });
+  // Another branch (or the all-branches view) loads the tab in sight again with
+  // the filters, after the holders' own reloads (the dashboard's is without them).
+  // Another branch (or the all-branches view) makes the dashboard load its own
+  // figures again, without the hub's filters: the analytics tab in sight loads
+  // its filtered ones once more, after that.
+  {
+    const BranchContextState& branch = container.read(branchContextProvider).state();
+    m_watches->branchId = branch.currentLocationId;
+    m_watches->allBranches = branch.isMultiBranchView;
+  }
+  m_watches->branch = container.listen(branchContextProvider, [self] {
+    if (!self) return;
+    const BranchContextState& now = self->m_container.read(branchContextProvider).state();
+    if (now.currentLocationId == self->m_watches->branchId && now.isMultiBranchView == self->m_watches->allBranches) {
+      return;
+    }
+    self->m_watches->branchId = now.currentLocationId;
+    self->m_watches->allBranches = now.isMultiBranchView;
+    if (self->activeTab() != FinanceTab::analyticsHub) return;
+    QTimer::singleShot(0, self, [self] {
+      if (self) self->refreshFilteredData();
+    });
   });
   m_watches->customers = container.listen(customerProvider, [self] {
     if (self) self->renderFilters();
@@ -253,6 +284,7 @@ void AnalyticsScreen::rebuild() {
   m_filterSections.clear();
   m_watches->dashboard.reset();
   m_watches->invoices.reset();
+  m_watches->payments.reset();
   m_watches->pl.reset();
   m_denied = m_outer.isEmpty();
   if (m_denied) {
@@ -436,6 +468,9 @@ void AnalyticsScreen::updateVeil() {
     if (m_container.read(featureProvider(QStringLiteral("invoices")))) {
       m_watches->invoices = m_container.listen(invoiceProvider, [] {});
     }
+    if (m_container.read(featureProvider(QStringLiteral("business_financials")))) {
+      m_watches->payments = m_container.listen(paymentMethodProvider, [] {});
+    }
   }
   bool loading = false;
   if (const std::optional<FinanceTab> t = activeTab()) {
@@ -469,6 +504,14 @@ void AnalyticsScreen::refreshFilteredData() {
       filters.customerId = m_inputs.customerId;
       filters.createdBy = m_inputs.employeeId;
       runDetached(m_container.read(invoiceProvider).applyFilters(filters), "[AnalyticsScreen] invoices");
+    }
+    if (m_container.read(featureProvider(QStringLiteral("business_financials")))) {
+      PaymentMethodFetch payments;
+      payments.dateFrom = m_inputs.dateFrom;
+      payments.dateTo = m_inputs.dateTo;
+      payments.employeeId = m_inputs.employeeId;
+      payments.period = AnalyticsPeriods::serverPeriod(m_period);
+      runDetached(m_container.read(paymentMethodProvider).fetch(payments), "[AnalyticsScreen] payment methods");
     }
     return;
   }

@@ -2,7 +2,7 @@
 
 // What the finance hub hands its tabs, and where the analytics outer tab's
 // inner pages (financials, leaderboards, quotations, employee data) come from:
-// one factory, bound by whoever builds those pages. Without a factory the hub
+// one factory (a test may put its own in place). Without a factory the hub
 // shows no analytics tab at all.
 
 #include "core/providers/provider.h"
@@ -31,6 +31,11 @@ struct AnalyticsTabInputs {
     return dateFrom == other.dateFrom && dateTo == other.dateTo && customerId == other.customerId &&
            employeeId == other.employeeId && periodKey == other.periodKey;
   }
+  // The filters a document list loads for: dates, customer and employee.
+  [[nodiscard]] bool sameListFilters(const AnalyticsTabInputs& other) const {
+    return dateFrom == other.dateFrom && dateTo == other.dateTo && customerId == other.customerId &&
+           employeeId == other.employeeId;
+  }
   friend bool operator==(const AnalyticsTabInputs&, const AnalyticsTabInputs&) = default;
 };
 
@@ -55,5 +60,5 @@ struct AnalyticsHubPages {
   std::function<AnalyticsTabPage*(AnalyticsInnerTab tab, const AnalyticsHubPageContext& context)> make;
 };
 
-// Empty in the app until the inner pages are built.
+// The financials, leaderboards, quotations and employee data pages.
 extern const Provider<AnalyticsHubPages> analyticsHubPagesProvider;

@@ -9,8 +9,7 @@
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/payment_method_chip.h"
-#include "shared/widgets/charts/chart_frame.h"
-#include "shared/widgets/charts/donut_view.h"
+#include "shared/widgets/charts/ring_chart.h"
 
 #include <QBoxLayout>
 #include <QHBoxLayout>
@@ -110,15 +109,11 @@ PaymentMethodPieChart::PaymentMethodPieChart(QMap<QString, double> amountsByMeth
   m_chartLayout = new QBoxLayout(QBoxLayout::TopToBottom, m_chartArea);
   m_chartLayout->setContentsMargins(0, 4, 0, 0);
   m_chartLayout->setSpacing(16);
-  auto slices = std::make_unique<DonutView>(DonutView::Shape::slices, 2);
-  slices->setCached(true);
-  m_ring = slices.get();
-  m_donut = new ChartFrame(std::move(slices), isDark, m_chartArea);
+  m_donut = new RingChart(isDark, DonutRing::TapRule{}, m_chartArea);
   m_donut->setObjectName(QStringLiteral("paymentDonut"));
   m_donut->setAccessibleName(QStringLiteral("Revenue by payment method"));
-  m_donut->setPointer(ChartFrame::Pointer::toggle);
   m_donut->setValueText([this](double v) { return CurrencyUtils::formatCurrency(v, m_symbol); });
-  connect(m_donut, &ChartFrame::selectionChanged, this, [this](int index) { select(index); });
+  m_donut->setOnSelect([this](int index) { select(index); });
   m_legend = new QWidget(m_chartArea);
   auto* legendColumn = new QVBoxLayout(m_legend);
   legendColumn->setContentsMargins(0, 0, 0, 0);
@@ -164,16 +159,7 @@ QColor PaymentMethodPieChart::getColorForMethod(const QString& method) {
   return PaymentMethodChip::lookFor(QStringLiteral("other")).color;
 }
 
-double PaymentMethodPieChart::donutSide(double width) { return std::min(180.0, width * (width > 550 ? 0.35 : 0.55)); }
-
-int PaymentMethodPieChart::handleTap(double x, double y, double side, const QList<PaymentMethodChartItem>& slices,
-                                     int selectedIndex) {
-  QList<double> amounts;
-  for (const PaymentMethodChartItem& item : slices) amounts.append(item.amount);
-  const std::optional<int> hit = DonutView::sliceAt(x, y, side, amounts);
-  if (!hit) return selectedIndex;
-  return *hit < 0 || *hit == selectedIndex ? -1 : *hit;
-}
+double PaymentMethodPieChart::donutSide(double width) { return DonutRing::side(width, 550, 180); }
 
 QString PaymentMethodPieChart::shareText(const PaymentMethodChartItem& item, double total) {
   const double share = total > 0 ? item.amount / total * 100 : 0;
@@ -196,21 +182,18 @@ void PaymentMethodPieChart::setData(QMap<QString, double> amountsByMethod, QMap<
 void PaymentMethodPieChart::select(int index) {
   if (index == m_selected) return;
   m_selected = index;
-  m_donut->select(index);
-  m_ring->setCentre(centreLabel(), centreAmount());
-  m_donut->update();
+  m_donut->setSelection(index);
+  m_donut->setCentre(centreLabel(), centreAmount());
   rebuildLegend();
 }
 
 void PaymentMethodPieChart::showSlices() {
   QList<ChartSeries> slices;
   for (const PaymentMethodChartItem& item : m_items) slices.append(ChartSeries{item.method, item.color, {item.amount}});
-  m_donut->setData({}, slices);
-  m_donut->select(m_selected);  // a selection beyond the new slices clears
-  m_ring->setCentre(centreLabel(), centreAmount());
+  m_donut->setSegments(slices);
+  m_donut->setSelection(m_selected);  // a selection beyond the new slices clears
+  m_donut->setCentre(centreLabel(), centreAmount());
 }
-
-QWidget* PaymentMethodPieChart::donut() const { return m_donut; }
 
 QString PaymentMethodPieChart::centreLabel() const {
   if (m_selected >= 0 && m_selected < m_items.size()) return m_items.at(m_selected).method.toUpper();
@@ -246,7 +229,7 @@ void PaymentMethodPieChart::relayout() {
   const int available = std::max(0, width() - 36);  // the card's side margins
   const bool wide = available > 550;
   m_side = static_cast<int>(donutSide(available));
-  m_donut->setFixedSize(m_side + 4, m_side + 4);
+  m_donut->setSide(m_side);
   if (wide == m_wide && m_chartLayout->count() > 0) return;
   m_wide = wide;
   while (m_chartLayout->count() > 0) delete m_chartLayout->takeAt(0);

@@ -3,8 +3,8 @@
 // The day's receipts per payment method as a donut with a legend. A tap on a
 // slice or a legend row selects that method (its name and amount then stand in
 // the hole); a second tap, a tap in the hole or outside the ring clears it.
-// The ring is the chart kit's donut. PaymentBreakdownSection puts the donut card beside (wide) or above the day's
-// receipt summary.
+// The ring is the chart kit's tapped donut (RingChart), with its rules. PaymentBreakdownSection puts the donut card
+// beside (wide) or above the day's receipt summary.
 
 #include "features/cash_drawer/data/models/drawer_model.h"
 
@@ -25,8 +25,7 @@ struct PaymentMethodChartItem {
   QColor color;
 };
 
-class ChartFrame;
-class DonutView;
+class RingChart;
 
 class PaymentMethodPieChart : public QWidget {
  public:
@@ -41,12 +40,6 @@ class PaymentMethodPieChart : public QWidget {
   [[nodiscard]] static QColor getColorForMethod(const QString& method);
   // The donut's side for the card's width: 0.35 of it above 550, else 0.55, at most 180.
   [[nodiscard]] static double donutSide(double width);
-  // The selection after a tap at (x, y) inside the S x S square, given the
-  // current one: -1 in the hole or outside; the hit slice, or -1 when it was
-  // the selected one; unchanged when nothing holds the angle or there is
-  // nothing to hit.
-  [[nodiscard]] static int handleTap(double x, double y, double side, const QList<PaymentMethodChartItem>& slices,
-                                     int selectedIndex);
   // "25.0% (4 tx)".
   [[nodiscard]] static QString shareText(const PaymentMethodChartItem& item, double total);
 
@@ -56,9 +49,9 @@ class PaymentMethodPieChart : public QWidget {
   [[nodiscard]] int selectedIndex() const { return m_selected; }
   [[nodiscard]] const QList<PaymentMethodChartItem>& items() const { return m_items; }
   [[nodiscard]] double total() const { return m_total; }
-  // The ring (the kit's chart frame over a donut view), 2 pixels larger on every
-  // side than the donut's square for the selected slice's wider stroke.
-  [[nodiscard]] QWidget* donut() const;
+  // The ring, 2 pixels larger on every side than the donut's square for the
+  // selected slice's wider stroke.
+  [[nodiscard]] RingChart* donut() const { return m_donut; }
   [[nodiscard]] QLabel* emptyLabel() const { return m_emptyText; }
   [[nodiscard]] QLabel* hint() const { return m_hint; }
   [[nodiscard]] QList<QWidget*> legendRows() const { return m_legendRows; }
@@ -82,8 +75,7 @@ class PaymentMethodPieChart : public QWidget {
   QLabel* m_hint = nullptr;
   QWidget* m_chartArea = nullptr;
   QBoxLayout* m_chartLayout = nullptr;
-  ChartFrame* m_donut = nullptr;
-  DonutView* m_ring = nullptr;
+  RingChart* m_donut = nullptr;
   int m_side = 0;
   QWidget* m_legend = nullptr;
   QList<QWidget*> m_legendRows;

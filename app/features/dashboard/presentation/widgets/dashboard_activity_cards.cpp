@@ -9,6 +9,7 @@
 #include "core/widgets/compact_amount_text.h"
 #include "core/widgets/panel_parts.h"
 #include "shared/models/document_statuses.h"
+#include "shared/widgets/charts/meter_bar.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -212,7 +213,9 @@ void buildUpcoming(dashboardui::Card& card, const QList<UpcomingLine>& lines, bo
     time->setFixedWidth(70);
     line->addWidget(time);
     line->addSpacing(8);
-    auto* bar = new ColorBar(color, 3.5, 32, row);
+    // The accent stripe: a thin bar filled whole.
+    auto* bar = new MeterBar(MeterBar::Look{color, std::nullopt, 1.75, 32}, 1.0, row);
+    bar->setFixedWidth(4);
     bar->setObjectName(QStringLiteral("upcomingBar"));
     line->addWidget(bar, 0, Qt::AlignVCenter);
     line->addSpacing(12);

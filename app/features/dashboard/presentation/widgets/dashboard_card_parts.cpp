@@ -6,12 +6,9 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/panel_parts.h"
 
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 
 #include <any>
-#include <cmath>
 
 namespace dashboardui {
 
@@ -60,21 +57,6 @@ CardPill::CardPill(const QString& s, const QColor& color, int size, QWidget* par
 
 CardPill* chip(const QString& s, const QColor& color, int size, QWidget* parent) {
   return new CardPill(s, color, size, parent);
-}
-
-ColorBar::ColorBar(const QColor& color, double width, int height, QWidget* parent)
-    : QWidget(parent), m_color(color), m_width(width), m_height(height) {
-  setFixedSize(int(std::ceil(width)), height);
-}
-
-QSize ColorBar::sizeHint() const { return {int(std::ceil(m_width)), m_height}; }
-
-void ColorBar::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  QPainterPath bar;
-  bar.addRoundedRect(QRectF(0, 0, m_width, m_height), m_width / 2, m_width / 2);
-  p.fillPath(bar, m_color);
 }
 
 QPushButton* linkRow(const QString& name, QWidget* parent) {

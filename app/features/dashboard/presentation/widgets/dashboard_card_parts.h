@@ -1,8 +1,8 @@
 #pragma once
 
 // The small pieces the home page's cards are made of: their text styles and
-// labels, the coloured pill, the thin colour bar, whole rows that open a route,
-// and the route opening itself.
+// labels, the coloured pill, whole rows that open a route, and the route
+// opening itself.
 
 #include "core/theme/app_text_styles.h"
 #include "core/widgets/pill.h"
@@ -32,22 +32,6 @@ class CardPill : public ::Pill {
   CardPill(const QString& s, const QColor& color, int size, QWidget* parent, double fill = 0.12);
 };
 [[nodiscard]] CardPill* chip(const QString& s, const QColor& color, int size, QWidget* parent);
-
-// A rounded bar filled in one colour.
-class ColorBar : public QWidget {
- public:
-  ColorBar(const QColor& color, double width, int height, QWidget* parent);
-  [[nodiscard]] QColor color() const { return m_color; }
-  [[nodiscard]] QSize sizeHint() const override;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  QColor m_color;
-  double m_width;
-  int m_height;
-};
 
 // A whole line that opens a route: a flat button holding the line's parts, so it
 // takes the focus and answers Enter and Space.

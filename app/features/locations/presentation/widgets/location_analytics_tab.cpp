@@ -11,29 +11,23 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
-#include "core/utils/app_date_utils.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/async_view.h"
 #include "core/widgets/card.h"
+#include "core/widgets/fit_list_view.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
-#include "shared/widgets/charts/chart_frame.h"
-#include "shared/widgets/charts/stacked_bar_view.h"
+#include "shared/widgets/charts/split_bar.h"
+#include "shared/widgets/day_record_delegate.h"
 
-#include <QAbstractListModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
-#include <QLocale>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -45,10 +39,7 @@ namespace {
 // The success, danger and brand tokens are the same in both themes.
 const QColor& kGreen = Tokens::light().success;
 const QColor& kSlate = ThemeColors::Palette::kSlate500;
-const QColor& kRed = Tokens::light().danger;
 const QColor& kLocationAnalyticsTabBlue = Tokens::light().brand;
-constexpr int kDayCardHeight = 118;
-constexpr int kDayGap = 10;
 
 struct Preset {
   const char* key;
@@ -59,149 +50,16 @@ constexpr Preset kPresets[] = {{"all", "All Time"},          {"today", "Today"},
 
 QString oneDecimal(double value) { return QString::number(value, 'f', 1); }
 
-// The timeline as a list model: one entry per day; the delegate paints the card.
-class TimelineModel : public QAbstractListModel {
- public:
-  TimelineModel(QList<LocationRevenueTimelineEntry> days, QString currency, QObject* parent)
-      : QAbstractListModel(parent), m_days(std::move(days)), m_currency(std::move(currency)) {}
-  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(m_days.size()); }
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
-    return index.row();
-  }
-  const LocationRevenueTimelineEntry& day(int row) const { return m_days.at(row); }
-  const QString& currency() const { return m_currency; }
-
- private:
-  QList<LocationRevenueTimelineEntry> m_days;
-  QString m_currency;
-};
-
-class DayDelegate : public QStyledItemDelegate {
- public:
-  DayDelegate(const TimelineModel* model, bool isDark, QObject* parent)
-      : QStyledItemDelegate(parent), m_model(model), m_dark(isDark) {}
-
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-    return {option.rect.width(), kDayCardHeight + kDayGap};
-  }
-
-  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const LocationRevenueTimelineEntry& d = m_model->day(index.row());
-    const QString& currency = m_model->currency();
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    const QRect card = option.rect.adjusted(0, 0, -1, -kDayGap - 1);
-    p->setPen(QPen(PanelParts::neutralBorder(m_dark), 1));
-    p->setBrush(PanelParts::surface(m_dark));
-    p->drawRoundedRect(card, 12, 12);
-    const QRect inner = card.adjusted(14, 10, -14, -10);
-    QFont base = AppTextStyles::bodySmall(m_dark).font();
-    QFont bold = base;
-    bold.setWeight(QFont::Bold);
-    const QDate date = QDate::fromString(d.date, QStringLiteral("yyyy-MM-dd"));
-    const QString label =
-        date.isValid() ? AppDateUtils::formatWith(QDateTime(date, QTime(0, 0)), QStringLiteral("dd MMM yyyy")) : d.date;
-    const QString dayName =
-        date.isValid() ? QLocale(QLocale::English).toString(date, QStringLiteral("dddd")) : QString();
-    const QColor profitColor = d.profit >= 0 ? kGreen : kRed;
-    const QString margin =
-        d.revenue > 0 ? oneDecimal(d.profit / d.revenue * 100) + QLatin1Char('%') : QStringLiteral("0.0%");
-    // Top line: the date chip, the day name, the sales count; the profit pill at the end.
-    p->setFont(bold);
-    const QFontMetrics fm(bold);
-    QRect chip(inner.left(), inner.top(), fm.horizontalAdvance(label) + 16, 24);
-    QColor tint = kLocationAnalyticsTabBlue;
-    tint.setAlphaF(0.12);
-    p->setPen(Qt::NoPen);
-    p->setBrush(tint);
-    p->drawRoundedRect(chip, 6, 6);
-    p->setPen(kLocationAnalyticsTabBlue);
-    p->drawText(chip, Qt::AlignCenter, label);
-    int x = chip.right() + 8;
-    p->setFont(base);
-    if (!dayName.isEmpty()) {
-      p->setPen(PanelParts::mutedText(m_dark));
-      const int w = QFontMetrics(base).horizontalAdvance(dayName);
-      p->drawText(QRect(x, chip.top(), w, 24), Qt::AlignVCenter, dayName);
-      x += w + 8;
-    }
-    const QString sales =
-        QString::number(d.transactions) + (d.transactions == 1 ? QStringLiteral(" sale") : QStringLiteral(" sales"));
-    const QRect salesChip(x, chip.top(), QFontMetrics(base).horizontalAdvance(sales) + 14, 24);
-    QColor grey = PanelParts::mutedText(m_dark);
-    grey.setAlphaF(0.15);
-    p->setPen(Qt::NoPen);
-    p->setBrush(grey);
-    p->drawRoundedRect(salesChip, 6, 6);
-    p->setPen(PanelParts::strongText(m_dark));
-    p->drawText(salesChip, Qt::AlignCenter, sales);
-    const QString pill = (d.profit >= 0 ? QStringLiteral("✓ +") + CurrencyUtils::format(d.profit, currency)
-                                        : QStringLiteral("⚠ ") + CurrencyUtils::format(d.profit, currency)) +
-                         QStringLiteral(" (") + margin + QLatin1Char(')');
-    p->setFont(bold);
-    const int pw = fm.horizontalAdvance(pill) + 20;
-    const QRect pillBox(inner.right() - pw, inner.top(), pw, 24);
-    QColor fill = profitColor;
-    fill.setAlphaF(m_dark ? 0.20 : 0.12);
-    QColor edge = profitColor;
-    edge.setAlphaF(0.35);
-    p->setPen(QPen(edge, 1));
-    p->setBrush(fill);
-    p->drawRoundedRect(pillBox, 12, 12);
-    p->setPen(profitColor);
-    p->drawText(pillBox, Qt::AlignCenter, pill);
-    // Bottom panel: sales, product cost and net profit in three columns.
-    const QRect panel(inner.left(), inner.top() + 36, inner.width(), inner.height() - 36);
-    QColor panelFill = PanelParts::mutedText(m_dark);
-    panelFill.setAlphaF(0.07);
-    p->setPen(Qt::NoPen);
-    p->setBrush(panelFill);
-    p->drawRoundedRect(panel, 10, 10);
-    const int third = panel.width() / 3;
-    const std::tuple<QString, QString, QColor, Qt::Alignment> cols[] = {
-        {QStringLiteral("TOTAL SALES"), CurrencyUtils::format(d.revenue, currency), PanelParts::strongText(m_dark),
-         Qt::AlignLeft},
-        {QStringLiteral("PRODUCT COST"), CurrencyUtils::format(d.cogs, currency), PanelParts::strongText(m_dark),
-         Qt::AlignLeft},
-        {QStringLiteral("NET PROFIT"), CurrencyUtils::format(d.profit, currency), profitColor, Qt::AlignRight}};
-    for (int i = 0; i < 3; ++i) {
-      const auto& [caption, amount, color, align] = cols[i];
-      const QRect cell(panel.left() + 12 + i * third, panel.top() + 6, third - 24, panel.height() - 12);
-      QFont captionFont = base;
-      captionFont.setPixelSize(10);
-      captionFont.setWeight(QFont::Bold);
-      p->setFont(captionFont);
-      p->setPen(PanelParts::mutedText(m_dark));
-      p->drawText(cell.adjusted(0, 0, 0, -cell.height() / 2), align | Qt::AlignBottom, caption);
-      p->setFont(i == 0 ? bold : base);
-      p->setPen(color);
-      p->drawText(cell.adjusted(0, cell.height() / 2 + 2, 0, 0), align | Qt::AlignTop, amount);
-    }
-    p->restore();
-  }
-
- private:
-  const TimelineModel* m_model;
-  bool m_dark;
-};
-
 // The margin share in green beside the cost share in grey, in one rounded bar
 // 12 high.
-ChartFrame* retentionBar(int marginWeight, int costWeight, bool isDark, QWidget* parent) {
-  auto view = std::make_unique<StackedBarView>(StackedBarView::Shape::split, 6);
+SplitBar* retentionBar(int marginWeight, int costWeight, bool isDark, QWidget* parent) {
+  auto* bar = new SplitBar({QStringLiteral("Gross Profit"), kGreen}, {QStringLiteral("Cost of Goods"), kSlate}, 12, 6,
+                           isDark, parent);
   QColor track = PanelParts::mutedText(isDark);
   track.setAlphaF(0.12);
-  view->setTrack(track);
-  auto* bar = new ChartFrame(std::move(view), isDark, parent);
-  bar->setFixedHeight(12);
+  bar->setTrack(track);
   bar->setAccessibleName(QStringLiteral("Revenue retention"));
-  bar->setValueText([marginWeight, costWeight](double v) {
-    const int total = marginWeight + costWeight;
-    return total > 0 ? QString::number(v * 100 / total, 'f', 1) + QStringLiteral("%") : QStringLiteral("0%");
-  });
-  bar->setData({}, {ChartSeries{QStringLiteral("Gross Profit"), kGreen, {double(marginWeight)}},
-                    ChartSeries{QStringLiteral("Cost of Goods"), kSlate, {double(costWeight)}}});
+  bar->setWeights(marginWeight, costWeight);
   return bar;
 }
 
@@ -420,19 +278,18 @@ void LocationAnalyticsTab::render() {
     none->setAlignment(Qt::AlignCenter);
     dailyCol->addWidget(none);
   } else {
-    auto* model = new TimelineModel(d.timeline, currency, daily);
-    auto* view = new QListView(daily);
+    QList<DayRecord> days;
+    days.reserve(d.timeline.size());
+    for (const LocationRevenueTimelineEntry& e : d.timeline) {
+      days.append({e.date, e.revenue, e.cogs, e.profit, e.transactions});
+    }
+    auto* model = new DayRecordModel(currency, daily);
+    model->setDays(std::move(days));
+    auto* view = new FitListView(DayRecords::kRowHeight, QStringLiteral("Daily sales"), daily);
     view->setObjectName(QStringLiteral("dailyRecords"));
     view->setModel(model);
-    view->setItemDelegate(new DayDelegate(model, m_dark, view));
-    view->setFrameShape(QFrame::NoFrame);
-    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setItemDelegate(new DayRecordDelegate(m_dark, view));
     view->setSelectionMode(QAbstractItemView::NoSelection);
-    view->setFocusPolicy(Qt::NoFocus);
-    view->setUniformItemSizes(true);
-    view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    view->setFixedHeight(int(d.timeline.size()) * (kDayCardHeight + kDayGap) + 2);
     dailyCol->addWidget(view);
   }
   col->addWidget(daily);

@@ -2,9 +2,10 @@
 
 // What the profit-and-loss tab hands each of its cards at every build: the
 // report's figures, the currency symbol, the theme, the range the back end
-// reported and the range and period key the tab asked for.
+// reported, the range and period key the tab asked for, and the user's gates.
 
 #include "features/analytics/data/models/pl_overview_model.h"
+#include "features/analytics/domain/pl_statement.h"
 
 #include "core/widgets/pl_date_badge.h"
 
@@ -23,6 +24,13 @@ struct PLCardData {
   QString dateFrom{};  // asked for, "yyyy-MM-dd" or empty
   QString dateTo{};
   QString periodKey{};
+  // The whole report: the breakdowns and the chart pair read its counts and
+  // categories.
+  PLOverviewModel report{};
+  // Which sources the user may see.
+  PLStatement::Gates gates{};
+  // The window is of the mobile class (the chart pair stacks).
+  bool mobile = false;
 
   // The range badge of a card: the reported range, the asked one and the period
   // key, in the card's sizes.
@@ -40,6 +48,8 @@ struct PLCardData {
     badge.inset = inset;
     return badge;
   }
+
+  friend bool operator==(const PLCardData&, const PLCardData&) = default;
 
   // A month index that is inside the trend, else none.
   [[nodiscard]] std::optional<int> monthIn(std::optional<int> index) const {

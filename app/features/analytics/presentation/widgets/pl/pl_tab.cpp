@@ -4,8 +4,12 @@
 #include "features/analytics/domain/pl_figures.h"
 #include "features/analytics/presentation/providers/pl_overview_provider.h"
 #include "features/analytics/presentation/widgets/financial_report_sheet.h"
+#include "features/analytics/presentation/widgets/pl/pl_breakdowns_grid.h"
+#include "features/analytics/presentation/widgets/pl/pl_cheques_card.h"
 #include "features/analytics/presentation/widgets/pl/pl_kpis_grid.h"
 #include "features/analytics/presentation/widgets/pl/pl_net_profit_card.h"
+#include "features/analytics/presentation/widgets/pl/pl_pie_charts_grid.h"
+#include "features/analytics/presentation/widgets/pl/pl_table_card.h"
 #include "features/analytics/presentation/widgets/pl/pl_trend_chart.h"
 #include "features/auth/presentation/providers/auth_provider.h"
 
@@ -13,6 +17,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/theme_tokens.h"
+#include "core/utils/responsive_utils.h"
 #include "core/widgets/after_frame.h"
 #include "core/widgets/async_view.h"
 #include "core/widgets/line_icons.h"
@@ -32,6 +37,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+QCoro::Task<> plTabAwaitPage(QCoro::Task<std::any> page) { (void)co_await std::move(page); }
 
 // The export action: the document icon on a square tinted in the brand colour.
 class PLExportButton : public QPushButton {
@@ -99,8 +106,29 @@ PLTab::PLTab(ProviderContainer& container, AppRouter& router, std::function<void
   m_watch = container.listen(plOverviewProvider, [self] {
     if (self) self->scheduleRender();
   });
+  // The cards follow the user's gates.
+  for (const char* key : {"invoices", "pos", "module_pos", "repairs", "quotations", "cheques"}) {
+    m_gates.push_back(container.listen(featureProvider(QString::fromLatin1(key)), [self] {
+      if (self) self->scheduleRender();
+    }));
+  }
+  m_gates.push_back(container.listen(businessModuleProvider(QStringLiteral("module_pos")), [self] {
+    if (self) self->scheduleRender();
+  }));
   AfterFrame::run(this, [this] { fetchPLData(); });
   render();
+}
+
+PLStatement::Gates PLTab::gates() const {
+  const auto granted = [this](const char* key) { return m_container.read(featureProvider(QString::fromLatin1(key))); };
+  PLStatement::Gates g;
+  g.invoices = granted("invoices");
+  g.pos = granted("pos");
+  g.modulePos = m_container.read(businessModuleProvider(QStringLiteral("module_pos")));
+  g.modulePosGranted = granted("module_pos");
+  g.repairs = granted("repairs");
+  g.quotations = granted("quotations");
+  return g;
 }
 
 PLTab::~PLTab() = default;
@@ -120,9 +148,13 @@ void PLTab::resizeEvent(QResizeEvent* event) {
   // Narrow, the basis switch goes under the caption and the range.
   auto* bar = static_cast<QBoxLayout*>(m_basisBar->layout());
   bar->setDirection(width() < 560 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+  // The chart pair stacks on a window of the mobile class.
+  if ((ResponsiveUtils::getDeviceType(this) == DeviceType::mobile) != m_card.mobile) scheduleRender();
 }
 
 void PLTab::fetchPLData() {
+  // Out of sight (the hub shows its other tab) the hub loads it when it comes.
+  if (!isVisible()) return;
   PLOverviewFetch filters;
   filters.period = AnalyticsPeriods::serverPeriod(m_inputs.periodKey);
   filters.dateFrom = m_inputs.dateFrom;
@@ -271,8 +303,20 @@ void PLTab::buildCards() {
   actions.onLink = [router](const QString& path) { router->go(path); };
   ProviderContainer* container = &m_container;
   actions.allowed = [container](const QString& key) { return container->read(featureProvider(key)); };
+  m_pies = new PLPieChartsGrid(dark, holder);
+  m_cardColumn->addWidget(m_pies);
   m_trend = new PLTrendChart(dark, std::move(actions), holder);
   m_cardColumn->addWidget(m_trend);
+  const auto go = [router](const QString& path) { router->go(path); };
+  m_breakdowns = new PLBreakdownsGrid(dark, go, holder);
+  m_cardColumn->addWidget(m_breakdowns);
+  // The register opens over the tab: going back returns here.
+  m_cheques = new PLChequesCard(
+      m_container, dark,
+      [router] { runDetached(plTabAwaitPage(router->push(QStringLiteral("/cheques"))), "[PLTab] cheques"); }, holder);
+  m_cardColumn->addWidget(m_cheques);
+  m_table = new PLTableCard(dark, go, holder);
+  m_cardColumn->addWidget(m_table);
   m_cardColumn->addStretch(1);
   m_scroll->setWidget(holder);
   holder->setAutoFillBackground(false);
@@ -319,8 +363,15 @@ void PLTab::render() {
   card.dateFrom = m_inputs.dateFrom;
   card.dateTo = m_inputs.dateTo;
   card.periodKey = m_inputs.periodKey;
+  card.report = report;
+  card.gates = gates();
+  card.mobile = ResponsiveUtils::getDeviceType(this) == DeviceType::mobile;
   renderHighlight();
+  m_pies->setData(card);
   m_trend->setData(card, PLFigures::trendTitle(report.trendTitle, s.period), m_selectedTrendMonth);
+  m_breakdowns->setData(card);
+  m_cheques->setData(card.symbol, m_container.read(featureProvider(QStringLiteral("cheques"))));
+  m_table->setData(card);
   m_body->showContent();
 }
 

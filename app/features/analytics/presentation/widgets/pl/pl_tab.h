@@ -2,8 +2,9 @@
 
 // The profit-and-loss tab of the finance hub: the accounting basis bar (with
 // the report's range and, for owners and administrators, the export), then the
-// report's cards in a list that refreshes when pulled: net profit, key figures
-// and the trend. It fetches the report again only when the filters the hub
+// report's cards in a list that refreshes when pulled: net profit, key figures,
+// the chart pair, the trend, the status breakdowns, the cheques and the
+// statement. It fetches the report again only when the filters the hub
 // hands it, or its basis, differ from the report shown or loading; a reload or
 // a failure keeps the last report on screen. It ties the cards together: the
 // month picked on the net profit card drives the key figures, and the trend
@@ -20,11 +21,16 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class AppRouter;
 class AsyncView;
+class PLBreakdownsGrid;
+class PLChequesCard;
 class PLKPIsGrid;
 class PLNetProfitCard;
+class PLPieChartsGrid;
+class PLTableCard;
 class PLTrendChart;
 class ProviderContainer;
 class QHBoxLayout;
@@ -49,6 +55,10 @@ class PLTab : public AnalyticsTabPage {
   [[nodiscard]] PLNetProfitCard* netProfitCard() const { return m_netProfit; }
   [[nodiscard]] PLKPIsGrid* keyFigures() const { return m_kpis; }
   [[nodiscard]] PLTrendChart* trendChart() const { return m_trend; }
+  [[nodiscard]] PLPieChartsGrid* pieCharts() const { return m_pies; }
+  [[nodiscard]] PLBreakdownsGrid* breakdowns() const { return m_breakdowns; }
+  [[nodiscard]] PLChequesCard* cheques() const { return m_cheques; }
+  [[nodiscard]] PLTableCard* statement() const { return m_table; }
   [[nodiscard]] AsyncView* body() const { return m_body; }
   [[nodiscard]] QScrollArea* list() const { return m_scroll; }
   [[nodiscard]] QPushButton* basisButton(const QString& basis) const;
@@ -72,6 +82,8 @@ class PLTab : public AnalyticsTabPage {
   void buildCards();
   void renderBasisBar();
   void chooseBasis(const QString& basis);
+  // The sources the user may see, from the permission and module gates.
+  [[nodiscard]] PLStatement::Gates gates() const;
 
   ProviderContainer& m_container;
   AppRouter& m_router;
@@ -99,5 +111,10 @@ class PLTab : public AnalyticsTabPage {
   PLNetProfitCard* m_netProfit = nullptr;
   PLKPIsGrid* m_kpis = nullptr;
   PLTrendChart* m_trend = nullptr;
+  PLPieChartsGrid* m_pies = nullptr;
+  PLBreakdownsGrid* m_breakdowns = nullptr;
+  PLChequesCard* m_cheques = nullptr;
+  PLTableCard* m_table = nullptr;
   Subscription m_watch;
+  std::vector<Subscription> m_gates;
 };

@@ -2,11 +2,13 @@
 
 #include "features/analytics/domain/pl_figures.h"
 #include "features/analytics/presentation/widgets/analytics_palette.h"
+#include "features/analytics/presentation/widgets/pl/pl_link_row.h"
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/card.h"
+#include "core/widgets/color_dot.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/mouse_horizontal_scroll.h"
@@ -30,87 +32,18 @@ namespace {
 constexpr int kPlotHeight = 180;
 constexpr int kScaleWidth = 50;
 
-class TrendLegendDot : public QWidget {
- public:
-  TrendLegendDot(const QColor& color, QWidget* parent) : QWidget(parent), m_color(color) { setFixedSize(8, 8); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(m_color);
-    p.drawEllipse(QRectF(rect()));
-  }
-
- private:
-  QColor m_color;
-};
-
 // A legend entry: a dot and its label.
 QWidget* trendLegendEntry(const QString& label, const QColor& color, bool dark, QWidget* parent) {
   auto* entry = new QWidget(parent);
   auto* row = new QHBoxLayout(entry);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(6);
-  row->addWidget(new TrendLegendDot(color, entry), 0, Qt::AlignVCenter);
+  row->addWidget(new ColorDot(color, 8, entry), 0, Qt::AlignVCenter);
   row->addWidget(PanelParts::label(label, AppTextStyles::bodySmall(dark, true).withSize(10), entry));
   return entry;
 }
 
 }  // namespace
-
-// One detail row (buildDetailRow): a dot in the row's colour, the label and,
-// for a row that leads somewhere, a chevron; the amount at the right. A row
-// with a link is a button.
-class PLDetailRowButton : public QPushButton {
- public:
-  PLDetailRowButton(const QString& label, const QString& amount, const QColor& color, bool linked, bool dark,
-                    QWidget* parent)
-      : QPushButton(parent), m_label(label), m_amount(amount), m_color(color), m_linked(linked), m_dark(dark) {
-    setFlat(true);
-    setCursor(linked ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    setFocusPolicy(linked ? Qt::StrongFocus : Qt::NoFocus);
-    setAccessibleName(label + QStringLiteral(": ") + amount);
-    setFixedHeight(26);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const ColorTokens& t = Tokens::of(m_dark);
-    if (m_linked && (underMouse() || hasFocus() || isDown())) {
-      p.setPen(Qt::NoPen);
-      p.setBrush(Tokens::withAlpha(t.brand, isDown() ? 0.14 : 0.08));
-      p.drawRoundedRect(QRectF(rect()), 6, 6);
-    }
-    const QRectF box = QRectF(rect()).adjusted(4, 4, -4, -4);
-    p.setPen(Qt::NoPen);
-    p.setBrush(m_color);
-    p.drawEllipse(QPointF(box.left() + 4, box.center().y()), 4, 4);
-    QFont labelFont = AppTextStyles::bodySmall(m_dark).withSize(12).font();
-    p.setFont(labelFont);
-    p.setPen(t.text);
-    const double labelLeft = box.left() + 16;
-    const double labelWidth = QFontMetricsF(labelFont).horizontalAdvance(m_label);
-    p.drawText(QRectF(labelLeft, box.top(), labelWidth + 2, box.height()), Qt::AlignVCenter, m_label);
-    if (m_linked) {
-      LineIcons::paint(p, LineIcon::chevronRight, QRectF(labelLeft + labelWidth + 4, box.center().y() - 5, 10, 10),
-                       t.mutedText);
-    }
-    p.setFont(AppTextStyles::bodySmall(m_dark).withSize(12).withWeight(700).font());
-    p.setPen(t.text);
-    p.drawText(box, Qt::AlignVCenter | Qt::AlignRight, m_amount);
-  }
-
- private:
-  QString m_label;
-  QString m_amount;
-  QColor m_color;
-  bool m_linked;
-  bool m_dark;
-};
 
 PLTrendChart::PLTrendChart(bool dark, PLTrendChartActions actions, QWidget* parent)
     : QWidget(parent), m_dark(dark), m_actions(std::move(actions)) {
@@ -317,8 +250,14 @@ void PLTrendChart::buildDetail(int index) {
     if (!first) col->addSpacing(8);
     first = false;
     const QString label = QString::fromLatin1(r.label);
-    const QString amount = PLFigures::detailAmount(m_data.symbol, r.value);
-    auto* button = new PLDetailRowButton(label, amount, *r.color, true, m_dark, m_detail);
+    const QString amount = PLFigures::fmt(m_data.symbol, r.value);
+    PLLinkRowLook look;
+    look.label = label;
+    look.amount = amount;
+    look.dot = *r.color;
+    look.linked = true;
+    look.dark = m_dark;
+    auto* button = new PLLinkRow(std::move(look), m_detail);
     button->setObjectName(label);
     const QString link = r.link;
     connect(button, &QPushButton::clicked, this, [this, link] {
