@@ -9,12 +9,14 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/responsive_layout.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_bar_config.h"
+#include "core/widgets/app_tab_bar.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
@@ -204,23 +206,20 @@ void VendorDetailScreen::buildContent() {
   right->setSpacing(Spacing::md);
 
   auto* profile = new VendorProfileCard(detail.vendor, symbol, m_dark, content);
-  m_tabs = new QTabBar(content);
-  m_tabs->setAccessibleName(QStringLiteral("Supplier account tabs"));
-  m_tabs->setExpanding(true);
-  m_tabs->setDrawBase(false);
-  m_tabKeys = {QStringLiteral("grn")};
-  m_tabs->addTab(LineIcons::icon(LineIcon::document, Tokens::of(m_dark).mutedText, 16),
-                 QStringLiteral("GRNs (%1)").arg(detail.grns.size()));
+  QStringList names{QStringLiteral("GRNs (%1)").arg(detail.grns.size())};
+  QList<LineIcon> icons{LineIcon::document};
   if (m_tabCount == 3) {
-    m_tabs->addTab(LineIcons::icon(LineIcon::wrench, Tokens::of(m_dark).mutedText, 16),
-                   QStringLiteral("Repairs (%1)").arg(detail.repairs.size()));
+    names << QStringLiteral("Repairs (%1)").arg(detail.repairs.size());
+    icons << LineIcon::wrench;
   }
-  m_tabs->addTab(LineIcons::icon(LineIcon::listBullet, Tokens::of(m_dark).mutedText, 16),
-                 QStringLiteral("Statement / Ledger"));
+  names << QStringLiteral("Statement / Ledger");
+  icons << LineIcon::listBullet;
+  m_tabs = AppTabBar::create(names, QStringLiteral("Supplier account tabs"), m_dark, content);
+  for (int i = 0; i < m_tabs->count(); ++i) {
+    m_tabs->setTabIcon(
+        i, LineIcons::icon(icons.at(i), i == m_tabIndex ? ThemeColors::kOnAccent : Tokens::of(m_dark).mutedText, 16));
+  }
   m_tabs->setCurrentIndex(m_tabIndex);
-  QFont bold = m_tabs->font();
-  bold.setBold(true);
-  m_tabs->setFont(bold);
   connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
     if (index < 0 || index == m_tabIndex) return;
     m_tabIndex = index;

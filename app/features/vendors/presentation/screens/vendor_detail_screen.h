@@ -87,7 +87,6 @@ class VendorDetailScreen : public QWidget {
   QPushButton* m_retry = nullptr;
   QScrollArea* m_scroll = nullptr;
   QTabBar* m_tabs = nullptr;
-  QStringList m_tabKeys;
   VendorMetricsConsole* m_console = nullptr;
   VendorRecordsTabView* m_records = nullptr;
   VendorLedgerTabView* m_ledger = nullptr;
