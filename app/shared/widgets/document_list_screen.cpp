@@ -156,7 +156,7 @@ void DocumentListScreen::finishSetUp(DocumentListModel* model, DocumentRowDelega
     });
     chips->addWidget(m_paymentChip);
   }
-  if (m_texts.sortChoices.isEmpty()) {
+  if (m_texts.sortChoices.isEmpty() && m_texts.sortAndDateChips) {
     m_sort = PanelParts::outlinedButton(QString(), PanelParts::neutralBorder(m_dark), PanelParts::strongText(m_dark),
                                         chipRow);
     m_sort->setAccessibleName(QStringLiteral("Sort ") + m_texts.plural);
@@ -164,12 +164,15 @@ void DocumentListScreen::finishSetUp(DocumentListModel* model, DocumentRowDelega
     connect(m_sort, &QPushButton::clicked, this, &DocumentListScreen::openSortSheet);
     chips->addWidget(m_sort);
   }
-  m_dateChip = new AppDateRangeChip(
-      rangeLabel(QString(), QString()), false, m_dark,
-      [this] { runDetached(pickRange(QPointer<DocumentListScreen>(this)), "DocumentListScreen.range"); }, {}, chipRow);
-  m_dateChip->setAccessibleName(QStringLiteral("Date Range"));
-  chips->addWidget(m_dateChip);
-  if (!m_texts.sortChoices.isEmpty()) {
+  if (m_texts.sortAndDateChips) {
+    m_dateChip = new AppDateRangeChip(
+        rangeLabel(QString(), QString()), false, m_dark,
+        [this] { runDetached(pickRange(QPointer<DocumentListScreen>(this)), "DocumentListScreen.range"); }, {},
+        chipRow);
+    m_dateChip->setAccessibleName(QStringLiteral("Date Range"));
+    chips->addWidget(m_dateChip);
+  }
+  if (!m_texts.sortChoices.isEmpty() && m_texts.sortAndDateChips) {
     m_sortChip =
         menuChip(QStringLiteral("Sort"), m_texts.sortChoices, chipRow, [this](const QString& key) { chooseSort(key); });
     chips->addWidget(m_sortChip);
@@ -194,6 +197,7 @@ void DocumentListScreen::finishSetUp(DocumentListModel* model, DocumentRowDelega
   states.loadingName = QStringLiteral("Loading ") + m_texts.plural;
   states.ringDiameter = 40;
   states.onRetry = [this] { runDetached(fetchFirstPage(), "DocumentListScreen.retry"); };
+  states.retryLabel = m_texts.retryLabel;
   if (m_texts.errorInDangerColour) {
     states.errorStyle = AppTextStyles::bodyMedium(m_dark).withColor(TextColors::error(m_dark));
   }
@@ -226,7 +230,7 @@ void DocumentListScreen::finishSetUp(DocumentListModel* model, DocumentRowDelega
   for (AppFilterChip* chip : m_statusChips) chain << chip;
   if (m_paymentChip) chain << m_paymentChip;
   if (m_sort) chain << m_sort;
-  chain << m_dateChip;
+  if (m_dateChip) chain << m_dateChip;
   if (m_sortChip) chain << m_sortChip;
   chain << m_view;
   PanelParts::setTabChain(chain);
@@ -264,7 +268,10 @@ void DocumentListScreen::ensureBanner() {
   // and in the keys' order after the date chip.
   m_banner->hide();
   static_cast<QVBoxLayout*>(layout())->insertWidget(1, m_banner);
-  QWidget::setTabOrder(m_sortChip ? static_cast<QWidget*>(m_sortChip) : m_dateChip, m_clearAll);
+  QWidget* beforeBanner = m_sortChip ? static_cast<QWidget*>(m_sortChip) : m_dateChip;
+  if (!beforeBanner)
+    beforeBanner = m_statusChips.isEmpty() ? static_cast<QWidget*>(m_search->lineEdit()) : m_statusChips.last();
+  QWidget::setTabOrder(beforeBanner, m_clearAll);
   QWidget::setTabOrder(m_clearAll, m_view);
 }
 
@@ -612,17 +619,19 @@ void DocumentListScreen::render() {
                        .arg(PanelParts::strongText(m_dark).name(), PanelParts::neutralBorder(m_dark).name()));
     }
     const bool ranged = !s.dateFrom.isEmpty() && !s.dateTo.isEmpty();
-    m_dateChip->setLabel(rangeLabel(s.dateFrom, s.dateTo));
-    m_dateChip->setActive(ranged);
-    if (ranged) {
-      m_dateChip->setOnClear([this] {
-        PagedListFilters f;
-        f.dateFrom = QString();
-        f.dateTo = QString();
-        filter(f);
-      });
-    } else {
-      m_dateChip->setOnClear({});
+    if (m_dateChip) {
+      m_dateChip->setLabel(rangeLabel(s.dateFrom, s.dateTo));
+      m_dateChip->setActive(ranged);
+      if (ranged) {
+        m_dateChip->setOnClear([this] {
+          PagedListFilters f;
+          f.dateFrom = QString();
+          f.dateTo = QString();
+          filter(f);
+        });
+      } else {
+        m_dateChip->setOnClear({});
+      }
     }
   }
 

@@ -63,11 +63,15 @@ struct DocumentListTexts {
   LineIcon emptyIcon = LineIcon::document;
   QString filteredTitle = QStringLiteral("No results found");
   QString filteredLine = QStringLiteral("Try adjusting your search or filters");
-  // The error's text in the error colour.
+  // The error's text in the error colour, and its button.
   bool errorInDangerColour = false;
+  QString retryLabel = QStringLiteral("Retry");
   // Opening the list always applies the filters it was opened with (and so
   // reads page 1 again), not only when they differ from the list's.
   bool appliesFiltersOnOpen = false;
+  // The sort and date chips; a list of one fixed order without a date control
+  // (the warranty claims) has neither.
+  bool sortAndDateChips = true;
 };
 
 class DocumentListScreen : public QWidget {

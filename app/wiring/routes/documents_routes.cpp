@@ -25,6 +25,8 @@
 #include "features/quotations/presentation/screens/quotations_screen.h"
 #include "features/repairs/presentation/screens/repair_config_settings_screen.h"
 #include "features/repairs/presentation/screens/repairs_screen.h"
+#include "features/warranties/presentation/screens/warranties_screen.h"
+#include "features/warranties/presentation/screens/warranty_create_screen.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
@@ -222,6 +224,21 @@ QWidget* roomEditPage(const PageContext& c) {
   return new RoomCreateEditScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")), std::move(room));
 }
 
+// The claim wizard, with the customer, the invoice and the serial the invoice
+// page hands over in its extra map (each optional).
+QWidget* warrantyCreatePage(const PageContext& c) {
+  WarrantyCreateInputs in;
+  if (const auto* map = c.state.extraAs<QVariantMap>()) {
+    const QVariant customer = map->value(QStringLiteral("customer"));
+    if (customer.canConvert<CustomerModel>()) in.customer = customer.value<CustomerModel>();
+    const QVariant invoice = map->value(QStringLiteral("invoice"));
+    if (invoice.canConvert<InvoiceModel>()) in.invoice = invoice.value<InvoiceModel>();
+    const QString serial = map->value(QStringLiteral("serialNumber")).toString();
+    if (!serial.isEmpty()) in.serialNumber = serial;
+  }
+  return new WarrantyCreateScreen(c.container, c.router, std::move(in));
+}
+
 struct DocumentsRow {
   const char* path;
   const char* screenName;  // named on the not-available page until its screen is built
@@ -298,6 +315,8 @@ RouteList getDocumentsBranchRoutes() {
       {"/rooms/create", &roomCreatePage},
       {"/rooms/:id/edit", &roomEditPage},
       {"/appointments", &appointmentsPage},
+      {"/warranties", [](const PageContext& c) -> QWidget* { return new WarrantiesScreen(c.container, c.router); }},
+      {"/warranties/create", &warrantyCreatePage},
       {"/appointments/create", &appointmentCreatePage},
       {"/appointments/:id", &appointmentDetailPage},
       {"/appointments/:id/edit", &appointmentEditPage},

@@ -124,10 +124,19 @@ TEST_F(QuotationsScreenTest, TheSeededQuotationsShowAndTheChipsAndSortFilterOnTh
   // Newest again and "All": the banner goes.
   screen()->chooseSort(QStringLiteral("newest"));
   ASSERT_TRUE(testui::waitUntil([&] { return screen()->bannerText() == QStringLiteral("Filtered: Draft"); }));
+  const std::size_t beforeAll = gets().size();
   QTest::mouseClick(chip(QStringLiteral("All")), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return screen()->shownIds().size() == 8; }));
   EXPECT_EQ(screen()->bannerText(), QString());
-  EXPECT_EQ(gets().back().query, "page=1&limit=20&sortBy=newest");
+  // (the sort's request and the chip's may reach the back end in either order)
+  const auto askedForAll = [&] {
+    const auto all = gets();
+    for (std::size_t i = beforeAll; i < all.size(); ++i) {
+      if (all[i].query == "page=1&limit=20&sortBy=newest") return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(askedForAll()) << gets().back().query;
 }
 
 TEST_F(QuotationsScreenTest, TheBannerNamesEveryFilterWhoeverSetItAndTheDateChipNeedsBothDates) {

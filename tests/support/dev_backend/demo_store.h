@@ -78,6 +78,11 @@ struct DemoStore {
   // Called without `mutex` held.
   std::function<QJsonArray()> invoices;
   std::function<QJsonArray()> quotations;
+  // Stores a seeded invoice as given ("_id", "customerId", "items", "createdAt"
+  // and "paymentStatus" "paid" or "unpaid"): numbered next, its totals worked
+  // out, placed by its date among the newest-first list (set by
+  // installInvoiceRoutes). Called without `mutex` held.
+  std::function<QJsonObject(QJsonObject seed)> seedInvoice;
   // The stored repair jobs, oldest first (set by installRepairRoutes). Called
   // without `mutex` held.
   std::function<QJsonArray()> repairs;
@@ -261,6 +266,13 @@ void installBookingRoutes(TestBackend& backend, DemoStore& store);
 // the audit log and share links; and the business's repair presets (after the
 // business and customer routes).
 void installRepairRoutes(TestBackend& backend, DemoStore& store);
+// The warranty claims: forty-five seeded ("WC-0001" to "WC-0045") over every
+// status and disposition, and the two warranty purchases of "Nimal Perera" (a
+// serialised phone, paid 40 days ago, and a charger 200 days ago, past its six
+// months); the paged list with its filters, one claim, create with the
+// warranty-period check, edit, resolve, reject and the supplier's status. After
+// the catalogue, customer, supplier and invoice routes.
+void installWarrantyRoutes(TestBackend& backend, DemoStore& store);
 // The signed-in user's support tickets: twelve seeded, newest first; new ones stored first.
 void installSupportRoutes(TestBackend& backend, DemoStore& store);
 // The point of sale's sales (one per "localId") and business days.

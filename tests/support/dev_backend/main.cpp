@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
   installBookingRoutes(backend, store);
   installRoomRoutes(backend, store);
   installRepairRoutes(backend, store);
+  installWarrantyRoutes(backend, store);
   installSupportRoutes(backend, store);
   const auto posSales = installPosRoutes(backend, store);
   installDashboardRoutes(backend, store);

@@ -388,6 +388,31 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
     std::scoped_lock lock(s->mutex);
     return data->invoices;
   };
+  store.seedInvoice = [s, data](QJsonObject seed) {
+    std::scoped_lock lock(s->mutex);
+    const int n = data->nextNumber++;
+    seed.insert("invoiceNumber", invoiceNumberText(n));
+    seed.insert("issueDate", seed.value("createdAt"));
+    seed.insert("taxRate", 0);
+    seed.insert("discount", 0);
+    seed.insert("paymentMethod", "Cash");
+    seed.insert("totalRefunded", 0);
+    seed.insert("returnStatus", "none");
+    seed.insert("isActive", true);
+    seed.insert("createdBy", "64a000000000000000000001");
+    const bool paid = seed.value("paymentStatus").toString() == QLatin1String("paid");
+    seed.remove("paymentStatus");
+    seed = documentWithTotals(seed);
+    seed = settled(seed, paid ? seed.value("grandTotal").toDouble() : 0);
+    if (paid) seed.insert("paidAt", seed.value("createdAt"));
+    int at = 0;
+    while (at < data->invoices.size() &&
+           data->invoices.at(at).toObject().value("createdAt").toString() > seed.value("createdAt").toString())
+      ++at;
+    data->invoices.insert(at, seed);
+    data->history[seed.value("_id").toString()] = QJsonArray{invoiceHistoryEntry(seed, "CREATED", "Invoice created")};
+    return seed;
+  };
   // A quotation converted on the back end's side makes its invoice as a POST does.
   store.createInvoice = [s, create](const QJsonObject& body) {
     std::scoped_lock lock(s->mutex);

@@ -1,0 +1,12 @@
+kavori_test_sources(features_warranties_tests
+  SOURCES warranties/warranty_records_test.cpp
+  LIBS kavori_feature_warranties_records)
+kavori_test_sources(features_warranties_tests
+  SOURCES warranties/warranty_ui_helpers_test.cpp
+  LIBS kavori_feature_warranties)
+kavori_test_sources(features_warranties_tests
+  SOURCES warranties/warranties_screen_test.cpp
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_warranties)
+kavori_test_sources(features_warranties_tests
+  SOURCES warranties/warranty_create_test.cpp
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_warranties)
