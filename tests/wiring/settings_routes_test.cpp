@@ -62,7 +62,7 @@ const SettingsRoutesRow kSettingsRoutesRows[] = {
     {"/vendors", "/vendors", nullptr},
     {"/vendors/create", "/vendors/create", nullptr},
     {"/vendors/edit/v1", "/vendors/edit/:id", nullptr},
-    {"/vendors/v1", "/vendors/:id", "Supplier Details"},
+    {"/vendors/v1", "/vendors/:id", nullptr},
     {"/expenses", "/expenses", "Expenses"},
     {"/expenses/create", "/expenses/create", "New Expense"},
     {"/expenses/edit/e1", "/expenses/edit/:id", "Edit Expense"},

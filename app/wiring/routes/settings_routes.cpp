@@ -23,6 +23,7 @@
 #include "features/trash/presentation/screens/trash_screen.h"
 #include "features/vendors/data/models/vendor_model.h"
 #include "features/vendors/presentation/screens/vendor_create_screen.h"
+#include "features/vendors/presentation/screens/vendor_detail_screen.h"
 #include "features/vendors/presentation/screens/vendors_screen.h"
 
 #include "core/routes/app_router.h"
@@ -161,7 +162,9 @@ RouteList getSettingsBranchRoutes() {
     return new VendorCreateScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
                                   passedVendor(c.state), false);
   }));
-  routes.push_back(unavailableRoute("/vendors/:id", "Supplier Details"));
+  routes.push_back(AppRoute(QStringLiteral("/vendors/:id"), [](const PageContext& c) -> QWidget* {
+    return new VendorDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")));
+  }));
 
   // Expenses.
   routes.push_back(unavailableRoute("/expenses", "Expenses"));

@@ -4,3 +4,9 @@ kavori_test_sources(features_vendors_tests
 kavori_test_sources(features_vendors_tests
   SOURCES vendors/vendors_screens_test.cpp
   LIBS kavori_demo_backend kavori_app_wiring kavori_feature_vendors kavori_pickers)
+kavori_test_sources(features_vendors_tests
+  SOURCES vendors/vendor_account_data_test.cpp
+  LIBS kavori_feature_vendors_account)
+kavori_test_sources(features_vendors_tests
+  SOURCES vendors/vendor_detail_screen_test.cpp
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_vendors)

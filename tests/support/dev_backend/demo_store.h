@@ -96,6 +96,12 @@ struct DemoStore {
   // The supplier of an id, active or archived; empty when there is none (set by
   // installVendorRoutes). Called without `mutex` held.
   std::function<QJsonObject(const QString& id)> vendorById;
+  // The goods received notes of a supplier, by "vendorId" (set by
+  // installGrnRoutes), and the repair jobs sent out to one, by "outsourcedTo"
+  // (set by installRepairRoutes); each in its store's order. Called without
+  // `mutex` held.
+  std::function<QJsonArray(const QString& vendorId)> grnsOfVendor;
+  std::function<QJsonArray(const QString& vendorId)> repairsOutsourcedTo;
   // Makes the sign-in account of a stored employee follow the record (set by
   // installAuthRoutes): a new one for an employee with an e-mail and a password,
   // else the status, permissions, branches and (when given) password of the

@@ -29,7 +29,10 @@ namespace {
 constexpr double kGrnPaidTolerance = 0.001;
 
 struct GrnDemo {
-  QJsonArray notes;                        // stored, newest last
+  QJsonArray notes;  // stored, newest last
+  // Notes seen only on their supplier's account and by their id ("Demo
+  // Supplies"): the list screens keep their 30.
+  QJsonArray supplierNotes;
   std::map<QString, QJsonArray> logs;      // approval log by note id
   std::map<QString, QJsonArray> payments;  // supplier payments by note id, oldest first
   int nextNumber = 31;
@@ -257,9 +260,59 @@ QJsonObject grnDemoLogEntry(const QString& toStatus, const QJsonObject& actor, c
                      {"note", note}};
 }
 
+// The supplier account's odd cases, on "vend-demo-1": an empty number, a
+// lower-case status, one awaiting approval, an overdue unpaid note, a part-paid
+// one, a balance below the tolerance, and one late in the UTC evening with a
+// serial number.
+QJsonArray grnDemoSupplierNotes(const QDateTime& now) {
+  QJsonArray out;
+  const auto note = [&out, &now](int n, const QString& number, const QString& status, double total, double paid,
+                                 const QJsonObject& extra) {
+    const double balance = total - paid;
+    QJsonObject o{{"_id", QStringLiteral("grn-vd-%1").arg(n)},
+                  {"grnNumber", number},
+                  {"vendorId", "vend-demo-1"},
+                  {"locationId", kDemoMainBranch},
+                  {"grnDate", grnDemoTime(now.addDays(-40 - n))},
+                  {"supplierInvoiceNumber", QStringLiteral("DS-%1").arg(900 + n)},
+                  {"status", status},
+                  {"totalAmount", total},
+                  {"paidAmount", paid},
+                  {"balanceAmount", balance},
+                  {"paymentStatus", grnDemoPaymentStatus(total, paid, balance)},
+                  {"isPaid", balance <= kGrnPaidTolerance && total > 0},
+                  {"paymentMethod", paid > 0 ? "CASH" : "CREDIT"},
+                  {"cashSource", "SAFE"},
+                  {"drawerPayoutAmount", 0},
+                  {"items", grnDemoLines(total, n)}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) o.insert(it.key(), it.value());
+    out.append(o);
+  };
+  note(1, QString(), "RECEIVED", 2000, 2000, {});
+  note(2, "GRN-VD-02", "received", 1800, 1800, {});
+  note(3, "GRN-VD-03", "PENDING_APPROVAL", 950, 0, {});
+  note(4, "GRN-VD-04", "RECEIVED", 6400, 0, {{"dueDate", grnDemoTime(now.addDays(-6))}});
+  note(5, "GRN-VD-05", "RECEIVED", 5000, 2000, {{"dueDate", grnDemoTime(now.addDays(12))}});
+  note(6, "GRN-VD-06", "RECEIVED", 1200.0005, 1200, {{"paymentStatus", "PAID"}});
+  note(7, "GRN-VD-07", "RECEIVED", 3500, 3500,
+       {{"grnDate", "2026-03-07T20:15:00Z"},
+        {"items", QJsonArray{QJsonObject{
+                      {"productId",
+                       QJsonObject{{"_id", "prd13"}, {"name", "USB-C Charger 20W"}, {"trackingMethod", "SERIALIZED"}}},
+                      {"quantityReceived", 1},
+                      {"costPrice", 3500},
+                      {"originalCostPrice", 3500},
+                      {"discount", 0},
+                      {"discountType", "fixed"},
+                      {"serialNumbers", QJsonArray{QJsonObject{{"serials", QJsonArray{"SN-VD-001"}}}}},
+                      {"totalCost", 3500}}}}});
+  return out;
+}
+
 void seedGrns(GrnDemo& d) {
   const QDateTime now = QDateTime::currentDateTimeUtc();
   for (int n = 1; n <= 30; ++n) d.notes.append(grnDemoNote(n, now));
+  d.supplierNotes = grnDemoSupplierNotes(now);
   d.logs[QStringLiteral("grn29")] = QJsonArray{
       grnDemoLogEntry("PENDING_APPROVAL", grnDemoStoresClerk(), "Submitted for approval", now.addSecs(-3 * 3600))};
   d.logs[QStringLiteral("grn27")] =
@@ -534,6 +587,16 @@ void installGrnRoutes(TestBackend& backend, DemoStore& store) {
   const auto supplierName = [s](const QString& id) {
     return s->vendorById ? s->vendorById(id).value("name").toString() : QString();
   };
+  store.grnsOfVendor = [s, data](const QString& vendorId) {
+    std::scoped_lock lock(s->mutex);
+    QJsonArray out;
+    for (const QJsonArray* list : {&data->notes, &data->supplierNotes}) {
+      for (const QJsonValue& v : *list) {
+        if (v.toObject().value("vendorId").toString() == vendorId) out.append(v);
+      }
+    }
+    return out;
+  };
 
   backend.on("GET", "/api/v1/grns", [s, data, populate, supplierName](const RecordedRequest& r) {
     QList<QJsonObject> all;
@@ -576,8 +639,9 @@ void installGrnRoutes(TestBackend& backend, DemoStore& store) {
     {
       std::scoped_lock lock(s->mutex);
       const int at = grnDemoIndex(data->notes, id);
-      if (at < 0) return ScriptedResponse::message(404, QStringLiteral("GRN not found"));
-      note = data->notes.at(at).toObject();
+      const int supplierAt = grnDemoIndex(data->supplierNotes, id);
+      if (at < 0 && supplierAt < 0) return ScriptedResponse::message(404, QStringLiteral("GRN not found"));
+      note = at >= 0 ? data->notes.at(at).toObject() : data->supplierNotes.at(supplierAt).toObject();
     }
     return ScriptedResponse::data(populate(note));
   });

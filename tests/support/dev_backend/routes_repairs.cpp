@@ -24,6 +24,9 @@ namespace {
 
 struct RepairData {
   QJsonArray jobs;  // oldest first; "customerId" as the id text
+  // Jobs sent out to "TechFix Labs", seen only on its supplier account: the
+  // repair lists keep their seeds.
+  QJsonArray partnerJobs;
   QHash<QString, QJsonArray> history;
   int nextNumber = 1;
 };
@@ -99,6 +102,43 @@ QJsonObject repairDevice(const QString& jobId, int n, const char* name, const ch
       {"cost", cost},
       {"accessories", QJsonArray{"Charger"}},
       {"includedAccessories", QJsonArray{QJsonObject{{"type", "Charger"}, {"condition", "Used - Good"}}}}};
+}
+
+// Four of the seeded jobs again, sent out to "TechFix Labs": one sent (the
+// status in lower case), one repaired and paid, one never sent ("NONE"), one
+// whose used part carries "PART-SN-9", and one without a customer.
+void routesRepairsPartnerSeed(RepairData& d) {
+  struct Sent {
+    const char* status;
+    const char* payment;
+    double cost;
+  };
+  const Sent sent[] = {{"sent_for_repair", "unpaid", 4500},
+                       {"REPAIRED", "PAID", 2800},
+                       {"NONE", "unpaid", 0},
+                       {"RETURNED_TO_STORE", "unpaid", 1500}};
+  for (int i = 0; i < 4 && i < d.jobs.size(); ++i) {
+    QJsonObject job = d.jobs.at(i).toObject();
+    job.insert("_id", QStringLiteral("rep-tf-%1").arg(i + 1));
+    job.insert("repairNumber", QStringLiteral("REP-TF-%1").arg(i + 1, 3, 10, QLatin1Char('0')));
+    job.insert("isOutsourced", true);
+    job.insert("outsourcedTo", "vend-techfix");
+    job.insert("outsourceStatus", QString::fromLatin1(sent[i].status));
+    job.insert("outsourcePaymentStatus", QString::fromLatin1(sent[i].payment));
+    job.insert("outsourceCost", sent[i].cost);
+    job.insert("outsourceTrackingNumber", QStringLiteral("TF-TRK-%1").arg(100 + i));
+    if (i == 2) job.insert("customerId", QJsonValue());
+    if (i == 3) {
+      job.insert("usedItems", QJsonArray{QJsonObject{{"_id", "rep-tf-4-u1"},
+                                                     {"productId", "prd17"},
+                                                     {"quantity", 1},
+                                                     {"unitPrice", 1500},
+                                                     {"discount", 0},
+                                                     {"discountType", "percentage"},
+                                                     {"serialNumbers", QJsonArray{"PART-SN-9"}}}});
+    }
+    d.partnerJobs.append(job);
+  }
 }
 
 void routesRepairsSeed(RepairData& d) {
@@ -302,6 +342,7 @@ void installRepairRoutes(TestBackend& backend, DemoStore& store) {
   DemoStore* s = &store;
   auto data = std::make_shared<RepairData>();
   routesRepairsSeed(*data);
+  routesRepairsPartnerSeed(*data);
   {
     std::scoped_lock lock(s->mutex);
     s->business.insert("repairConfig",
@@ -333,6 +374,20 @@ void installRepairRoutes(TestBackend& backend, DemoStore& store) {
     }
     job.insert("usedItems", parts);
     return job;
+  };
+  store.repairsOutsourcedTo = [s, data, populated](const QString& vendorId) {
+    QList<QJsonObject> found;
+    {
+      std::scoped_lock lock(s->mutex);
+      for (const QJsonArray* list : {&data->jobs, &data->partnerJobs}) {
+        for (const QJsonValue& v : *list) {
+          if (v.toObject().value("outsourcedTo").toString() == vendorId) found.append(v.toObject());
+        }
+      }
+    }
+    QJsonArray out;
+    for (const QJsonObject& job : found) out.append(populated(job));
+    return out;
   };
   auto customerNameOf = [s](const QJsonObject& job) {
     if (!s->customerById) return QString();

@@ -2,11 +2,14 @@
 // Supplies" the newest, "TechFix Labs" the repair partner, three archived, one
 // without a name, one with only a phone), paged by 20 and searched by name,
 // contact person or phone with the directory's totals; create, update and
-// delete, a deleted supplier going to the trash bin and coming back from it.
+// delete, a deleted supplier going to the trash bin and coming back from it;
+// a supplier's account (its notes and outsourced jobs with their figures) and
+// statement (80 entries for "Demo Supplies", none for the others).
 
 #include "demo_store.h"
 #include "support/test_backend.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -117,6 +120,100 @@ QJsonObject vendorPage(const QJsonArray& active, const RecordedRequest& request)
                      {"totalPages", std::max(1, (count + limit - 1) / limit)}};
 }
 
+// The figures of a supplier's account, from its notes and the jobs sent out to it.
+QJsonObject vendorMetrics(const QJsonObject& vendor, const QJsonArray& grns, const QJsonArray& repairs) {
+  constexpr double kPaidTolerance = 0.001;
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  double amount = 0, paid = 0, overdue = 0;
+  int paidCount = 0, unpaidCount = 0, partialCount = 0;
+  for (const QJsonValue& v : grns) {
+    const QJsonObject note = v.toObject();
+    amount += note.value("totalAmount").toDouble();
+    paid += note.value("paidAmount").toDouble();
+    const double balance = note.value("balanceAmount").toDouble();
+    if (balance <= kPaidTolerance) {
+      ++paidCount;
+      continue;
+    }
+    if (note.value("paidAmount").toDouble() > 0) {
+      ++partialCount;
+    } else {
+      ++unpaidCount;
+    }
+    const QDateTime due = QDateTime::fromString(note.value("dueDate").toString(), Qt::ISODateWithMs);
+    if (due.isValid() && due < now) overdue += balance;
+  }
+  double cost = 0, costPaid = 0;
+  for (const QJsonValue& v : repairs) {
+    const QJsonObject job = v.toObject();
+    const double jobCost = job.value("outsourceCost").toDouble();
+    cost += jobCost;
+    if (job.value("outsourcePaymentStatus").toString().compare("paid", Qt::CaseInsensitive) == 0) costPaid += jobCost;
+  }
+  return QJsonObject{{"totalGrnAmount", amount},
+                     {"totalGrnPaid", paid},
+                     {"currentBalance", vendor.value("currentBalance")},
+                     {"overdueBalance", overdue},
+                     {"totalOutsourceCost", cost},
+                     {"totalOutsourcePaid", costPaid},
+                     {"totalOutsourceUnpaid", cost - costPaid},
+                     {"totalGrnCount", int(grns.size())},
+                     {"paidGrnCount", paidCount},
+                     {"unpaidGrnCount", unpaidCount},
+                     {"partialGrnCount", partialCount},
+                     {"totalOutsourceCount", int(repairs.size())}};
+}
+
+// The statement of "Demo Supplies", oldest first: the opening balance, bills
+// and cash payments, one debit note, one entry without a reference, the running
+// balance ending at the supplier's 12,500.
+QJsonArray demoVendorLedger(double closingBalance) {
+  constexpr int kEntries = 80;
+  const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-kEntries);
+  QJsonArray out;
+  double balance = 0;
+  for (int i = 0; i < kEntries; ++i) {
+    QString type = QStringLiteral("GRN_BILL");
+    double debit = 0, credit = 0;
+    if (i == 0) {
+      type = QStringLiteral("OPENING_BALANCE");
+      credit = 5000;
+    } else if (i == 40) {
+      type = QStringLiteral("RETURN_DEBIT_NOTE");
+      debit = 250;
+    } else if (i % 3 == 0) {
+      type = QStringLiteral("PAYMENT");
+      debit = 1000 + 50 * (i % 4);
+    } else {
+      credit = 750 + 25 * (i % 5);
+    }
+    if (i == kEntries - 1) {
+      const double rest = closingBalance - balance;
+      type = rest >= 0 ? QStringLiteral("GRN_BILL") : QStringLiteral("PAYMENT");
+      credit = rest >= 0 ? rest : 0;
+      debit = rest >= 0 ? 0 : -rest;
+    }
+    balance += credit - debit;
+    QJsonObject entry{{"_id", QStringLiteral("vled-%1").arg(i + 1)},
+                      {"transactionType", type},
+                      {"debit", debit},
+                      {"credit", credit},
+                      {"runningBalance", balance},
+                      {"date", start.addDays(i).addSecs(3600 * (i % 9)).toString(Qt::ISODateWithMs)}};
+    if (i != 20) {
+      entry.insert("referenceNumber", type == QLatin1String("PAYMENT")
+                                          ? QStringLiteral("PAY-%1").arg(i, 4, 10, QLatin1Char('0'))
+                                          : QStringLiteral("GRN-%1").arg(i, 4, 10, QLatin1Char('0')));
+    }
+    if (type == QLatin1String("PAYMENT")) {
+      entry.insert("paymentId", QJsonObject{{"_id", QStringLiteral("vpay-%1").arg(i)}, {"paymentMethod", "CASH"}});
+    }
+    if (i == 40) entry.insert("notes", "Returned two damaged cartons");
+    out.append(entry);
+  }
+  return out;
+}
+
 }  // namespace
 
 void installVendorRoutes(TestBackend& backend, DemoStore& store) {
@@ -148,15 +245,39 @@ void installVendorRoutes(TestBackend& backend, DemoStore& store) {
   });
   backend.on("GET", "/api/v1/vendors/:id/detail", [s, data](const RecordedRequest& request) {
     const QString id = QString::fromStdString(request.pathParams.at("id"));
-    std::scoped_lock lock(s->mutex);
+    std::unique_lock lock(s->mutex);
     QJsonObject vendor;
     for (const QJsonArray* list : {&data->active, &data->deleted}) {
       const int at = vendorIndex(*list, id);
       if (at >= 0) vendor = list->at(at).toObject();
     }
     if (vendor.isEmpty()) return ScriptedResponse::message(404, QStringLiteral("Vendor not found"));
-    return ScriptedResponse::data(
-        QJsonObject{{"vendor", vendor}, {"metrics", QJsonObject{}}, {"grns", QJsonArray{}}, {"repairs", QJsonArray{}}});
+    lock.unlock();
+    const QJsonArray grns = s->grnsOfVendor ? s->grnsOfVendor(id) : QJsonArray{};
+    const QJsonArray repairs = s->repairsOutsourcedTo ? s->repairsOutsourcedTo(id) : QJsonArray{};
+    return ScriptedResponse::data(QJsonObject{
+        {"vendor", vendor}, {"metrics", vendorMetrics(vendor, grns, repairs)}, {"grns", grns}, {"repairs", repairs}});
+  });
+  backend.on("GET", "/api/v1/vendors/:id/ledger", [s, data](const RecordedRequest& request) {
+    const QString id = QString::fromStdString(request.pathParams.at("id"));
+    QJsonArray all;
+    {
+      std::scoped_lock lock(s->mutex);
+      const int at = vendorIndex(data->active, id);
+      if (at < 0 && vendorIndex(data->deleted, id) < 0) {
+        return ScriptedResponse::message(404, QStringLiteral("Vendor not found"));
+      }
+      if (id == QLatin1String("vend-demo-1")) {
+        all = demoVendorLedger(data->active.at(at).toObject().value("currentBalance").toDouble());
+      }
+    }
+    const int page = std::max(1, request.param("page").toInt());
+    const int limit = request.param("limit").toInt() > 0 ? request.param("limit").toInt() : 50;
+    QJsonArray docs;
+    for (qsizetype i = qsizetype(page - 1) * limit; i < all.size() && i < qsizetype(page) * limit; ++i) {
+      docs.append(all.at(i));
+    }
+    return ScriptedResponse::data(QJsonObject{{"docs", docs}, {"totalDocs", int(all.size())}, {"page", page}});
   });
   backend.on("POST", "/api/v1/vendors", [s, data](const RecordedRequest& request) {
     const QJsonObject body = request.json().toObject();

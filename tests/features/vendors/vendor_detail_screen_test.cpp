@@ -1,0 +1,398 @@
+// The supplier account screen against the demo back end ("Demo Supplies" with
+// its notes and 80-entry statement, "TechFix Labs" with its outsourced jobs) or
+// a scripted account: the layout, the figures, the tabs' filters and rows, the
+// statement's pages, the edit and the reload.
+
+#include "features/vendors/presentation/screens/vendor_detail_screen.h"
+
+#include "features/pos/data/local/pos_hive_service.h"
+#include "features/vendors/presentation/providers/vendor_account_provider.h"
+#include "features/vendors/presentation/screens/vendor_create_screen.h"
+#include "features/vendors/presentation/widgets/vendor_account_cards.h"
+#include "features/vendors/presentation/widgets/vendor_account_rows.h"
+#include "features/vendors/presentation/widgets/vendor_account_tabs.h"
+
+#include "core/widgets/app_date_range_chip.h"
+#include "core/widgets/app_filter_chip.h"
+#include "core/widgets/app_search_bar.h"
+#include "core/widgets/custom_text_field.h"
+#include "core/widgets/fit_list_view.h"
+#include "support/reply_gate.h"
+#include "support/shell_screen_test.h"
+#include "support/test_auth.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTimeZone>
+
+namespace {
+
+AuthState vendorOwner(std::optional<QJsonObject> permissions = std::nullopt) {
+  return testscope::signedIn(testscope::demoUser(QStringLiteral("business_owner"), std::move(permissions)));
+}
+
+VendorRecordFilter recordFilter(const QString& search, const QString& status, const QString& from = {},
+                                const QString& to = {}) {
+  VendorRecordFilter f;
+  f.search = search;
+  f.status = status;
+  f.dateFrom = from;
+  f.dateTo = to;
+  return f;
+}
+
+QStringList titles(const QList<VendorAccountRow>& rows) {
+  QStringList out;
+  for (const VendorAccountRow& r : rows) out << r.title;
+  return out;
+}
+
+class VendorDetailScreenTest : public testscope::ShellScreenTest {
+ protected:
+  VendorDetailScreenTest() {
+    serveDemo();
+    installLocationRoutes(backend, demo);
+    installCatalogueRoutes(backend, demo);
+    installCustomerRoutes(backend, demo);
+    installVendorRoutes(backend, demo);
+    installGrnRoutes(backend, demo);
+    installRepairRoutes(backend, demo);
+    session = vendorOwner();
+    extraOverrides.push_back(posHiveProvider.overrideWithValue(testscope::posStore(QStringLiteral("vendor-detail"))));
+  }
+
+  VendorDetailScreen* screen() const { return page<VendorDetailScreen>(); }
+  bool shows(const QString& body) {
+    return testui::waitUntil([&] { return screen() && screen()->shownBody() == body; });
+  }
+  void openAccount(const QString& id, int width = 1440, bool dark = false) {
+    open(QStringLiteral("/vendors/") + id, QSize(width, 900), dark);
+  }
+  void selectTab(int index) {
+    screen()->tabBar()->setCurrentIndex(index);
+    ASSERT_TRUE(testui::waitUntil([&] {
+      return screen()->shownBody() == QLatin1String("content") && screen()->tabBar() &&
+             screen()->tabBar()->currentIndex() == index;
+    }));
+    settle();
+  }
+  void type(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    QTest::keyClicks(edit, text);
+  }
+  void serveDetail(const QJsonObject& data) {
+    backend.on("GET", "/api/v1/vendors/:id/detail",
+               [data](const RecordedRequest&) { return ScriptedResponse::data(data); });
+  }
+};
+
+TEST(VendorAccountRows, GrnRowsBadgesAndFilters) {
+  const VendorAccountRows::Palette c = VendorAccountRows::palette(false);
+  const QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
+  const auto note = [](QJsonObject json) {
+    json.insert("_id", "n");
+    return GrnModel::fromJson(json);
+  };
+  struct Case {
+    const char* what;
+    QJsonObject json;
+    QString badge;
+    QColor badgeColor;
+    QString footer;
+    QColor footerColor;
+  };
+  const QList<Case> cases{
+      {"settled within the tolerance",
+       {{"totalAmount", 100}, {"paidAmount", 99.9995}, {"balanceAmount", 0.0005}},
+       "PAID",
+       c.green,
+       "Bal: Rs. 0.00",
+       c.orange},
+      {"a part paid balance below a cent",
+       {{"totalAmount", 100}, {"paidAmount", 50}, {"balanceAmount", 0.002}, {"paymentStatus", "UNPAID"}},
+       "PARTIAL",
+       c.orange,
+       "Bal: Rs. 0.00",
+       c.orange},
+      {"unpaid past due",
+       {{"totalAmount", 100}, {"balanceAmount", 100}, {"dueDate", "2026-03-01T00:00:00Z"}},
+       "OVERDUE",
+       c.red,
+       "Bal: Rs. 100.00",
+       c.red},
+      {"unpaid without due date",
+       {{"totalAmount", 100}, {"balanceAmount", 100}},
+       "CREDIT",
+       c.deepOrange,
+       "Bal: Rs. 100.00",
+       c.orange},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const VendorAccountRow row = VendorAccountRows::grnRow(note(k.json), QStringLiteral("Rs."), now, c);
+    ASSERT_EQ(row.badges.size(), 2);
+    EXPECT_EQ(row.badges[0].text, k.badge);
+    EXPECT_EQ(row.badges[0].color, k.badgeColor);
+    EXPECT_EQ(row.footer, k.footer);
+    EXPECT_EQ(row.footerColor, k.footerColor);
+  }
+
+  const GrnModel lines =
+      note({{"grnNumber", ""},
+            {"status", "received"},
+            {"grnDate", "2026-03-07T20:15:00Z"},
+            {"items",
+             QJsonArray{QJsonObject{{"productName", "Ceylon Black Tea 200g"}, {"quantityReceived", 5}},
+                        QJsonObject{{"productName", "Sugar 1kg"},
+                                    {"quantityReceived", 2.5},
+                                    {"serialNumbers", QJsonArray{QJsonObject{{"serials", QJsonArray{"SN-1"}}}}}}}}});
+  const VendorAccountRow row = VendorAccountRows::grnRow(lines, QStringLiteral("Rs."), now, c);
+  EXPECT_EQ(row.title, "GRN-Pending");
+  EXPECT_EQ(row.summary, "Ceylon Black Tea 200g (x5.0), Sugar 1kg (x2.5)");
+  EXPECT_EQ(row.lines.last(), "Mar 08, 2026");  // Sri Lanka's day of a UTC evening
+  EXPECT_EQ(row.badges[1].text, "RECEIVED");
+  EXPECT_EQ(row.badges[1].color, c.green);
+
+  struct FilterCase {
+    VendorRecordFilter filter;
+    bool passes;
+  };
+  const QList<FilterCase> filters{
+      {recordFilter("", "RECEIVED"), true},
+      {recordFilter("", "DRAFT"), false},
+      {recordFilter("pending", ""), false},
+      {recordFilter("sn-1", ""), true},
+      {recordFilter("sugar", ""), true},
+      {recordFilter("", "", "2026-03-08", "2026-03-08"), true},
+      {recordFilter("", "", "2026-03-07", "2026-03-07"), false},
+  };
+  for (const FilterCase& f : filters) {
+    SCOPED_TRACE((f.filter.search + f.filter.status + f.filter.dateFrom).toStdString());
+    EXPECT_EQ(VendorAccountRows::grnPasses(lines, f.filter), f.passes);
+  }
+  EXPECT_FALSE(VendorAccountRows::grnPasses(note({{"status", "PENDING_APPROVAL"}}), recordFilter("", "RECEIVED")));
+  EXPECT_EQ((recordFilter("", "", "2026-03-08", "2026-03-08").rangeLabel()), "08 Mar 2026");
+  EXPECT_EQ((recordFilter("", "", "2026-03-01", "2026-03-05").rangeLabel()), QStringLiteral("01 Mar \u2013 05 Mar"));
+}
+
+TEST(VendorAccountRows, LedgerEntriesReadAsCards) {
+  const VendorAccountRows::Palette c = VendorAccountRows::palette(false);
+  const auto row = [&c](const QJsonObject& json) {
+    return VendorAccountRows::ledgerRow(VendorLedgerEntryModel::fromJson(json), QStringLiteral("Rs."), c);
+  };
+  const VendorAccountRow cash =
+      row({{"transactionType", "PAYMENT"}, {"debit", 1000}, {"paymentId", QJsonObject{{"paymentMethod", "CASH"}}}});
+  EXPECT_EQ(cash.badges[0].text, QStringLiteral("PAYMENT \u2022 CASH"));
+  EXPECT_EQ(cash.amount, "-Rs. 1,000.00");
+  EXPECT_EQ(cash.amountColor, c.green);
+  EXPECT_EQ(row({{"transactionType", "PAYMENT"}, {"paymentId", QJsonObject{{"paymentMethod", ""}}}}).badges[0].text,
+            "PAYMENT");
+  const VendorAccountRow bill = row({{"transactionType", "GRN_BILL"},
+                                     {"credit", 1500},
+                                     {"runningBalance", 4500},
+                                     {"referenceNumber", "GRN-1"},
+                                     {"date", "2026-03-07T20:15:00Z"}});
+  EXPECT_EQ(bill.amount, "+Rs. 1,500.00");
+  EXPECT_EQ(bill.footer, "Running Balance: Rs. 4,500.00");
+  EXPECT_EQ(bill.lines.last(), "08 Mar 2026, 01:45 AM");
+  const VendorAccountRow note = row({{"transactionType", "RETURN_DEBIT_NOTE"}, {"credit", 75}});
+  EXPECT_EQ(note.badges[0].text, "DEBIT NOTE");
+  EXPECT_EQ(note.badges[0].color, c.blue);
+  EXPECT_TRUE(note.amount.startsWith('+'));
+  const VendorAccountRow opening = row({{"transactionType", "OPENING_BALANCE"}, {"runningBalance", -20}});
+  EXPECT_EQ(opening.badges[0].text, "OPENING_BALANCE");
+  EXPECT_EQ(opening.badges[0].color, c.deepOrange);
+  EXPECT_EQ(opening.title, "OPENING_BALANCE");
+  EXPECT_EQ(opening.lines.last(), "-");
+  EXPECT_EQ(opening.footer, "Running Balance: -Rs. 20.00");
+}
+
+TEST(VendorAccountCards, ProfileRowsAndFigureSets) {
+  VendorModel v;
+  v.contactPerson = "Sunil";
+  EXPECT_EQ(VendorProfileCard::rowTexts(v, "Rs."),
+            QStringList({"CONTACT PERSON: Sunil", "PHONE NUMBER: -", "EMAIL ADDRESS: -", "ADDRESS: -"}));
+  v.creditPeriodDays = 30;
+  v.creditLimit = 5000;
+  EXPECT_EQ(VendorProfileCard::rowTexts(v, "Rs.").mid(4),
+            QStringList({"CREDIT PERIOD: 30 Days", "CREDIT LIMIT: Rs. 5,000.00"}));
+
+  const VendorAccountRows::Palette c = VendorAccountRows::palette(false);
+  VendorMetricsModel m;
+  auto grn = VendorMetricsConsole::cards("grn", m, "Rs.", false);
+  EXPECT_EQ(grn.size(), 3);  // no overdue card at 0
+  EXPECT_EQ(grn[2].accent, c.green);
+  m.currentBalance = -1000;
+  m.overdueBalance = 10;
+  grn = VendorMetricsConsole::cards("grn", m, "Rs.", false);
+  ASSERT_EQ(grn.size(), 4);
+  EXPECT_EQ(grn[2].figure, "-Rs. 1,000.00");
+  EXPECT_EQ(grn[3].label, "Overdue Balance");
+  EXPECT_EQ(VendorMetricsConsole::cards("ledger", m, "Rs.", false)[0].label, "Current Outstanding Debt");
+}
+
+TEST_F(VendorDetailScreenTest, WalkThroughTheAccountOfDemoSupplies) {
+  open(QStringLiteral("/vendors"), QSize(1440, 900));
+  ASSERT_TRUE(testui::waitUntil([&] { return !gets("/api/v1/vendors").empty(); }));
+  settle();
+  router->go(QStringLiteral("/vendors/vend-demo-1"));
+  ASSERT_TRUE(shows(QStringLiteral("content")));
+  EXPECT_EQ(gets("/api/v1/vendors/vend-demo-1/detail").size(), 1u);
+  EXPECT_EQ(screen()->title(), "Demo Supplies");
+  EXPECT_TRUE(testui::waitUntil([&] { return screen()->isTwoColumns(); })) << screen()->width();
+  EXPECT_EQ(screen()->tabLabels().size(), 3);
+  EXPECT_TRUE(shownText(QStringLiteral("Sunil")) != nullptr);
+  EXPECT_TRUE(shownText(QStringLiteral("Rs. 12,500.00")) != nullptr);
+  shot(QStringLiteral("vendor_detail_grns_wide"));
+
+  VendorRecordsTabView* grns = screen()->recordsTab();
+  ASSERT_NE(grns, nullptr);
+  type(grns->searchBar()->lineEdit(), QStringLiteral("SN-VD-001"));
+  ASSERT_TRUE(testui::waitUntil([&] { return grns->shownRows().size() == 1; }));
+  EXPECT_EQ(grns->shownRows()[0].title, "GRN-VD-07");
+  EXPECT_EQ(grns->shownRows()[0].lines.last(), "Mar 08, 2026");
+  grns->setSearch(QString());
+  grns->setRange("2026-03-08", "2026-03-08");
+  EXPECT_EQ(titles(grns->shownRows()), QStringList({"GRN-VD-07"}));
+  grns->setRange("2026-03-07", "2026-03-07");
+  EXPECT_TRUE(grns->shownRows().isEmpty());
+  EXPECT_EQ(grns->emptyText(), "No Goods Received Notes matching the search/filters.");
+  shot(QStringLiteral("vendor_detail_grns_filtered_empty"));
+  grns->clearFilters();
+  EXPECT_TRUE(grns->searchBar()->lineEdit()->text().isEmpty());
+  grns->setSearch(QStringLiteral("SN-VD-001"));
+  settle();
+  // By keyboard: the row list takes the focus, Down picks the row, Return opens it.
+  grns->listView()->setFocus();
+  QTest::keyClick(grns->listView(), Qt::Key_Down);
+  QTest::keyClick(grns->listView(), Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen() == nullptr; }));
+  EXPECT_EQ(router->location(), "/grns/grn-vd-7");
+  EXPECT_TRUE(waitForText(QStringLiteral("GRN-VD-07")));
+  router->pop();
+  ASSERT_TRUE(testui::waitUntil([&] { return screen() != nullptr; }));
+  settle();
+  EXPECT_EQ(gets("/api/v1/vendors/vend-demo-1/detail").size(), 1u);
+
+  selectTab(2);
+  VendorLedgerTabView* ledger = screen()->ledgerTab();
+  ASSERT_NE(ledger, nullptr);
+  ASSERT_TRUE(testui::waitUntil([&] { return ledger->shownRows().size() == 50; }));
+  settle();
+  shot(QStringLiteral("vendor_detail_ledger_wide"));
+  QScrollBar* bar = screen()->scrollArea()->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  ASSERT_TRUE(testui::waitUntil([&] { return ledger->shownRows().size() == 80; }));
+  EXPECT_EQ(ledger->shownRows().last().footer, "Running Balance: Rs. 12,500.00");
+  EXPECT_EQ(gets("/api/v1/vendors/vend-demo-1/ledger").back().query, "page=2&limit=50");
+
+  ASSERT_NE(screen()->editButton(), nullptr);
+  QTest::mouseClick(screen()->editButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return page<VendorCreateScreen>() != nullptr; }));
+  VendorCreateScreen* form = page<VendorCreateScreen>();
+  ASSERT_TRUE(testui::waitUntil([&] { return form->shownBody() == QLatin1String("form"); }));
+  EXPECT_EQ(form->phoneField()->lineEdit()->text(), "011 234 5678");
+  EXPECT_EQ(gets("/api/v1/vendors/vend-demo-1/detail").size(), 1u);
+  form->phoneField()->lineEdit()->selectAll();
+  type(form->phoneField()->lineEdit(), QStringLiteral("011 999 0000"));
+  QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return gets("/api/v1/vendors/vend-demo-1/detail").size() == 2u; }));
+  ASSERT_TRUE(shows(QStringLiteral("content")));
+  EXPECT_EQ(backend.count("PUT", "/api/v1/vendors/vend-demo-1"), 1);
+  EXPECT_TRUE(waitForText(QStringLiteral("011 999 0000")));
+
+  router->go(QStringLiteral("/vendors/vend-techfix"));
+  ASSERT_TRUE(testui::waitUntil([&] { return screen() && screen()->title() == "TechFix Labs"; }));
+  selectTab(1);
+  VendorRecordsTabView* repairs = screen()->recordsTab();
+  ASSERT_NE(repairs, nullptr);
+  ASSERT_EQ(repairs->shownRows().size(), 4);
+  const VendorAccountRows::Palette c = VendorAccountRows::palette(false);
+  const VendorAccountRow sent = repairs->shownRows()[0];
+  EXPECT_EQ(sent.badges[0].text, "SENT FOR REPAIR");
+  EXPECT_EQ(sent.badges[0].color, c.amber);
+  repairs->setStatus("SENT_FOR_REPAIR");
+  EXPECT_EQ(repairs->shownRows().size(), 1);
+  repairs->setStatus(QString());
+  repairs->setPayment("paid");
+  ASSERT_EQ(repairs->shownRows().size(), 1);
+  EXPECT_EQ(repairs->shownRows()[0].badges[1].color, c.green);
+  repairs->setPayment(QString());
+  repairs->setSearch("part-sn-9");
+  EXPECT_EQ(titles(repairs->shownRows()), QStringList({"REP-TF-004"}));
+  repairs->clearFilters();
+  EXPECT_TRUE(shownText(QStringLiteral("Customer: Unknown Customer")) == nullptr);  // painted, not a label
+  bool unknown = false;
+  for (const VendorAccountRow& r : repairs->shownRows())
+    unknown = unknown || r.lines.contains("Customer: Unknown Customer");
+  EXPECT_TRUE(unknown);
+  shot(QStringLiteral("vendor_detail_repairs_wide"));
+}
+
+TEST_F(VendorDetailScreenTest, LayoutPermissionsAndTheEmptyAndFailedStates) {
+  session = vendorOwner(QJsonObject{{"repairs_view", false}, {"vendors_update", false}});
+  serveDetail(QJsonObject{{"vendor", QJsonObject{{"name", "Empty Co"}, {"phone", ""}}}});
+  backend.onJson("GET", "/api/v1/vendors/:id/ledger", 200, QJsonObject{{"data", QJsonObject{{"docs", QJsonArray{}}}}});
+  openAccount(QStringLiteral("v-empty"), 500);
+  ASSERT_TRUE(shows(QStringLiteral("content")));
+  EXPECT_EQ(screen()->tabLabels(), QStringList({"GRNs (0)", "Statement / Ledger"}));
+  EXPECT_EQ(screen()->editButton(), nullptr);
+  EXPECT_FALSE(screen()->isTwoColumns());
+  EXPECT_EQ(screen()->recordsTab()->emptyText(), "No Goods Received Notes associated with this supplier.");
+  shot(QStringLiteral("vendor_detail_empty_narrow"));
+  selectTab(1);
+  EXPECT_EQ(screen()->tabKey(), "ledger");
+  EXPECT_EQ(screen()->metricsConsole()->labels().first(), "Current Outstanding Debt");
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->ledgerTab()->shownBody() == "empty"; }));
+  shot(QStringLiteral("vendor_detail_ledger_empty_narrow"));
+
+  EXPECT_EQ(VendorDetailScreen::innerWidth(832), 800);
+  EXPECT_EQ(VendorDetailScreen::innerWidth(833), 801);
+
+  // A failed statement, then retry; a failed account with its panel.
+  backend.onJson("GET", "/api/v1/vendors/:id/ledger", 500, QJsonObject{{"message", "Ledger down"}});
+  session = vendorOwner();
+  openAccount(QStringLiteral("v-empty"), 1440, true);
+  ASSERT_TRUE(shows(QStringLiteral("content")));
+  selectTab(2);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->ledgerTab()->shownBody() == "error"; }));
+  EXPECT_TRUE(screen()->ledgerTab()->errorText().startsWith("Failed to load statement: "));
+  EXPECT_TRUE(screen()->ledgerTab()->errorText().contains("Ledger down"));
+  shot(QStringLiteral("vendor_detail_ledger_failed_dark"));
+  const std::size_t before = gets("/api/v1/vendors/v-empty/ledger").size();
+  QTest::mouseClick(screen()->ledgerTab()->retryButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return gets("/api/v1/vendors/v-empty/ledger").size() == before + 1; }));
+
+  // Losing the repairs permission on the Repairs tab: two tabs, the first selected.
+  selectTab(1);
+  EXPECT_EQ(screen()->tabKey(), "repairs");
+  static_cast<TestAuth&>(container->read(authProvider)).set(vendorOwner(QJsonObject{{"repairs_view", false}}));
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->tabLabels().size() == 2; }));
+  EXPECT_EQ(screen()->tabKey(), "grn");
+
+  backend.onJson("GET", "/api/v1/vendors/:id/detail", 404, QJsonObject{{"message", "Vendor not found"}});
+  openAccount(QStringLiteral("v-gone"));
+  ASSERT_TRUE(shows(QStringLiteral("error")));
+  EXPECT_TRUE(screen()->errorLabel()->text().contains("Vendor not found"));
+  shot(QStringLiteral("vendor_detail_error"));
+  const auto gate = ReplyGate::make();
+  backend.on("GET", "/api/v1/vendors/:id/detail", [gate](const RecordedRequest&) {
+    ScriptedResponse r = ScriptedResponse::data(QJsonObject{{"vendor", QJsonObject{{"name", "Back"}}}});
+    r.gate = gate;
+    return r;
+  });
+  QTest::mouseClick(screen()->retryButton(), Qt::LeftButton);
+  ASSERT_TRUE(shows(QStringLiteral("loading")));
+  EXPECT_EQ(screen()->title(), "Supplier Profile");
+  EXPECT_EQ(screen()->editButton(), nullptr);
+  gate->open();
+  ASSERT_TRUE(shows(QStringLiteral("content")));
+  EXPECT_EQ(screen()->title(), "Back");
+}
+
+}  // namespace
