@@ -1,11 +1,13 @@
-# Cheques: the register's summary, its repository and the register's holder
-# (no widgets: the profit-and-loss tab reads the summary).
+# Cheques: the records, their repository and the register's holder with its
+# lookups (no widgets: the dashboard, the invoice form and the profit-and-loss
+# tab read them); above them, the register, the form and the detail screens.
 set(_chq "${CMAKE_CURRENT_LIST_DIR}")
-kavori_add_library(kavori_feature_cheques
+kavori_add_library(kavori_feature_cheques_records
   SOURCES
     ${_chq}/data/models/cheque_summary_model.h ${_chq}/data/models/cheque_summary_model.cpp
+    ${_chq}/data/models/cheque_model.h ${_chq}/data/models/cheque_model.cpp
     ${_chq}/domain/repositories/cheque_repository.h
     ${_chq}/data/repositories/cheque_repository_impl.h ${_chq}/data/repositories/cheque_repository_impl.cpp
     ${_chq}/presentation/providers/cheque_provider.h ${_chq}/presentation/providers/cheque_provider.cpp
   LIBS kavori_core)
-list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_cheques)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_cheques_records)

@@ -1,0 +1,3 @@
+kavori_test_sources(features_cheques_tests
+  SOURCES cheques/cheque_records_test.cpp
+  LIBS kavori_feature_cheques_records)
