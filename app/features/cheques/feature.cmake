@@ -11,3 +11,11 @@ kavori_add_library(kavori_feature_cheques_records
     ${_chq}/presentation/providers/cheque_provider.h ${_chq}/presentation/providers/cheque_provider.cpp
   LIBS kavori_core)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_cheques_records)
+
+kavori_add_library(kavori_feature_cheques GUI
+  SOURCES
+    ${_chq}/presentation/utils/cheque_register.h ${_chq}/presentation/utils/cheque_register.cpp
+    ${_chq}/presentation/widgets/cheque_list_model.h ${_chq}/presentation/widgets/cheque_list_model.cpp
+    ${_chq}/presentation/screens/cheques_screen.h ${_chq}/presentation/screens/cheques_screen.cpp
+  LIBS kavori_core kavori_feature_cheques_records kavori_session kavori_feature_business kavori_shared)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_cheques)
