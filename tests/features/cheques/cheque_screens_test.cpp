@@ -81,8 +81,8 @@ TEST_F(ChequesScreenTest, RegisterFollowsTabsChipsAndSearch) {
   ASSERT_GE(shown, 12);
   EXPECT_EQ(screen()->listModel()->index(0).data(ChequeListModel::RowNumberRole).toInt(), shown);
   EXPECT_EQ(screen()->listModel()->index(shown - 1).data(ChequeListModel::RowNumberRole).toInt(), 1);
+  EXPECT_TRUE(testui::waitUntil([&] { return screen()->tileValues().at(2) == "2 chq(s) (Rs. 37,500.50)"; }));
   EXPECT_TRUE(screen()->tileValues().at(0).startsWith("Rs. "));
-  EXPECT_TRUE(screen()->tileValues().at(2).startsWith("2 chq(s) (Rs. 37,500.50)"));
   shot(QStringLiteral("cheques_register_wide_light"));
 
   // Two letters filter nothing; a branch name filters after the pause.
@@ -141,7 +141,7 @@ TEST_F(ChequesScreenTest, ErrorEmptyAndCurrency) {
   open(QStringLiteral("/cheques"), QSize(1440, 900));
   ASSERT_TRUE(testui::waitUntil([&] { return screen() && screen()->currencyCode() == "USD"; }));
   ASSERT_TRUE(showing("list"));
-  EXPECT_TRUE(screen()->tileValues().at(2).contains("$ 37,500.50"));
+  EXPECT_TRUE(testui::waitUntil([&] { return screen()->tileValues().at(2).contains("$ 37,500.50"); }));
   EXPECT_EQ(ChequeCard::amountText(screen()->listModel()->chequeAt(0), screen()->currencyCode()).left(2), "$ ");
 }
 
