@@ -16,6 +16,10 @@ kavori_add_library(kavori_feature_cheques GUI
   SOURCES
     ${_chq}/presentation/utils/cheque_register.h ${_chq}/presentation/utils/cheque_register.cpp
     ${_chq}/presentation/widgets/cheque_list_model.h ${_chq}/presentation/widgets/cheque_list_model.cpp
+    ${_chq}/presentation/utils/cheque_actions.h ${_chq}/presentation/utils/cheque_actions.cpp
+    ${_chq}/presentation/widgets/cheque_status_dialog.h ${_chq}/presentation/widgets/cheque_status_dialog.cpp
     ${_chq}/presentation/screens/cheques_screen.h ${_chq}/presentation/screens/cheques_screen.cpp
-  LIBS kavori_core kavori_feature_cheques_records kavori_session kavori_feature_business kavori_shared)
+    ${_chq}/presentation/screens/cheque_detail_screen.h ${_chq}/presentation/screens/cheque_detail_screen.cpp
+  LIBS kavori_core kavori_feature_cheques_records kavori_session kavori_feature_business kavori_shared
+       kavori_feature_cash_drawer_records)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_cheques)

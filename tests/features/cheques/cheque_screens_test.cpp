@@ -2,9 +2,12 @@
 // seeded register (24 cheques) or a scripted failure.
 
 #include "features/cheques/presentation/providers/cheque_provider.h"
+#include "features/cheques/presentation/screens/cheque_detail_screen.h"
 #include "features/cheques/presentation/screens/cheques_screen.h"
+#include "features/cheques/presentation/utils/cheque_actions.h"
 #include "features/cheques/presentation/utils/cheque_register.h"
 #include "features/cheques/presentation/widgets/cheque_list_model.h"
+#include "features/cheques/presentation/widgets/cheque_status_dialog.h"
 
 #include "core/services/time_sync_service.h"
 #include "core/utils/app_toast.h"
@@ -14,6 +17,7 @@
 #include "core/widgets/toast_card.h"
 #include "support/shell_screen_test.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -157,6 +161,147 @@ TEST_F(ChequesScreenTest, WithoutTheRightAccessDenied) {
   bool titled = false;
   for (QLabel* l : denied.findChildren<QLabel*>()) titled = titled || l->text() == "Access Denied";
   EXPECT_TRUE(titled);
+}
+
+TEST(ChequeActionsTest, OfferedByStatusAndType) {
+  struct Case {
+    const char* type;
+    const char* status;
+    QStringList buttons;
+  };
+  const QList<Case> cases{
+      {"RECEIVED", "PENDING", {"Deposit", "Mark Cleared", "Mark Bounced", "Cancel Cheque"}},
+      {"ISSUED", "PENDING", {"Mark Cleared", "Mark Bounced", "Cancel Cheque"}},
+      {"RECEIVED", "DEPOSITED", {"Mark Cleared", "Mark Bounced"}},
+      {"RECEIVED", "CLEARED", {}},
+      {"RECEIVED", "BOUNCED", {}},
+      {"ISSUED", "CANCELLED", {}},
+      {"RECEIVED", "ON_HOLD", {}},
+      {"RECEIVED", "pending", {}},  // compared exactly
+  };
+  for (const Case& c : cases) {
+    ChequeModel cheque;
+    cheque.chequeType = c.type;
+    cheque.status = c.status;
+    QStringList buttons;
+    for (const ChequeAction& a : ChequeActions::offeredFor(cheque)) buttons << a.button;
+    EXPECT_EQ(buttons, c.buttons) << c.type << " " << c.status;
+  }
+}
+
+class ChequeDetailTest : public ChequesScreenTest {
+ protected:
+  ChequeDetailScreen* detail() const { return page<ChequeDetailScreen>(); }
+  bool content() {
+    return testui::waitUntil([&] { return detail() && detail()->shownBody() == QLatin1String("content"); });
+  }
+  QPushButton* action(const QString& text) const {
+    for (QPushButton* b : detail()->actionButtons()) {
+      if (b->text() == text) return b;
+    }
+    return nullptr;
+  }
+  ChequeStatusDialog* dialog() const {
+    for (ChequeStatusDialog* d : root->findChildren<ChequeStatusDialog*>()) {
+      if (d->isVisible()) return d;
+    }
+    return nullptr;
+  }
+  bool dialogOpen() {
+    const bool shown = testui::waitUntil([&] { return dialog() && dialog()->isVisible(); });
+    settle();
+    return shown;
+  }
+  // Closed and gone, its answer handed back.
+  bool dialogClosed() {
+    return testui::waitUntil([&] { return !dialog() && !detail()->isAsking(); });
+  }
+  std::vector<RecordedRequest> putsTo(const std::string& id) const {
+    std::vector<RecordedRequest> out;
+    for (const RecordedRequest& r : backend.requests()) {
+      if (r.method == "PUT" && r.path == "/api/v1/cheques/" + id + "/status") out.push_back(r);
+    }
+    return out;
+  }
+};
+
+// A deposited cheque: the bounce needs its reason and sends the account it was
+// deposited into; a pending one is deposited, then cleared into the first
+// account, which the ledger shows.
+TEST_F(ChequeDetailTest, StatusChangesThroughTheDialog) {
+  open(QStringLiteral("/cheques/chq-demo-7"), QSize(1440, 900));
+  ASSERT_TRUE(content());
+  EXPECT_EQ(detail()->actionButtons().size(), 2);
+  EXPECT_TRUE(detail()->facts().contains("Cheque Type: RECEIVED (INWARD)"));
+  shot(QStringLiteral("cheque_detail_deposited_light"));
+
+  QTest::mouseClick(action("Mark Cleared"), Qt::LeftButton);
+  ASSERT_TRUE(dialogOpen());
+  ASSERT_NE(dialog()->accountPicker(), nullptr);
+  EXPECT_EQ(dialog()->accountPicker()->currentData().toString(), "bank-commercial-1");
+  shot(QStringLiteral("cheque_dialog_clear"));
+  QTest::mouseClick(dialog()->cancelButton(), Qt::LeftButton);
+  ASSERT_TRUE(dialogClosed());
+
+  QTest::mouseClick(action("Mark Bounced"), Qt::LeftButton);
+  ASSERT_TRUE(dialogOpen());
+  shot(QStringLiteral("cheque_dialog_bounce"));
+  dialog()->reasonField()->setText("   ");
+  QTest::mouseClick(dialog()->confirmButton(), Qt::LeftButton);
+  ASSERT_NE(AppToast::current(), nullptr);
+  EXPECT_EQ(AppToast::current()->message(), "Please provide a bounce reason.");
+  EXPECT_TRUE(putsTo("chq-demo-7").empty());
+  QTest::keyClicks(dialog()->reasonField(), "Insufficient funds");
+  QTest::mouseClick(dialog()->confirmButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return !putsTo("chq-demo-7").empty(); }));
+  EXPECT_EQ(putsTo("chq-demo-7").back().body,
+            R"({"status":"BOUNCED","bankAccountId":"bank-commercial-1","bounceReason":"Insufficient funds"})");
+  ASSERT_TRUE(testui::waitUntil([&] { return content() && detail()->actionButtons().isEmpty(); }));
+
+  open(QStringLiteral("/cheques/chq-demo-1"), QSize(1440, 900));
+  ASSERT_TRUE(content());
+  EXPECT_EQ(detail()->actionButtons().size(), 4);
+  QTest::mouseClick(action("Deposit"), Qt::LeftButton);
+  ASSERT_TRUE(dialogOpen());
+  shot(QStringLiteral("cheque_dialog_deposit"));
+  QTest::mouseClick(dialog()->confirmButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return !putsTo("chq-demo-1").empty(); }));
+  EXPECT_EQ(putsTo("chq-demo-1").back().body, R"({"status":"DEPOSITED","bankAccountId":"bank-commercial-1"})");
+  ASSERT_TRUE(testui::waitUntil([&] { return content() && detail()->actionButtons().size() == 2; }));
+  double before = 0;
+  {
+    std::lock_guard lock(demo.mutex);
+    before = demo.bankBalance;
+  }
+  QTest::mouseClick(action("Mark Cleared"), Qt::LeftButton);
+  ASSERT_TRUE(dialogOpen());
+  QTest::mouseClick(dialog()->confirmButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return content() && detail()->actionButtons().isEmpty(); }));
+  EXPECT_EQ(detail()->historyLines(), QStringList({"Cleared/Updated Status: DEPOSITED | By: Demo Owner",
+                                                   "Cleared/Updated Status: CLEARED | By: Demo Owner"}));
+  {
+    std::lock_guard lock(demo.mutex);
+    EXPECT_DOUBLE_EQ(demo.bankBalance, before + 25000);
+  }
+  shot(QStringLiteral("cheque_detail_cleared_light"));
+}
+
+// An unknown id shows the error with "Retry"; a repair link opens nothing.
+TEST_F(ChequeDetailTest, ErrorRetryAndLinks) {
+  open(QStringLiteral("/cheques/nope"), QSize(1440, 900));
+  ASSERT_TRUE(testui::waitUntil([&] { return detail() && detail()->shownBody() == QLatin1String("error"); }));
+  EXPECT_EQ(detail()->errorText(), "Error: Cheque not found");
+  ASSERT_NE(detail()->retryButton(), nullptr);
+  shot(QStringLiteral("cheque_detail_error"));
+
+  open(QStringLiteral("/cheques/chq-demo-6"), QSize(500, 900), true);
+  ASSERT_TRUE(content());
+  ASSERT_NE(detail()->linkedButton(), nullptr);
+  EXPECT_EQ(detail()->linkedButton()->text(), "Open Linked Repair (REP-0012)");
+  QTest::mouseClick(detail()->linkedButton(), Qt::LeftButton);
+  settle(200);
+  EXPECT_EQ(router->location(), "/cheques/chq-demo-6");
+  shot(QStringLiteral("cheque_detail_narrow_dark"));
 }
 
 }  // namespace
