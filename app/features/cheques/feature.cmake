@@ -20,6 +20,8 @@ kavori_add_library(kavori_feature_cheques GUI
     ${_chq}/presentation/widgets/cheque_status_dialog.h ${_chq}/presentation/widgets/cheque_status_dialog.cpp
     ${_chq}/presentation/screens/cheques_screen.h ${_chq}/presentation/screens/cheques_screen.cpp
     ${_chq}/presentation/screens/cheque_detail_screen.h ${_chq}/presentation/screens/cheque_detail_screen.cpp
+    ${_chq}/presentation/screens/cheque_create_screen.h ${_chq}/presentation/screens/cheque_create_screen.cpp
   LIBS kavori_core kavori_feature_cheques_records kavori_session kavori_feature_business kavori_shared
-       kavori_feature_cash_drawer_records)
+       kavori_feature_cash_drawer_records kavori_feature_customers_records kavori_feature_vendors_records
+       kavori_pickers)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_cheques)

@@ -3,6 +3,7 @@
 #include "features/appointments/presentation/screens/appointments_screen.h"
 #include "features/bookings/presentation/screens/room_create_edit_screen.h"
 #include "features/bookings/presentation/screens/rooms_list_screen.h"
+#include "features/cheques/presentation/screens/cheque_create_screen.h"
 #include "features/cheques/presentation/screens/cheque_detail_screen.h"
 #include "features/cheques/presentation/screens/cheques_screen.h"
 #include "features/documents/presentation/screens/documents_screen.h"
@@ -267,6 +268,8 @@ RouteList getDocumentsBranchRoutes() {
        [](const PageContext& c) -> QWidget* { return new GrnApprovalScreen(c.container, c.router); }},
       {"/grns/:id", &grnDetailPage},
       {"/cheques", [](const PageContext& c) -> QWidget* { return new ChequesScreen(c.container, c.router); }},
+      {"/cheques/create",
+       [](const PageContext& c) -> QWidget* { return new ChequeCreateScreen(c.container, c.router); }},
       {"/cheques/:id",
        [](const PageContext& c) -> QWidget* {
          return new ChequeDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")));

@@ -2,18 +2,27 @@
 // seeded register (24 cheques) or a scripted failure.
 
 #include "features/cheques/presentation/providers/cheque_provider.h"
+#include "features/cheques/presentation/screens/cheque_create_screen.h"
 #include "features/cheques/presentation/screens/cheque_detail_screen.h"
 #include "features/cheques/presentation/screens/cheques_screen.h"
 #include "features/cheques/presentation/utils/cheque_actions.h"
 #include "features/cheques/presentation/utils/cheque_register.h"
 #include "features/cheques/presentation/widgets/cheque_list_model.h"
 #include "features/cheques/presentation/widgets/cheque_status_dialog.h"
+#include "features/invoices/domain/repositories/invoice_repository.h"
+#include "features/invoices/presentation/screens/invoice_create_screen.h"
+#include "features/invoices/presentation/screens/invoice_step2_screen.h"
+#include "features/invoices/presentation/widgets/invoice_step2_screen/payment_info_card.h"
+#include "features/pos/data/local/pos_hive_service.h"
 
 #include "core/services/time_sync_service.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_filter_chip.h"
+#include "core/widgets/app_floating_button.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/custom_text_field.h"
+#include "core/widgets/search_picker.h"
 #include "core/widgets/toast_card.h"
 #include "support/shell_screen_test.h"
 
@@ -302,6 +311,154 @@ TEST_F(ChequeDetailTest, ErrorRetryAndLinks) {
   settle(200);
   EXPECT_EQ(router->location(), "/cheques/chq-demo-6");
   shot(QStringLiteral("cheque_detail_narrow_dark"));
+}
+
+TEST(ChequeFormRulesTest, AmountFaults) {
+  for (const char* bad : {"0", "-5", "inf", "abc"}) {
+    EXPECT_EQ(ChequeCreateScreen::amountFault(bad), "Invalid amount value") << bad;
+  }
+  EXPECT_EQ(ChequeCreateScreen::amountFault("  "), "Amount required");
+  EXPECT_FALSE(ChequeCreateScreen::amountFault(" 1500.50 "));
+}
+
+class ChequeFlowTest : public ChequeDetailTest {
+ protected:
+  ChequeFlowTest() {
+    installDashboardRoutes(backend, demo);
+    // The invoice form reads the point of sale's store.
+    extraOverrides.push_back(posHiveProvider.overrideWithValue(testscope::posStore(QStringLiteral("cheque-flow-pos"))));
+  }
+  ChequeCreateScreen* form() const { return page<ChequeCreateScreen>(); }
+  // Types into the picker and picks the result of that name.
+  bool pick(SearchPickerBase* picker, const QString& text, const QString& name) {
+    picker->searchField()->setFocus();
+    QTest::keyClicks(picker->searchField(), text);
+    int at = -1;
+    if (!testui::waitUntil([&] {
+          for (int i = 0; i < picker->rowCount(); ++i) {
+            if (picker->rowKind(i) == SearchPickerBase::RowKind::result && picker->rowText(i) == name) at = i;
+          }
+          return at >= 0 && !picker->isAsking();
+        })) {
+      return false;
+    }
+    picker->pickRow(at);
+    return true;
+  }
+};
+
+// Empty save, the type switch, and a supplier beyond the first page.
+TEST_F(ChequeFlowTest, FormChecksOnSaveAndReachesEveryParty) {
+  open(QStringLiteral("/cheques/create"), QSize(1440, 900));
+  ASSERT_TRUE(testui::waitUntil([&] { return form() != nullptr; }));
+  shot(QStringLiteral("cheque_form_light"));
+  QTest::mouseClick(form()->saveButton(), Qt::LeftButton);
+  EXPECT_EQ(form()->partyError(), "Selection required");
+  EXPECT_EQ(form()->numberField()->errorText(), "Cheque number required");
+  EXPECT_EQ(form()->bankField()->errorText(), "Bank name required");
+  EXPECT_EQ(form()->amountField()->errorText(), "Amount required");
+  ASSERT_NE(AppToast::current(), nullptr);
+  EXPECT_EQ(AppToast::current()->message(), "Please select a Customer or Supplier.");
+  EXPECT_TRUE(backend.requestsTo("POST", "/api/v1/cheques").empty());
+  shot(QStringLiteral("cheque_form_errors"));
+
+  ASSERT_TRUE(pick(form()->customerPicker(), "Nimal", "Nimal Perera"));
+  EXPECT_EQ(form()->partyText(), "Nimal Perera");
+  QTest::mouseClick(form()->typeSegment(1), Qt::LeftButton);
+  EXPECT_EQ(form()->partyText(), "Select Supplier");
+  EXPECT_EQ(form()->partyLabel(), "Supplier (Required)");
+  ASSERT_TRUE(pick(form()->supplierPicker(), "Depot 30", "Wholesale Depot 30"));
+  EXPECT_EQ(form()->partyText(), "Wholesale Depot 30");
+
+  open(QStringLiteral("/cheques/create"), QSize(500, 900), true);
+  ASSERT_TRUE(testui::waitUntil([&] { return form() != nullptr; }));
+  shot(QStringLiteral("cheque_form_narrow_dark"));
+}
+
+// Home, the register, a new cheque, its deposit and clearing, and the invoice
+// paid by cheque opening its cheque.
+TEST_F(ChequeFlowTest, EndToEndFromHomeToTheInvoice) {
+  open(QStringLiteral("/"), QSize(1440, 900));
+  QPushButton* review = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    review = root->findChild<QPushButton*>(QStringLiteral("reviewCheques"));
+    return review && review->isVisible();
+  }));
+  QLabel* count = root->findChild<QLabel*>(QStringLiteral("chequeCount"));
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->text(), "2 Cheque(s) Maturing Today");
+  QWidget* column = root->findChild<QWidget*>(QStringLiteral("dashboardContent"));
+  ASSERT_NE(column, nullptr);
+  ASSERT_NE(column->layout()->itemAt(0)->widget(), nullptr);
+  EXPECT_EQ(column->layout()->itemAt(0)->widget()->objectName(), "chequeMaturityAlertCard");
+  shot(QStringLiteral("cheque_alert_home"));
+  QTest::mouseClick(review, Qt::LeftButton);
+  EXPECT_TRUE(testui::waitUntil([&] { return lastListQuery() == "chequeType=RECEIVED&status=PENDING"; }));
+  ASSERT_TRUE(showing("list"));
+
+  QTest::mouseClick(screen()->newChequeButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return form() != nullptr; }));
+  ASSERT_TRUE(pick(form()->customerPicker(), "Nimal", "Nimal Perera"));
+  form()->numberField()->setText("100452");
+  form()->bankField()->setText("Bank of Ceylon");
+  form()->amountField()->setText(" 1500.50 ");
+  form()->setMaturityDay(QDate(2025, 3, 14));
+  QTest::mouseClick(form()->saveButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return !backend.requestsTo("POST", "/api/v1/cheques").empty(); }));
+  const QJsonObject body = backend.requestsTo("POST", "/api/v1/cheques").back().json().toObject();
+  const std::string raw = backend.requestsTo("POST", "/api/v1/cheques").back().body;
+  EXPECT_EQ(
+      raw.rfind(R"({"chequeType":"RECEIVED","partyType":"CUSTOMER","partyId":"cust-demo-1","chequeNumber":"100452",)"
+                R"("bankName":"Bank of Ceylon","branchName":"","amount":1500.5,)"
+                R"("chequeDate":"2025-03-14T00:00:00.000","receivedIssuedDate":")",
+                0),
+      0U)
+      << raw;
+  EXPECT_EQ(body.keys().size(), 12);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen() != nullptr; }));
+  EXPECT_TRUE(testui::waitUntil(
+      [&] { return AppToast::current() && AppToast::current()->message() == "Cheque registered successfully."; }));
+  screen()->selectFilter("ALL");
+  ASSERT_TRUE(testui::waitUntil([&] { return numbers().contains("100452"); }));
+
+  QTest::mouseClick(screen()->listView()->viewport(), Qt::LeftButton, {},
+                    screen()
+                        ->listView()
+                        ->visualRect(screen()->listModel()->index(static_cast<int>(numbers().indexOf("100452"))))
+                        .center());
+  ASSERT_TRUE(content());
+  const QString id = router->location().mid(QStringLiteral("/cheques/").size());
+  QTest::mouseClick(action("Deposit"), Qt::LeftButton);
+  ASSERT_TRUE(dialogOpen());
+  QTest::mouseClick(dialog()->confirmButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return content() && detail()->actionButtons().size() == 2; }));
+  EXPECT_EQ(putsTo(id.toStdString()).back().body, R"({"status":"DEPOSITED","bankAccountId":"bank-commercial-1"})");
+  double before = 0;
+  {
+    std::lock_guard lock(demo.mutex);
+    before = demo.bankBalance;
+  }
+  QTest::mouseClick(action("Mark Cleared"), Qt::LeftButton);
+  ASSERT_TRUE(dialogOpen());
+  QTest::mouseClick(dialog()->confirmButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return content() && detail()->historyLines().size() == 2; }));
+  {
+    std::lock_guard lock(demo.mutex);
+    EXPECT_DOUBLE_EQ(demo.bankBalance, before + 1500.5);
+  }
+
+  const InvoiceModel invoice =
+      QCoro::waitFor(container->readShared(invoiceRepositoryProvider)->getInvoiceDetail("inv-demo-6"));
+  router->go(QStringLiteral("/invoices/create"), std::any(invoice));
+  QPushButton* view = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    view = root->findChild<QPushButton*>(QStringLiteral("viewChequeDetails"));
+    return view && view->isVisible();
+  }));
+  shot(QStringLiteral("cheque_invoice_link"));
+  QTest::mouseClick(view, Qt::LeftButton);
+  ASSERT_TRUE(content());
+  EXPECT_EQ(router->location(), "/cheques/chq-demo-4");
 }
 
 }  // namespace
