@@ -122,8 +122,12 @@ ChequeCreateScreen::ChequeCreateScreen(ProviderContainer& container, AppRouter& 
   auto* suppliers = RecordPickers::supplierPicker(container, form);
   suppliers->setOnPicked([this](const VendorModel& v) { choose(v.id, v.name); });
   m_suppliers = suppliers;
-  col->addWidget(m_customers);
-  col->addWidget(m_suppliers);
+  for (SearchPickerBase* picker : {m_customers, m_suppliers}) {
+    // As tall as its field asks, never squeezed by the column.
+    picker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    picker->setMinimumHeight(qMax(48, picker->sizeHint().height()));
+    col->addWidget(picker);
+  }
   m_partyChosen = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark).withWeight(600), form);
   m_partyChosen->setObjectName(QStringLiteral("chosenParty"));
   col->addWidget(m_partyChosen);
