@@ -99,10 +99,7 @@ ChequesScreen::ChequesScreen(ProviderContainer& container, AppRouter& router, QW
   search.isDark = m_dark;
   search.trailing = new QWidget;
   search.trailing->setFixedSize(0, 0);
-  search.onSearch = [this](const QString& text) {
-    m_searchText = text.trimmed();
-    render();
-  };
+  search.onSearch = [this](const QString& text) { setSearchText(text); };
   m_search = new AppSearchBar(std::move(search), column);
   m_search->lineEdit()->setAccessibleName(QStringLiteral("Search cheques"));
   col->addWidget(m_search);
@@ -214,6 +211,11 @@ QWidget* ChequesScreen::buildTabsAndChips() {
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   col->addWidget(scroll);
   return box;
+}
+
+void ChequesScreen::setSearchText(const QString& text) {
+  m_searchText = text.trimmed();
+  render();
 }
 
 void ChequesScreen::selectTab(int index) {

@@ -47,6 +47,8 @@ class ChequesScreen : public RecordListScreen {
   [[nodiscard]] QPushButton* retryButton() const;  // the error page's "Retry"
   [[nodiscard]] QString currencyCode() const;
 
+  // The search text as the search field reports it (filtered on the device).
+  void setSearchText(const QString& text);
   void selectTab(int index);
   void selectFilter(const QString& key);
   void refresh();
