@@ -45,7 +45,7 @@ namespace {
 const int kCheques = benchSize(5000, 50);
 const int kRuns = benchRuns(5, 1);
 const QSize kWindow(1440, 900);
-const QString kSearch = QStringLiteral("1004");  // cheques 100400 to 100499
+const QString kSearch = QStringLiteral("10001");  // cheques 100010 to 100019, 100100 to 100199
 
 QJsonArray makeCheques() {
   QJsonArray out;

@@ -49,11 +49,12 @@ int main(int argc, char** argv) {
   installOwnerHandoverRoutes(backend, store);
   installVendorRoutes(backend, store);
   installGrnRoutes(backend, store);
-  installRoomRoutes(backend, store);
   installCustomerRoutes(backend, store);
   installInvoiceRoutes(backend, store);
   installQuotationRoutes(backend, store);
   installAppointmentRoutes(backend, store);
+  installBookingRoutes(backend, store);
+  installRoomRoutes(backend, store);
   installRepairRoutes(backend, store);
   installSupportRoutes(backend, store);
   const auto posSales = installPosRoutes(backend, store);
