@@ -34,11 +34,11 @@ const Row kRows[] = {
     {"/quotations/q1/history", "/quotations/:id/history", nullptr},
     {"/grns", "/grns", nullptr},  // the note list
     {"/grns/create", "/grns/create", "New GRN"},
-    {"/grns/approvals", "/grns/approvals", nullptr},  // the approval queue
-    {"/grns/g1", "/grns/:id", nullptr},               // the note's detail
-    {"/cheques", "/cheques", "Cheques"},
-    {"/cheques/create", "/cheques/create", "New Cheque"},
-    {"/cheques/ch1", "/cheques/:id", "Cheque Details"},
+    {"/grns/approvals", "/grns/approvals", nullptr},          // the approval queue
+    {"/grns/g1", "/grns/:id", nullptr},                       // the note's detail
+    {"/cheques", "/cheques", nullptr},                        // the register
+    {"/cheques/create", "/cheques/create", nullptr},          // the direct-cheque form
+    {"/cheques/ch1", "/cheques/:id", nullptr},                // the cheque's detail
     {"/repairs?statusFilter=received", "/repairs", nullptr},  // the repair jobs
     {"/repairs/create", "/repairs/create", "New Repair Job"},
     {"/repairs/config", "/repairs/config", nullptr},  // the repair presets
