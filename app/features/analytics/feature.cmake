@@ -67,6 +67,6 @@ kavori_add_library(kavori_feature_analytics_screens GUI
     ${_an}/presentation/screens/branch_analytics_screen.h ${_an}/presentation/screens/branch_analytics_screen.cpp
   LIBS kavori_core kavori_feature_analytics kavori_session kavori_feature_auth kavori_feature_business
        kavori_feature_customers_records kavori_feature_employees kavori_feature_dashboard
-       kavori_feature_invoices_records kavori_feature_quotations_records kavori_feature_cheques kavori_shared
+       kavori_feature_invoices_records kavori_feature_quotations_records kavori_feature_cheques_records kavori_shared
        kavori_charts)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_analytics_screens)

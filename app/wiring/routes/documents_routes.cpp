@@ -6,6 +6,9 @@
 #include "features/bookings/presentation/screens/bookings_list_screen.h"
 #include "features/bookings/presentation/screens/room_create_edit_screen.h"
 #include "features/bookings/presentation/screens/rooms_list_screen.h"
+#include "features/cheques/presentation/screens/cheque_create_screen.h"
+#include "features/cheques/presentation/screens/cheque_detail_screen.h"
+#include "features/cheques/presentation/screens/cheques_screen.h"
 #include "features/documents/presentation/screens/documents_screen.h"
 #include "features/documents/presentation/widgets/invoice_table_row.h"
 #include "features/documents/presentation/widgets/quotation_table_row.h"
@@ -332,6 +335,13 @@ RouteList getDocumentsBranchRoutes() {
        [](const PageContext& c) -> QWidget* { return new GrnApprovalScreen(c.container, c.router); }},
       {"/grns/create", &grnCreatePage},
       {"/grns/:id", &grnDetailPage},
+      {"/cheques", [](const PageContext& c) -> QWidget* { return new ChequesScreen(c.container, c.router); }},
+      {"/cheques/create",
+       [](const PageContext& c) -> QWidget* { return new ChequeCreateScreen(c.container, c.router); }},
+      {"/cheques/:id",
+       [](const PageContext& c) -> QWidget* {
+         return new ChequeDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")));
+       }},
       {"/rooms", &roomsListPage},
       {"/rooms/create", &roomCreatePage},
       {"/rooms/:id/edit", &roomEditPage},

@@ -236,7 +236,7 @@ TEST(ChequeNotifierTest, LoadsOnceKeepsTheSummaryAndEmptiesAtSignOut) {
   std::atomic<bool> down{false};
   env.backend.on("GET", "/api/v1/cheques/summary", [&down](const RecordedRequest&) {
     if (down) return ScriptedResponse::message(500, "Cheques offline");
-    return ScriptedResponse::data(QJsonObject{{"totalPendingReceived", 15000}, {"maturingTodayCount", 2.7}});
+    return ScriptedResponse::data(QJsonObject{{"totalPendingReceived", 15000}, {"maturingTodayCount", 2}});
   });
   ChequeNotifier& holder = env.container->read(chequeProvider);
   holder.ensureSummary();

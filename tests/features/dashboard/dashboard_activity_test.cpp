@@ -79,6 +79,7 @@ TEST(DashboardActivityTest, DocumentAndChequeTextsInSriLankaTime) {
 
   EXPECT_EQ(chequeCountText({1, 12500}), "1 Cheque(s) Maturing Today");
   EXPECT_EQ(chequeAmountText({3, 1234567.5}), "Total amount: Rs. 1,234,567.50. Update status to clear payments.");
+  EXPECT_EQ(chequeAmountText({1, 25000, "USD"}), "Total amount: $ 25,000.00. Update status to clear payments.");
 }
 
 }  // namespace

@@ -413,17 +413,19 @@ TEST_F(NavigationShellTest, BackGoesToTheParentPathOrTheDashboard) {
 TEST_F(NavigationShellTest, TheQuickCreateSheetShowsThePermittedCardsAndOpensTheScreen) {
   start(owner());
   // Of the create screens the invoice and quotation flows, the repair intake,
-  // the appointment form, the product form, the new stock transfer, the
-  // customer form and the warranty claim wizard are built: the router answers
-  // that every other card's path shows no screen, and those cards are left out.
+  // the appointment form, the product form, the new stock transfer, the direct
+  // cheque, the customer form and the warranty claim wizard are built: the
+  // router answers that every other card's path shows no screen, and those
+  // cards are left out.
   QTest::mouseClick(shell()->sidebar()->addButton(), Qt::LeftButton);
   settle();
   auto* sheet = dynamic_cast<QuickActionsBottomSheet*>(host->topContent());
   ASSERT_NE(sheet, nullptr);
   QStringList names;
   for (QAbstractButton* card : sheet->cards()) names << card->accessibleName();
-  EXPECT_EQ(names, (QStringList{"Create Invoice", "Create Quotation", "Add Repair", "Book Appointment",
-                                "Add Saved Item", "Transfer Stock", "Add Customer", "Claim Warranty"}));
+  EXPECT_EQ(names,
+            (QStringList{"Create Invoice", "Create Quotation", "Add Repair", "Book Appointment", "Add Saved Item",
+                         "Transfer Stock", "Record Direct Cheque", "Add Customer", "Claim Warranty"}));
   EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("quickActionsTitle"))->text(), QStringLiteral("Quick Actions"));
   OverlayHost::dismiss(sheet);
   settle();

@@ -62,6 +62,12 @@ struct DemoStore {
   // kept by installCashAccountRoutes).
   QJsonArray bankAccounts;
   double bankBalance = 0;
+  // Posts one entry ("IN" or "OUT") on an active bank account's ledger and moves
+  // its balance; false when there is no such account (set by
+  // installCashAccountRoutes). Called without `mutex` held.
+  std::function<bool(const QString& bankId, const char* direction, double amount, const QString& journal,
+                     const QString& description)>
+      postBankEntry;
   // A shift of the branch closed with its cash for the owner: the closed shift
   // with its "safeDropAtClose" (set by installOwnerHandoverRoutes, called by the
   // drawer's close; none before). Called without `mutex` held.
@@ -294,7 +300,9 @@ void installTrashRoutes(TestBackend& backend, DemoStore& store);
 // hub's filters ("dateFrom", "dateTo", "customerId", "employeeId") its document
 // figures come from the stored invoices and quotations (after their routes).
 void installDashboardRoutes(TestBackend& backend, DemoStore& store);
-// The cheque register's summary: GET "/api/v1/cheques/summary".
+// The cheque register: 24 seeded cheques, the list with its filters, the
+// summary, the upcoming ones, one cheque, a new direct cheque and status changes
+// (after the customer, vendor, invoice and cash-account routes).
 void installChequeRoutes(TestBackend& backend, DemoStore& store);
 // The finance hub's reports: GET "/api/v1/dashboard/pl-overview" worked out from
 // the seeded days, the recorded sales and the stored invoices and quotations

@@ -204,6 +204,25 @@ void installCashAccountRoutes(TestBackend& backend, DemoStore& store) {
   }
   DemoStore* shop = &store;
 
+  store.postBankEntry = [shop, state](const QString& bankId, const char* direction, double amount,
+                                      const QString& journal, const QString& description) {
+    {
+      std::lock_guard lock(shop->mutex);
+      const int at = accountIndex(shop->bankAccounts, bankId);
+      if (at < 0 || !shop->bankAccounts.at(at).toObject().value("isActive").toBool()) return false;
+      QJsonObject account = shop->bankAccounts.at(at).toObject();
+      const double signedAmount = QLatin1String(direction) == QLatin1String("IN") ? amount : -amount;
+      account.insert("currentBalance", account.value("currentBalance").toDouble() + signedAmount);
+      shop->bankAccounts.replace(at, account);
+      shop->bankBalance = activeBankBalance(shop->bankAccounts);
+    }
+    std::lock_guard lock(state->mutex);
+    QJsonObject entry = entryNow(direction, amount, journal, description);
+    entry.insert("referenceType", "CHEQUE");
+    state->bankEntries[bankId].prepend(entry);
+    return true;
+  };
+
   // The safe holds what the drawers dropped plus the run's moves.
   const std::function<double(const QString&)> dropped = store.vaultCash;
   store.vaultCash = [dropped, state](const QString& branch) {

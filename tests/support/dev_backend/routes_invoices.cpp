@@ -122,6 +122,12 @@ void routesInvoicesSeed(InvoiceData& d) {
       inv.insert("exchangeRate", 300);
       inv.insert("paymentMethod", "Bank Transfer");
     }
+    if (i == 5) {  // paid by the cheque the cheque register links to it
+      inv.insert("paymentMethod", "Cheque");
+      inv.insert("chequeNumber", "100377");
+      inv.insert("chequeDate", now.addDays(4).toString(Qt::ISODateWithMs));
+      inv.insert("chequeStatus", "PENDING");
+    }
     inv = documentWithTotals(inv);
     const double total = inv.value("grandTotal").toDouble();
     inv = settled(inv, QLatin1String(s.status) == QLatin1String("paid") ? total : s.partPaid);

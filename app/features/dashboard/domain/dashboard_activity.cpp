@@ -76,7 +76,7 @@ QString chequeCountText(const ChequeMaturitySummaryRow& row) {
 }
 
 QString chequeAmountText(const ChequeMaturitySummaryRow& row) {
-  return QStringLiteral("Total amount: Rs. ") + CurrencyNumExt::toCurrencyFormat(row.maturingTodayAmount) +
+  return QStringLiteral("Total amount: ") + CurrencyUtils::format(row.maturingTodayAmount, row.currencyCode) +
          QStringLiteral(". Update status to clear payments.");
 }
 

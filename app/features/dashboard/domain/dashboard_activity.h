@@ -42,6 +42,7 @@ struct UpcomingBookingRow {
 struct ChequeMaturitySummaryRow {
   int maturingTodayCount = 0;
   double maturingTodayAmount = 0;
+  QString currencyCode = QStringLiteral("LKR");  // the business currency
 };
 
 namespace dashboard_activity {
@@ -77,7 +78,7 @@ inline constexpr int kUpcomingRows = 4;
 [[nodiscard]] QString bookingPersonLine(const UpcomingBookingRow& row);
 
 // "1 Cheque(s) Maturing Today" and "Total amount: Rs. 12,500.00. Update status
-// to clear payments." (always rupees: the register's own currency).
+// to clear payments." (the amount in the row's currency).
 [[nodiscard]] QString chequeCountText(const ChequeMaturitySummaryRow& row);
 [[nodiscard]] QString chequeAmountText(const ChequeMaturitySummaryRow& row);
 

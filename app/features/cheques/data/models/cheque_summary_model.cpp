@@ -10,7 +10,7 @@ const RecordFields<ChequeSummaryModel>& recordFields(const ChequeSummaryModel*) 
       field<&S::totalPendingReceived>("totalPendingReceived"),
       field<&S::totalPendingIssued>("totalPendingIssued"),
       field<&S::maturingTodayAmount>("maturingTodayAmount"),
-      field<&S::maturingTodayCount, fieldkind::Truncated>("maturingTodayCount"),
+      field<&S::maturingTodayCount, fieldkind::Integer>("maturingTodayCount"),
   };
   return table;
 }

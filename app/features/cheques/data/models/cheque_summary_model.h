@@ -11,8 +11,8 @@ struct ChequeSummaryModel {
   double maturingTodayAmount = 0.0;
   int maturingTodayCount = 0;
 
-  // Missing numbers read 0, the count is cut to a whole number; a value of the
-  // wrong kind throws JsonReadError.
+  // Missing numbers read 0; a count with a fraction, or a value of the wrong
+  // kind, throws JsonReadError.
   [[nodiscard]] static ChequeSummaryModel fromJson(const QJsonObject& json);
   friend bool operator==(const ChequeSummaryModel&, const ChequeSummaryModel&) = default;
 };

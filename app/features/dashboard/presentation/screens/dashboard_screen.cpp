@@ -2,6 +2,7 @@
 
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/business/presentation/providers/business_provider.h"
+#include "features/cheques/presentation/providers/cheque_provider.h"
 #include "features/dashboard/domain/dashboard_figures.h"
 #include "features/dashboard/presentation/providers/dashboard_provider.h"
 #include "features/dashboard/presentation/providers/search_provider.h"
@@ -469,6 +470,7 @@ void DashboardScreen::renderBody() {
   outer->addWidget(column, 100);
   if (wide) outer->addStretch(1);
 
+  sections->addWidget(chequeAlert(column));
   if (g.pos && !g.invoices) sections->addWidget(new PosTerminalHeroBanner(m_router, m_dark, wide, column));
   DashboardMetricsSection::Options metrics;
   metrics.metrics = data.metrics;
@@ -588,6 +590,28 @@ void DashboardScreen::renderBody() {
   page->setAutoFillBackground(false);
   m_content = column;
   if (old) old->deleteLater();
+}
+
+QWidget* DashboardScreen::chequeAlert(QWidget* parent) {
+  // The register is read (and so loaded) only for a user who may see it.
+  const bool allowed = m_container.read(featureProvider(QStringLiteral("cheques")));
+  std::optional<ChequeMaturitySummaryRow> row;
+  if (allowed) {
+    if (!m_cheques.isActive()) {
+      m_cheques = m_container.listen(chequeProvider, [this] { scheduleRender(); });
+    }
+    ChequeNotifier& cheques = m_container.read(chequeProvider);
+    cheques.ensureSummary();
+    if (const std::optional<ChequeSummaryModel>& s = cheques.state().summary) {
+      const std::optional<BusinessModel>& business = m_container.read(businessProvider).state().business;
+      row = ChequeMaturitySummaryRow{
+          s->maturingTodayCount, s->maturingTodayAmount,
+          business && !business->currency.isEmpty() ? business->currency : QStringLiteral("LKR")};
+    }
+  } else {
+    m_cheques.reset();
+  }
+  return new ChequeMaturityAlertCard(m_router, allowed, row, m_dark, parent);
 }
 
 void DashboardScreen::maybeShowStartupUpdate() {

@@ -64,6 +64,8 @@ class DashboardScreen : public QWidget {
   void closeSearch();
   void render();
   void renderBody();
+  // The maturing-cheques alert, first in the column.
+  QWidget* chequeAlert(QWidget* parent);
   void updateBell();
   void loadAllData();
   void scheduleRender();
@@ -75,6 +77,7 @@ class DashboardScreen : public QWidget {
   Subscription m_dashboard;
   Subscription m_auth;
   Subscription m_business;
+  Subscription m_cheques;  // only while "cheques" is granted
   Subscription m_unread;
   Subscription m_updates;
   StartupUpdatePrompt m_updatePrompt;

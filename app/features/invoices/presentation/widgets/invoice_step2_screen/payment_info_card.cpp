@@ -1,9 +1,11 @@
 #include "features/invoices/presentation/widgets/invoice_step2_screen/payment_info_card.h"
 
 #include "features/cash_drawer/presentation/providers/cash_account_provider.h"
+#include "features/cheques/presentation/providers/cheque_provider.h"
 #include "features/invoices/presentation/widgets/labelled_dropdown.h"
 
 #include "core/providers/detached_task.h"
+#include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
@@ -182,6 +184,7 @@ void PaymentInfoCard::rebuild() {
   m_chequeNumber = nullptr;
   m_pickChequeDate = nullptr;
   m_chequeStatus = nullptr;
+  m_viewCheque = nullptr;
   m_method = nullptr;
   m_setPaid = m_resetPaid = nullptr;
   m_content = new QWidget(this);
@@ -317,7 +320,10 @@ void PaymentInfoCard::rebuild() {
   col->addLayout(dateRow);
   const QString chequeStatus = readChequeStatus(m_values.chequeStatus);
   if (existing) {
-    col->addWidget(paymentInfoCardCaption(QStringLiteral("Cheque Status"), m_dark, m_content));
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(paymentInfoCardCaption(QStringLiteral("Cheque Status"), m_dark, m_content), 1);
+    if (QPushButton* view = viewChequeButton(*m_values.invoiceId)) heading->addWidget(view);
+    col->addLayout(heading);
     col->addWidget(ChequeStatusPill::make(chequeStatus, m_content), 0, Qt::AlignLeft);
   } else {
     m_chequeStatus = InvoicePaymentInputs::labelledDropdown(InvoicePaymentInputs::chequeStatusChoices(), chequeStatus,
@@ -326,4 +332,33 @@ void PaymentInfoCard::rebuild() {
       if (m_actions.onChequeStatus) m_actions.onChequeStatus(m_chequeStatus->itemData(i).toString());
     });
   }
+}
+
+namespace {
+
+QCoro::Task<> paymentInfoCardOpenCheque(QPointer<PaymentInfoCard> self, QString chequeId) {
+  AppRouter* router = self ? AppRouter::of(self) : nullptr;
+  if (!router) co_return;
+  QCoro::Task<std::any> page = router->push(QStringLiteral("/cheques/") + chequeId);
+  (void)co_await std::move(page);
+}
+
+}  // namespace
+
+QPushButton* PaymentInfoCard::viewChequeButton(const QString& invoiceId) {
+  if (m_chequeFor != invoiceId || !m_cheque.isActive()) {
+    m_chequeFor = invoiceId;
+    m_cheque = m_container.listen(chequeByInvoiceProvider(invoiceId), [this] { scheduleRebuild(); });
+  }
+  const auto& found = m_container.read(chequeByInvoiceProvider(invoiceId)).state();
+  if (!found.hasValue() || !found.value()) return nullptr;
+  const QString chequeId = found.value()->id;
+  m_viewCheque = PanelParts::textButton(QStringLiteral("View Cheque Details"), Tokens::light().brand, m_content);
+  m_viewCheque->setObjectName(QStringLiteral("viewChequeDetails"));
+  m_viewCheque->setIcon(LineIcons::icon(LineIcon::chevronRight, Tokens::light().brand, 16));
+  m_viewCheque->setLayoutDirection(Qt::RightToLeft);
+  connect(m_viewCheque, &QPushButton::clicked, this, [this, chequeId] {
+    runDetached(paymentInfoCardOpenCheque(QPointer<PaymentInfoCard>(this), chequeId), "InvoiceForm.viewCheque");
+  });
+  return m_viewCheque;
 }

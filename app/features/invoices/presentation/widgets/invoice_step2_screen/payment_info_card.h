@@ -86,6 +86,8 @@ class PaymentInfoCard : public QFrame {
   void rebuild();
   void scheduleRebuild();
   void addBankSection(QVBoxLayout* col);
+  // "View Cheque Details" once the invoice's cheque is found, else nothing.
+  QPushButton* viewChequeButton(const QString& invoiceId);
 
   ProviderContainer& m_container;
   PaymentInfoActions m_actions;
@@ -94,6 +96,8 @@ class PaymentInfoCard : public QFrame {
   bool m_rebuildPending = false;
   Subscription m_banks;
   Subscription m_features;
+  Subscription m_cheque;  // the invoice's cheque while an existing cheque invoice shows
+  QString m_chequeFor;    // the invoice id m_cheque watches
   QWidget* m_content = nullptr;
   QVBoxLayout* m_outer = nullptr;
   QComboBox* m_status = nullptr;
@@ -105,6 +109,7 @@ class PaymentInfoCard : public QFrame {
   QLineEdit* m_chequeNumber = nullptr;
   QPushButton* m_pickChequeDate = nullptr;
   QComboBox* m_chequeStatus = nullptr;
+  QPushButton* m_viewCheque = nullptr;
   QPushButton* m_setPaid = nullptr;
   QPushButton* m_resetPaid = nullptr;
 };
