@@ -1,0 +1,3 @@
+kavori_test_sources(features_expenses_tests
+  SOURCES expenses/expense_notifier_test.cpp
+  LIBS kavori_feature_expenses_records)
