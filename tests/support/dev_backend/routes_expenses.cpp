@@ -279,6 +279,14 @@ void installExpenseRoutes(TestBackend& backend, DemoStore& store) {
     data->active.prepend(e);
   };
 
+  // The later of two matching routes answers: the literal paths come after ":id".
+  backend.on("GET", "/api/v1/expenses/:id", [s, data](const RecordedRequest& r) {
+    const QString id = QString::fromStdString(r.pathParams.at("id"));
+    std::scoped_lock lock(s->mutex);
+    const int at = expenseIndex(data->active, id);
+    if (at < 0) return ScriptedResponse::message(404, QStringLiteral("Expense not found"));
+    return ScriptedResponse::data(populatedExpense(data->active.at(at).toObject(), *s));
+  });
   backend.on("GET", "/api/v1/expenses", [s, data](const RecordedRequest& r) {
     std::scoped_lock lock(s->mutex);
     const int page = std::max(1, r.param("page").toInt());
@@ -305,13 +313,6 @@ void installExpenseRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("GET", "/api/v1/expenses/analytics", [s, data](const RecordedRequest& r) {
     std::scoped_lock lock(s->mutex);
     return ScriptedResponse::data(expenseAnalytics(data->active, r));
-  });
-  backend.on("GET", "/api/v1/expenses/:id", [s, data](const RecordedRequest& r) {
-    const QString id = QString::fromStdString(r.pathParams.at("id"));
-    std::scoped_lock lock(s->mutex);
-    const int at = expenseIndex(data->active, id);
-    if (at < 0) return ScriptedResponse::message(404, QStringLiteral("Expense not found"));
-    return ScriptedResponse::data(populatedExpense(data->active.at(at).toObject(), *s));
   });
   backend.on("POST", "/api/v1/expenses", [s, data](const RecordedRequest& r) {
     const QJsonObject body = r.json().toObject();
