@@ -327,6 +327,36 @@ TEST_F(ExpensesScreenTest, AnEditByIdLoadsTheStoredExpenseAndKeepsItsBranch) {
   shot(QStringLiteral("expense_form_error_narrow_dark"));
 }
 
+TEST_F(ExpensesScreenTest, UnlistedValuesGoBackUnchangedAndAnUnlistedAccountStaysChosen) {
+  // "Fuel" by "Mobile Pay": neither is offered; both go back as they came, with no source or account.
+  open(QStringLiteral("/expenses/edit/exp-seed-03"), QSize(1440, 900));
+  ASSERT_TRUE(testui::waitUntil([&] { return form() && form()->shownBody() == "form"; }));
+  EXPECT_FALSE(form()->categoryField()->value());
+  EXPECT_EQ(form()->tillChoice(), nullptr);
+  EXPECT_EQ(form()->bankField(), nullptr);
+  QTest::mouseClick(form()->saveButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return !backend.requestsTo("PATCH", "/api/v1/expenses/exp-seed-03").empty(); }));
+  QJsonObject body = backend.requestsTo("PATCH", "/api/v1/expenses/exp-seed-03").back().json().toObject();
+  EXPECT_EQ(body.value("category").toString(), "Fuel");
+  EXPECT_EQ(body.value("paymentMethod").toString(), "Mobile Pay");
+  EXPECT_FALSE(body.contains("cashSource"));
+  EXPECT_FALSE(body.contains("bankAccountId"));
+
+  // A card payment from an account that is not among the active ones keeps it, by its label.
+  open(QStringLiteral("/expenses/edit/exp-seed-02"), QSize(1440, 900));
+  ASSERT_TRUE(testui::waitUntil([&] { return form() && form()->bankField() != nullptr; }));
+  EXPECT_EQ(form()->chosenBank(), "bank-ops-1");
+  EXPECT_EQ(form()->bankField()->comboBox()->currentText(), "Ops Float");
+  // Card, then Cash: the till goes out and no account.
+  choose(form()->methodField(), "Cash");
+  ASSERT_TRUE(testui::waitUntil([&] { return form()->tillChoice() != nullptr; }));
+  QTest::mouseClick(form()->saveButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return !backend.requestsTo("PATCH", "/api/v1/expenses/exp-seed-02").empty(); }));
+  body = backend.requestsTo("PATCH", "/api/v1/expenses/exp-seed-02").back().json().toObject();
+  EXPECT_EQ(body.value("cashSource").toString(), "TILL");
+  EXPECT_FALSE(body.contains("bankAccountId"));
+}
+
 TEST_F(ExpensesScreenTest, WithoutThePermissionTheScreenSaysSo) {
   session = testscope::signedIn(testscope::demoUser(QStringLiteral("employee"), QJsonObject{{"expenses", false}}));
   open(QStringLiteral("/"), QSize(1440, 900));

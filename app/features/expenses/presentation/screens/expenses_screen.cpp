@@ -42,6 +42,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -315,7 +316,6 @@ QWidget* ExpensesScreen::buildListTab() {
   listCol->setContentsMargins(0, 0, 0, 0);
   listCol->setSpacing(6);
   m_header = new ExpenseTableHeader(m_dark, list);
-  m_header->setFixedHeight(44);
   listCol->addWidget(m_header);
   m_model = new ExpenseListModel(this);
   m_delegate = new ExpenseRowDelegate(this);
@@ -559,6 +559,8 @@ void ExpensesScreen::render() {
   style.isDark = m_dark;
   style.symbol = symbol;
   m_delegate->setStyle(style);
+  QScrollBar* bar = m_view->verticalScrollBar();
+  m_header->setContentsMargins(0, 0, bar->isVisible() ? bar->sizeHint().width() : 0, 0);
   m_model->setExpenses(s.expenses.toList(), s.hasMore && !s.expenses.isEmpty());
   m_view->viewport()->update();
   const bool none = s.expenses.isEmpty();

@@ -6,6 +6,7 @@
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
+#include "core/widgets/card_table_painter.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/paged_card_rows.h"
 #include "core/widgets/panel_parts.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kExpenseNumberSlot = 54;
 constexpr int kExpenseRadius = 12;
 
 struct ExpenseFonts {
@@ -35,11 +35,7 @@ QString expenseElided(const QFont& font, const QString& text, int width) {
 QColor expenseRed() { return Tokens::light().danger; }
 
 void paintExpenseFrame(QPainter& p, const QRect& card, bool isDark, bool hovered, bool focused) {
-  p.setBrush(PanelParts::surface(isDark));
-  QColor border = PanelParts::neutralBorder(isDark);
-  if (hovered) border = Tokens::light().brand.lighter(isDark ? 100 : 160);
-  p.setPen(QPen(focused ? Tokens::light().brand : border, focused ? 2 : 1));
-  p.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), kExpenseRadius, kExpenseRadius);
+  CardTablePainter::frame(p, card, isDark, hovered, focused, kExpenseRadius);
 }
 
 // The round red-tinted badge with the downward arrow.
@@ -131,20 +127,7 @@ QVariant ExpenseListModel::data(const QModelIndex& index, int role) const {
   }
 }
 
-QList<QRect> ExpenseTableRow::columns(const QRect& content) {
-  const QList<int> flexes{3, 2, 2, 2, 2};
-  int total = 0;
-  for (int f : flexes) total += f;
-  QList<QRect> out{QRect(content.left(), content.top(), kExpenseNumberSlot, content.height())};
-  const int rest = content.width() - kExpenseNumberSlot;
-  int x = content.left() + kExpenseNumberSlot;
-  for (int i = 0; i < flexes.size(); ++i) {
-    const int w = i + 1 == flexes.size() ? content.right() + 1 - x : rest * flexes[i] / total;
-    out.append(QRect(x, content.top(), w, content.height()));
-    x += w;
-  }
-  return out;
-}
+QList<QRect> ExpenseTableRow::columns(const QRect& row) { return CardTablePainter::cells(row, {3, 2, 2, 2, 2}, 0); }
 
 void ExpenseTableRow::paint(QPainter& p, const QRect& rect, const ExpenseModel& e, int rowNumber,
                             const ExpensePaintStyle& style, bool hovered, bool focused) {
@@ -153,8 +136,8 @@ void ExpenseTableRow::paint(QPainter& p, const QRect& rect, const ExpenseModel& 
   const QColor muted = PanelParts::mutedText(style.isDark);
   const QRect card = rect.adjusted(0, 3, 0, -3);
   paintExpenseFrame(p, card, style.isDark, hovered, focused);
-  const QList<QRect> cols = columns(card.adjusted(16, 4, -16, -4));
-  const auto gap = [](const QRect& r) { return r.adjusted(0, 0, -12, 0); };
+  const QList<QRect> cols = columns(card);
+  const auto gap = [](const QRect& r) { return r; };
   p.setFont(fonts.bold);
   p.setPen(ThemeColors::rowNumber(style.isDark));
   p.drawText(cols[0], Qt::AlignLeft | Qt::AlignVCenter, QString::number(rowNumber) + QLatin1Char('.'));
@@ -233,35 +216,19 @@ void ExpenseCard::paint(QPainter& p, const QRect& rect, const ExpenseModel& e, c
   }
 }
 
-ExpenseTableHeader::ExpenseTableHeader(bool isDark, QWidget* parent) : QWidget(parent), m_dark(isDark) {
+ExpenseTableHeader::ExpenseTableHeader(bool isDark, QWidget* parent)
+    : AppCardTableHeader({{QStringLiteral("Title"), 3},
+                          {QStringLiteral("Location"), 2},
+                          {QStringLiteral("Category"), 2},
+                          {QStringLiteral("Expense Date"), 2},
+                          {QStringLiteral("Amount"), 2, Qt::AlignRight | Qt::AlignVCenter}},
+                         isDark, 0, parent) {
   setAccessibleName(QStringLiteral("Columns: ") + headings().join(QStringLiteral(", ")));
 }
 
 QStringList ExpenseTableHeader::headings() {
   return {QStringLiteral("No."),      QStringLiteral("Title"),        QStringLiteral("Location"),
           QStringLiteral("Category"), QStringLiteral("Expense Date"), QStringLiteral("Amount")};
-}
-
-QSize ExpenseTableHeader::sizeHint() const { return {600, 44}; }
-
-void ExpenseTableHeader::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  QColor tint = Tokens::light().brand;
-  tint.setAlphaF(m_dark ? 0.18 : 0.07);
-  p.setPen(Qt::NoPen);
-  p.setBrush(tint);
-  p.drawRoundedRect(QRectF(rect()).adjusted(0, 2, 0, -2), 10, 10);
-  QFont f = AppTextStyles::bodySmall(m_dark, true).font();
-  f.setWeight(QFont::Bold);
-  p.setFont(f);
-  p.setPen(PanelParts::mutedText(m_dark));
-  const QList<QRect> cols = ExpenseTableRow::columns(contentsRect().adjusted(16, 0, -16, 0));
-  const QStringList heads = headings();
-  for (int i = 0; i < heads.size(); ++i) {
-    const bool last = i + 1 == heads.size();
-    p.drawText(cols[i], (last ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, heads[i]);
-  }
 }
 
 QSize ExpenseRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -8,6 +8,7 @@
 
 #include "features/expenses/data/models/expense_model.h"
 
+#include "core/widgets/app_card_table.h"
 #include "core/widgets/paged_rows_model.h"
 
 #include <QList>
@@ -39,8 +40,9 @@ struct ExpenseTableRow {
   static constexpr int kHeight = 64;
   static void paint(QPainter& p, const QRect& rect, const ExpenseModel& expense, int rowNumber,
                     const ExpensePaintStyle& style, bool hovered, bool focused);
-  // "No." 54 wide, then Title, Location, Category, Expense Date and Amount.
-  static QList<QRect> columns(const QRect& content);
+  // The number slot, then Title, Location, Category, Expense Date and Amount,
+  // where the header places them.
+  static QList<QRect> columns(const QRect& row);
 };
 
 struct ExpenseCard {
@@ -49,17 +51,11 @@ struct ExpenseCard {
                     bool hovered, bool focused);
 };
 
-class ExpenseTableHeader : public QWidget {
+// "No.", "Title", "Location", "Category", "Expense Date" and "Amount" (right-aligned).
+class ExpenseTableHeader : public AppCardTableHeader {
  public:
   explicit ExpenseTableHeader(bool isDark, QWidget* parent = nullptr);
   [[nodiscard]] static QStringList headings();
-  [[nodiscard]] QSize sizeHint() const override;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  bool m_dark;
 };
 
 class ExpenseRowDelegate : public QStyledItemDelegate {
