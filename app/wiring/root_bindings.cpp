@@ -1,6 +1,7 @@
 #include "wiring/root_bindings.h"
 
 #include "features/appointments/presentation/providers/appointment_ledger_kind.h"
+#include "features/bookings/presentation/providers/booking_ledger_kind.h"
 #include "features/business/presentation/providers/billing_currency_binding.h"
 #include "features/cash_drawer/presentation/widgets/shift_logout_guard.h"
 #include "features/customers/presentation/providers/customer_ledger_provider.h"
@@ -24,6 +25,7 @@ Override customerLedgerKinds() {
     registerQuotationLedgerKind(*registry);
     registerAppointmentLedgerKind(*registry);
     registerRepairLedgerKind(*registry);
+    registerBookingLedgerKind(*registry);
     return registry;
   });
 }

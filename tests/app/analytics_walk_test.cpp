@@ -71,11 +71,15 @@ TEST(AnalyticsWalkTest, TheOwnerReadsTheHubsPagesNarrowsToAnEmployeeAndOpensTheB
       15000));
 
   // Thirty days hold the demo documents.
+  // (a filter bar drawn anew shows on the next turn of the event loop)
   AppFilterChip* thirty = nullptr;
-  for (AppFilterChip* chip : hub->filterBar()->findChildren<AppFilterChip*>()) {
-    if (chip->text() == QLatin1String("30 Days")) thirty = chip;
-  }
-  ASSERT_NE(thirty, nullptr);
+  ASSERT_TRUE(testui::waitUntil([&] {
+    if (!hub->filterBar()) return false;
+    for (AppFilterChip* chip : hub->filterBar()->findChildren<AppFilterChip*>()) {
+      if (chip->text() == QLatin1String("30 Days")) thirty = chip;
+    }
+    return thirty != nullptr;
+  }));
   QTest::mouseClick(thirty, Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return hub->selectedPeriod() == QLatin1String("last_30"); }));
   const auto inner = [&](int index) {

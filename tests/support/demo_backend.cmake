@@ -38,6 +38,7 @@ add_library(kavori_demo_backend STATIC
   ${_db}/dev_backend/routes_analytics.cpp
   ${_db}/dev_backend/routes_cheques.cpp
   ${_db}/dev_backend/routes_appointments.cpp
+  ${_db}/dev_backend/routes_bookings.cpp
   ${_db}/dev_backend/routes_sms.cpp
   ${_db}/dev_backend/routes_reports.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/demo_report_xlsx.cpp

@@ -46,10 +46,10 @@ const Row kRows[] = {
     {"/repairs/r1", "/repairs/:id", "Repair Details"},
     {"/repairs/r1/outsource-settings", "/repairs/:id/outsource-settings", "Outsource Settings"},
     {"/appointments?status=booked", "/appointments", nullptr},  // the appointment desk
-    {"/appointments/create", "/appointments/create", "New Appointment"},
-    {"/appointments/a1", "/appointments/:id", "Appointment Details"},
-    {"/appointments/a1/edit", "/appointments/:id/edit", "Edit Appointment"},
-    {"/bookings", "/bookings", "Bookings"},
+    {"/appointments/create", "/appointments/create", nullptr},  // the appointment form
+    {"/appointments/a1", "/appointments/:id", nullptr},         // the appointment's page
+    {"/appointments/a1/edit", "/appointments/:id/edit", nullptr},
+    {"/bookings", "/bookings", nullptr},  // the bookings
     {"/bookings/create?resourceId=room-1", "/bookings/create", "New Booking"},
     {"/bookings/detail/b1", "/bookings/detail/:id", "Booking Details"},
     {"/bookings/b1/edit", "/bookings/:id/edit", "Edit Booking"},

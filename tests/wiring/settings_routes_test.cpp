@@ -29,7 +29,7 @@ struct SettingsRoutesRow {
 
 const SettingsRoutesRow kSettingsRoutesRows[] = {
     {"/settings", "/settings", nullptr},
-    {"/settings/booking-config", "/settings/booking-config", "Booking Configurations"},
+    {"/settings/booking-config", "/settings/booking-config", nullptr},
     {"/settings/currency", "/settings/currency", nullptr},
     {"/business-setup", "/business-setup", nullptr},
     {"/sms", "/sms", nullptr},

@@ -29,4 +29,8 @@ inline const QColor kRoomDirty{0xF4, 0x43, 0x36};
 inline const QColor kRoomCleaning{0xFF, 0xC1, 0x07};
 inline const QColor kRoomOutOfOrder{0x61, 0x61, 0x61};
 inline const QColor kRoomUnlisted{0x9E, 0x9E, 0x9E};
+// A booking's status where no shade above fits: scheduled (and any status the
+// screens do not list), checked in.
+inline const QColor kBookingScheduled{0x3F, 0x51, 0xB5};
+inline const QColor kBookingCheckedIn{0x43, 0xA0, 0x47};
 }  // namespace AccentColors

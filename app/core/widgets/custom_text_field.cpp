@@ -10,6 +10,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -214,6 +215,14 @@ void CustomTextField::showError(std::optional<QString> error) {
 bool CustomTextField::eventFilter(QObject* watched, QEvent* event) {
   if (watched == input() && m_options.onTap && event->type() == QEvent::MouseButtonRelease) {
     if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) m_options.onTap();
+  }
+  // A read-only field that opens a picker opens it by Return and Space too.
+  if (watched == input() && m_options.onTap && m_options.readOnly && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+      m_options.onTap();
+      return true;
+    }
   }
   return QWidget::eventFilter(watched, event);
 }

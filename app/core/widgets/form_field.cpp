@@ -45,26 +45,6 @@ CustomTextField* formTextInput(const QString& label, const QString& hint, const 
 }
 
 // Return and Space on the read-only date field open the calendar, as a click does.
-class DateFieldKeys final : public QObject {
- public:
-  DateFieldKeys(DateFormField* field, QObject* parent) : QObject(parent), m_field(field) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-        m_field->openCalendar();
-        return true;
-      }
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  DateFormField* m_field;
-};
-
 QCoro::Task<> pickFormDate(QPointer<DateFormField> field, QPointer<QWidget> context, std::optional<QDate> initial,
                            QDate first, QDate last) {
   std::optional<DateTimeRange> range;
@@ -215,8 +195,8 @@ DateFormField::DateFormField(Options options, QWidget* parent)
   o.validator = [self, rule](const QString&) -> std::optional<QString> {
     return rule ? rule(self->m_value) : std::nullopt;
   };
+  // Return and Space open the calendar too (a read-only field with a tap).
   adopt(new CustomTextField(std::move(o), parent));
-  m_input->input()->installEventFilter(new DateFieldKeys(this, this));
 }
 
 void DateFormField::setValue(const std::optional<QDate>& value) {

@@ -107,4 +107,8 @@ enum class LineIcon {
   printer,      // a printer with its paper tray and a sheet coming out
   scissors,     // open scissors: two rings and crossed blades
   imageBroken,  // a picture frame torn across
+  // The bookings' marks, on the same grid.
+  tag,        // a price tag with its hole
+  car,        // a car from the side
+  briefcase,  // a case with its handle
 };

@@ -199,6 +199,9 @@ bool lineIconsOnPenGrid(LineIcon icon) {
     case LineIcon::documentChart:
     case LineIcon::documentPdf:
     case LineIcon::table:
+    case LineIcon::tag:
+    case LineIcon::car:
+    case LineIcon::briefcase:
       return true;
     default:
       return lineIconsAuditMark(icon);
@@ -374,6 +377,25 @@ void lineIconsPaintOnPenGrid(QPainter& p, LineIcon icon) {
       p.drawLine(QPointF(3, 9.5), QPointF(21, 9.5));
       p.drawLine(QPointF(3, 14.5), QPointF(21, 14.5));
       p.drawLine(QPointF(9.5, 9.5), QPointF(9.5, 19.5));
+      break;
+    case LineIcon::tag:
+      p.drawPolygon(
+          QPolygonF({QPointF(3, 3), QPointF(11.5, 3), QPointF(21, 12.5), QPointF(12.5, 21), QPointF(3, 11.5)}));
+      p.drawEllipse(QPointF(7.5, 7.5), 1.5, 1.5);
+      break;
+    case LineIcon::car:
+      p.drawPolyline(
+          QPolygonF({QPointF(5, 17), QPointF(3, 17), QPointF(3, 12.5), QPointF(5.5, 11), QPointF(8, 6.5),
+                     QPointF(15.5, 6.5), QPointF(18.5, 11), QPointF(21, 12), QPointF(21, 17), QPointF(19, 17)}));
+      p.drawLine(QPointF(9, 17), QPointF(15, 17));
+      p.drawLine(QPointF(5.5, 11), QPointF(18.5, 11));
+      p.drawEllipse(QPointF(7, 17), 2, 2);
+      p.drawEllipse(QPointF(17, 17), 2, 2);
+      break;
+    case LineIcon::briefcase:
+      p.drawRoundedRect(QRectF(3, 7, 18, 13), 2, 2);
+      p.drawPolyline(QPolygonF({QPointF(8.5, 7), QPointF(8.5, 4), QPointF(15.5, 4), QPointF(15.5, 7)}));
+      p.drawLine(QPointF(3, 12.5), QPointF(21, 12.5));
       break;
     default:
       lineIconsPaintAuditMark(p, icon);

@@ -1,7 +1,9 @@
-# Bookings with the hotel rooms: the room record, the room client and the room
-# list and grid holders (no widgets: the booking form and the front desk read
-# them); above them, the room screens, the available-room picker and the
-# display helpers of rooms and bookings.
+# Bookings with the hotel rooms: the booking and room records, their clients,
+# the shared booking list and the room list and grid holders (no widgets: the
+# customer page, the home page, the booking form and the front desk read them);
+# above them, the bookings and room screens, the available-room picker and the
+# display helpers of rooms and bookings, and the bookings kind of the customer
+# page's ledger.
 set(_bookings "${CMAKE_CURRENT_LIST_DIR}")
 kavori_add_library(kavori_feature_bookings_records
   SOURCES
@@ -10,7 +12,13 @@ kavori_add_library(kavori_feature_bookings_records
     ${_bookings}/data/repositories/room_repository.h ${_bookings}/data/repositories/room_repository.cpp
     ${_bookings}/presentation/providers/room_provider.h ${_bookings}/presentation/providers/room_provider.cpp
     ${_bookings}/presentation/providers/room_grid_provider.h ${_bookings}/presentation/providers/room_grid_provider.cpp
-  LIBS kavori_core)
+    ${_bookings}/data/models/booking_model.h ${_bookings}/data/models/booking_model.cpp
+    ${_bookings}/data/models/booking_fields.h
+    ${_bookings}/domain/booking_repository.h
+    ${_bookings}/data/repositories/booking_repository_impl.h
+    ${_bookings}/data/repositories/booking_repository_impl.cpp
+    ${_bookings}/presentation/providers/booking_provider.h ${_bookings}/presentation/providers/booking_provider.cpp
+  LIBS kavori_core kavori_shared kavori_feature_customers_records)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_bookings_records)
 
 kavori_add_library(kavori_feature_bookings GUI
@@ -23,5 +31,15 @@ kavori_add_library(kavori_feature_bookings GUI
     ${_bookings}/presentation/widgets/select_room_bottom_sheet.h ${_bookings}/presentation/widgets/select_room_bottom_sheet.cpp
     ${_bookings}/presentation/screens/rooms_list_screen.h ${_bookings}/presentation/screens/rooms_list_screen.cpp
     ${_bookings}/presentation/screens/room_create_edit_screen.h ${_bookings}/presentation/screens/room_create_edit_screen.cpp
-  LIBS kavori_core kavori_feature_bookings_records kavori_feature_business)
+    ${_bookings}/presentation/widgets/booking_list_model.h ${_bookings}/presentation/widgets/booking_list_model.cpp
+    ${_bookings}/presentation/widgets/booking_card.h ${_bookings}/presentation/widgets/booking_card.cpp
+    ${_bookings}/presentation/widgets/booking_agenda_view.h ${_bookings}/presentation/widgets/booking_agenda_view.cpp
+    ${_bookings}/presentation/widgets/booking_month_grid_view.h ${_bookings}/presentation/widgets/booking_month_grid_view.cpp
+    ${_bookings}/presentation/widgets/booking_day_timeline_view.h ${_bookings}/presentation/widgets/booking_day_timeline_view.cpp
+    ${_bookings}/presentation/widgets/bookings_view_toggle.h ${_bookings}/presentation/widgets/bookings_view_toggle.cpp
+    ${_bookings}/presentation/screens/bookings_list_screen.h ${_bookings}/presentation/screens/bookings_list_screen.cpp
+    ${_bookings}/presentation/screens/booking_settings_screen.h ${_bookings}/presentation/screens/booking_settings_screen.cpp
+    ${_bookings}/presentation/providers/booking_ledger_kind.h ${_bookings}/presentation/providers/booking_ledger_kind.cpp
+  LIBS kavori_core kavori_shared kavori_session kavori_feature_bookings_records kavori_feature_business
+       kavori_feature_customers)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_bookings)

@@ -39,5 +39,6 @@ kavori_add_library(kavori_feature_repairs GUI
     ${_rep}/presentation/screens/repair_config_settings_screen.cpp
     ${_rep}/presentation/providers/repair_ledger_kind.h ${_rep}/presentation/providers/repair_ledger_kind.cpp
   LIBS kavori_core kavori_session kavori_shared kavori_feature_repairs_records kavori_feature_business
-       kavori_feature_auth kavori_feature_customers kavori_pdf kavori_pdf_documents)
+       kavori_feature_auth kavori_feature_customers kavori_pdf kavori_pdf_documents
+       kavori_feature_appointments_records)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_repairs)

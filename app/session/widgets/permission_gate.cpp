@@ -29,9 +29,16 @@ void PermissionGate::requireModule(QString module) {
   apply();
 }
 
+void PermissionGate::requireHotelPhase(QString phase) {
+  m_hotelPhase = std::move(phase);
+  m_phaseSubscription = m_container.listen(hotelFeatureProvider(m_hotelPhase), [this] { apply(); });
+  apply();
+}
+
 void PermissionGate::apply() {
   m_granted = m_container.read(featureProvider(m_permission)) &&
-              (m_module.isEmpty() || m_container.read(businessModuleProvider(m_module)));
+              (m_module.isEmpty() || m_container.read(businessModuleProvider(m_module))) &&
+              (m_hotelPhase.isEmpty() || m_container.read(hotelFeatureProvider(m_hotelPhase)));
   m_child->setVisible(m_granted);
   if (m_fallback) m_fallback->setVisible(!m_granted);
   // Nothing to show: no space is kept either.

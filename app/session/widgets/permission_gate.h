@@ -21,6 +21,9 @@ class PermissionGate : public QWidget {
   // Also requires the business's module (businessModuleProvider: "module_pos",
   // ...), followed like the permission.
   void requireModule(QString module);
+  // Also requires a hotel phase (hotelFeatureProvider: "roomManagement", ...),
+  // followed like the permission.
+  void requireHotelPhase(QString phase);
   // Whether the user holds the permission now (the content is shown).
   [[nodiscard]] bool isGranted() const { return m_granted; }
 
@@ -35,7 +38,9 @@ class PermissionGate : public QWidget {
   QWidget* m_child;
   QWidget* m_fallback;
   QString m_module;
+  QString m_hotelPhase;
   bool m_granted = false;
   Subscription m_subscription;
   Subscription m_moduleSubscription;
+  Subscription m_phaseSubscription;
 };

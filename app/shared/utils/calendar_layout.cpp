@@ -15,6 +15,24 @@ MonthCells monthCells(QDate anyDay) {
   return out;
 }
 
+namespace {
+
+QString calendarLayoutWindowText(QDate day, QTime time) {
+  return day.toString(Qt::ISODate) + QLatin1Char('T') + time.toString(QStringLiteral("HH:mm:ss.zzz"));
+}
+
+}  // namespace
+
+std::pair<QString, QString> dayWindow(QDate day) {
+  return {calendarLayoutWindowText(day, QTime(0, 0)), calendarLayoutWindowText(day, QTime(23, 59, 59))};
+}
+
+std::pair<QString, QString> monthWindow(QDate anyDay) {
+  const QDate first(anyDay.year(), anyDay.month(), 1);
+  return {calendarLayoutWindowText(first, QTime(0, 0)),
+          calendarLayoutWindowText(first.addDays(first.daysInMonth() - 1), QTime(23, 59, 59))};
+}
+
 QDate dayOf(const QDateTime& instant) { return TimeSyncService::toSriLanka(instant).date(); }
 
 int minuteOf(const QDateTime& instant) {

@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QString>
 
 #include <utility>
 
@@ -29,6 +30,12 @@ struct MonthCells {
   [[nodiscard]] int total() const { return leading + days; }
 };
 [[nodiscard]] MonthCells monthCells(QDate anyDay);
+
+// The window a list is asked for: a day from 00:00:00.000 to 23:59:59.000, and
+// the month holding a day from its 1st to its last day, as local times without
+// a zone ("2025-03-01T00:00:00.000", "2025-03-31T23:59:59.000").
+[[nodiscard]] std::pair<QString, QString> dayWindow(QDate day);
+[[nodiscard]] std::pair<QString, QString> monthWindow(QDate anyDay);
 
 // The calendar day and the minute of the day of an instant, in Sri Lanka time.
 [[nodiscard]] QDate dayOf(const QDateTime& instant);

@@ -23,14 +23,15 @@
 
 namespace {
 
-constexpr int kCircle = 36;
 constexpr int kMaxWidth = 960;
 
 // The left rail: the kind's circle and, unless last, the line to the next row.
 class TimelineRail : public QWidget {
  public:
-  TimelineRail(DocumentTimeline::Kind kind, bool last, QWidget* parent) : QWidget(parent), m_kind(kind), m_last(last) {
-    setFixedWidth(kCircle + 4);
+  TimelineRail(DocumentTimeline::Kind kind, bool last, int circle, QWidget* parent)
+      : QWidget(parent), m_kind(kind), m_last(last), m_circle(circle) {
+    setFixedWidth(circle + 4);
+    setMinimumHeight(circle + 4);
     setObjectName(last ? QStringLiteral("timelineRailLast") : QStringLiteral("timelineRail"));
   }
 
@@ -38,11 +39,12 @@ class TimelineRail : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF circle(2, 2, kCircle, kCircle);
+    const QRectF circle(2, 2, m_circle, m_circle);
     p.setPen(QPen(m_kind.color, 1.5));
     p.setBrush(Tokens::withAlpha(m_kind.color, 0.12));
     p.drawEllipse(circle);
-    LineIcons::paint(p, m_kind.icon, circle.adjusted(9, 9, -9, -9), m_kind.color);
+    const double inset = m_circle / 4.0;
+    LineIcons::paint(p, m_kind.icon, circle.adjusted(inset, inset, -inset, -inset), m_kind.color);
     if (!m_last) {
       p.setPen(Qt::NoPen);
       p.setBrush(Tokens::withAlpha(m_kind.color, 0.35));
@@ -53,6 +55,7 @@ class TimelineRail : public QWidget {
  private:
   DocumentTimeline::Kind m_kind;
   bool m_last;
+  int m_circle;
 };
 
 }  // namespace
@@ -64,6 +67,10 @@ QString timeText(const QDateTime& at) {
   const QDateTime local = at.toLocalTime();
   return en.toString(local, QStringLiteral("dd MMM yyyy")) + QStringLiteral(" at ") +
          en.toString(local, QStringLiteral("hh:mm AP"));
+}
+
+QWidget* rail(const Kind& kind, bool last, QWidget* parent, int circle) {
+  return new TimelineRail(kind, last, circle, parent);
 }
 
 QLabel* tag(const QString& text, const QColor& color, QWidget* parent, int px) {
@@ -81,7 +88,7 @@ QWidget* item(const Entry& entry, bool last, bool isDark, const FillBox& fill) {
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(16, 0, 16, 0);
   line->setSpacing(14);
-  line->addWidget(new TimelineRail(entry.kind, last, row));
+  line->addWidget(rail(entry.kind, last, row));
 
   auto* card = new QFrame(row);
   card->setObjectName(QStringLiteral("timelineCard"));

@@ -51,6 +51,9 @@ using FillBox = std::function<void(QWidget* box, const AddRow& add)>;
 
 // "dd MMM yyyy at hh:mm AM" in the device's local time, English month names.
 [[nodiscard]] QString timeText(const QDateTime& at);
+// The left rail of a row: the kind's tinted circle with its icon (`circle`
+// across) and, unless `last`, the line down to the next row, as tall as the row.
+[[nodiscard]] QWidget* rail(const Kind& kind, bool last, QWidget* parent, int circle = 36);
 // A tinted badge whose text keeps 4.5:1 on its tint.
 QLabel* tag(const QString& text, const QColor& color, QWidget* parent, int px = 11);
 // One row of the timeline; `last`: no line under its circle.

@@ -22,7 +22,9 @@ class LoadingDialog;
 class ProviderContainer;
 class QWidget;
 
-enum class ShareMode { whatsapp, other };
+// The channel of a share: the chat app, a text message, or other apps. The
+// document actions below offer only the chat app and other apps.
+enum class ShareMode { whatsapp, sms, other };
 
 // The document's word and file prefix, and every text made from them.
 struct ShareWording {

@@ -14,18 +14,37 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-MenuCard::MenuCard(LineIcon icon, const QColor& color, const QString& title, bool dark, QWidget* parent)
-    : QAbstractButton(parent), m_icon(icon), m_color(color), m_dark(dark) {
+#include <algorithm>
+
+MenuCard::MenuCard(LineIcon icon, const QColor& color, const QString& title, bool dark, QWidget* parent,
+                   const QString& subtitle)
+    : QAbstractButton(parent), m_icon(icon), m_color(color), m_dark(dark), m_subtitle(subtitle) {
   setText(title);
   setAccessibleName(title);
+  if (!subtitle.isEmpty()) setAccessibleDescription(subtitle);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_Hover);
   setMinimumHeight(60);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  QSizePolicy policy(QSizePolicy::Expanding, subtitle.isEmpty() ? QSizePolicy::Fixed : QSizePolicy::Minimum);
+  policy.setHeightForWidth(!subtitle.isEmpty());
+  setSizePolicy(policy);
 }
 
-QSize MenuCard::sizeHint() const { return {320, 60}; }
+QSize MenuCard::sizeHint() const { return {320, heightForWidth(320)}; }
+
+int MenuCard::textRoom(int width) { return std::max(40, width - 14 - 36 - 14 - 40); }
+
+int MenuCard::subtitleHeight(int width) const {
+  const QFontMetrics lines(AppTextStyles::bodySmall(m_dark, true).font());
+  return lines.boundingRect(QRect(0, 0, textRoom(width), 1000), Qt::TextWordWrap, m_subtitle).height();
+}
+
+int MenuCard::heightForWidth(int width) const {
+  if (m_subtitle.isEmpty()) return 60;
+  const QFontMetrics title(AppTextStyles::bodyLarge(m_dark).withWeight(600).font());
+  return std::max(60, 12 + title.height() + 2 + subtitleHeight(width) + 12);
+}
 
 void MenuCard::keyPressEvent(QKeyEvent* event) {
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
@@ -57,10 +76,47 @@ void MenuCard::paintEvent(QPaintEvent*) {
   p.setFont(style.font());
   p.setPen(style.color);
   const QRectF textBox(badge.right() + 14, 0, width() - badge.right() - 14 - 40, height());
-  p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
-             p.fontMetrics().elidedText(text(), Qt::ElideRight, static_cast<int>(textBox.width())));
+  const int room = static_cast<int>(textBox.width());
+  if (m_subtitle.isEmpty()) {
+    p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft, p.fontMetrics().elidedText(text(), Qt::ElideRight, room));
+  } else {
+    // The title over the muted, wrapped line, the pair centred.
+    const TextStyle line = AppTextStyles::bodySmall(m_dark, true);
+    const QFontMetrics titleMetrics(style.font());
+    const int lineHeight = subtitleHeight(width());
+    const int top = (height() - titleMetrics.height() - 2 - lineHeight) / 2;
+    p.drawText(QRectF(textBox.left(), top, textBox.width(), titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               titleMetrics.elidedText(text(), Qt::ElideRight, room));
+    p.setFont(line.font());
+    p.setPen(line.color);
+    p.drawText(QRectF(textBox.left(), top + titleMetrics.height() + 2, textBox.width(), lineHeight),
+               Qt::AlignLeft | Qt::TextWordWrap, m_subtitle);
+  }
   LineIcons::paint(p, LineIcon::chevronRight, QRectF(width() - 32, (height() - 18) / 2.0, 18, 18),
                    PanelParts::mutedText(m_dark));
+}
+
+QLabel* addShareSheetHeader(QWidget* sheet, QVBoxLayout* col, const QString& title, const QString& subtitle,
+                            bool dark) {
+  auto* handleRow = new QHBoxLayout;
+  handleRow->addStretch();
+  handleRow->addWidget(new DragHandle(dark, sheet));
+  handleRow->addStretch();
+  col->addLayout(handleRow);
+
+  auto* head = new QHBoxLayout;
+  head->setSpacing(12);
+  head->addWidget(
+      new IconBadge(LineIcon::share, Tokens::light().brand, PanelParts::fieldFill(dark), 40, 20, false, sheet));
+  auto* titles = new QVBoxLayout;
+  titles->setSpacing(2);
+  titles->addWidget(PanelParts::label(title, AppTextStyles::h3(dark), sheet));
+  QLabel* sub = PanelParts::label(subtitle, AppTextStyles::bodyMedium(dark, true), sheet);
+  titles->addWidget(sub);
+  head->addLayout(titles, 1);
+  col->addLayout(head);
+  col->addWidget(PanelParts::divider(dark, sheet));
+  return sub;
 }
 
 ExportActionsBottomSheet::ExportActionsBottomSheet(const QString& subtitle, bool offersPdfToChat, bool dark)
@@ -69,25 +125,8 @@ ExportActionsBottomSheet::ExportActionsBottomSheet(const QString& subtitle, bool
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(20, 10, 20, 22);
   col->setSpacing(10);
-  auto* handleRow = new QHBoxLayout;
-  handleRow->addStretch();
-  handleRow->addWidget(new DragHandle(dark, this));
-  handleRow->addStretch();
-  col->addLayout(handleRow);
-
-  auto* head = new QHBoxLayout;
-  head->setSpacing(12);
-  head->addWidget(
-      new IconBadge(LineIcon::share, Tokens::light().brand, PanelParts::fieldFill(dark), 40, 20, false, this));
-  auto* titles = new QVBoxLayout;
-  titles->setSpacing(2);
-  titles->addWidget(PanelParts::label(QStringLiteral("Export & Share"), AppTextStyles::h3(dark), this));
-  QLabel* sub = PanelParts::label(subtitle, AppTextStyles::bodyMedium(dark, true), this);
-  sub->setObjectName(QStringLiteral("exportSheetSubtitle"));
-  titles->addWidget(sub);
-  head->addLayout(titles, 1);
-  col->addLayout(head);
-  col->addWidget(PanelParts::divider(dark, this));
+  addShareSheetHeader(this, col, QStringLiteral("Export & Share"), subtitle, dark)
+      ->setObjectName(QStringLiteral("exportSheetSubtitle"));
 
   const auto section = [&](const QString& text) {
     col->addSpacing(4);

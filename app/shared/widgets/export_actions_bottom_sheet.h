@@ -13,14 +13,22 @@
 #include <QList>
 #include <QString>
 
+class QLabel;
+class QVBoxLayout;
+
 enum class ExportAction { exportPdf, pdfToChat, pdfToOtherApps, linkToChat, linkToOtherApps };
 
-// One entry: a bordered tile with the icon on a tinted circle, the title and a
-// chevron.
+// One entry: a bordered tile with the icon on a tinted circle, the title (with
+// a muted line under it when one is given) and a chevron.
 class MenuCard : public QAbstractButton {
  public:
-  MenuCard(LineIcon icon, const QColor& color, const QString& title, bool isDark, QWidget* parent = nullptr);
+  MenuCard(LineIcon icon, const QColor& color, const QString& title, bool isDark, QWidget* parent = nullptr,
+           const QString& subtitle = QString());
   [[nodiscard]] QSize sizeHint() const override;
+  [[nodiscard]] bool hasHeightForWidth() const override { return !m_subtitle.isEmpty(); }
+  // The muted line wraps: the card grows with it.
+  [[nodiscard]] int heightForWidth(int width) const override;
+  [[nodiscard]] const QString& subtitle() const { return m_subtitle; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -28,10 +36,20 @@ class MenuCard : public QAbstractButton {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The room of the texts at that width, and the wrapped line's height there.
+  [[nodiscard]] static int textRoom(int width);
+  [[nodiscard]] int subtitleHeight(int width) const;
+
   LineIcon m_icon;
   QColor m_color;
   bool m_dark;
+  QString m_subtitle;
 };
+
+// The top of a share sheet, added to its column: the drag handle, the share
+// badge with the title over the muted subtitle (returned), and a divider.
+QLabel* addShareSheetHeader(QWidget* sheet, QVBoxLayout* col, const QString& title, const QString& subtitle,
+                            bool isDark);
 
 class ExportActionsBottomSheet : public SurfacePanel {
  public:

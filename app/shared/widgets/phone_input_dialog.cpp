@@ -55,8 +55,13 @@ std::optional<QString> PhoneInputDialog::validate(const QString& text) {
   return std::nullopt;
 }
 
-PhoneInputDialog::PhoneInputDialog(const QString& customerName, const QString& initialNumber, bool dark)
+QString PhoneInputDialog::titleFor(bool whatsApp) {
+  return whatsApp ? QStringLiteral("Share via WhatsApp") : QStringLiteral("Share via SMS");
+}
+
+PhoneInputDialog::PhoneInputDialog(const QString& customerName, const QString& initialNumber, bool dark, bool whatsApp)
     : SurfacePanel(PanelParts::surface(dark), 18, false) {
+  const QColor accent = whatsApp ? Tokens::light().success : Tokens::light().brand;
   setObjectName(QStringLiteral("phoneInputDialog"));
   setMaximumWidth(420);
   auto* col = new QVBoxLayout(this);
@@ -64,8 +69,8 @@ PhoneInputDialog::PhoneInputDialog(const QString& customerName, const QString& i
   col->setSpacing(14);
   auto* head = new QHBoxLayout;
   head->setSpacing(10);
-  head->addWidget(new IconView(LineIcon::chatBubble, Tokens::light().success, 22, this));
-  head->addWidget(PanelParts::label(QStringLiteral("Share via WhatsApp"), AppTextStyles::h3(dark), this), 1);
+  head->addWidget(new IconView(LineIcon::chatBubble, accent, 22, this));
+  head->addWidget(PanelParts::label(titleFor(whatsApp), AppTextStyles::h3(dark), this), 1);
   col->addLayout(head);
   col->addWidget(PanelParts::label(
       QStringLiteral("Confirm the mobile number for ") + customerName + QStringLiteral(" to send the public link."),
@@ -87,7 +92,8 @@ PhoneInputDialog::PhoneInputDialog(const QString& customerName, const QString& i
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   m_cancel = PanelParts::textButton(QStringLiteral("Cancel"), PanelParts::mutedText(dark), this);
-  m_send = PanelParts::filledButton(QStringLiteral("Send WhatsApp"), Tokens::light().success, this);
+  m_send =
+      PanelParts::filledButton(whatsApp ? QStringLiteral("Send WhatsApp") : QStringLiteral("Send SMS"), accent, this);
   buttons->addWidget(m_cancel);
   buttons->addWidget(m_send);
   col->addLayout(buttons);
@@ -103,10 +109,10 @@ PhoneInputDialog::PhoneInputDialog(const QString& customerName, const QString& i
 }
 
 QCoro::Task<std::optional<QString>> showPhoneInputDialog(QWidget* context, QString customerName, QString initialNumber,
-                                                         bool /*whatsApp*/) {
-  auto* dialog = new PhoneInputDialog(customerName, initialNumber, PanelParts::isDark(context));
+                                                         bool whatsApp) {
+  auto* dialog = new PhoneInputDialog(customerName, initialNumber, PanelParts::isDark(context), whatsApp);
   OverlayOptions options;
-  options.title = QStringLiteral("Share via WhatsApp");
+  options.title = PhoneInputDialog::titleFor(whatsApp);
   std::optional<QString> number = co_await OverlayHost::showDialog<QString>(context, dialog, options);
   co_return number;
 }

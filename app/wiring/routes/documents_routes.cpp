@@ -1,6 +1,9 @@
 #include "wiring/routes/documents_routes.h"
 
+#include "features/appointments/presentation/screens/appointment_create_screen.h"
+#include "features/appointments/presentation/screens/appointment_detail_screen.h"
 #include "features/appointments/presentation/screens/appointments_screen.h"
+#include "features/bookings/presentation/screens/bookings_list_screen.h"
 #include "features/bookings/presentation/screens/room_create_edit_screen.h"
 #include "features/bookings/presentation/screens/rooms_list_screen.h"
 #include "features/documents/presentation/screens/documents_screen.h"
@@ -169,6 +172,33 @@ QWidget* appointmentsPage(const PageContext& c) {
   return new AppointmentsScreen(c.container, c.router, c.state.queryParameter(QStringLiteral("status")),
                                 c.state.queryParameter(QStringLiteral("customerId")));
 }
+// A new appointment; a map extra's "customerId" is the customer to choose.
+QWidget* appointmentCreatePage(const PageContext& c) {
+  return new AppointmentCreateScreen(c.container, c.router, std::nullopt, std::nullopt, extraOrQuery(c, "customerId"));
+}
+
+// An appointment handed over is edited as it is; with the path's id alone the
+// form loads it first.
+QWidget* appointmentEditPage(const PageContext& c) {
+  std::optional<AppointmentModel> appointment;
+  if (const auto* given = c.state.extraAs<AppointmentModel>()) appointment = *given;
+  return new AppointmentCreateScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
+                                     std::move(appointment), std::nullopt);
+}
+
+QWidget* appointmentDetailPage(const PageContext& c) {
+  std::optional<AppointmentModel> appointment;
+  if (const auto* given = c.state.extraAs<AppointmentModel>()) appointment = *given;
+  return new AppointmentDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
+                                     std::move(appointment));
+}
+
+// The bookings with the query's status and customer, each absent when the
+// address has none.
+QWidget* bookingsPage(const PageContext& c) {
+  return new BookingsListScreen(c.container, c.router, c.state.queryParameter(QStringLiteral("status")),
+                                c.state.queryParameter(QStringLiteral("customerId")));
+}
 QWidget* repairConfigPage(const PageContext& c) { return new RepairConfigSettingsScreen(c.container, c.router); }
 
 QWidget* roomsListPage(const PageContext& c) { return new RoomsListScreen(c.container, c.router); }
@@ -268,6 +298,10 @@ RouteList getDocumentsBranchRoutes() {
       {"/rooms/create", &roomCreatePage},
       {"/rooms/:id/edit", &roomEditPage},
       {"/appointments", &appointmentsPage},
+      {"/appointments/create", &appointmentCreatePage},
+      {"/appointments/:id", &appointmentDetailPage},
+      {"/appointments/:id/edit", &appointmentEditPage},
+      {"/bookings", &bookingsPage},
   };
   for (const DocumentsRow& row : kRows) {
     const QLatin1String path(row.path);

@@ -1,6 +1,7 @@
 #include "wiring/routes/settings_routes.h"
 
 #include "features/analytics/presentation/screens/branch_analytics_screen.h"
+#include "features/bookings/presentation/screens/booking_settings_screen.h"
 #include "features/business/presentation/screens/business_setup_screen.h"
 #include "features/customers/data/models/customer_model.h"
 #include "features/customers/presentation/screens/customer_create_screen.h"
@@ -71,7 +72,9 @@ RouteList getSettingsBranchRoutes() {
   routes.push_back(AppRoute(QStringLiteral("/settings"), [](const PageContext& c) -> QWidget* {
     return new SettingsScreen(c.container, c.router);
   }));
-  routes.push_back(unavailableRoute("/settings/booking-config", "Booking Configurations"));
+  routes.push_back(AppRoute(QStringLiteral("/settings/booking-config"), [](const PageContext& c) -> QWidget* {
+    return new BookingSettingsScreen(c.container, c.router);
+  }));
   routes.push_back(AppRoute(QStringLiteral("/settings/currency"), [](const PageContext& c) -> QWidget* {
     return new CurrencySettingsScreen(c.container, c.router);
   }));

@@ -265,8 +265,8 @@ TEST_F(AnalyticsHubTest, AManagerGetsTheReportWithoutTheExport) {
 TEST_F(AnalyticsHubTest, FiltersPickerAndBanner) {
   start();
   ASSERT_TRUE(plShown());
+  ASSERT_TRUE(testui::waitUntil([&] { return hub()->filterBar() != nullptr; }));
   AnalyticsFilterBar* bar = hub()->filterBar();
-  ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->clearAllButton(), nullptr);
   QTest::mouseClick(bar->periodChip("7_days"), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return plGets().size() == 2; }));

@@ -44,6 +44,8 @@
 #include <QSignalSpy>
 #include <QTabBar>
 
+#include <algorithm>
+
 namespace {
 
 QJsonObject appointmentsScreenRecord(const QString& id, const QString& at, int minutes,
@@ -193,7 +195,12 @@ TEST_F(AppointmentsScreenTest, TheRoutesFiltersAndTheViewsWindows) {
   before = listGets();
   QTest::keyClick(screen()->chip(QStringLiteral("scheduled")), Qt::Key_Return);
   ASSERT_TRUE(loadedAfter(before));
-  EXPECT_EQ(lastListGet().param("status"), "scheduled");
+  // The month's own load may still reach the back end after the chip's.
+  EXPECT_TRUE(testui::waitUntil([&] {
+    const std::vector<RecordedRequest> all = gets("/api/v1/appointments");
+    return std::any_of(all.begin() + before, all.end(),
+                       [](const RecordedRequest& r) { return r.param("status") == QLatin1String("scheduled"); });
+  }));
   EXPECT_EQ(screen()->chip(QStringLiteral("scheduled"))->accessibleName(), "Scheduled");
 
   // The owner books; without "appointments_create" there is no "Book".

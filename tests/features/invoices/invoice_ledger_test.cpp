@@ -79,7 +79,7 @@ TEST_F(InvoiceLedgerTest, ScreenshotsAcrossThemesAndWidths) {
 TEST_F(InvoiceLedgerTest, StartUpBindsTheBuiltKindsInTheirOrder) {
   ProviderContainer c(rootBindings());
   const auto kinds = c.read(customerLedgerProvider).make(c);
-  ASSERT_EQ(kinds.size(), 4u);
+  ASSERT_EQ(kinds.size(), 5u);
   EXPECT_EQ(kinds[0]->spec().key, "invoices");
   EXPECT_EQ(kinds[0]->spec().detailRoute, "/invoices/");
   EXPECT_EQ(kinds[1]->spec().key, "quotations");
@@ -88,6 +88,8 @@ TEST_F(InvoiceLedgerTest, StartUpBindsTheBuiltKindsInTheirOrder) {
   EXPECT_EQ(kinds[2]->spec().detailRoute, "/repairs/");
   EXPECT_EQ(kinds[3]->spec().key, "appointments");
   EXPECT_EQ(kinds[3]->spec().detailRoute, "/appointments/");
+  EXPECT_EQ(kinds[4]->spec().key, "bookings");
+  EXPECT_EQ(kinds[4]->spec().detailRoute, "/bookings/detail/");
 }
 
 }  // namespace

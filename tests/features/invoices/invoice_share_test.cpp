@@ -53,10 +53,11 @@ TEST(InvoiceShareTexts, NamesMessagesNumbersAndTheChatAddress) {
     std::optional<QString> message;
   };
   const QString invalid = QStringLiteral("Please enter a valid phone number (e.g. +94771234567)");
-  for (const Check& c : {Check{"077-123", invalid}, Check{"", QStringLiteral("Mobile number is required")},
-                         Check{"  ", QStringLiteral("Mobile number is required")}, Check{"1234", invalid},
-                         Check{"+94771234567", std::nullopt}, Check{"12345", std::nullopt},
-                         Check{"+1234567890123456", invalid}, Check{"077 123 4567", invalid}}) {
+  for (const Check& c :
+       {Check{"077-123", invalid}, Check{"", QStringLiteral("Mobile number is required")},
+        Check{"  ", QStringLiteral("Mobile number is required")}, Check{"1234", invalid},
+        Check{"+94771234567", std::nullopt}, Check{"12345", std::nullopt}, Check{"123456789012345", std::nullopt},
+        Check{"1234567890123456", invalid}, Check{"+1234567890123456", invalid}, Check{"077 123 4567", invalid}}) {
     EXPECT_EQ(PhoneInputDialog::validate(QString::fromLatin1(c.typed)), c.message) << c.typed;
   }
   EXPECT_EQ(DocumentShareCore::chatDigits(QStringLiteral("+94 77-123")), "9477123");

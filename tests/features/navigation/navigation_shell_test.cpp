@@ -412,19 +412,18 @@ TEST_F(NavigationShellTest, BackGoesToTheParentPathOrTheDashboard) {
 
 TEST_F(NavigationShellTest, TheQuickCreateSheetShowsThePermittedCardsAndOpensTheScreen) {
   start(owner());
-  // Of the create screens the invoice and quotation flows, the product form,
-  // the new stock transfer and the customer form are built: the router answers
-  // that every other card's path shows no screen, and those cards are left out.
+  // Of the create screens the invoice and quotation flows, the appointment form,
+  // the product form, the new stock transfer and the customer form are built:
+  // the router answers that every other card's path shows no screen, and those
+  // cards are left out.
   QTest::mouseClick(shell()->sidebar()->addButton(), Qt::LeftButton);
   settle();
   auto* sheet = dynamic_cast<QuickActionsBottomSheet*>(host->topContent());
   ASSERT_NE(sheet, nullptr);
-  ASSERT_EQ(sheet->cards().size(), 5);
-  EXPECT_EQ(sheet->cards()[0]->accessibleName(), QStringLiteral("Create Invoice"));
-  EXPECT_EQ(sheet->cards()[1]->accessibleName(), QStringLiteral("Create Quotation"));
-  EXPECT_EQ(sheet->cards()[2]->accessibleName(), QStringLiteral("Add Saved Item"));
-  EXPECT_EQ(sheet->cards()[3]->accessibleName(), QStringLiteral("Transfer Stock"));
-  EXPECT_EQ(sheet->cards()[4]->accessibleName(), QStringLiteral("Add Customer"));
+  QStringList names;
+  for (QAbstractButton* card : sheet->cards()) names << card->accessibleName();
+  EXPECT_EQ(names, (QStringList{"Create Invoice", "Create Quotation", "Book Appointment", "Add Saved Item",
+                                "Transfer Stock", "Add Customer"}));
   EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("quickActionsTitle"))->text(), QStringLiteral("Quick Actions"));
   OverlayHost::dismiss(sheet);
   settle();

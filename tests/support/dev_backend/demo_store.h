@@ -78,6 +78,9 @@ struct DemoStore {
   // Called without `mutex` held.
   std::function<QJsonArray()> invoices;
   std::function<QJsonArray()> quotations;
+  // The stored repair jobs, oldest first (set by installRepairRoutes). Called
+  // without `mutex` held.
+  std::function<QJsonArray()> repairs;
   // Puts a deleted record ({"id", "type", "displayTitle", "displaySubtitle",
   // "deletedAt"}) first in the trash bin (set by installTrashRoutes). Called
   // without `mutex` held.
@@ -103,13 +106,16 @@ struct DemoStore {
   // Whether a sign-in account (the owner's included) holds the e-mail (set by
   // installAuthRoutes). Called with `mutex` held.
   std::function<bool(const QString& email)> emailTaken;
-  // The hotel stays of the bookings, each with its room's id under
-  // "resourceId", "startDateTime", "endDateTime" and the grid's fields (set by
-  // the bookings' routes; none before). Called without `mutex` held.
+  // The hotel stays of the bookings, one a room, each with its room's id under
+  // "resourceId", "startDateTime", "endDateTime", "status" and the grid's fields
+  // (set by installBookingRoutes; none before). Called without `mutex` held.
   std::function<QList<QJsonObject>()> hotelStays;
   // The next ten scheduled or confirmed appointments, each populated, earliest
   // first (set by installAppointmentRoutes). Called without `mutex` held.
   std::function<QJsonArray()> upcomingAppointments;
+  // The next ten scheduled or confirmed bookings, each populated, earliest
+  // first (set by installBookingRoutes). Called without `mutex` held.
+  std::function<QJsonArray()> upcomingBookings;
   // The stock per location (seeded by installCatalogueRoutes: the catalogue's
   // levels at "Main Branch", a few lines at "North Warehouse").
   DemoStockTable stock;
@@ -139,6 +145,13 @@ int documentIndex(const QJsonArray& list, const QString& id);
 QString demoNewId();
 // Now, as the back end writes an instant.
 QString demoNowText();
+// Today in Sri Lanka.
+QDate demoSriLankaToday();
+// A Sri Lanka wall-clock time as the back end writes an instant (UTC).
+QString demoSriLankaInstant(QDate day, QTime time);
+// A time as the lists' windows are sent: with a zone that instant (in UTC),
+// without one a Sri Lanka wall-clock time; invalid for any other text.
+QDateTime demoParseTime(const QString& text);
 
 // The seeded branches: "Main Branch" (the default), "North Warehouse" and
 // "Kandy Workshop".
@@ -215,7 +228,8 @@ void installExpenseRoutes(TestBackend& backend, DemoStore& store);
 // locations from the seeded branches.
 void installGrnRoutes(TestBackend& backend, DemoStore& store);
 // The hotel rooms: 14 rooms in LKR, every room request, the free rooms of a
-// period (active, not out of order, no stay of `hotelStays` in it) and the room
+// period (active, not out of order, no stay of `hotelStays` in it that still
+// holds its room: not cancelled, missed or checked out) and the room
 // grid; gives the demo business its hotel configuration unless it has one.
 void installRoomRoutes(TestBackend& backend, DemoStore& store);
 // The customers: the paged, searchable list and one customer's reads and changes.
@@ -236,6 +250,15 @@ void installQuotationRoutes(TestBackend& backend, DemoStore& store);
 // create, update, status, delete and share links (after the customer routes,
 // which populate them).
 void installAppointmentRoutes(TestBackend& backend, DemoStore& store);
+// The bookings: 40 seeded ("BK-0001" on) over this month and the next (the
+// hotel stays among them, which the rooms' availability and grid read through
+// `hotelStays`), the paged and filtered list, one booking and its history,
+// create (a group stay of several rooms as one booking a room), update, status,
+// delete, share links, the availability of a room or item and the booking
+// configuration (after the customer and invoice routes, which populate them and
+// make a stay's invoice, and before the room routes, whose room grid stands
+// under the same path).
+void installBookingRoutes(TestBackend& backend, DemoStore& store);
 // The repair jobs: thirty seeded ("REP-0001" to "REP-0030") over every job and
 // payment status, the paged and filtered list, one job, create (numbered from
 // "REP-0031", its totals worked out as the intake does), update, deactivate,

@@ -50,11 +50,12 @@ int main(int argc, char** argv) {
   installVendorRoutes(backend, store);
   installExpenseRoutes(backend, store);
   installGrnRoutes(backend, store);
-  installRoomRoutes(backend, store);
   installCustomerRoutes(backend, store);
   installInvoiceRoutes(backend, store);
   installQuotationRoutes(backend, store);
   installAppointmentRoutes(backend, store);
+  installBookingRoutes(backend, store);
+  installRoomRoutes(backend, store);
   installRepairRoutes(backend, store);
   installSupportRoutes(backend, store);
   const auto posSales = installPosRoutes(backend, store);

@@ -4,7 +4,8 @@
 // no length. One is assigned to Demo Owner, APT-0004 is linked to INV-0001.
 // The paged list with its search (title, number, customer), status, customer
 // and date window (a time without a zone is Sri Lanka time), one appointment,
-// create (numbered on from "APT-0037"), update (a null removes its key),
+// create (numbered on from "APT-0037"), update (a null removes its key; a
+// linked invoice, quotation or repair job comes back with its number),
 // status, delete (deactivation), the change log and share links; replies carry
 // the customer as the customer store's record. The dashboard's next ten
 // scheduled or confirmed appointments come from here too.
@@ -32,24 +33,9 @@ struct AppointmentData {
 
 QString appointmentsNumberText(int n) { return QString("APT-%1").arg(n, 4, 10, QLatin1Char('0')); }
 
-// A Sri Lanka wall-clock time as the back end writes an instant (UTC).
-QString appointmentsInstant(QDate day, QTime time) {
-  return QDateTime(day, time, Qt::UTC).addSecs(-kAppointmentsSriLanka).toString(Qt::ISODateWithMs);
-}
+QString appointmentsInstant(QDate day, QTime time) { return demoSriLankaInstant(day, time); }
 
-// An instant of a text: with a zone as it says, without one as Sri Lanka time.
-QDateTime appointmentsParse(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return {};
-  const bool zoned =
-      t.endsWith(QLatin1Char('Z')) || t.endsWith(QLatin1Char('z')) ||
-      (t.size() > 6 && (t.at(t.size() - 6) == QLatin1Char('+') || t.at(t.size() - 6) == QLatin1Char('-')));
-  QDateTime at = QDateTime::fromString(t, Qt::ISODateWithMs);
-  if (!at.isValid()) at = QDateTime::fromString(t, Qt::ISODate);
-  if (!at.isValid()) return {};
-  if (zoned) return at.toUTC();
-  return QDateTime(at.date(), at.time(), Qt::UTC).addSecs(-kAppointmentsSriLanka);
-}
+QDateTime appointmentsParse(const QString& text) { return demoParseTime(text); }
 
 QJsonObject appointmentsHistoryEntry(const QJsonObject& a, const QString& action, const QString& details,
                                      const QString& at) {
@@ -140,6 +126,17 @@ void installAppointmentRoutes(TestBackend& backend, DemoStore& store) {
       const QJsonObject customer = s->customerById(a.value("customerId").toString());
       if (!customer.isEmpty()) a.insert("customerId", customer);
     }
+    // A linked record given as its id comes with its number, as the back end populates it.
+    const auto link = [&a](const char* key, const std::function<QJsonArray()>& records, const char* numberKey) {
+      const QString id = a.value(key).toString();
+      if (id.isEmpty() || !records) return;
+      const QJsonArray list = records();
+      const int i = documentIndex(list, id);
+      if (i >= 0) a.insert(key, QJsonObject{{"_id", id}, {numberKey, list.at(i).toObject().value(numberKey)}});
+    };
+    link("linkedInvoiceId", s->invoices, "invoiceNumber");
+    link("linkedQuotationId", s->quotations, "quotationNumber");
+    link("linkedRepairId", s->repairs, "repairNumber");
     const QJsonObject owner{{"_id", "64a000000000000000000001"}, {"fullName", "Demo Owner"}};
     if (a.value("assignedTo").toString() == QLatin1String("64a000000000000000000001")) a.insert("assignedTo", owner);
     if (a.value("createdBy").toString() == QLatin1String("64a000000000000000000001")) a.insert("createdBy", owner);

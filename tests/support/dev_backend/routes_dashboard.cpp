@@ -260,6 +260,7 @@ void installDashboardRoutes(TestBackend& backend, DemoStore& store) {
                       {"dailySales", daily},     {"recentPosSales", recent},
                       {"cashFlow", cashFlow}};
     if (s->upcomingAppointments) reply.insert("upcomingAppointments", s->upcomingAppointments());
+    if (s->upcomingBookings) reply.insert("upcomingBookings", s->upcomingBookings());
     return ScriptedResponse::data(reply);
   });
 }

@@ -180,6 +180,25 @@ QString demoNewId() { return QUuid::createUuid().toString(QUuid::Id128).left(24)
 
 QString demoNowText() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
 
+QDate demoSriLankaToday() { return QDateTime::currentDateTimeUtc().addSecs(19800).date(); }
+
+QString demoSriLankaInstant(QDate day, QTime time) {
+  return QDateTime(day, time, Qt::UTC).addSecs(-19800).toString(Qt::ISODateWithMs);
+}
+
+QDateTime demoParseTime(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return {};
+  const bool zoned =
+      t.endsWith(QLatin1Char('Z')) || t.endsWith(QLatin1Char('z')) ||
+      (t.size() > 6 && (t.at(t.size() - 6) == QLatin1Char('+') || t.at(t.size() - 6) == QLatin1Char('-')));
+  QDateTime at = QDateTime::fromString(t, Qt::ISODateWithMs);
+  if (!at.isValid()) at = QDateTime::fromString(t, Qt::ISODate);
+  if (!at.isValid()) return {};
+  if (zoned) return at.toUTC();
+  return QDateTime(at.date(), at.time(), Qt::UTC).addSecs(-19800);
+}
+
 QJsonObject withBodyValues(QJsonObject document, const QJsonObject& body, std::initializer_list<const char*> keys) {
   for (const char* key : keys) {
     const QString k = QLatin1String(key);

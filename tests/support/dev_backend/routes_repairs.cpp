@@ -341,6 +341,10 @@ void installRepairRoutes(TestBackend& backend, DemoStore& store) {
   auto notFound = [] { return ScriptedResponse::message(404, QStringLiteral("Repair job not found")); };
   auto idOf = [](const RecordedRequest& r) { return QString::fromStdString(r.pathParams.at("id")); };
 
+  store.repairs = [s, data] {
+    std::scoped_lock lock(s->mutex);
+    return data->jobs;
+  };
   backend.on("GET", "/api/v1/repairs", [s, data, populated, customerNameOf](const RecordedRequest& request) {
     QList<QJsonObject> all;
     {

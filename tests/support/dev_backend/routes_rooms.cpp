@@ -164,7 +164,14 @@ void installRoomRoutes(TestBackend& backend, DemoStore& store) {
       if (room.value("housekeepingStatus").toString() == QLatin1String("out_of_order")) continue;
       if (roomsDemoOverlap(room, "oooFrom", "oooTo", from, to)) continue;
       bool taken = false;
-      for (const QJsonValue& stay : stays) taken = taken || stay.toObject().value("resourceId") == room.value("_id");
+      for (const QJsonValue& v : stays) {
+        // A cancelled, missed or finished stay leaves its room free.
+        const QJsonObject stay = v.toObject();
+        const QString status = stay.value("status").toString();
+        const bool holds = status != QLatin1String("cancelled") && status != QLatin1String("no_show") &&
+                           status != QLatin1String("checked_out");
+        taken = taken || (holds && stay.value("resourceId") == room.value("_id"));
+      }
       if (!taken) free.append(room);
     }
     return ScriptedResponse::data(free);

@@ -2,11 +2,9 @@
 
 #include "features/appointments/data/models/appointment_fields.h"
 
-#include "core/services/time_sync_service.h"
+#include "core/utils/back_end_time.h"
 #include "core/utils/duration_label.h"
 #include "core/utils/json_reader.h"
-
-#include <QRegularExpression>
 
 namespace {
 
@@ -26,17 +24,7 @@ std::optional<QString> appointmentPersonName(const QJsonObject& o) {
 
 // An ISO 8601 date: missing, the current time; no ISO 8601 text, a failure of
 // the read (leniently, the current time).
-struct AppointmentDateKind {
-  using type = QDateTime;
-  static std::optional<QDateTime> read(const FieldInput& in) {
-    const QJsonValue v = in.value();
-    if (v.isUndefined() || v.isNull()) return TimeSyncService::instance().nowLocal();
-    if (auto date = AppointmentModel::parseDate(JsonReader::textOf(v).trimmed())) return date;
-    in.fail("an ISO 8601 time");
-    return TimeSyncService::instance().nowLocal();
-  }
-  static OrderedJson write(const QDateTime& v) { return OrderedJson::instant(v); }
-};
+using AppointmentDateKind = fieldkind::BackEndTimeOrNow<>;
 
 // A link to another record: its id text, or the populated record with its id
 // under "_id" and its number under `NumberKey`.
@@ -71,6 +59,25 @@ std::span<const StatusSpelling<AppointmentStatusValue>> statusSpellings(Appointm
       {AppointmentStatusValue::noShow, "no_show"},
   };
   return table;
+}
+
+std::span<const StatusTransition<AppointmentStatusValue, AppointmentStatusValue>> appointmentStatusMoves() {
+  using S = AppointmentStatusValue;
+  static constexpr StatusTransition<S, S> table[] = {
+      {S::scheduled, S::confirmed, S::confirmed}, {S::scheduled, S::cancelled, S::cancelled},
+      {S::confirmed, S::completed, S::completed}, {S::confirmed, S::noShow, S::noShow},
+      {S::confirmed, S::cancelled, S::cancelled},
+  };
+  return table;
+}
+
+QList<AppointmentStatusValue> nextAppointmentStatuses(AppointmentStatusValue from) {
+  QList<AppointmentStatusValue> out;
+  if (from == AppointmentStatusValue::other) return out;
+  for (const auto& move : appointmentStatusMoves()) {
+    if (move.from == from) out.append(move.to);
+  }
+  return out;
 }
 
 const RecordFields<AppointmentModel>& recordFields(const AppointmentModel*) {
@@ -177,15 +184,7 @@ QString AppointmentModel::typeLabel() const {
 
 QString AppointmentModel::durationLabel() const { return ::durationLabel(durationMinutes); }
 
-std::optional<QDateTime> AppointmentModel::parseDate(const QString& text) {
-  const std::optional<QDateTime> utc = JsonReader::parseInstant(text);
-  if (!utc) return std::nullopt;
-  // The zone stands after the time; a bare date has none.
-  static const QRegularExpression zone(QStringLiteral(R"([T ].*(Z|z|[+-]\d{2}(:?\d{2})?)$)"));
-  if (zone.match(text).hasMatch()) return utc;
-  // No zone: a wall-clock time, of Sri Lanka.
-  return QDateTime(utc->date(), utc->time(), Qt::OffsetFromUTC, int(TimeSyncService::kSriLankaOffsetSeconds));
-}
+std::optional<QDateTime> AppointmentModel::parseDate(const QString& text) { return BackEndTime::parse(text); }
 
 AppointmentHistoryModel AppointmentHistoryModel::fromJson(const QJsonObject& json) {
   return fieldsOf<AppointmentHistoryModel>().strict(json);

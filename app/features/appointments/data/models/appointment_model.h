@@ -19,6 +19,7 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -27,6 +28,14 @@
 // Where an appointment stands; a value outside these is kept as sent.
 enum class AppointmentStatusValue { scheduled, confirmed, completed, cancelled, noShow, other };
 std::span<const StatusSpelling<AppointmentStatusValue>> statusSpellings(AppointmentStatusValue);
+
+// The moves of an appointment's status that its page offers (the event is the
+// status sent): a scheduled one is confirmed or cancelled, a confirmed one
+// completed, marked a no-show or cancelled; no other status moves.
+std::span<const StatusTransition<AppointmentStatusValue, AppointmentStatusValue>> appointmentStatusMoves();
+// The statuses `from` may move to, in the table's order; none for a status the
+// table does not start from (an unknown one included).
+[[nodiscard]] QList<AppointmentStatusValue> nextAppointmentStatuses(AppointmentStatusValue from);
 
 struct AppointmentModel {
   QString id{};

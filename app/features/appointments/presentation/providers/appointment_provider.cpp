@@ -2,8 +2,13 @@
 
 #include "features/appointments/domain/appointment_repository.h"
 
+#include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcAppointments, "kavori.appointments")
 
 AppointmentNotifier::AppointmentNotifier(std::shared_ptr<AppointmentRepository> repository)
     : m_repository(std::move(repository)) {}
@@ -126,6 +131,42 @@ const Provider<AppointmentNotifier> appointmentProvider("appointmentProvider",
                                                           ref.listen(signOutNoticeProvider, [held] { held->reset(); });
                                                           return notifier;
                                                         });
+
+namespace {
+
+QCoro::Task<> appointmentLinkTask(std::shared_ptr<AppointmentNotifier> notifier, QString appointmentId, QString key,
+                                  QString recordId) {
+  OrderedJson changes = OrderedJson::object();
+  changes.insert(key, recordId);
+  try {
+    QCoro::Task<AppointmentModel> request = notifier->updateAppointment(appointmentId, std::move(changes));
+    co_await std::move(request);
+  } catch (const std::exception& e) {
+    qCWarning(lcAppointments).noquote() << "Failed to link appointment: " + ErrorText::of(e);
+  }
+}
+
+}  // namespace
+
+QString appointmentLinkKey(AppointmentLink link) {
+  switch (link) {
+    case AppointmentLink::invoice:
+      return QStringLiteral("linkedInvoiceId");
+    case AppointmentLink::quotation:
+      return QStringLiteral("linkedQuotationId");
+    case AppointmentLink::repair:
+      return QStringLiteral("linkedRepairId");
+  }
+  return {};
+}
+
+void linkAppointment(ProviderContainer& container, const QString& appointmentId, AppointmentLink link,
+                     const QString& recordId) {
+  if (appointmentId.isEmpty() || recordId.isEmpty()) return;
+  runDetached(
+      appointmentLinkTask(container.readShared(appointmentProvider), appointmentId, appointmentLinkKey(link), recordId),
+      "linkAppointment");
+}
 
 namespace {
 

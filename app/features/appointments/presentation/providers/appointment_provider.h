@@ -95,6 +95,17 @@ class AppointmentNotifier
 
 // Kept for the whole run, also while no screen watches it.
 extern const Provider<AppointmentNotifier> appointmentProvider;
+
+// The kinds of record made from an appointment, each written back into it under
+// its key: "linkedInvoiceId", "linkedQuotationId", "linkedRepairId".
+enum class AppointmentLink { invoice, quotation, repair };
+[[nodiscard]] QString appointmentLinkKey(AppointmentLink link);
+// After a new record made from an appointment is saved: starts, without
+// waiting, updateAppointment(appointmentId, {<the link's key>: recordId}). A
+// failure is only logged ("Failed to link appointment: " and the error); the
+// record's save stands. Nothing is sent without both ids.
+void linkAppointment(ProviderContainer& container, const QString& appointmentId, AppointmentLink link,
+                     const QString& recordId);
 // One appointment's change log, kept until its key is invalidated (or the
 // user signs out).
 extern const FutureProviderFamily<QList<AppointmentHistoryModel>, QString> appointmentHistoryProvider;

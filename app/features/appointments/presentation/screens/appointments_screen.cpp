@@ -21,6 +21,7 @@
 #include "core/widgets/mouse_horizontal_scroll.h"
 #include "core/widgets/segmented_control.h"
 #include "session/widgets/permission_gate.h"
+#include "shared/utils/calendar_layout.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -31,10 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString appointmentsWindowText(QDate day, QTime time) {
-  return day.toString(Qt::ISODate) + QLatin1Char('T') + time.toString(QStringLiteral("HH:mm:ss.zzz"));
-}
 
 // Pushes the page and, once it closes, whatever it answered, loads the list again.
 QCoro::Task<> appointmentsBookFlow(AppRouter* router, ProviderContainer* container, std::weak_ptr<const void> alive) {
@@ -211,14 +208,10 @@ AppFilterChip* AppointmentsScreen::chip(const QString& value) const {
 
 QPushButton* AppointmentsScreen::segment(AppointmentViewMode mode) const { return m_segments.value(int(mode)); }
 
-std::pair<QString, QString> AppointmentsScreen::dayWindow(QDate day) {
-  return {appointmentsWindowText(day, QTime(0, 0)), appointmentsWindowText(day, QTime(23, 59, 59))};
-}
+std::pair<QString, QString> AppointmentsScreen::dayWindow(QDate day) { return calendar_layout::dayWindow(day); }
 
 std::pair<QString, QString> AppointmentsScreen::monthWindow(QDate anyDay) {
-  const QDate first(anyDay.year(), anyDay.month(), 1);
-  return {appointmentsWindowText(first, QTime(0, 0)),
-          appointmentsWindowText(first.addDays(first.daysInMonth() - 1), QTime(23, 59, 59))};
+  return calendar_layout::monthWindow(anyDay);
 }
 
 void AppointmentsScreen::showEvent(QShowEvent* event) {

@@ -1,6 +1,9 @@
 #include "features/appointments/presentation/utils/appointment_looks.h"
 
+#include "core/services/time_sync_service.h"
 #include "core/theme/accent_colors.h"
+
+#include <QLocale>
 
 namespace appointments {
 
@@ -20,6 +23,10 @@ LineIcon typeIcon(const QString& type) {
   if (type == QLatin1String("delivery")) return LineIcon::arrowRightCircle;
   if (type == QLatin1String("follow_up")) return LineIcon::refresh;
   return LineIcon::calendar;
+}
+
+QString sriLankaText(const QDateTime& at, const QString& qtPattern) {
+  return QLocale(QLocale::English).toString(TimeSyncService::toSriLanka(at), qtPattern);
 }
 
 QList<StatusChip> statusChips() {

@@ -7,6 +7,7 @@
 #include "core/widgets/line_icon.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -19,6 +20,10 @@ namespace appointments {
 // arrow in a circle "delivery", a circular arrow "follow_up", a calendar for
 // any other value.
 [[nodiscard]] LineIcon typeIcon(const QString& type);
+
+// The instant in Sri Lanka time in the Qt pattern ("ddd, d MMMM yyyy",
+// "h:mm AP"), with English names, whatever the machine's zone.
+[[nodiscard]] QString sriLankaText(const QDateTime& at, const QString& qtPattern);
 
 // The status chips of the list screens, after "All": (label, value).
 struct StatusChip {

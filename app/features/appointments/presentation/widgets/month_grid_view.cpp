@@ -4,223 +4,53 @@
 #include "features/appointments/presentation/utils/appointment_looks.h"
 #include "features/appointments/presentation/widgets/appointment_card.h"
 #include "features/appointments/presentation/widgets/appointment_list_model.h"
-#include "features/appointments/presentation/widgets/appointment_view_parts.h"
 
-#include "core/services/time_sync_service.h"
-#include "core/theme/app_text_styles.h"
-#include "core/theme/theme_colors.h"
-#include "core/theme/theme_tokens.h"
-#include "core/utils/responsive_utils.h"
-#include "core/widgets/app_icon_button.h"
-#include "core/widgets/async_view.h"
-#include "core/widgets/calendar/month_grid.h"
 #include "core/widgets/calendar/month_model.h"
-#include "core/widgets/card_list.h"
-#include "core/widgets/centred_column.h"
-#include "core/widgets/line_icons.h"
-#include "core/widgets/panel_parts.h"
 #include "shared/utils/calendar_layout.h"
 
-#include <QBoxLayout>
-#include <QFrame>
-#include <QLabel>
 #include <QListView>
-#include <QLocale>
-#include <QPainter>
-#include <QStackedWidget>
 
 namespace {
 
-// Up to three 5 px dots under a day's number in its appointments' colours,
-// white on the picked day.
-class MonthGridViewDots : public MonthGridDelegate {
- public:
-  explicit MonthGridViewDots(const QHash<QDate, QList<QColor>>* dots) : m_dots(dots) {}
-
-  void paintMark(QPainter& p, const QRectF& cell, const MonthCell& state, const DayMark&, bool) const override {
-    const QList<QColor> colors = m_dots->value(state.date);
-    if (colors.isEmpty()) return;
-    const double step = 7;
-    const double left = cell.center().x() - step * double(colors.size() - 1) / 2;
-    p.setPen(Qt::NoPen);
-    for (qsizetype i = 0; i < colors.size(); ++i) {
-      p.setBrush(state.start || state.end ? ThemeColors::kOnAccent : colors.at(i));
-      p.drawEllipse(QPointF(left + step * double(i), cell.bottom() - 6), 2.5, 2.5);
-    }
-  }
-
- private:
-  const QHash<QDate, QList<QColor>>* m_dots;
-};
-
-// A calendar with a plus at its lower right: the empty day.
-class MonthGridViewEmptyMark : public QWidget {
- public:
-  MonthGridViewEmptyMark(bool isDark, QWidget* parent) : QWidget(parent), m_dark(isDark) { setFixedSize(48, 48); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor muted = PanelParts::mutedText(m_dark);
-    LineIcons::paint(p, LineIcon::calendar, QRectF(2, 2, 38, 38), muted);
-    p.setPen(Qt::NoPen);
-    p.setBrush(PanelParts::surface(m_dark));
-    p.drawEllipse(QPointF(36, 36), 10, 10);
-    LineIcons::paint(p, LineIcon::plus, QRectF(28, 28, 16, 16), muted);
-  }
-
- private:
-  bool m_dark;
-};
+CalendarViewParts::StateTexts appointmentMonthTexts() {
+  return {QStringLiteral("Loading appointments"), QStringLiteral("Failed to load appointments"),
+          QStringLiteral("monthRetry")};
+}
 
 }  // namespace
 
 MonthGridView::MonthGridView(bool isDark, std::function<void()> onRetry, QWidget* parent)
-    : QWidget(parent), m_dark(isDark) {
-  setObjectName(QStringLiteral("monthGridView"));
-  m_states = AppointmentViewParts::states(this, isDark, std::move(onRetry), QStringLiteral("monthRetry"));
-
-  auto* content = new QWidget(m_states);
-  m_split = new QBoxLayout(QBoxLayout::LeftToRight, content);
-  m_split->setContentsMargins(0, 0, 0, 0);
-  m_split->setSpacing(0);
-
-  // The calendar panel: the month's title between its arrows, the grid.
-  m_calendar = new QWidget(content);
-  m_calendar->setObjectName(QStringLiteral("calendarPanel"));
-  auto* cal = new QVBoxLayout(m_calendar);
-  cal->setContentsMargins(20, 16, 20, 16);
-  cal->setSpacing(12);
-  AppointmentViewParts::StepHeader header = AppointmentViewParts::stepHeader(
-      m_calendar, isDark, QStringLiteral("Previous month"), QStringLiteral("Next month"), AppTextStyles::h3(isDark));
-  m_previous = header.previous;
-  m_next = header.next;
-  m_title = header.title;
-  m_title->setObjectName(QStringLiteral("monthTitle"));
-  cal->addLayout(header.row);
-  m_model = new MonthModel(this);
-  m_model->setFirstWeekday(Qt::Sunday);
-  m_model->setSelectionMode(MonthModel::Selection::single);
-  m_grid = new MonthGrid(m_model, isDark, m_calendar);
-  m_grid->setCellSize(QSize(kCell, kCell));
-  m_marks = std::make_unique<MonthGridViewDots>(&m_dots);
-  m_grid->setDelegate(m_marks.get());
-  cal->addWidget(m_grid, 0, Qt::AlignHCenter);
-  cal->addStretch(1);
-  m_split->addWidget(m_calendar);
-
-  m_divider = AppointmentViewParts::divider(isDark, content);
-  m_split->addWidget(m_divider);
-
-  // The day panel: its heading and its appointments.
-  auto* day = new QWidget(content);
-  day->setObjectName(QStringLiteral("dayPanel"));
-  auto* dayCol = new QVBoxLayout(day);
-  dayCol->setContentsMargins(16, 16, 16, 0);
-  dayCol->setSpacing(12);
-  m_dayHeading = PanelParts::label(QString(), AppTextStyles::h3(isDark), day);
-  m_dayHeading->setObjectName(QStringLiteral("dayHeading"));
-  dayCol->addWidget(m_dayHeading);
-  m_dayBody = new QStackedWidget(day);
-  m_dayModel = new AppointmentListModel(this);
-  m_card = new AppointmentCard(isDark, this);
-  m_dayList = new QListView(m_dayBody);
-  m_dayList->setObjectName(QStringLiteral("dayList"));
-  m_dayList->setModel(m_dayModel);
-  m_dayList->setItemDelegate(m_card);
-  setUpCardList(m_dayList);
-  m_dayList->setUniformItemSizes(false);
-  m_dayBody->addWidget(m_dayList);
-  auto* emptyText = PanelParts::label(QStringLiteral("No appointments this day"),
-                                      AppTextStyles::bodyMedium(isDark, true), nullptr, Qt::AlignCenter, true);
-  m_dayEmpty = CentredColumn::build(m_dayBody, {new MonthGridViewEmptyMark(isDark, nullptr), emptyText});
-  m_dayBody->addWidget(m_dayEmpty);
-  dayCol->addWidget(m_dayBody, 1);
-  m_split->addWidget(day, 1);
-  m_states->setContentPage(content);
-  m_states->showContent();
-
-  const auto step = [this](int months) { emit monthChanged(m_model->month().addMonths(months)); };
-  connect(m_previous, &QToolButton::clicked, this, [step] { step(-1); });
-  connect(m_next, &QToolButton::clicked, this, [step] { step(1); });
-  connect(m_grid, &MonthGrid::picked, this, [this](QDate picked) { emit dayPicked(picked); });
-  // The keyboard walking out of the month moves the month as the arrows do.
-  connect(m_model, &MonthModel::monthChanged, this, [this](QDate month) {
-    if (!m_applying) emit monthChanged(month);
-  });
-  const auto open = [this](const QModelIndex& index) {
-    if (index.isValid()) emit opened(m_dayModel->recordAt(index.row()));
-  };
-  connect(m_dayList, &QListView::clicked, this, open);
-  connect(m_dayList, &QListView::activated, this, open);
-  applyForm();
+    : CalendarMonthView(isDark, std::move(onRetry), appointmentMonthTexts(), new AppointmentListModel(nullptr),
+                        new AppointmentCard(isDark, nullptr), parent) {
+  m_dayModel = static_cast<AppointmentListModel*>(dayList()->model());
+  setDayListPrefix(QStringLiteral("Appointments of "));
+  connect(this, &CalendarMonthView::dayRecordActivated, this,
+          [this](int row) { emit opened(m_dayModel->recordAt(row)); });
 }
 
 MonthGridView::~MonthGridView() = default;
 
-void MonthGridView::setMonth(QDate month, QDate selectedDay) {
-  m_applying = true;
-  m_model->setMonth(month);
-  m_selected = selectedDay;
-  m_model->setSelection(QDateTime(selectedDay, QTime(0, 0)), QDateTime(selectedDay, QTime(0, 0)));
-  m_applying = false;
-  m_grid->setToday(TimeSyncService::instance().nowSriLanka().date());
-  const QLocale english(QLocale::English);
-  m_title->setText(english.toString(m_model->month(), QStringLiteral("MMMM yyyy")));
-  m_grid->setAccessibleName(QStringLiteral("Calendar, ") + m_title->text());
-  showDay();
-}
-
 void MonthGridView::setState(const AppointmentState& state) {
   m_held = state.appointments;
-  m_dots.clear();
+  QHash<QDate, QList<QColor>> dots;
   QHash<QDate, DayMark> marks;
   for (const AppointmentModel& a : std::as_const(m_held)) {
     const QDate day = calendar_layout::dayOf(a.appointmentDate);
     DayMark& mark = marks[day];
     ++mark.count;
     mark.text = mark.count == 1 ? QStringLiteral("1 appointment") : QStringLiteral("%1 appointments").arg(mark.count);
-    QList<QColor>& dots = m_dots[day];
-    if (dots.size() < 3) dots.append(appointments::statusColor(a.status.wire()));
+    QList<QColor>& colors = dots[day];
+    if (colors.size() < 3) colors.append(appointments::statusColor(a.status.wire()));
   }
-  m_model->setMarks(std::move(marks));
-  AppointmentViewParts::showHeldOrFailure(m_states, state);
-  showDay();
+  setDays(std::move(marks), std::move(dots), m_held.isEmpty(), state.status == AppointmentStatus::error,
+          state.errorMessage);
 }
 
-void MonthGridView::showDay() {
-  const QLocale english(QLocale::English);
-  m_dayHeading->setText(english.toString(m_selected, QStringLiteral("dddd, MMMM d")));
-  const QList<AppointmentModel> day = calendar_layout::recordsOn<AppointmentModel>(
-      m_held, m_selected, [](const AppointmentModel& a) { return a.appointmentDate; });
-  m_dayModel->setAppointments(day, false);
-  m_dayList->setAccessibleName(QStringLiteral("Appointments of ") + m_dayHeading->text());
-  m_dayBody->setCurrentWidget(day.isEmpty() ? m_dayEmpty : static_cast<QWidget*>(m_dayList));
+int MonthGridView::fillDay(QDate day) {
+  const QList<AppointmentModel> onDay = calendar_layout::recordsOn<AppointmentModel>(
+      m_held, day, [](const AppointmentModel& a) { return a.appointmentDate; });
+  m_dayModel->setAppointments(onDay, false);
+  return int(onDay.size());
 }
 
-void MonthGridView::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  applyForm();
-}
-
-void MonthGridView::applyForm() {
-  const bool wide = ResponsiveExtensions::isTabletLandscape(this) || ResponsiveExtensions::isDesktop(this);
-  if (wide == m_wide && m_split->direction() == (wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom)) return;
-  m_wide = wide;
-  m_split->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-  if (wide) {
-    m_calendar->setFixedWidth(kPanelWidth);
-    m_calendar->setMaximumHeight(QWIDGETSIZE_MAX);
-    m_divider->setFixedWidth(1);
-    m_divider->setMinimumHeight(0);
-    m_divider->setMaximumHeight(QWIDGETSIZE_MAX);
-  } else {
-    m_calendar->setMinimumWidth(0);
-    m_calendar->setMaximumWidth(QWIDGETSIZE_MAX);
-    m_calendar->setMaximumHeight(m_calendar->sizeHint().height());
-    m_divider->setMinimumWidth(0);
-    m_divider->setMaximumWidth(QWIDGETSIZE_MAX);
-    m_divider->setFixedHeight(1);
-  }
-}
+QString MonthGridView::emptyDayText(QDate) const { return QStringLiteral("No appointments this day"); }

@@ -190,6 +190,11 @@ const RecordFields<DashboardDataModel>& recordFields(const DashboardDataModel*) 
                          d.upcomingAppointments = std::move(*list);
                        }
                      }),
+      // Each by BookingModel::fromJson (its table, strictly); only read here.
+      customField<M>("upcomingBookings",
+                     [](M& d, const FieldInput& in) {
+                       if (auto list = FilteredListOf<BookingModel>::read(in)) d.upcomingBookings = std::move(*list);
+                     }),
   };
   return table;
 }

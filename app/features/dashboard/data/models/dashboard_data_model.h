@@ -14,6 +14,7 @@
 // list) fails the whole read with JsonReadError.
 
 #include "features/appointments/data/models/appointment_model.h"
+#include "features/bookings/data/models/booking_model.h"
 #include "features/pos/data/models/pos_sale_model.h"
 
 #include <QJsonObject>
@@ -151,6 +152,8 @@ class DashboardDataModel {
   DashboardCashFlowModel cashFlow;
   // The next appointments (the back end's choice and order).
   QList<AppointmentModel> upcomingAppointments;
+  // The next bookings (the back end's choice and order).
+  QList<BookingModel> upcomingBookings;
 
   [[nodiscard]] static DashboardDataModel fromJson(const QJsonObject& json);
 };

@@ -69,6 +69,7 @@ struct Gates {
   bool repairs = false;
   bool employee = false;
   bool appointments = false;
+  bool bookings = false;
 };
 
 Gates gatesOf(ProviderContainer& c) {
@@ -82,6 +83,8 @@ Gates gatesOf(ProviderContainer& c) {
   g.financialView = g.dashboardOrPos && g.financials;
   g.repairs = f("repairs");
   g.appointments = m("module_appointments") && f("appointments");
+  g.bookings = m("module_hotel") && (f("bookings") || f("hotel_manage_bookings")) &&
+               c.read(hotelFeatureProvider(QStringLiteral("frontDesk")));
   const AuthState& auth = c.read(authProvider).state();
   g.employee = auth.user && auth.user->role == QLatin1String("employee");
   return g;
@@ -526,10 +529,11 @@ void DashboardScreen::renderBody() {
     if (g.financialView) sections->addWidget(new ProfitLossCard(m_router, data.metrics, symbol, m_dark, true, column));
   }
 
-  // Activity: the latest point-of-sale bills and the upcoming appointments;
-  // wide, side by side (7 : 4, the upcoming column alone 11), narrow, stacked.
+  // Activity: the latest point-of-sale bills and the upcoming appointments and
+  // bookings; wide, side by side (7 : 4, the upcoming column alone 11), narrow,
+  // stacked.
   const bool showRecent = g.dashboardOrPos;
-  const bool showUpcoming = g.appointments;
+  const bool showUpcoming = g.appointments || g.bookings;
   const auto upcomingAppointments = [&data, this, column] {
     QList<UpcomingAppointmentRow> rows;
     for (const AppointmentModel& a : data.upcomingAppointments) {
@@ -538,10 +542,19 @@ void DashboardScreen::renderBody() {
     }
     return new UpcomingAppointmentsCard(m_router, rows, m_dark, QDateTime::currentDateTimeUtc(), column);
   };
+  const auto upcomingBookings = [&data, this, column] {
+    QList<UpcomingBookingRow> rows;
+    for (const BookingModel& b : data.upcomingBookings) {
+      rows.append({b.startDateTime, b.title,
+                   b.customer ? std::optional<QString>(b.customer->customerName) : std::nullopt, b.resourceName});
+    }
+    return new UpcomingBookingsCard(m_router, rows, m_dark, QDateTime::currentDateTimeUtc(), column);
+  };
   if (!wide) {
     if (showRecent && g.pos)
       sections->addWidget(new RecentPosSalesCard(m_router, data.recentPosSales, symbol, m_dark, column));
-    if (showUpcoming) sections->addWidget(upcomingAppointments());
+    if (g.appointments) sections->addWidget(upcomingAppointments());
+    if (g.bookings) sections->addWidget(upcomingBookings());
   } else if (showRecent || showUpcoming) {
     auto* activity = new QHBoxLayout;
     activity->setSpacing(24);
@@ -560,7 +573,8 @@ void DashboardScreen::renderBody() {
     if (showUpcoming) {
       auto* upcoming = new QVBoxLayout;
       upcoming->setSpacing(24);
-      upcoming->addWidget(upcomingAppointments());
+      if (g.appointments) upcoming->addWidget(upcomingAppointments());
+      if (g.bookings) upcoming->addWidget(upcomingBookings());
       upcoming->addStretch(1);
       activity->addLayout(upcoming, showRecent ? 4 : 11);
     }

@@ -21,36 +21,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-class DocumentQuestionDialog : public SurfacePanel {
- public:
-  DocumentQuestionDialog(const DocumentDetailScreen::Question& q, bool dark)
-      : SurfacePanel(PanelParts::surface(dark), 18, false) {
-    setObjectName(q.objectName);
-    setMaximumWidth(460);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(24, 22, 24, 18);
-    col->setSpacing(12);
-    TextStyle heading = AppTextStyles::h3(dark);
-    if (q.titleColor) heading = heading.withColor(*q.titleColor);
-    col->addWidget(PanelParts::label(q.title, heading, this));
-    col->addWidget(PanelParts::label(q.text, AppTextStyles::bodyMedium(dark, true), this, Qt::AlignLeft, true));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* cancel = PanelParts::textButton(q.cancel, PanelParts::mutedText(dark), this);
-    auto* yes = PanelParts::filledButton(q.confirm, q.confirmColor, this);
-    buttons->addWidget(cancel);
-    buttons->addWidget(yes);
-    col->addLayout(buttons);
-    PanelParts::setTabChain({cancel, yes});
-    connect(cancel, &QPushButton::clicked, this, [this] { OverlayHost::pop(this, false); });
-    connect(yes, &QPushButton::clicked, this, [this] { OverlayHost::pop(this, true); });
-  }
-};
-
-}  // namespace
-
 DocumentDetailScreen::DocumentDetailScreen(ProviderContainer& container, AppRouter& router,
                                            const DocumentKindSpec& spec, QString id, bool held,
                                            std::optional<int> maxWidth, const QStringList& watchedRights,
@@ -306,11 +276,7 @@ QCoro::Task<> DocumentDetailScreen::runDocumentAction(QPointer<DocumentDetailScr
 }
 
 QCoro::Task<bool> DocumentDetailScreen::ask(QWidget* context, Question question, bool dark) {
-  OverlayOptions options;
-  options.title = question.title;
-  const std::optional<bool> yes =
-      co_await OverlayHost::showDialog<bool>(context, new DocumentQuestionDialog(question, dark), options);
-  co_return yes&&* yes;
+  return QuestionDialog::ask(context, std::move(question), dark);
 }
 
 QCoro::Task<> DocumentDetailScreen::showRestoreConfirmDialog(QPointer<DocumentDetailScreen> self) {

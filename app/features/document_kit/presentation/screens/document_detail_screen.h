@@ -19,6 +19,7 @@
 // the kind (a right, or two) both before and after its question.
 
 #include "core/providers/provider.h"
+#include "core/widgets/question_dialog.h"
 #include "shared/models/document_kind_spec.h"
 #include "shared/widgets/record_detail_page.h"
 
@@ -43,16 +44,8 @@ class DocumentDetailScreen : public RecordDetailPage {
   [[nodiscard]] QString title() const;
   static QCoro::Task<> showRestoreConfirmDialog(QPointer<DocumentDetailScreen> self);
 
-  // A yes-or-no question with "Cancel" (or the given word) and the confirming button.
-  struct Question {
-    QString title;
-    QString text;
-    QString confirm;
-    QColor confirmColor;
-    std::optional<QColor> titleColor;
-    QString objectName;
-    QString cancel = QStringLiteral("Cancel");
-  };
+  // A yes-or-no question with "Cancel" and the confirming button.
+  using Question = YesNoQuestion;
   static QCoro::Task<bool> ask(QWidget* context, Question question, bool dark);
 
   // The statuses of the kind's status sheet; a row other than the current one

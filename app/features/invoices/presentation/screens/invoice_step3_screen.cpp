@@ -1,5 +1,6 @@
 #include "features/invoices/presentation/screens/invoice_step3_screen.h"
 
+#include "features/appointments/presentation/providers/appointment_provider.h"
 #include "features/invoices/domain/repositories/invoice_repository.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
 #include "features/invoices/presentation/utils/invoice_share_helper.h"
@@ -282,6 +283,10 @@ QCoro::Task<> InvoiceStep3Screen::saveTask(QPointer<InvoiceStep3Screen> self) {
       self->documentStored();
       AppToast::showSuccess(edit ? QStringLiteral("Invoice updated successfully!")
                                  : QStringLiteral("Invoice saved successfully!"));
+      // A new invoice made from an appointment is written back into it.
+      if (!edit && self->m_inputs.appointmentId) {
+        linkAppointment(self->m_container, *self->m_inputs.appointmentId, AppointmentLink::invoice, stored.id);
+      }
     }
   } catch (const InvoiceReplyUnread&) {
     // The back end took the invoice; only its reply could not be read. The

@@ -2,6 +2,7 @@
 
 #include "features/appointments/presentation/providers/appointment_provider.h"
 #include "features/auth/presentation/providers/auth_provider.h"
+#include "features/bookings/presentation/providers/booking_provider.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/navigation/presentation/utils/navigation_inputs.h"
 #include "features/navigation/presentation/widgets/navigation_icons.h"
@@ -83,14 +84,17 @@ QCoro::Task<> openCreateScreen(AppRouter* router, ProviderContainer* container, 
   co_await router->push(path);
   if (alive.expired()) co_return;
   // After the create screen closes, whatever it answered, page 1 of that list
-  // reloads through the list's own holder (the invoice, quotation, repair and
-  // booking holders add theirs here as they come).
+  // reloads through the list's own holder (the invoice and quotation holders
+  // add theirs here as they come).
   switch (reload) {
     case navigation_menu::ListReload::appointments:
       co_await container->read(appointmentProvider).fetchAppointments();
       break;
     case navigation_menu::ListReload::repairs:
       co_await container->read(repairProvider).fetchRepairs();
+      break;
+    case navigation_menu::ListReload::bookings:
+      co_await container->read(bookingProvider).fetchBookings();
       break;
     default:
       break;

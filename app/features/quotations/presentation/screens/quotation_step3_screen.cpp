@@ -1,5 +1,6 @@
 #include "features/quotations/presentation/screens/quotation_step3_screen.h"
 
+#include "features/appointments/presentation/providers/appointment_provider.h"
 #include "features/quotations/domain/repositories/quotation_repository.h"
 #include "features/quotations/presentation/providers/quotation_provider.h"
 #include "features/quotations/presentation/utils/quotation_share_helper.h"
@@ -109,12 +110,15 @@ QCoro::Task<> QuotationStep3Screen::saveTask(QPointer<QuotationStep3Screen> self
     } else {
       self->m_savedQuotation = stored;
       self->documentStored();
-      // The appointment and booking a new quotation was made from would be
-      // linked here; neither kind of record is kept by this client yet.
-      Q_UNUSED(appointmentId);
+      // The booking a new quotation was made from would be linked here; the
+      // bookings are not kept by this client yet.
       Q_UNUSED(bookingId);
       AppToast::showSuccess(edit ? QStringLiteral("Quotation updated successfully!")
                                  : QStringLiteral("Quotation saved successfully!"));
+      // A new quotation made from an appointment is written back into it.
+      if (!edit && appointmentId) {
+        linkAppointment(self->m_container, *appointmentId, AppointmentLink::quotation, stored->id);
+      }
     }
   } catch (const std::exception& e) {
     if (self) AppToast::showError(ErrorText::userMessage(e));

@@ -1,0 +1,27 @@
+#pragma once
+
+// The bookings screen's view switch: a segmented bar of "Agenda", "Month" and
+// "Timeline" (the room grid's segment comes with its view), the current one
+// filled. A click, or the arrow keys along the bar, chooses a view.
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+class QPushButton;
+
+enum class BookingViewMode { agenda, month, dayTimeline, roomGrid };
+
+class BookingsViewToggle : public QWidget {
+ public:
+  BookingsViewToggle(BookingViewMode current, std::function<void(BookingViewMode)> onChange, bool isDark,
+                     QWidget* parent = nullptr);
+
+  void setMode(BookingViewMode mode);
+  // The segment of a view; none for a view the bar does not offer.
+  [[nodiscard]] QPushButton* segment(BookingViewMode mode) const;
+
+ private:
+  QList<std::pair<BookingViewMode, QPushButton*>> m_segments;
+};
