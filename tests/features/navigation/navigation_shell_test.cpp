@@ -413,7 +413,7 @@ TEST_F(NavigationShellTest, BackGoesToTheParentPathOrTheDashboard) {
 TEST_F(NavigationShellTest, TheQuickCreateSheetShowsThePermittedCardsAndOpensTheScreen) {
   start(owner());
   // Of the create screens the invoice and quotation flows, the appointment form,
-  // the product form, the new stock transfer and the customer form are built:
+  // the product form, the new stock transfer, the customer form and the expense form are built:
   // the router answers that every other card's path shows no screen, and those
   // cards are left out.
   QTest::mouseClick(shell()->sidebar()->addButton(), Qt::LeftButton);
@@ -423,7 +423,7 @@ TEST_F(NavigationShellTest, TheQuickCreateSheetShowsThePermittedCardsAndOpensThe
   QStringList names;
   for (QAbstractButton* card : sheet->cards()) names << card->accessibleName();
   EXPECT_EQ(names, (QStringList{"Create Invoice", "Create Quotation", "Book Appointment", "Add Saved Item",
-                                "Transfer Stock", "Add Customer"}));
+                                "Transfer Stock", "Add Customer", "Log Expense"}));
   EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("quickActionsTitle"))->text(), QStringLiteral("Quick Actions"));
   OverlayHost::dismiss(sheet);
   settle();

@@ -139,7 +139,8 @@ void ExpenseTrendChart::paintEvent(QPaintEvent*) {
     const double y = area.top() + 8 + (area.height() - 16 - kTrendLabel - 8) * i / 3.0;
     p.setPen(muted);
     p.drawText(QRectF(0, y - 8, kAxisWidth, 16), Qt::AlignRight | Qt::AlignVCenter, axis.at(i));
-    QColor grid = m_dark ? QColor(255, 255, 255, 13) : QColor(0, 0, 0, 8);
+    QColor grid = PanelParts::strongText(m_dark);
+    grid.setAlphaF(m_dark ? 0.05 : 0.03);
     p.setPen(QPen(grid, 1));
     p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
   }
@@ -153,7 +154,11 @@ void ExpenseTrendChart::paintEvent(QPaintEvent*) {
   for (int i = 0; i < m_points.size(); ++i) {
     const double x = area.left() + i * s.width - m_scroll;
     const QRectF slot(x, area.top(), s.width, area.height());
-    if (i == m_selected) p.fillRect(slot, m_dark ? QColor(255, 255, 255, 8) : QColor(0, 0, 0, 5));
+    if (i == m_selected) {
+      QColor faint = PanelParts::strongText(m_dark);
+      faint.setAlphaF(m_dark ? 0.03 : 0.02);
+      p.fillRect(slot, faint);
+    }
     const double h = (bottom - top) * barFraction(m_points.at(i).amount, maximum);
     const QRectF bar(x + 2, bottom - h, std::max(1.0, s.width - 4), h);
     QPainterPath path;
