@@ -22,6 +22,7 @@ add_library(kavori_demo_backend STATIC
   ${_db}/dev_backend/routes_cash_accounts.cpp
   ${_db}/dev_backend/routes_owner_handovers.cpp
   ${_db}/dev_backend/routes_vendors.cpp
+  ${_db}/dev_backend/routes_expenses.cpp
   ${_db}/dev_backend/routes_grns.cpp
   ${_db}/dev_backend/routes_rooms.cpp
   ${_db}/dev_backend/routes_pos.cpp

@@ -63,9 +63,9 @@ const SettingsRoutesRow kSettingsRoutesRows[] = {
     {"/vendors/create", "/vendors/create", nullptr},
     {"/vendors/edit/v1", "/vendors/edit/:id", nullptr},
     {"/vendors/v1", "/vendors/:id", nullptr},
-    {"/expenses", "/expenses", "Expenses"},
-    {"/expenses/create", "/expenses/create", "New Expense"},
-    {"/expenses/edit/e1", "/expenses/edit/:id", "Edit Expense"},
+    {"/expenses", "/expenses", nullptr},
+    {"/expenses/create", "/expenses/create", nullptr},
+    {"/expenses/edit/e1", "/expenses/edit/:id", nullptr},
     {"/trash", "/trash", nullptr},
 };
 

@@ -7,6 +7,9 @@
 #include "features/customers/presentation/screens/customer_create_screen.h"
 #include "features/customers/presentation/screens/customer_detail_screen.h"
 #include "features/customers/presentation/screens/customers_screen.h"
+#include "features/expenses/data/models/expense_model.h"
+#include "features/expenses/presentation/screens/expense_create_screen.h"
+#include "features/expenses/presentation/screens/expenses_screen.h"
 #include "features/products/presentation/screens/category_create_screen.h"
 #include "features/products/presentation/screens/category_detail_screen.h"
 #include "features/products/presentation/screens/category_list_screen.h"
@@ -44,6 +47,11 @@ bool returnCreatedOf(const RouteState& state) {
 
 std::optional<CustomerModel> passedCustomer(const RouteState& state) {
   if (const CustomerModel* customer = state.extraAs<CustomerModel>()) return *customer;
+  return std::nullopt;
+}
+
+std::optional<ExpenseModel> passedExpense(const RouteState& state) {
+  if (const ExpenseModel* expense = state.extraAs<ExpenseModel>()) return *expense;
   return std::nullopt;
 }
 
@@ -167,9 +175,17 @@ RouteList getSettingsBranchRoutes() {
   }));
 
   // Expenses.
-  routes.push_back(unavailableRoute("/expenses", "Expenses"));
-  routes.push_back(unavailableRoute("/expenses/create", "New Expense"));
-  routes.push_back(unavailableRoute("/expenses/edit/:id", "Edit Expense"));
+  routes.push_back(AppRoute(QStringLiteral("/expenses"), [](const PageContext& c) -> QWidget* {
+    return new ExpensesScreen(c.container, c.router, c.state.queryParameter(QStringLiteral("dateFrom")),
+                              c.state.queryParameter(QStringLiteral("dateTo")));
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/expenses/create"), [](const PageContext& c) -> QWidget* {
+    return new ExpenseCreateScreen(c.container, c.router, std::nullopt, std::nullopt);
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/expenses/edit/:id"), [](const PageContext& c) -> QWidget* {
+    return new ExpenseCreateScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
+                                   passedExpense(c.state));
+  }));
 
   routes.push_back(AppRoute(QStringLiteral("/trash"), [](const PageContext& c) -> QWidget* {
     return new TrashBinScreen(c.container, c.router);

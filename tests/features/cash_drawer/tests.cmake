@@ -3,7 +3,7 @@ kavori_test_sources(features_cash_drawer_tests
   LIBS kavori_feature_cash_drawer_records)
 kavori_test_sources(features_cash_drawer_tests
   SOURCES cash_drawer/drawer_notifier_test.cpp cash_drawer/shift_gate_test.cpp
-  LIBS kavori_feature_cash_drawer kavori_feature_dashboard kavori_feature_expenses)
+  LIBS kavori_feature_cash_drawer kavori_feature_dashboard kavori_feature_expenses_records)
 kavori_test_sources(features_cash_drawer_tests
   SOURCES cash_drawer/shift_start_dialog_test.cpp cash_drawer/drawer_counting_test.cpp
     cash_drawer/shift_close_dialog_test.cpp cash_drawer/shift_logout_guard_test.cpp

@@ -380,10 +380,16 @@ TEST_F(ChequeFlowTest, FormChecksOnSaveAndReachesEveryParty) {
 TEST_F(ChequeFlowTest, EndToEndFromHomeToTheInvoice) {
   open(QStringLiteral("/"), QSize(1440, 900));
   QPushButton* review = nullptr;
-  ASSERT_TRUE(testui::waitUntil([&] {
-    review = root->findChild<QPushButton*>(QStringLiteral("reviewCheques"));
-    return review && review->isVisible();
-  }));
+  // (the home page draws its cards anew as its loads land: the button is found
+  // again before it is pressed)
+  const auto shownReview = [&] {
+    review = nullptr;
+    for (QPushButton* b : root->findChildren<QPushButton*>(QStringLiteral("reviewCheques"))) {
+      if (b->isVisible()) review = b;
+    }
+    return review != nullptr;
+  };
+  ASSERT_TRUE(testui::waitUntil(shownReview));
   QLabel* count = root->findChild<QLabel*>(QStringLiteral("chequeCount"));
   ASSERT_NE(count, nullptr);
   EXPECT_EQ(count->text(), "2 Cheque(s) Maturing Today");
@@ -392,6 +398,7 @@ TEST_F(ChequeFlowTest, EndToEndFromHomeToTheInvoice) {
   ASSERT_NE(column->layout()->itemAt(0)->widget(), nullptr);
   EXPECT_EQ(column->layout()->itemAt(0)->widget()->objectName(), "chequeMaturityAlertCard");
   shot(QStringLiteral("cheque_alert_home"));
+  ASSERT_TRUE(testui::waitUntil(shownReview));
   QTest::mouseClick(review, Qt::LeftButton);
   EXPECT_TRUE(testui::waitUntil([&] { return lastListQuery() == "chequeType=RECEIVED&status=PENDING"; }));
   ASSERT_TRUE(showing("list"));

@@ -74,9 +74,15 @@ class QuickActionsTest : public customerstest::CustomersScreenTest {
   }
   QuickActionsGrid* grid() const {
     auto* screen = page<DashboardScreen>();
-    // Found by name: the card declares no meta-object of its own.
-    return screen ? dynamic_cast<QuickActionsGrid*>(screen->findChild<QWidget*>(QStringLiteral("quickActionsGrid")))
-                  : nullptr;
+    if (!screen) return nullptr;
+    // Found by name: the card declares no meta-object of its own. The home page
+    // draws its cards anew as its loads land: the one shown, not one waiting
+    // for its deferred delete.
+    QuickActionsGrid* found = nullptr;
+    for (QWidget* w : screen->findChildren<QWidget*>(QStringLiteral("quickActionsGrid"))) {
+      if (auto* g = dynamic_cast<QuickActionsGrid*>(w); g && (!found || g->isVisibleTo(screen))) found = g;
+    }
+    return found;
   }
   // The open sheet; a closed one may linger hidden until its deferred delete.
   EditShortcutsBottomSheet* sheet() const {
@@ -204,18 +210,18 @@ TEST_F(QuickActionsTest, TheLastKeyStaysAndTheSheetLooksRightNarrowAndDark) {
 TEST_F(QuickActionsTest, TilesAndRowsOfScreensNotBuiltYetAreLeftOutAndGatesApply) {
   // The application's own table: of the tiles' screens only the documents hub
   // (its invoice and quotation tabs), the catalogue, the customers and supplier
-  // directories, the goods received notes, the repair job list, the appointments, the finance hub and the point of sale
-  // are built.
+  // directories, the goods received notes, the repair job list, the appointments, the expenses, the finance hub and
+  // the point of sale are built.
   extraRoutes = getPosRoutes();
   open(1440, 900, false);
   EXPECT_EQ(grid()->tileLabels(),
             (QStringList{"New Quotation", "Create Invoice", "Add Product", "Add Customer", "Add Vendor", "New GRN",
-                         "New Repair", "New Appointment", "Finance", "More Actions"}));
+                         "New Repair", "New Appointment", "Add Expense", "Finance", "More Actions"}));
   QTest::mouseClick(grid()->customizeButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return sheet() != nullptr; }));
   EXPECT_EQ(sheet()->rowLabels(),
             (QStringList{"Quotation", "Issue Invoice", "Saved Items", "Manage Clients", "Suppliers", "Stock Received",
-                         "Repairs", "Appointments", "POS Billing"}));
+                         "Repairs", "Appointments", "Expenses", "POS Billing"}));
   shot("quick-actions-app-table-sheet-1440-light");
   ASSERT_TRUE(OverlayHost::dismiss(sheet()));
   settle();

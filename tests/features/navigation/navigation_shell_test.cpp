@@ -414,8 +414,8 @@ TEST_F(NavigationShellTest, TheQuickCreateSheetShowsThePermittedCardsAndOpensThe
   start(owner());
   // Of the create screens the invoice and quotation flows, the repair intake,
   // the appointment form, the product form, the new stock transfer, the direct
-  // cheque, the customer form and the warranty claim wizard are built: the
-  // router answers that every other card's path shows no screen, and those
+  // cheque, the customer form, the expense form and the warranty claim wizard
+  // are built: the router answers that every other card's path shows no screen, and those
   // cards are left out.
   QTest::mouseClick(shell()->sidebar()->addButton(), Qt::LeftButton);
   settle();
@@ -425,7 +425,7 @@ TEST_F(NavigationShellTest, TheQuickCreateSheetShowsThePermittedCardsAndOpensThe
   for (QAbstractButton* card : sheet->cards()) names << card->accessibleName();
   EXPECT_EQ(names,
             (QStringList{"Create Invoice", "Create Quotation", "Add Repair", "Book Appointment", "Add Saved Item",
-                         "Transfer Stock", "Record Direct Cheque", "Add Customer", "Claim Warranty"}));
+                         "Transfer Stock", "Record Direct Cheque", "Add Customer", "Claim Warranty", "Log Expense"}));
   EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("quickActionsTitle"))->text(), QStringLiteral("Quick Actions"));
   OverlayHost::dismiss(sheet);
   settle();

@@ -99,6 +99,13 @@ struct DemoStore {
   // Brings the deleted supplier of the id back into the directory; false when
   // there is none (set by installVendorRoutes). Called without `mutex` held.
   std::function<bool(const QString& id)> restoreVendor;
+  // Brings the deleted expense of the id back into the list; false when there
+  // is none (set by installExpenseRoutes). Called without `mutex` held.
+  std::function<bool(const QString& id)> restoreExpense;
+  // Records a cash expense paid from the branch's till (a petty cash payout of
+  // the drawer; set by installExpenseRoutes). Called without `mutex` held.
+  std::function<void(const QString& branch, const QString& title, const QString& category, double amount)>
+      recordTillExpense;
   // The supplier of an id, active or archived; empty when there is none (set by
   // installVendorRoutes). Called without `mutex` held.
   std::function<QJsonObject(const QString& id)> vendorById;
@@ -225,6 +232,9 @@ void installOwnerHandoverRoutes(TestBackend& backend, DemoStore& store);
 // list with its totals, one supplier's detail, create, update and delete (into
 // the trash bin, from which a restore brings it back).
 void installVendorRoutes(TestBackend& backend, DemoStore& store);
+// The expenses: see routes_expenses.cpp (after the cash account and location
+// routes, whose records the list populates; before the trash bin's).
+void installExpenseRoutes(TestBackend& backend, DemoStore& store);
 // The goods received notes: thirty seeded ("GRN-0001" to "GRN-0030", ids
 // "grn1" on, over the last 60 days), the filtered, sorted and paged list with
 // the totals of the filtered set, one note, create ("GRN-0031" on), update and

@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
   installCashAccountRoutes(backend, store);
   installOwnerHandoverRoutes(backend, store);
   installVendorRoutes(backend, store);
+  installExpenseRoutes(backend, store);
   installGrnRoutes(backend, store);
   installCustomerRoutes(backend, store);
   installInvoiceRoutes(backend, store);

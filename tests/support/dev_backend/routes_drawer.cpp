@@ -535,9 +535,15 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
     }
     return ScriptedResponse::message(404, QStringLiteral("Event not found"));
   });
-  backend.on("POST", "/api/v1/drawer-shifts/:id/expenses", [](const RecordedRequest& r) {
+  backend.on("POST", "/api/v1/drawer-shifts/:id/expenses", [shop](const RecordedRequest& r) {
     QJsonObject expense = r.json().toObject();
     expense.insert("id", demoNewId());
+    // The payout is a cash expense from the till.
+    if (shop->recordTillExpense) {
+      const QString reason = expense.value("reason").toString();
+      shop->recordTillExpense(branchOf(r), reason.isEmpty() ? QStringLiteral("Petty cash") : reason,
+                              expense.value("category").toString(), expense.value("amount").toDouble());
+    }
     return ok(expense);
   });
   backend.on("POST", drawer + "/eod", [state, shop](const RecordedRequest& r) {

@@ -95,6 +95,7 @@ void installTrashRoutes(TestBackend& backend, DemoStore& store) {
       }
       // A restored supplier is back in the directory.
       if (restore && type == QLatin1String("vendor") && s->restoreVendor) s->restoreVendor(id);
+      if (restore && type == QLatin1String("expense") && s->restoreExpense) s->restoreExpense(id);
       return ScriptedResponse::json(200, QJsonObject{{"success", true}, {"message", done}});
     };
   };

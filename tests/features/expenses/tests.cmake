@@ -1,0 +1,6 @@
+kavori_test_sources(features_expenses_tests
+  SOURCES expenses/expense_notifier_test.cpp
+  LIBS kavori_feature_expenses_records)
+kavori_test_sources(features_expenses_tests
+  SOURCES expenses/expenses_screens_test.cpp
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_expenses)
