@@ -8,6 +8,7 @@
 #include "core/theme/warranty_colors.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/rounded_frame.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -63,16 +64,17 @@ QRect warrantyPill(QPainter& p, const QRect& box, const QString& label, const QC
   const int w = std::min(QFontMetrics(f).horizontalAdvance(label) + 20 + lead, box.width());
   const int x = align & Qt::AlignRight ? box.right() - w + 1 : box.left();
   const QRect pill(x, box.center().y() - 12, w, 24);
-  p.setPen(Qt::NoPen);
-  p.setBrush(warrantyTint(colour, 0.12));
-  p.drawRoundedRect(pill, 12, 12);
+  // The tinted shape is copied from the frame cache: an antialiased rounded
+  // fill is drawn span by span, and a row holds two or three pills.
+  RoundedFrame::paint(p, pill, {.fill = warrantyTint(colour, 0.12), .border = QColor(), .radius = 12});
   int textLeft = pill.left() + 10;
   if (dot) {
+    p.setPen(Qt::NoPen);
     p.setBrush(colour);
     p.drawEllipse(QPointF(textLeft + 3, pill.center().y() + 0.5), 3.5, 3.5);
     textLeft += lead;
   } else if (icon) {
-    LineIcons::paint(p, *icon, QRectF(textLeft, pill.center().y() - 7, 14, 14), colour);
+    LineIcons::paintCached(p, *icon, QRect(textLeft, pill.center().y() - 7, 14, 14), colour);
     textLeft += lead;
   }
   warrantyText(p, QRect(textLeft, pill.top(), pill.right() - 8 - textLeft, pill.height()), label, f, colour);
@@ -95,9 +97,8 @@ void warrantySerialChip(QPainter& p, const QRect& box, const QString& serial, bo
   static const QFont mono = warrantyMono(12);
   const int w = std::min(QFontMetrics(mono).horizontalAdvance(serial) + 16, box.width());
   const QRect chip(box.left(), box.center().y() - 11, w, 22);
-  p.setPen(QPen(PanelParts::neutralBorder(dark), 1));
-  p.setBrush(PanelParts::fieldFill(dark));
-  p.drawRoundedRect(chip, 6, 6);
+  RoundedFrame::paint(p, chip,
+                      {.fill = PanelParts::fieldFill(dark), .border = PanelParts::neutralBorder(dark), .radius = 6});
   warrantyText(p, chip.adjusted(8, 0, -6, 0), serial, mono, PanelParts::strongText(dark));
 }
 
@@ -108,6 +109,7 @@ struct WarrantyFonts {
   QFont caption = warrantyFont(11, 500);
   QFont italic = warrantyFont(14, 400, true);
   QFont number = warrantyFont(13, 700);
+  QFont title = warrantyFont(16, 700);
 };
 
 const WarrantyFonts& warrantyFonts() {
@@ -118,7 +120,7 @@ const WarrantyFonts& warrantyFonts() {
 QList<int> warrantyFlexes(const int* begin, const int* end) { return QList<int>(begin, end); }
 
 void warrantyIcon(QPainter& p, LineIcon icon, int x, int centreY, const QColor& c) {
-  LineIcons::paint(p, icon, QRectF(x, centreY - 8, 16, 16), c);
+  LineIcons::paintCached(p, icon, QRect(x, centreY - 8, 16, 16), c);
 }
 
 // The top line of a card: the row number, the shield when asked, the title in
@@ -139,7 +141,7 @@ int warrantyCardHeading(QPainter& p, const QRect& card, const DocumentRowPaint& 
   }
   const QRect shown =
       warrantyPill(p, QRect(left + half, y, right - left - half, 28), pill, colour, Qt::AlignRight, dot);
-  warrantyText(p, QRect(titleLeft, y, shown.left() - 8 - titleLeft, 28), title, warrantyFont(16, 700),
+  warrantyText(p, QRect(titleLeft, y, shown.left() - 8 - titleLeft, 28), title, f.title,
                PanelParts::strongText(how.isDark));
   return y + 28 + 6;
 }
