@@ -515,6 +515,32 @@ Field<R> customField(const char* key, void (*read)(R&, const FieldInput&),
                   write};
 }
 
+// A link to another record kept as an id and a number: the key holds the id's
+// text, or the populated record with its id under "_id" and its number under
+// `NumberKey` (a name with static storage); another kind reads as none. Written
+// as the id (or null).
+template <auto Id, auto Number, const char* NumberKey>
+Field<typename record_fields_detail::MemberOf<Id>::record> linkField(const char* key) {
+  using R = typename record_fields_detail::MemberOf<Id>::record;
+  return customField<R>(
+      key,
+      [](R& r, const FieldInput& in) {
+        const auto textOf = [](const QJsonValue& t) -> std::optional<QString> {
+          if (t.isUndefined() || t.isNull()) return std::nullopt;
+          return JsonReader::textOf(t);
+        };
+        const QJsonValue v = in.value();
+        if (v.isString()) {
+          r.*Id = v.toString();
+        } else if (v.isObject()) {
+          const QJsonObject o = v.toObject();
+          r.*Id = textOf(o.value(QStringLiteral("_id")));
+          r.*Number = textOf(o.value(QLatin1String(NumberKey)));
+        }
+      },
+      [](const R& r, unsigned) -> std::optional<OrderedJson> { return OrderedJson::textOrNull(r.*Id); });
+}
+
 // A key that is read for its kind only: a strict read fails on another kind,
 // nothing is kept or written.
 template <class R, class K>

@@ -26,21 +26,6 @@ std::optional<QString> appointmentPersonName(const QJsonObject& o) {
 // the read (leniently, the current time).
 using AppointmentDateKind = fieldkind::BackEndTimeOrNow<>;
 
-// A link to another record: its id text, or the populated record with its id
-// under "_id" and its number under `NumberKey`.
-template <std::optional<QString> AppointmentFieldsM::*Id, std::optional<QString> AppointmentFieldsM::*Number,
-          const char* NumberKey>
-void appointmentReadLink(AppointmentFieldsM& a, const FieldInput& in) {
-  const QJsonValue v = in.value();
-  if (v.isString()) {
-    a.*Id = v.toString();
-  } else if (v.isObject()) {
-    const QJsonObject o = v.toObject();
-    a.*Id = appointmentTextOf(o.value(QStringLiteral("_id")));
-    a.*Number = appointmentTextOf(o.value(QLatin1String(NumberKey)));
-  }
-}
-
 template <std::optional<QString> AppointmentFieldsM::*Id>
 std::optional<OrderedJson> appointmentWriteId(const AppointmentFieldsM& a, unsigned) {
   return OrderedJson::textOrNull(a.*Id);
@@ -108,16 +93,9 @@ const RecordFields<AppointmentModel>& recordFields(const AppointmentModel*) {
             }
           },
           &appointmentWriteId<&M::assignedTo>),
-      customField<M>("linkedRepairId",
-                     &appointmentReadLink<&M::linkedRepairId, &M::linkedRepairNumber, kAppointmentRepairNumber>,
-                     &appointmentWriteId<&M::linkedRepairId>),
-      customField<M>("linkedInvoiceId",
-                     &appointmentReadLink<&M::linkedInvoiceId, &M::linkedInvoiceNumber, kAppointmentInvoiceNumber>,
-                     &appointmentWriteId<&M::linkedInvoiceId>),
-      customField<M>(
-          "linkedQuotationId",
-          &appointmentReadLink<&M::linkedQuotationId, &M::linkedQuotationNumber, kAppointmentQuotationNumber>,
-          &appointmentWriteId<&M::linkedQuotationId>),
+      linkField<&M::linkedRepairId, &M::linkedRepairNumber, kAppointmentRepairNumber>("linkedRepairId"),
+      linkField<&M::linkedInvoiceId, &M::linkedInvoiceNumber, kAppointmentInvoiceNumber>("linkedInvoiceId"),
+      linkField<&M::linkedQuotationId, &M::linkedQuotationNumber, kAppointmentQuotationNumber>("linkedQuotationId"),
       field<&M::notes, AnyText>("notes"),
       // The creator's name, from the populated user or as the text sent.
       customField<M>("createdBy",

@@ -15,21 +15,6 @@ std::optional<QString> bookingTextOf(const QJsonValue& v) {
   return JsonReader::textOf(v);
 }
 
-// A link to another record: its id text, or the populated record with its id
-// under "_id" and its number under `NumberKey`; another kind is none.
-template <std::optional<QString> BookingFieldsM::*Id, std::optional<QString> BookingFieldsM::*Number,
-          const char* NumberKey>
-void bookingReadLink(BookingFieldsM& b, const FieldInput& in) {
-  const QJsonValue v = in.value();
-  if (v.isString()) {
-    b.*Id = v.toString();
-  } else if (v.isObject()) {
-    const QJsonObject o = v.toObject();
-    b.*Id = bookingTextOf(o.value(QStringLiteral("_id")));
-    b.*Number = bookingTextOf(o.value(QLatin1String(NumberKey)));
-  }
-}
-
 template <std::optional<QString> BookingFieldsM::*Id>
 std::optional<OrderedJson> bookingWriteId(const BookingFieldsM& b, unsigned) {
   return OrderedJson::textOrNull(b.*Id);
@@ -84,15 +69,9 @@ const RecordFields<BookingModel>& recordFields(const BookingModel*) {
             }
           },
           &bookingWriteId<&M::assignedTo>),
-      customField<M>("linkedRepairId",
-                     &bookingReadLink<&M::linkedRepairId, &M::linkedRepairNumber, kBookingRepairNumber>,
-                     &bookingWriteId<&M::linkedRepairId>),
-      customField<M>("linkedInvoiceId",
-                     &bookingReadLink<&M::linkedInvoiceId, &M::linkedInvoiceNumber, kBookingInvoiceNumber>,
-                     &bookingWriteId<&M::linkedInvoiceId>),
-      customField<M>("linkedQuotationId",
-                     &bookingReadLink<&M::linkedQuotationId, &M::linkedQuotationNumber, kBookingQuotationNumber>,
-                     &bookingWriteId<&M::linkedQuotationId>),
+      linkField<&M::linkedRepairId, &M::linkedRepairNumber, kBookingRepairNumber>("linkedRepairId"),
+      linkField<&M::linkedInvoiceId, &M::linkedInvoiceNumber, kBookingInvoiceNumber>("linkedInvoiceId"),
+      linkField<&M::linkedQuotationId, &M::linkedQuotationNumber, kBookingQuotationNumber>("linkedQuotationId"),
       field<&M::notes, AnyText>("notes"),
       field<&M::groupCode, AnyText>("groupCode"),
       field<&M::bookingDetails, fieldkind::Object>("bookingDetails", kAny),
