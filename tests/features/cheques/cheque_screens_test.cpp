@@ -112,11 +112,22 @@ TEST_F(ChequesScreenTest, RegisterFollowsTabsChipsAndSearch) {
 
   QTest::mouseClick(screen()->tab(1), Qt::LeftButton);
   QTest::mouseClick(screen()->chip(1), Qt::LeftButton);
-  ASSERT_TRUE(showing("list"));
   const QDate today = TimeSyncService::instance().nowSriLanka().date();
-  EXPECT_EQ(lastListQuery(), "chequeType=ISSUED&status=PENDING&dateFrom=" + today.toString(Qt::ISODate).toStdString() +
-                                 "&dateTo=" + today.addDays(7).toString(Qt::ISODate).toStdString());
-  EXPECT_EQ(numbers(), QStringList({"700101", "700102", "700104"}));
+  const std::string issuedThisWeek =
+      "chequeType=ISSUED&status=PENDING&dateFrom=" + today.toString(Qt::ISODate).toStdString() +
+      "&dateTo=" + today.addDays(7).toString(Qt::ISODate).toStdString();
+  // (the tab's request and the chip's may reach the back end in either order;
+  // only the chip's reply is shown)
+  EXPECT_TRUE(testui::waitUntil([&] {
+    for (const RecordedRequest& r : gets("/api/v1/cheques")) {
+      if (r.query == issuedThisWeek) return true;
+    }
+    return false;
+  })) << lastListQuery();
+  ASSERT_TRUE(showing("list"));
+  EXPECT_TRUE(testui::waitUntil([&] {
+    return numbers() == QStringList({"700101", "700102", "700104"});
+  })) << numbers().join(' ').toStdString();
 
   const std::size_t summaries = gets("/api/v1/cheques/summary").size();
   screen()->setFocus();
