@@ -282,7 +282,12 @@ TEST(GrnsWalkTest, ANotesWayFromSubmissionToApprovalPaymentsAndCancellation) {
   ASSERT_TRUE(flow->at("/grns/grn30"));
   GrnDetailScreen* detail = grnsWalkDetail(*flow);
   ASSERT_NE(detail, nullptr);
-  EXPECT_TRUE(testui::showsLabel(detail, QStringLiteral("Submit to owner for stock and ledger commitment.")));
+  // (a note handed over from the list shows at once and is read again quietly:
+  // its banner may be drawn anew when that read lands)
+  ASSERT_TRUE(testui::waitUntil([&] { return !flow->backend.requestsTo("GET", "/api/v1/grns/grn30").empty(); }));
+  EXPECT_TRUE(testui::waitUntil(
+      [&] { return testui::showsLabel(detail, QStringLiteral("Submit to owner for stock and ledger commitment.")); }));
+  testui::waitForRest(flow->root, 1000);
   QPushButton* submit = grnsWalkBannerButton(detail, QStringLiteral("Submit"));
   ASSERT_NE(submit, nullptr);
   QTest::mouseClick(submit, Qt::LeftButton);

@@ -525,17 +525,13 @@ Field<typename record_fields_detail::MemberOf<Id>::record> linkField(const char*
   return customField<R>(
       key,
       [](R& r, const FieldInput& in) {
-        const auto textOf = [](const QJsonValue& t) -> std::optional<QString> {
-          if (t.isUndefined() || t.isNull()) return std::nullopt;
-          return JsonReader::textOf(t);
-        };
         const QJsonValue v = in.value();
         if (v.isString()) {
           r.*Id = v.toString();
         } else if (v.isObject()) {
-          const QJsonObject o = v.toObject();
-          r.*Id = textOf(o.value(QStringLiteral("_id")));
-          r.*Number = textOf(o.value(QLatin1String(NumberKey)));
+          const JsonReader linked(v.toObject(), JsonDialect::lenient);
+          r.*Id = linked.optAnyText(QStringLiteral("_id"));
+          r.*Number = linked.optAnyText(QLatin1String(NumberKey));
         }
       },
       [](const R& r, unsigned) -> std::optional<OrderedJson> { return OrderedJson::textOrNull(r.*Id); });
