@@ -122,8 +122,8 @@ QCoro::Task<> WarrantyRejectDialog::send(QPointer<WarrantyRejectDialog> self, Pr
   }
   container->invalidate(warrantyDetailProvider(id));
   runDetached(container->read(warrantyStateProvider).fetchClaims(), "WarrantyRejectDialog.reload");
-  if (!self) co_return;
-  OverlayHost::pop(self.data(), true);
+  // Closed meanwhile (its overlay gone, the widget perhaps not yet): no toast.
+  if (!self || !OverlayHost::pop(self.data(), true)) co_return;
   AppToast::showSuccess(QStringLiteral("Claim rejected successfully"));
 }
 
@@ -308,7 +308,7 @@ QCoro::Task<> WarrantyUpdateVendorDialog::send(QPointer<WarrantyUpdateVendorDial
   }
   container->invalidate(warrantyDetailProvider(id));
   runDetached(container->read(warrantyStateProvider).fetchClaims(), "WarrantyUpdateVendorDialog.reload");
-  if (!self) co_return;
-  OverlayHost::pop(self.data(), true);
+  // Closed meanwhile (its overlay gone, the widget perhaps not yet): no toast.
+  if (!self || !OverlayHost::pop(self.data(), true)) co_return;
   AppToast::showSuccess(QStringLiteral("Supplier resolution updated successfully"));
 }
