@@ -108,9 +108,9 @@ class WarrantyProductCard : public WarrantyDetailInfoCard {
     auto* right = new QVBoxLayout;
     right->addWidget(PanelParts::label(QStringLiteral("Inflow GRN"), AppTextStyles::bodySmall(dark, true), m_source,
                                        Qt::AlignRight));
-    QWidget* grn = WarrantyDetailParts::link(
-        s.grnNumber, s.grnId.isEmpty() ? QString() : QStringLiteral("/grns/") + s.grnId,
-        AppTextStyles::bodyMedium(dark).withWeight(600), *m_context.router, m_source);
+    QWidget* grn =
+        WarrantyDetailParts::link(s.grnNumber, s.grnId.isEmpty() ? QString() : QStringLiteral("/grns/") + s.grnId,
+                                  AppTextStyles::bodyMedium(dark).withWeight(600), *m_context.router, m_source);
     grn->setObjectName(QStringLiteral("warrantySourceGrn"));
     right->addWidget(grn, 0, Qt::AlignRight | Qt::AlignAbsolute);
     row->addLayout(right, 1);
@@ -159,12 +159,15 @@ WarrantyDetailTexts::SerialSource WarrantyDetailTexts::serialSourceOf(const Prod
 
 WarrantyDetailTexts::HistoryLook WarrantyDetailTexts::historyLook(const QString& action) {
   const QString a = action.toUpper();
-  if (a == QLatin1String("CREATED")) return {QStringLiteral("Claim Initiated"), WarrantyColors::kBlue, LineIcon::plusCircle};
-  if (a == QLatin1String("UPDATED")) return {QStringLiteral("Details Updated"), WarrantyColors::kAmber, LineIcon::pencil};
+  if (a == QLatin1String("CREATED"))
+    return {QStringLiteral("Claim Initiated"), WarrantyColors::kBlue, LineIcon::plusCircle};
+  if (a == QLatin1String("UPDATED"))
+    return {QStringLiteral("Details Updated"), WarrantyColors::kAmber, LineIcon::pencil};
   if (a == QLatin1String("RESOLVED")) {
     return {QStringLiteral("Claim Resolved"), WarrantyColors::kGreen, LineIcon::shieldCheck};
   }
-  if (a == QLatin1String("REJECTED")) return {QStringLiteral("Claim Rejected"), WarrantyColors::kRed, LineIcon::clearCircle};
+  if (a == QLatin1String("REJECTED"))
+    return {QStringLiteral("Claim Rejected"), WarrantyColors::kRed, LineIcon::clearCircle};
   if (a == QLatin1String("VENDOR_STATUS_UPDATED")) {
     return {QStringLiteral("Supplier Status Updated"), WarrantyColors::kViolet, LineIcon::refresh};
   }
@@ -218,8 +221,8 @@ QWidget* WarrantyDetailParts::pillInfoRow(const QString& label, const QString& v
   return row;
 }
 
-QWidget* WarrantyDetailParts::link(const QString& text, const QString& path, const TextStyle& style,
-                                   AppRouter& router, QWidget* parent) {
+QWidget* WarrantyDetailParts::link(const QString& text, const QString& path, const TextStyle& style, AppRouter& router,
+                                   QWidget* parent) {
   if (path.isEmpty()) {
     QLabel* plain = PanelParts::label(text, style, parent);
     plain->setObjectName(QStringLiteral("warrantyPlainText"));
@@ -271,8 +274,8 @@ QWidget* WarrantyDetailCards::customerCard(const WarrantyDetailCardContext& c, c
   round.fill = 1.0;
   round.background = WarrantyColors::kBrand;
   round.ink = WarrantyColors::kOnFill;
-  auto* disc = new Pill(name.isEmpty() ? QStringLiteral("C") : name.left(1).toUpper(), WarrantyColors::kBrand, round,
-                        card);
+  auto* disc =
+      new Pill(name.isEmpty() ? QStringLiteral("C") : name.left(1).toUpper(), WarrantyColors::kBrand, round, card);
   disc->setFixedSize(40, 40);
   disc->setAlignment(Qt::AlignCenter);
   row->addWidget(disc, 0, Qt::AlignTop);
@@ -329,16 +332,17 @@ QWidget* WarrantyDetailCards::productCard(const WarrantyDetailCardContext& c, co
     serialRow->addWidget(WarrantyDetailParts::copyButton(QStringLiteral("Copy Serial Number"), serial,
                                                          QStringLiteral("Serial copied"), dark, card));
   } else {
-    serialRow->addWidget(PanelParts::label(QStringLiteral("N/A"), AppTextStyles::bodyMedium(dark).withWeight(600), card));
+    serialRow->addWidget(
+        PanelParts::label(QStringLiteral("N/A"), AppTextStyles::bodyMedium(dark).withWeight(600), card));
   }
   card->column()->addLayout(serialRow);
   auto* invoiceRow = new QHBoxLayout;
   invoiceRow->addWidget(
       PanelParts::label(QStringLiteral("Original Invoice"), AppTextStyles::bodyMedium(dark, true), card));
   invoiceRow->addStretch(1);
-  QWidget* invoice =
-      WarrantyDetailParts::link(invoiceNumber, invoiceId.isEmpty() ? QString() : QStringLiteral("/invoices/") + invoiceId,
-                                AppTextStyles::bodyMedium(dark).withWeight(600), *c.router, card);
+  QWidget* invoice = WarrantyDetailParts::link(
+      invoiceNumber, invoiceId.isEmpty() ? QString() : QStringLiteral("/invoices/") + invoiceId,
+      AppTextStyles::bodyMedium(dark).withWeight(600), *c.router, card);
   if (auto* b = qobject_cast<QPushButton*>(invoice)) {
     QFont f = b->font();
     f.setUnderline(true);
@@ -374,7 +378,8 @@ QWidget* WarrantyDetailCards::resolutionCard(const WarrantyDetailCardContext& c,
   col->addWidget(warrantyTitleRow(LineIcon::shieldCheck, WarrantyColors::kGreen, QStringLiteral("Resolution Details"),
                                   dark, card));
   col->addWidget(PanelParts::divider(dark, card));
-  col->addWidget(WarrantyDetailParts::pillInfoRow(QStringLiteral("Resolution Type"), H::getResolutionLabel(resolutionType),
+  col->addWidget(WarrantyDetailParts::pillInfoRow(QStringLiteral("Resolution Type"),
+                                                  H::getResolutionLabel(resolutionType),
                                                   H::getResolutionColor(resolutionType), dark, card));
   col->addWidget(WarrantyDetailParts::pillInfoRow(QStringLiteral("Defective Custody"),
                                                   H::getDispositionLabel(disposition),
@@ -389,11 +394,12 @@ QWidget* WarrantyDetailCards::resolutionCard(const WarrantyDetailCardContext& c,
                                                    QStringLiteral("Copied ") + *replacementSerial, dark, card));
     col->addLayout(row);
   }
-  if (resolvedDate) col->addWidget(WarrantyDetailParts::infoRow(QStringLiteral("Resolved Date"), *resolvedDate, dark, card));
+  if (resolvedDate)
+    col->addWidget(WarrantyDetailParts::infoRow(QStringLiteral("Resolved Date"), *resolvedDate, dark, card));
   if (!notes.isEmpty()) {
     col->addWidget(PanelParts::divider(dark, card));
-    col->addWidget(
-        PanelParts::label(QStringLiteral("Resolution Notes"), AppTextStyles::bodySmall(dark, true).withWeight(700), card));
+    col->addWidget(PanelParts::label(QStringLiteral("Resolution Notes"),
+                                     AppTextStyles::bodySmall(dark, true).withWeight(700), card));
     auto* box = new Card(dark, QStringLiteral("warrantyNotesBox"), card);
     auto* inner = new QVBoxLayout(box);
     inner->setContentsMargins(12, 10, 12, 10);
@@ -415,9 +421,8 @@ QWidget* WarrantyDetailCards::repairCard(const WarrantyDetailCardContext& c, con
   auto* card = new WarrantyDetailInfoCard(dark, QStringLiteral("warrantyRepairCard"), parent);
   QVBoxLayout* col = card->column();
   auto* title = new QHBoxLayout;
-  title->addWidget(warrantyTitleRow(LineIcon::wrench, WarrantyColors::kBrand, QStringLiteral("Linked Repair Job"), dark,
-                                    card),
-                   1);
+  title->addWidget(
+      warrantyTitleRow(LineIcon::wrench, WarrantyColors::kBrand, QStringLiteral("Linked Repair Job"), dark, card), 1);
   if (r) {
     Pill::Look look;
     look.fontWeight = 700;
@@ -525,8 +530,8 @@ QWidget* WarrantyDetailCards::timelineCard(const WarrantyDetailCardContext& c, c
     text->setContentsMargins(0, 0, 0, i + 1 < claim.history.size() ? 14 : 0);
     text->setSpacing(2);
     auto* top = new QHBoxLayout;
-    QLabel* title = PanelParts::label(look.title, AppTextStyles::bodyMedium(dark).withColor(look.color).withWeight(700),
-                                      entry);
+    QLabel* title =
+        PanelParts::label(look.title, AppTextStyles::bodyMedium(dark).withColor(look.color).withWeight(700), entry);
     title->setObjectName(QStringLiteral("warrantyHistoryTitle"));
     top->addWidget(title, 1);
     top->addWidget(PanelParts::label(

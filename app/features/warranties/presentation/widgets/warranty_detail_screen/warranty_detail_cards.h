@@ -67,8 +67,7 @@ QWidget* pillInfoRow(const QString& label, const QString& value, const QColor& c
 // plain text when `path` is empty.
 QWidget* link(const QString& text, const QString& path, const TextStyle& style, AppRouter& router, QWidget* parent);
 // A copy icon button that puts `text` on the clipboard and shows `toast`.
-QPushButton* copyButton(const QString& tooltip, const QString& text, const QString& toast, bool dark,
-                        QWidget* parent);
+QPushButton* copyButton(const QString& tooltip, const QString& text, const QString& toast, bool dark, QWidget* parent);
 
 }  // namespace WarrantyDetailParts
 
