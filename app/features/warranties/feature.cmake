@@ -29,6 +29,10 @@ kavori_add_library(kavori_feature_warranties GUI
     ${_warr}/presentation/widgets/warranty_claim_dialogs.h ${_warr}/presentation/widgets/warranty_claim_dialogs.cpp
     ${_warr}/presentation/screens/warranty_detail_screen.h ${_warr}/presentation/screens/warranty_detail_screen.cpp
     ${_warr}/presentation/screens/warranty_resolve_screen.h ${_warr}/presentation/screens/warranty_resolve_screen.cpp
+    ${_warr}/presentation/utils/warranty_edit_rules.h ${_warr}/presentation/utils/warranty_edit_rules.cpp
+    ${_warr}/presentation/widgets/warranty_edit_screen/warranty_edit_selectors.h
+    ${_warr}/presentation/widgets/warranty_edit_screen/warranty_edit_selectors.cpp
+    ${_warr}/presentation/screens/warranty_edit_screen.h ${_warr}/presentation/screens/warranty_edit_screen.cpp
   LIBS kavori_core kavori_session kavori_shared kavori_feature_warranties_records kavori_feature_auth
        kavori_feature_business kavori_feature_customers kavori_feature_invoices_records kavori_feature_products
        kavori_document_kit)

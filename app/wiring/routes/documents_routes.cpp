@@ -33,6 +33,7 @@
 #include "features/warranties/presentation/screens/warranties_screen.h"
 #include "features/warranties/presentation/screens/warranty_create_screen.h"
 #include "features/warranties/presentation/screens/warranty_detail_screen.h"
+#include "features/warranties/presentation/screens/warranty_edit_screen.h"
 #include "features/warranties/presentation/screens/warranty_resolve_screen.h"
 
 #include "core/providers/detached_task.h"
@@ -375,6 +376,10 @@ RouteList getDocumentsBranchRoutes() {
          return new WarrantyDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")));
        }},
       {"/warranties/:id/resolve", &warrantyResolvePage},
+      {"/warranties/:id/edit",
+       [](const PageContext& c) -> QWidget* {
+         return new WarrantyEditScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")));
+       }},
       {"/appointments/create", &appointmentCreatePage},
       {"/appointments/:id", &appointmentDetailPage},
       {"/appointments/:id/edit", &appointmentEditPage},
