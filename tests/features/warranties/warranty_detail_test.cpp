@@ -270,3 +270,28 @@ TEST_F(WarrantyDetailTest, CardsLinkCopyAndFallBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The three pages on a narrow dark window, for their screenshots; each shows its claim.
+TEST_F(WarrantyDetailTest, PagesOnANarrowDarkWindow) {
+  claims["d1"] = detailClaim("d1", "RESOLVED",
+                             {{"defectiveItemDisposition", "SENT_TO_VENDOR"},
+                              {"resolutionType", "VENDOR_REPLACEMENT"},
+                              {"vendorClaimStatus", "REPLACED"},
+                              {"serialNumber", "SN-4"},
+                              {"notes", "RMA 55"}});
+  start(QStringLiteral("/warranties"), 500, 900, true);
+  ASSERT_TRUE(openClaim(QStringLiteral("d1")));
+  EXPECT_FALSE(detail()->isTwoColumns());
+  shot(QStringLiteral("warranty_detail_resolved_narrow_dark"));
+  push(QStringLiteral("/warranties/d1/resolve"));
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == "/warranties/d1/resolve"; }));
+  shot(QStringLiteral("warranty_resolve_narrow_dark"));
+  router->pop();
+  push(QStringLiteral("/warranties/d1/edit"));
+  ASSERT_TRUE(waitForText(QStringLiteral("Status & Resolution")));
+  shot(QStringLiteral("warranty_edit_narrow_dark"));
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/async_view.h"
 #include "core/widgets/custom_app_bar.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pill.h"
@@ -66,6 +67,7 @@ WarrantyDetailScreen::WarrantyDetailScreen(ProviderContainer& container, AppRout
   auto* scroll = new QScrollArea(m_body);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the page narrows with the window
   m_page = new QWidget;
   auto* outer = new QHBoxLayout(m_page);
   outer->setContentsMargins(16, 16, 16, 24);
@@ -152,15 +154,16 @@ void WarrantyDetailScreen::build(const WarrantyClaimModel& c) {
   headRow->addWidget(new IconView(LineIcon::shield, WarrantyColors::kBrand, 32, header), 0, Qt::AlignTop);
   auto* headText = new QVBoxLayout;
   headText->setSpacing(4);
-  QLabel* number = PanelParts::label(c.claimNumber, AppTextStyles::h2(dark), header);
+  auto* number = new ElidedLabel(c.claimNumber, header);
+  AppTextStyles::h2(dark).applyTo(number);
   number->setObjectName(QStringLiteral("warrantyClaimNumber"));
   headText->addWidget(number);
   auto* dateRow = new QHBoxLayout;
   dateRow->setSpacing(6);
   dateRow->addWidget(new IconView(LineIcon::calendar, PanelParts::mutedText(dark), 14, header));
-  dateRow->addWidget(PanelParts::label(QStringLiteral("Claimed on: ") + warrantyDetailWhen(c.claimDate),
-                                       AppTextStyles::bodySmall(dark, true), header),
-                     1);
+  auto* claimed = new ElidedLabel(QStringLiteral("Claimed on: ") + warrantyDetailWhen(c.claimDate), header);
+  AppTextStyles::bodySmall(dark, true).applyTo(claimed);
+  dateRow->addWidget(claimed, 1);
   headText->addLayout(dateRow);
   headRow->addLayout(headText, 1);
   Pill::Look look;

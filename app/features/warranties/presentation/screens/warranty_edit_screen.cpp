@@ -37,6 +37,7 @@
 #include "session/providers/feature_gates.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -88,7 +89,11 @@ CustomDropdownField<QString>* warrantyEditDropdown(const QString& label, const C
   o.isDark = dark;
   for (const auto& [code, text] : choices) o.items.push_back({code, text});
   o.onChanged = std::move(changed);
-  return new CustomDropdownField<QString>(o, parent);
+  auto* field = new CustomDropdownField<QString>(o, parent);
+  // Long entries do not widen a narrow page; the shown one is cut instead.
+  field->comboBox()->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  field->comboBox()->setMinimumContentsLength(8);
+  return field;
 }
 
 // One selectable row: a check box and the text, in the accent while chosen.
@@ -239,6 +244,7 @@ void WarrantyEditScreen::buildForm() {
   auto* scroll = new QScrollArea(m_body);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the page narrows with the window
   auto* page = new QWidget;
   auto* outer = new QHBoxLayout(page);
   outer->setContentsMargins(24, 24, 24, 24);

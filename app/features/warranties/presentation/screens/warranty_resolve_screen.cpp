@@ -27,6 +27,7 @@
 #include "core/widgets/progress_ring.h"
 #include "session/providers/feature_gates.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -48,7 +49,11 @@ CustomDropdownField<QString>* warrantyResolveDropdown(const QString& label, cons
   o.isDark = dark;
   for (const auto& [code, text] : choices) o.items.push_back({code, text});
   o.onChanged = std::move(changed);
-  return new CustomDropdownField<QString>(o, parent);
+  auto* field = new CustomDropdownField<QString>(o, parent);
+  // Long entries do not widen a narrow page; the shown one is cut instead.
+  field->comboBox()->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  field->comboBox()->setMinimumContentsLength(8);
+  return field;
 }
 
 WarrantyDetailInfoCard* warrantyResolveCard(const QString& title, bool dark, QWidget* parent) {
@@ -127,6 +132,7 @@ void WarrantyResolveScreen::buildForm() {
   auto* scroll = new QScrollArea(m_body);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the page narrows with the window
   auto* page = new QWidget;
   auto* outer = new QHBoxLayout(page);
   outer->setContentsMargins(16, 16, 16, 24);

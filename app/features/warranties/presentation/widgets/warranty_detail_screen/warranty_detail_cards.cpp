@@ -10,6 +10,7 @@
 #include "core/theme/warranty_colors.h"
 #include "core/utils/app_date_utils.h"
 #include "core/utils/app_toast.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pill.h"
@@ -28,6 +29,14 @@ namespace {
 QCoro::Task<> warrantyDetailCardsOpen(AppRouter* router, QString path) {
   QCoro::Task<std::any> page = router->push(std::move(path));
   (void)co_await std::move(page);
+}
+
+// A row's label: one line, cut with an ellipsis when the row is narrow.
+QLabel* warrantyRowLabel(const QString& text, bool dark, QWidget* parent) {
+  auto* l = new ElidedLabel(text, parent);
+  AppTextStyles::bodyMedium(dark, true).applyTo(l);
+  l->setToolTip(text);
+  return l;
 }
 
 QString warrantyDetailCardsKey(const QString& text) { return text.trimmed().toLower(); }
@@ -201,7 +210,7 @@ QWidget* WarrantyDetailParts::infoRow(const QString& label, const QString& value
   row->setAccessibleName(label + QStringLiteral(": ") + value);
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 4, 0, 4);
-  h->addWidget(PanelParts::label(label, AppTextStyles::bodyMedium(dark, true), row), 0, Qt::AlignTop);
+  h->addWidget(warrantyRowLabel(label, dark, row), 0, Qt::AlignTop);
   h->addWidget(PanelParts::label(value, AppTextStyles::bodyMedium(dark).withWeight(600), row, Qt::AlignRight, true), 1);
   return row;
 }
@@ -213,8 +222,7 @@ QWidget* WarrantyDetailParts::pillInfoRow(const QString& label, const QString& v
   row->setAccessibleName(label + QStringLiteral(": ") + value);
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 4, 0, 4);
-  h->addWidget(PanelParts::label(label, AppTextStyles::bodyMedium(dark, true), row));
-  h->addStretch(1);
+  h->addWidget(warrantyRowLabel(label, dark, row), 1);
   Pill::Look look;
   look.fontWeight = 600;
   h->addWidget(new Pill(QStringLiteral("\u25CF ") + value, color, look, row));
@@ -325,8 +333,7 @@ QWidget* WarrantyDetailCards::productCard(const WarrantyDetailCardContext& c, co
   card->column()->addWidget(PanelParts::divider(dark, card));
   const bool hasSerial = !serial.isEmpty() && serial != QLatin1String("N/A");
   auto* serialRow = new QHBoxLayout;
-  serialRow->addWidget(PanelParts::label(QStringLiteral("Serial Number"), AppTextStyles::bodyMedium(dark, true), card));
-  serialRow->addStretch(1);
+  serialRow->addWidget(warrantyRowLabel(QStringLiteral("Serial Number"), dark, card), 1);
   if (hasSerial) {
     serialRow->addWidget(warrantySerialChip(serial, dark, card));
     serialRow->addWidget(WarrantyDetailParts::copyButton(QStringLiteral("Copy Serial Number"), serial,
@@ -337,9 +344,7 @@ QWidget* WarrantyDetailCards::productCard(const WarrantyDetailCardContext& c, co
   }
   card->column()->addLayout(serialRow);
   auto* invoiceRow = new QHBoxLayout;
-  invoiceRow->addWidget(
-      PanelParts::label(QStringLiteral("Original Invoice"), AppTextStyles::bodyMedium(dark, true), card));
-  invoiceRow->addStretch(1);
+  invoiceRow->addWidget(warrantyRowLabel(QStringLiteral("Original Invoice"), dark, card), 1);
   QWidget* invoice = WarrantyDetailParts::link(
       invoiceNumber, invoiceId.isEmpty() ? QString() : QStringLiteral("/invoices/") + invoiceId,
       AppTextStyles::bodyMedium(dark).withWeight(600), *c.router, card);
@@ -386,9 +391,7 @@ QWidget* WarrantyDetailCards::resolutionCard(const WarrantyDetailCardContext& c,
                                                   H::getDispositionColor(disposition), dark, card));
   if (replacementSerial && !replacementSerial->isEmpty()) {
     auto* row = new QHBoxLayout;
-    row->addWidget(
-        PanelParts::label(QStringLiteral("Replacement Serial"), AppTextStyles::bodyMedium(dark, true), card));
-    row->addStretch(1);
+    row->addWidget(warrantyRowLabel(QStringLiteral("Replacement Serial"), dark, card), 1);
     row->addWidget(warrantySerialChip(*replacementSerial, dark, card));
     row->addWidget(WarrantyDetailParts::copyButton(QStringLiteral("Copy Serial Number"), *replacementSerial,
                                                    QStringLiteral("Copied ") + *replacementSerial, dark, card));
