@@ -64,23 +64,10 @@ WarrantyDetailScreen::WarrantyDetailScreen(ProviderContainer& container, AppRout
   states.errorObjectName = QStringLiteral("warrantyDetailError");
   states.retryObjectName = QStringLiteral("warrantyDetailRetry");
   m_body = new AsyncView(std::move(states), this);
-  auto* scroll = new QScrollArea(m_body);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the page narrows with the window
-  m_page = new QWidget;
-  auto* outer = new QHBoxLayout(m_page);
-  outer->setContentsMargins(16, 16, 16, 24);
-  m_content = new QWidget(m_page);
-  outer->addStretch(1);
-  outer->addWidget(m_content, 100, Qt::AlignTop);
-  outer->addStretch(1);
+  m_content = WarrantyDetailParts::scrollingPage(m_body, QMargins(16, 16, 16, 24));
   m_column = new QVBoxLayout(m_content);
   m_column->setContentsMargins(0, 0, 0, 0);
   m_column->setSpacing(16);
-  scroll->setWidget(m_page);
-  PanelParts::seeThrough(scroll);
-  m_body->setContentPage(scroll);
   layout->addWidget(m_body, 1);
   m_claim = container.listen(warrantyDetailProvider(m_id), [this] { render(); });
   render();

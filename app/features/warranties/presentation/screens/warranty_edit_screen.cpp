@@ -81,21 +81,6 @@ const Choices& warrantyEditDispositions() {
   return list;
 }
 
-CustomDropdownField<QString>* warrantyEditDropdown(const QString& label, const Choices& choices,
-                                                   std::function<void(const QString&)> changed, bool dark,
-                                                   QWidget* parent) {
-  CustomDropdownField<QString>::Options o;
-  o.label = label;
-  o.isDark = dark;
-  for (const auto& [code, text] : choices) o.items.push_back({code, text});
-  o.onChanged = std::move(changed);
-  auto* field = new CustomDropdownField<QString>(o, parent);
-  // Long entries do not widen a narrow page; the shown one is cut instead.
-  field->comboBox()->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  field->comboBox()->setMinimumContentsLength(8);
-  return field;
-}
-
 // One selectable row: a check box and the text, in the accent while chosen.
 QPushButton* warrantyEditRow(const QString& text, bool chosen, const QColor& accent, bool dark, QWidget* parent) {
   QPushButton* row = PanelParts::outlinedButton(text, chosen ? accent : PanelParts::neutralBorder(dark),
@@ -241,17 +226,7 @@ QString WarrantyEditScreen::replacementProduct() const {
 
 void WarrantyEditScreen::buildForm() {
   const bool dark = m_dark;
-  auto* scroll = new QScrollArea(m_body);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the page narrows with the window
-  auto* page = new QWidget;
-  auto* outer = new QHBoxLayout(page);
-  outer->setContentsMargins(24, 24, 24, 24);
-  m_form = new QWidget(page);
-  outer->addStretch(1);
-  outer->addWidget(m_form, 100, Qt::AlignTop);
-  outer->addStretch(1);
+  m_form = WarrantyDetailParts::scrollingPage(m_body, QMargins(24, 24, 24, 24));
   m_columns = new QBoxLayout(QBoxLayout::TopToBottom, m_form);
   m_columns->setContentsMargins(0, 0, 0, 0);
   m_columns->setSpacing(24);
@@ -261,9 +236,6 @@ void WarrantyEditScreen::buildForm() {
   right->setSpacing(24);
   m_columns->addLayout(left, 1);
   m_columns->addLayout(right, 1);
-  scroll->setWidget(page);
-  PanelParts::seeThrough(scroll);
-  m_body->setContentPage(scroll);
 
   // The header.
   auto* header = new WarrantyDetailInfoCard(dark, QStringLiteral("warrantyEditHeader"), m_form);
@@ -325,8 +297,8 @@ void WarrantyEditScreen::buildForm() {
   auto* res = new WarrantyDetailInfoCard(dark, QStringLiteral("warrantyEditResolution"), m_form);
   res->column()->setSpacing(12);
   res->column()->addWidget(warrantyEditTitle(QStringLiteral("Status & Resolution"), dark, res));
-  m_status = warrantyEditDropdown(
-      QStringLiteral("Claim Status"), warrantyEditStatuses(),
+  m_status = WarrantyDetailParts::choiceField(
+      QStringLiteral("Claim Status"), warrantyEditStatuses(), std::nullopt,
       [this](const QString& v) {
         m_values.setStatus(v);
         renderResolution();
@@ -337,16 +309,16 @@ void WarrantyEditScreen::buildForm() {
   auto* resolved = new QVBoxLayout(m_resolvedBlock);
   resolved->setContentsMargins(0, 0, 0, 0);
   resolved->setSpacing(12);
-  m_type = warrantyEditDropdown(
-      QStringLiteral("Resolution Type"), warrantyEditTypes(),
+  m_type = WarrantyDetailParts::choiceField(
+      QStringLiteral("Resolution Type"), warrantyEditTypes(), std::nullopt,
       [this](const QString& v) {
         m_values.setResolutionType(v);
         renderResolution();
       },
       dark, m_resolvedBlock);
   resolved->addWidget(m_type);
-  m_disposition = warrantyEditDropdown(
-      QStringLiteral("Defective Custody / Disposition"), warrantyEditDispositions(),
+  m_disposition = WarrantyDetailParts::choiceField(
+      QStringLiteral("Defective Custody / Disposition"), warrantyEditDispositions(), std::nullopt,
       [this](const QString& v) {
         m_values.setDisposition(v);
         renderResolution();
@@ -377,8 +349,8 @@ void WarrantyEditScreen::buildForm() {
   supplierBox->setWidget(supplierRows);
   PanelParts::seeThrough(supplierBox);
   supplier->addWidget(supplierBox);
-  m_vendorStatus = warrantyEditDropdown(
-      QStringLiteral("Supplier Response Status"), WarrantyResolveRules::supplierResponses(),
+  m_vendorStatus = WarrantyDetailParts::choiceField(
+      QStringLiteral("Supplier Response Status"), WarrantyResolveRules::supplierResponses(), std::nullopt,
       [this](const QString& v) {
         m_values.setVendorClaimStatus(v);
         renderResolution();

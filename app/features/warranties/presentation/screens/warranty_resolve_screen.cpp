@@ -38,24 +38,6 @@
 
 namespace {
 
-using Choices = QList<std::pair<QString, QString>>;
-
-CustomDropdownField<QString>* warrantyResolveDropdown(const QString& label, const Choices& choices,
-                                                      const QString& value, bool dark,
-                                                      std::function<void(const QString&)> changed, QWidget* parent) {
-  CustomDropdownField<QString>::Options o;
-  o.label = label;
-  o.value = value;
-  o.isDark = dark;
-  for (const auto& [code, text] : choices) o.items.push_back({code, text});
-  o.onChanged = std::move(changed);
-  auto* field = new CustomDropdownField<QString>(o, parent);
-  // Long entries do not widen a narrow page; the shown one is cut instead.
-  field->comboBox()->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  field->comboBox()->setMinimumContentsLength(8);
-  return field;
-}
-
 WarrantyDetailInfoCard* warrantyResolveCard(const QString& title, bool dark, QWidget* parent) {
   auto* card = new WarrantyDetailInfoCard(dark, QStringLiteral("warrantyResolveCard"), parent);
   card->column()->setSpacing(12);
@@ -129,57 +111,43 @@ void WarrantyResolveScreen::start(const WarrantyClaimModel& claim) {
 
 void WarrantyResolveScreen::buildForm() {
   const bool dark = m_dark;
-  auto* scroll = new QScrollArea(m_body);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the page narrows with the window
-  auto* page = new QWidget;
-  auto* outer = new QHBoxLayout(page);
-  outer->setContentsMargins(16, 16, 16, 24);
-  m_form = new QWidget(page);
+  m_form = WarrantyDetailParts::scrollingPage(m_body, QMargins(16, 16, 16, 24));
   m_form->setMaximumWidth(600);
-  outer->addStretch(1);
-  outer->addWidget(m_form, 100, Qt::AlignTop);
-  outer->addStretch(1);
   m_column = new QVBoxLayout(m_form);
   m_column->setContentsMargins(0, 0, 0, 0);
   m_column->setSpacing(16);
-  scroll->setWidget(page);
-  PanelParts::seeThrough(scroll);
-  m_body->setContentPage(scroll);
 
   // The remedy and the defective item.
   auto* details = warrantyResolveCard(QStringLiteral("Resolution details"), dark, m_form);
   const bool mayRepair = m_container.read(featureProvider(QStringLiteral("repairs")));
-  m_type = warrantyResolveDropdown(
+  m_type = WarrantyDetailParts::choiceField(
       QStringLiteral("Resolution Type"), WarrantyResolveRules::resolutionTypes(mayRepair), m_choices.resolutionType,
-      dark,
       [this](const QString& v) {
         m_choices.setResolutionType(v);
         refresh();
       },
-      details);
+      dark, details);
   details->column()->addWidget(m_type);
-  m_disposition = warrantyResolveDropdown(
-      QStringLiteral("Defective Item Disposition"), WarrantyResolveRules::dispositions(), m_choices.disposition, dark,
+  m_disposition = WarrantyDetailParts::choiceField(
+      QStringLiteral("Defective Item Disposition"), WarrantyResolveRules::dispositions(), m_choices.disposition,
       [this](const QString& v) {
         m_choices.setDisposition(v);
         refresh();
       },
-      details);
+      dark, details);
   details->column()->addWidget(m_disposition);
   m_column->addWidget(details);
 
   // The repair.
   auto* repair = warrantyResolveCard(QStringLiteral("Repair Configuration"), dark, m_form);
   m_repairCard = repair;
-  m_repairOption = warrantyResolveDropdown(
-      QStringLiteral("Repair Option"), WarrantyResolveRules::repairOptions(), m_choices.repairOption, dark,
+  m_repairOption = WarrantyDetailParts::choiceField(
+      QStringLiteral("Repair Option"), WarrantyResolveRules::repairOptions(), m_choices.repairOption,
       [this](const QString& v) {
         m_choices.setRepairOption(v);
         refresh();
       },
-      repair);
+      dark, repair);
   repair->column()->addWidget(m_repairOption);
   const BusinessState& business = m_container.read(businessProvider).state();
   const QString symbol = CurrencyUtils::getSymbol(business.business ? business.currencyCode() : QStringLiteral("LKR"));
@@ -222,9 +190,9 @@ void WarrantyResolveScreen::buildForm() {
   m_column->addWidget(supplier);
   auto* status = warrantyResolveCard(QStringLiteral("Vendor Claim Status"), dark, m_form);
   m_statusCard = status;
-  m_vendorStatus = warrantyResolveDropdown(
-      QStringLiteral("Status"), WarrantyResolveRules::supplierResponses(), m_choices.vendorClaimStatus, dark,
-      [this](const QString& v) { m_choices.vendorClaimStatus = v; }, status);
+  m_vendorStatus = WarrantyDetailParts::choiceField(
+      QStringLiteral("Status"), WarrantyResolveRules::supplierResponses(), m_choices.vendorClaimStatus,
+      [this](const QString& v) { m_choices.vendorClaimStatus = v; }, dark, status);
   status->column()->addWidget(m_vendorStatus);
   m_column->addWidget(status);
 

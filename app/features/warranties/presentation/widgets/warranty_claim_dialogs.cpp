@@ -47,6 +47,29 @@ AppButton* warrantyDialogButton(const QString& label, AppButtonVariant variant, 
   return new AppButton(o, parent);
 }
 
+// A three-line notes field.
+CustomTextField* warrantyDialogNotes(const QString& label, const std::optional<QString>& hint, const QString& initial,
+                                     bool dark, QWidget* parent) {
+  CustomTextFieldOptions notes;
+  notes.label = label;
+  notes.hintText = hint;
+  notes.initialText = initial;
+  notes.keyboardType = KeyboardKind::multiline;
+  notes.maxLines = 3;
+  notes.minLines = 3;
+  notes.isDark = dark;
+  return new CustomTextField(notes, parent);
+}
+
+// "Cancel" and the dialog's action at the end of its column.
+void warrantyDialogActions(QVBoxLayout* column, AppButton* cancel, AppButton* action) {
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(cancel);
+  buttons->addWidget(action);
+  column->addLayout(buttons);
+}
+
 OverlayOptions warrantyDialogOptions(const QString& title) {
   OverlayOptions o;
   o.title = title;
@@ -64,24 +87,14 @@ WarrantyRejectDialog::WarrantyRejectDialog(ProviderContainer& container, Warrant
   QVBoxLayout* column = warrantyDialogFrame(
       this, QStringLiteral("Reject Warranty Claim"),
       QStringLiteral("Are you sure you want to reject this claim? Provide a rejection reason below:"), dark);
-  CustomTextFieldOptions notes;
-  notes.label = QStringLiteral("Rejection Notes");
-  notes.keyboardType = KeyboardKind::multiline;
-  notes.maxLines = 3;
-  notes.minLines = 3;
-  notes.isDark = dark;
-  m_notes = new CustomTextField(notes, this);
+  m_notes = warrantyDialogNotes(QStringLiteral("Rejection Notes"), std::nullopt, QString(), dark, this);
   column->addWidget(m_notes);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
   m_cancel = warrantyDialogButton(
       QStringLiteral("Cancel"), AppButtonVariant::outline, std::nullopt, [this] { OverlayHost::dismiss(this); }, this);
   m_reject = warrantyDialogButton(
       QStringLiteral("Reject Claim"), AppButtonVariant::danger, WarrantyColors::kRed, [this] { submit(); }, this);
   m_reject->setObjectName(QStringLiteral("warrantyRejectSubmit"));
-  buttons->addWidget(m_cancel);
-  buttons->addWidget(m_reject);
-  column->addLayout(buttons);
+  warrantyDialogActions(column, m_cancel, m_reject);
   PanelParts::setTabChain({m_notes->input(), m_cancel, m_reject});
 }
 
@@ -192,27 +205,16 @@ WarrantyUpdateVendorDialog::WarrantyUpdateVendorDialog(ProviderContainer& contai
   m_serial = new CustomTextField(serial, body);
   column->addWidget(m_serial);
 
-  CustomTextFieldOptions notes;
-  notes.label = QStringLiteral("Update Notes / Reference");
-  notes.hintText = QStringLiteral("Add supplier RMA/reference numbers or comments...");
-  notes.initialText = m_claim.notes;
-  notes.keyboardType = KeyboardKind::multiline;
-  notes.maxLines = 3;
-  notes.minLines = 3;
-  notes.isDark = dark;
-  m_notes = new CustomTextField(notes, body);
+  m_notes = warrantyDialogNotes(QStringLiteral("Update Notes / Reference"),
+                                QStringLiteral("Add supplier RMA/reference numbers or comments..."), m_claim.notes,
+                                dark, body);
   column->addWidget(m_notes);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
   m_cancel = warrantyDialogButton(
       QStringLiteral("Cancel"), AppButtonVariant::outline, std::nullopt, [this] { OverlayHost::dismiss(this); }, body);
   m_save = warrantyDialogButton(
       QStringLiteral("Save Update"), AppButtonVariant::primary, WarrantyColors::kBrand, [this] { save(); }, body);
   m_save->setObjectName(QStringLiteral("warrantyVendorSave"));
-  buttons->addWidget(m_cancel);
-  buttons->addWidget(m_save);
-  column->addLayout(buttons);
+  warrantyDialogActions(column, m_cancel, m_save);
 
   // The list is read before the user can act; it loads only when nothing has.
   m_suppliers = new WarrantySupplierList(container, m_claim.vendor, false, this);

@@ -10,6 +10,8 @@
 #include "core/theme/warranty_colors.h"
 #include "core/utils/app_date_utils.h"
 #include "core/utils/app_toast.h"
+#include "core/widgets/async_view.h"
+#include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
@@ -19,9 +21,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -248,6 +252,41 @@ QWidget* WarrantyDetailParts::link(const QString& text, const QString& path, con
   QObject::connect(b, &QPushButton::clicked, b,
                    [r, path] { runDetached(warrantyDetailCardsOpen(r, path), "WarrantyDetail.link"); });
   return b;
+}
+
+QWidget* WarrantyDetailParts::scrollingPage(AsyncView* body, const QMargins& margins) {
+  auto* scroll = new QScrollArea(body);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the page narrows with the window
+  auto* page = new QWidget;
+  auto* outer = new QHBoxLayout(page);
+  outer->setContentsMargins(margins);
+  auto* content = new QWidget(page);
+  outer->addStretch(1);
+  outer->addWidget(content, 100, Qt::AlignTop);
+  outer->addStretch(1);
+  scroll->setWidget(page);
+  PanelParts::seeThrough(scroll);
+  body->setContentPage(scroll);
+  return content;
+}
+
+CustomDropdownField<QString>* WarrantyDetailParts::choiceField(const QString& label,
+                                                               const QList<std::pair<QString, QString>>& choices,
+                                                               const std::optional<QString>& value,
+                                                               std::function<void(const QString&)> changed, bool dark,
+                                                               QWidget* parent) {
+  CustomDropdownField<QString>::Options o;
+  o.label = label;
+  o.value = value;
+  o.isDark = dark;
+  for (const auto& [code, text] : choices) o.items.push_back({code, text});
+  o.onChanged = std::move(changed);
+  auto* field = new CustomDropdownField<QString>(o, parent);
+  field->comboBox()->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  field->comboBox()->setMinimumContentsLength(8);
+  return field;
 }
 
 QPushButton* WarrantyDetailParts::copyButton(const QString& tooltip, const QString& text, const QString& toast,

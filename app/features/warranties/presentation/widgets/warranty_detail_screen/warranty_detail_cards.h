@@ -22,8 +22,13 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class AppRouter;
+class AsyncView;
+template <class T>
+class CustomDropdownField;
+class QMargins;
 struct TextStyle;
 class QLabel;
 class QPushButton;
@@ -66,6 +71,14 @@ QWidget* pillInfoRow(const QString& label, const QString& value, const QColor& c
 // A text in the brand blue with an up-right arrow that pushes `path`, or the
 // plain text when `path` is empty.
 QWidget* link(const QString& text, const QString& path, const TextStyle& style, AppRouter& router, QWidget* parent);
+// The content page of `body`: one scrolling column, centred at the top within
+// the margins, as narrow as the window; returns the widget the page is built in.
+QWidget* scrollingPage(AsyncView* body, const QMargins& margins);
+// A drop-down of (code, label) choices showing `value`; long labels do not widen
+// a narrow page (the shown one is cut instead).
+CustomDropdownField<QString>* choiceField(const QString& label, const QList<std::pair<QString, QString>>& choices,
+                                          const std::optional<QString>& value,
+                                          std::function<void(const QString&)> changed, bool dark, QWidget* parent);
 // A copy icon button that puts `text` on the clipboard and shows `toast`.
 QPushButton* copyButton(const QString& tooltip, const QString& text, const QString& toast, bool dark, QWidget* parent);
 
