@@ -70,6 +70,29 @@ void warrantyDialogActions(QVBoxLayout* column, AppButton* cancel, AppButton* ac
   column->addLayout(buttons);
 }
 
+// Waits for a change sent from a dialog. Done: the claim is read again and the
+// list reloaded, whether or not the dialog is still open; the close and the
+// toast only while it is. Failed: `failed` gets the failure's text form.
+QCoro::Task<> warrantyDialogSend(QPointer<SurfacePanel> dialog, ProviderContainer* container, QString id,
+                                 QCoro::Task<WarrantyChange> request, QString success,
+                                 std::function<void(const QString&)> failed) {
+  QString failure;
+  try {
+    (void)co_await std::move(request);
+  } catch (const std::exception& e) {
+    failure = ErrorText::of(e);
+  }
+  if (!failure.isEmpty()) {
+    if (dialog) failed(failure);
+    co_return;
+  }
+  container->invalidate(warrantyDetailProvider(id));
+  runDetached(container->read(warrantyStateProvider).fetchClaims(), "WarrantyDialog.reload");
+  // Closed meanwhile (its overlay gone, the widget perhaps not yet): no toast.
+  if (!dialog || !OverlayHost::pop(dialog.data(), true)) co_return;
+  AppToast::showSuccess(success);
+}
+
 OverlayOptions warrantyDialogOptions(const QString& title) {
   OverlayOptions o;
   o.title = title;
@@ -120,24 +143,14 @@ void WarrantyRejectDialog::submit() {
 
 QCoro::Task<> WarrantyRejectDialog::send(QPointer<WarrantyRejectDialog> self, ProviderContainer* container, QString id,
                                          QString notes) {
-  QString failure;
-  try {
-    QCoro::Task<WarrantyChange> request = container->read(warrantyStateProvider).rejectClaim(id, notes);
-    (void)co_await std::move(request);
-  } catch (const std::exception& e) {
-    failure = ErrorText::of(e);
-  }
-  if (!failure.isEmpty()) {
-    if (!self) co_return;
+  std::function<void(const QString&)> failed = [self](const QString& failure) {
     self->setSubmitting(false);
     AppToast::showError(QStringLiteral("Error: ") + failure);
-    co_return;
-  }
-  container->invalidate(warrantyDetailProvider(id));
-  runDetached(container->read(warrantyStateProvider).fetchClaims(), "WarrantyRejectDialog.reload");
-  // Closed meanwhile (its overlay gone, the widget perhaps not yet): no toast.
-  if (!self || !OverlayHost::pop(self.data(), true)) co_return;
-  AppToast::showSuccess(QStringLiteral("Claim rejected successfully"));
+  };
+  QCoro::Task<> sending =
+      warrantyDialogSend(self.data(), container, id, container->read(warrantyStateProvider).rejectClaim(id, notes),
+                         QStringLiteral("Claim rejected successfully"), std::move(failed));
+  co_await std::move(sending);
 }
 
 // --- the supplier's side ---------------------------------------------------
@@ -295,22 +308,12 @@ void WarrantyUpdateVendorDialog::save() {
 
 QCoro::Task<> WarrantyUpdateVendorDialog::send(QPointer<WarrantyUpdateVendorDialog> self, ProviderContainer* container,
                                                QString id, WarrantyVendorUpdate update) {
-  QString failure;
-  try {
-    QCoro::Task<WarrantyChange> request = container->read(warrantyStateProvider).updateVendorStatus(id, update);
-    (void)co_await std::move(request);
-  } catch (const std::exception& e) {
-    failure = ErrorText::of(e);
-  }
-  if (!failure.isEmpty()) {
-    if (!self) co_return;
+  std::function<void(const QString&)> failed = [self](const QString& failure) {
     self->setSubmitting(false);
     AppToast::showError(QStringLiteral("Error: ") + ErrorText::withoutApiPrefix(failure));
-    co_return;
-  }
-  container->invalidate(warrantyDetailProvider(id));
-  runDetached(container->read(warrantyStateProvider).fetchClaims(), "WarrantyUpdateVendorDialog.reload");
-  // Closed meanwhile (its overlay gone, the widget perhaps not yet): no toast.
-  if (!self || !OverlayHost::pop(self.data(), true)) co_return;
-  AppToast::showSuccess(QStringLiteral("Supplier resolution updated successfully"));
+  };
+  QCoro::Task<> sending = warrantyDialogSend(
+      self.data(), container, id, container->read(warrantyStateProvider).updateVendorStatus(id, update),
+      QStringLiteral("Supplier resolution updated successfully"), std::move(failed));
+  co_await std::move(sending);
 }
