@@ -210,7 +210,13 @@ TEST_F(WarrantyResolveTest, RejectingAndTheSuppliersSide) {
   auto* reject = overlay<WarrantyRejectDialog>();
   EXPECT_EQ(host->topPanel()->accessibleName(), "Reject Warranty Claim");
   reject->notesField()->setText(QStringLiteral("   "));
-  QTest::mouseClick(reject->rejectButton(), Qt::LeftButton);
+  // By the keys: Tab from the notes to "Cancel" and "Reject Claim", Return sends.
+  reject->notesField()->input()->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), reject->cancelButton());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), reject->rejectButton());
+  QTest::keyClick(reject->rejectButton(), Qt::Key_Return);
   ASSERT_TRUE(testui::toastSays(QStringLiteral("Error: ApiException: Already closed")));
   EXPECT_EQ(reject->notesField()->text(), "   ");
   EXPECT_TRUE(reject->rejectButton()->isEnabled());
