@@ -22,10 +22,19 @@ JsonReadError::JsonReadError(const QString& key, const QString& expected)
     : std::runtime_error(QStringLiteral("Invalid value under \"%1\": expected %2").arg(key, expected).toStdString()),
       m_key(key) {}
 
+const QJsonValue& JsonReader::lookup(const QString& key) const {
+  if (!m_hasLast || key != m_lastKey) {
+    m_lastValue = m_object.value(key);
+    m_lastKey = key;
+    m_hasLast = true;
+  }
+  return m_lastValue;
+}
+
 bool JsonReader::has(const QString& key) const { return present(key).has_value(); }
 
 std::optional<QJsonValue> JsonReader::present(const QString& key) const {
-  const QJsonValue v = m_object.value(key);
+  const QJsonValue v = lookup(key);
   if (v.isUndefined() || v.isNull()) return std::nullopt;
   return v;
 }
@@ -54,7 +63,7 @@ std::optional<QString> JsonReader::optText(const QString& key) const {
 QString JsonReader::text(const QString& key, const QString& fallback) const { return optText(key).value_or(fallback); }
 
 QString JsonReader::requiredText(const QString& key) const {
-  const QJsonValue v = m_object.value(key);
+  const QJsonValue v = lookup(key);
   if (!v.isString()) throw JsonReadError(key, QStringLiteral("text"));
   return v.toString();
 }
@@ -81,7 +90,7 @@ std::optional<double> JsonReader::optNumber(const QString& key) const {
 
 double JsonReader::number(const QString& key, double fallback) const { return optNumber(key).value_or(fallback); }
 
-bool JsonReader::holdsInteger(const QString& key) const { return isInteger(m_object.value(key)); }
+bool JsonReader::holdsInteger(const QString& key) const { return isInteger(lookup(key)); }
 
 std::optional<qint64> JsonReader::optInteger(const QString& key) const {
   const auto v = ofKind(key, isInteger, "an integer");
@@ -102,7 +111,7 @@ int JsonReader::integer(const QString& key, int fallback) const {
 std::optional<qint64> JsonReader::optTruncated(const QString& key) const {
   const std::optional<double> d = optNumber(key);
   if (!d) return std::nullopt;
-  if (holdsInteger(key)) return m_object.value(key).toInteger();
+  if (holdsInteger(key)) return lookup(key).toInteger();
   const double whole = std::trunc(*d);
   if (!std::isfinite(whole) || std::fabs(whole) >= 9.2e18) {
     wrongKind(key, "a number in range");
