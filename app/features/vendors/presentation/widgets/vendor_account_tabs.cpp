@@ -13,13 +13,13 @@
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/fit_list_view.h"
 #include "core/widgets/line_icons.h"
+#include "core/widgets/mouse_horizontal_scroll.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,22 +39,13 @@ int vendorTabsRowHeight(const QList<VendorAccountRow>& rows) {
   return std::max(left, right) + 28 + VendorAccountRowDelegate::kGap;
 }
 
-// A row of chips that scrolls sideways when it does not fit.
+// A row of chips that scrolls sideways when it does not fit (the chips take the focus).
 QHBoxLayout* vendorTabsChipRow(QVBoxLayout* column, QWidget* parent) {
-  auto* scroll = new QScrollArea(parent);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  PanelParts::seeThrough(scroll);
-  auto* strip = new QWidget(scroll);
+  auto* strip = new QWidget;
   auto* row = new QHBoxLayout(strip);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(Spacing::sm);
-  scroll->setWidget(strip);
-  strip->setAutoFillBackground(false);
-  scroll->setFixedHeight(44);
-  column->addWidget(scroll);
+  column->addWidget(new MouseHorizontalScroll(strip, {}, parent));
   return row;
 }
 
