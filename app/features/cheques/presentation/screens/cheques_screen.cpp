@@ -138,7 +138,9 @@ ChequesScreen::ChequesScreen(ProviderContainer& container, AppRouter& router, QW
     runDetached(chequesScreenCreate(QPointer<ChequesScreen>(this), &m_router), "ChequesScreen.create");
   };
   m_fab = new AppFloatingButton(std::move(fab), this);
-  setFocusPolicy(Qt::StrongFocus);
+  // F5 reaches the screen from any of its controls; Tab does not stop on it.
+  setFocusPolicy(Qt::ClickFocus);
+  setAccessibleName(QStringLiteral("Cheque Management"));
   render();
 }
 
