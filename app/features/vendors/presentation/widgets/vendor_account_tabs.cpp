@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 // The height every row of the list takes: the tallest row's.
@@ -192,11 +194,11 @@ void VendorRecordsTabView::refresh() {
   QList<VendorAccountRow> rows;
   if (m_kind == Kind::grns) {
     const QDateTime now = TimeSyncService::instance().now();
-    for (const GrnModel& note : m_detail.grns) {
+    for (const GrnModel& note : std::as_const(m_detail.grns)) {
       if (VendorAccountRows::grnPasses(note, m_filter)) rows << VendorAccountRows::grnRow(note, m_symbol, now, colors);
     }
   } else {
-    for (const RepairModel& job : m_detail.repairs) {
+    for (const RepairModel& job : std::as_const(m_detail.repairs)) {
       if (VendorAccountRows::repairPasses(job, m_filter)) rows << VendorAccountRows::repairRow(job, m_symbol, colors);
     }
   }
