@@ -5,6 +5,7 @@
 // the dialog with Escape (nothing sent), then clears it with Return; every
 // control met is named on the accessibility tree and the question is a dialog.
 
+#include "features/cheques/presentation/screens/cheque_create_screen.h"
 #include "features/cheques/presentation/screens/cheque_detail_screen.h"
 #include "features/cheques/presentation/screens/cheques_screen.h"
 #include "features/cheques/presentation/widgets/cheque_list_model.h"
@@ -14,6 +15,7 @@
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_floating_button.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/custom_text_field.h"
 #include "core/widgets/overlay_host.h"
 #include "pos_flow_support.h"
 #include "support/accessibility_tree.h"
@@ -128,6 +130,27 @@ TEST(ChequesWalkTest, TheOwnerSignsInAndWorksTheRegisterByKeys) {
   if (!screen->tab(0)->isChecked()) QTest::keyClick(screen->tab(0), Qt::Key_Space);
   ASSERT_TRUE(testui::waitUntil([&] { return chequesWalkLists(flow, "chequeType=RECEIVED") == received + 1; }));
 
+  // "New Cheque" by Space: the form's controls, each named, by Tab; back to the register.
+  screen->newChequeButton()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(screen->newChequeButton(), Qt::Key_Space);
+  ASSERT_TRUE(flow.at("/cheques/create"));
+  ChequeCreateScreen* form = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (form = flow.currentPage<ChequeCreateScreen>()) != nullptr; }));
+  form->numberField()->lineEdit()->setFocus(Qt::TabFocusReason);
+  const QList<QWidget*> fields = chequesWalkTabRound(form);
+  for (QWidget* w :
+       {static_cast<QWidget*>(form->numberField()->lineEdit()), static_cast<QWidget*>(form->bankField()->lineEdit()),
+        static_cast<QWidget*>(form->amountField()->lineEdit()), static_cast<QWidget*>(form->dateButton()),
+        static_cast<QWidget*>(form->saveButton())}) {
+    EXPECT_TRUE(fields.contains(w)) << w->metaObject()->className() << " " << chequesWalkName(w).toStdString();
+  }
+  for (QWidget* w : fields) {
+    EXPECT_FALSE(chequesWalkName(w).isEmpty()) << w->metaObject()->className() << " " << w->objectName().toStdString();
+  }
+  root->router().pop();
+  ASSERT_TRUE(testui::waitUntil([&] { return (screen = flow.currentPage<ChequesScreen>()) != nullptr; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return screen->shownBody() == "list"; }));
+
   // The deposited cheque's card by the arrows and Return.
   int row = -1;
   ASSERT_TRUE(testui::waitUntil([&] {
@@ -152,6 +175,12 @@ TEST(ChequesWalkTest, TheOwnerSignsInAndWorksTheRegisterByKeys) {
     if (b->text() == "Mark Cleared") clear = b;
   }
   ASSERT_NE(clear, nullptr);
+  detail->actionButtons().first()->setFocus(Qt::TabFocusReason);
+  const QList<QWidget*> onDetail = chequesWalkTabRound(detail);
+  EXPECT_TRUE(onDetail.contains(clear));
+  for (QWidget* w : onDetail) {
+    EXPECT_FALSE(chequesWalkName(w).isEmpty()) << w->metaObject()->className() << " " << w->objectName().toStdString();
+  }
 
   // The question: a dialog on the tree, focus inside, Escape sends nothing.
   const auto ask = [&] {
