@@ -23,7 +23,9 @@
 #include "core/config/api_config.h"
 #include "core/routes/app_router.h"
 #include "core/widgets/fit_list_view.h"
+#include "list_bench_runs.h"
 #include "paint_probe.h"
+#include "plain_requests.h"
 #include "served_as_is.h"
 #include "support/test_backend.h"
 
@@ -40,9 +42,6 @@
 #include <QStringListModel>
 #include <QTabBar>
 #include <QUrlQuery>
-
-#include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -115,15 +114,9 @@ int supplierAccountBenchMatches(const QJsonObject& detail) {
   return n;
 }
 
-struct Times {
-  double open = 0;
-  double search = 0;
-  double page = 0;
-};
-
-Times supplierAccountBenchScreen(ProviderContainer& container, AppRouter& router, int matches) {
+bench::ListTimes supplierAccountBenchScreen(ProviderContainer& container, AppRouter& router, int matches) {
   bench::ColumnWindow window(kWindow);
-  Times t;
+  bench::ListTimes t;
   QElapsedTimer clock;
   clock.start();
   auto* screen = new VendorDetailScreen(container, router, kVendor);
@@ -143,7 +136,7 @@ Times supplierAccountBenchScreen(ProviderContainer& container, AppRouter& router
     probe.painted = false;
     clock.restart();
     screen->recordsTab()->setSearch(kSearch);
-    t.search = bench::untilPainted(probe, clock);
+    t.chip = bench::untilPainted(probe, clock);
   }
 
   // The statement, 19 pages shown, then the 20th appended.
@@ -165,13 +158,13 @@ Times supplierAccountBenchScreen(ProviderContainer& container, AppRouter& router
   bench::waitFor([&] { return rows() == want; }, "the last ledger page");
   ledger->listView()->scrollTo(ledger->listView()->model()->index(want - 1, 0));
   ledger->listView()->viewport()->update();
-  t.page = bench::untilPainted(probe, clock);
+  t.next = bench::untilPainted(probe, clock);
   return t;
 }
 
-Times supplierAccountBenchPlain(QNetworkAccessManager& network, const QString& base, int matches) {
+bench::ListTimes supplierAccountBenchPlain(QNetworkAccessManager& network, const QString& base, int matches) {
   bench::ColumnWindow window(kWindow);
-  Times t;
+  bench::ListTimes t;
   QElapsedTimer clock;
   clock.start();
   QNetworkReply* reply =
@@ -188,49 +181,32 @@ Times supplierAccountBenchPlain(QNetworkAccessManager& network, const QString& b
     }
     names << line;
   }
-  auto* model = new QStringListModel(names, window.window());
-  auto* proxy = new QSortFilterProxyModel(window.window());
-  proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
-  proxy->setSourceModel(model);
-  auto* view = new QListView;
-  view->setUniformItemSizes(true);
-  view->setModel(proxy);
-  window.add(view);
-  int want = kNotes;
-  {
-    bench::PaintProbe probe(view, [&] { return proxy->rowCount() == want; });
-    t.open = bench::untilPainted(probe, clock);
-    bench::settle(50);
-    want = matches;
-    probe.painted = false;
-    clock.restart();
-    proxy->setFilterFixedString(kSearch);
-    t.search = bench::untilPainted(probe, clock);
-  }
+  const bench::PlainFilteredList plain =
+      bench::plainFilteredList(window, names, clock, kSearch, matches, Qt::CaseInsensitive);
+  t.open = plain.shown;
+  t.chip = plain.filtered;
+  QStringListModel* model = plain.model;
+  QListView* view = plain.view;
 
   // The statement's first pages as held before the last one.
-  proxy->setFilterFixedString(QString());
+  plain.proxy->setFilterFixedString(QString());
   QStringList held;
   for (int i = 0; i < (kLedgerPages - 1) * kPageSize; ++i) held << QStringLiteral("REF-%1").arg(i);
   model->setStringList(held);
   view->scrollToBottom();
   bench::settle(50);
-  want = model->rowCount() + kPageSize;
+  const int want = model->rowCount() + kPageSize;
   bench::PaintProbe probe(view, [&] { return model->rowCount() == want; });
   clock.restart();
-  QUrl url(base + QStringLiteral("/api/v1/vendors/") + kVendor + "/ledger");
-  url.setQuery(QStringLiteral("page=%1&limit=%2").arg(kLedgerPages).arg(kPageSize));
-  QNetworkReply* page = network.get(QNetworkRequest(url));
-  bench::waitFor([&] { return page->isFinished(); }, "the plain page");
-  const QJsonArray docs = QJsonDocument::fromJson(page->readAll()).object().value("data")["docs"].toArray();
-  page->deleteLater();
+  const QStringList references = bench::plainTexts(
+      network,
+      bench::plainPageUrl(base, QStringLiteral("/api/v1/vendors/") + kVendor + "/ledger", kLedgerPages, kPageSize),
+      QStringLiteral("docs"), QStringLiteral("referenceNumber"));
   const int at = model->rowCount();
-  model->insertRows(at, int(docs.size()));
-  for (int i = 0; i < docs.size(); ++i) {
-    model->setData(model->index(at + i), docs.at(i).toObject().value("referenceNumber").toString());
-  }
+  model->insertRows(at, int(references.size()));
+  for (int i = 0; i < references.size(); ++i) model->setData(model->index(at + i), references.at(i));
   view->scrollToBottom();
-  t.page = bench::untilPainted(probe, clock);
+  t.next = bench::untilPainted(probe, clock);
   return t;
 }
 
@@ -253,27 +229,14 @@ int main(int argc, char** argv) {
   AppRouter router(RouterConfig{});
   QNetworkAccessManager network;
 
-  std::vector<double> open, search, page, plainOpen, plainSearch, plainPage;
-  for (int run = 0; run < kRuns; ++run) {
-    const Times s = supplierAccountBenchScreen(container, router, matches);
-    const Times p = supplierAccountBenchPlain(network, backend.baseUrl(), matches);
-    open.push_back(s.open);
-    search.push_back(s.search);
-    page.push_back(s.page);
-    plainOpen.push_back(p.open);
-    plainSearch.push_back(p.search);
-    plainPage.push_back(p.page);
-  }
-  const double o = bench::median(open), s = bench::median(search), g = bench::median(page);
-  const double po = bench::median(plainOpen), ps = bench::median(plainSearch), pg = bench::median(plainPage);
-  std::printf("Supplier account over %d notes of %d lines, window %dx%d, median of %d runs:\n", kNotes, kLinesPerNote,
-              kWindow.width(), kWindow.height(), kRuns);
-  std::printf("  opening (request to painted notes):   screen %8.2f ms, plain list %8.2f ms, ratio %5.2fx\n", o, po,
-              o / po);
-  std::printf("  \"%s\" (to painted rows):              screen %8.2f ms, plain list %8.2f ms, ratio %5.2fx\n",
-              qPrintable(kSearch), s, ps, s / ps);
-  std::printf("  statement page %d appended (painted): screen %8.2f ms, plain list %8.2f ms, ratio %5.2fx\n",
-              kLedgerPages, g, pg, g / pg);
-  std::printf("  target within 3x: %s\n", o <= 3 * po && s <= 3 * ps && g <= 3 * pg ? "met" : "MISSED");
+  bench::compareListRuns(
+      QStringLiteral("Supplier account over %1 notes of %2 lines, window %3x%4")
+          .arg(kNotes)
+          .arg(kLinesPerNote)
+          .arg(kWindow.width())
+          .arg(kWindow.height()),
+      QStringLiteral("\"%1\" to the painted rows").arg(kSearch), kRuns,
+      [&] { return supplierAccountBenchScreen(container, router, matches); },
+      [&] { return supplierAccountBenchPlain(network, backend.baseUrl(), matches); });
   return 0;
 }
