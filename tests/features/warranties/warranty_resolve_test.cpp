@@ -272,7 +272,9 @@ TEST_F(WarrantyResolveTest, RejectingAndTheSuppliersSide) {
   ASSERT_TRUE(testui::waitUntil([&] { return d->vendorField()->comboBox()->count() > 0; }));
   choose(d->vendorField(), QStringLiteral("Demo Supplies"));
   const size_t readsBefore = gets("/api/v1/warranties/wc-demo-28").size();
+  // The earlier toast leaves first (it stays current while it slides out).
   AppToast::dismiss();
+  ASSERT_TRUE(testui::waitUntil([] { return AppToast::current() == nullptr; }));
   QTest::mouseClick(d->saveButton(), Qt::LeftButton);
   OverlayHost::dismiss(d);
   ASSERT_TRUE(testui::waitUntil([&] { return host->count() == 0; }));
