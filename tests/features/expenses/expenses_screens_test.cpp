@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 
 namespace {
@@ -171,8 +172,15 @@ TEST_F(ExpensesScreenTest, TheListOpensOnThisMonthAsTableOrCardsAndPagesOn) {
   ASSERT_TRUE(testui::waitUntil([&] { return lastQuery("/api/v1/expenses") == "page=1&limit=20&period=all"; }));
   ASSERT_TRUE(listed());
   ASSERT_TRUE(testui::waitUntil([&] { return screen()->listModel()->expenseCount() == 20; }));
+  // The next page goes in as new rows: the shown ones keep their place and the current row.
+  QListView* view = screen()->listView();
+  view->setCurrentIndex(screen()->listModel()->index(5));
+  QSignalSpy resets(screen()->listModel(), &QAbstractItemModel::modelReset);
   runDetached(container->read(expenseProvider).fetchNextExpenses(), "test.next");
   ASSERT_TRUE(testui::waitUntil([&] { return screen()->listModel()->expenseCount() == 40; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return !container->read(expenseProvider).state().isLoadingMore; }));
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_EQ(view->currentIndex().row(), 5);
   EXPECT_EQ(screen()->listModel()->index(0).data(ExpenseListModel::RowNumberRole).toInt(), 40);
   EXPECT_EQ(screen()->listModel()->index(39).data(ExpenseListModel::RowNumberRole).toInt(), 1);
 
@@ -325,6 +333,24 @@ TEST_F(ExpensesScreenTest, AnEditByIdLoadsTheStoredExpenseAndKeepsItsBranch) {
   form()->submitForm();
   EXPECT_TRUE(backend.requestsTo("PATCH", "/api/v1/expenses/nope").empty());
   shot(QStringLiteral("expense_form_error_narrow_dark"));
+}
+
+TEST_F(ExpensesScreenTest, ABranchLockedEmployeeEditsAnotherBranchsExpenseInPlace) {
+  session = testscope::signedIn(testscope::demoUser(QStringLiteral("employee"), QJsonObject{{"expenses", true}}));
+  // A new expense takes the employee's own branch.
+  open(QStringLiteral("/expenses/create"), QSize(1440, 900));
+  ASSERT_TRUE(testui::waitUntil([&] { return form() && form()->branchField() != nullptr; }));
+  EXPECT_EQ(form()->chosenBranch().value_or(QString()), kDemoMainBranch);
+  EXPECT_FALSE(form()->branchField()->isEnabled());
+
+  // An expense of "North Warehouse" shows and keeps that branch.
+  open(QStringLiteral("/expenses/edit/exp-seed-01"), QSize(1440, 900));
+  ASSERT_TRUE(testui::waitUntil([&] { return form() && form()->shownBody() == "form" && form()->branchField(); }));
+  EXPECT_EQ(form()->branchField()->comboBox()->currentText(), "North Warehouse");
+  QTest::mouseClick(form()->saveButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return !backend.requestsTo("PATCH", "/api/v1/expenses/exp-seed-01").empty(); }));
+  const QJsonObject body = backend.requestsTo("PATCH", "/api/v1/expenses/exp-seed-01").back().json().toObject();
+  EXPECT_EQ(body.value("locationId").toString(), kDemoWarehouse);
 }
 
 TEST_F(ExpensesScreenTest, UnlistedValuesGoBackUnchangedAndAnUnlistedAccountStaysChosen) {

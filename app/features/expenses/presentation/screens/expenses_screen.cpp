@@ -561,7 +561,7 @@ void ExpensesScreen::render() {
   m_delegate->setStyle(style);
   QScrollBar* bar = m_view->verticalScrollBar();
   m_header->setContentsMargins(0, 0, bar->isVisible() ? bar->sizeHint().width() : 0, 0);
-  m_model->setExpenses(s.expenses.toList(), s.hasMore && !s.expenses.isEmpty());
+  m_model->setExpenses(s.expenses, s.hasMore && !s.expenses.isEmpty());
   m_view->viewport()->update();
   const bool none = s.expenses.isEmpty();
   if (none && (s.status == ExpenseStatus::loading || s.status == ExpenseStatus::initial)) {

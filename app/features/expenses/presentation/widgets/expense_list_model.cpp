@@ -99,32 +99,23 @@ void paintExpenseBranch(QPainter& p, const QRect& line, const QString& name, con
 
 }  // namespace
 
+ExpenseListModel::ExpenseListModel(QObject* parent)
+    : DocumentRecordsModel<ExpenseModel>(QStringLiteral("Loading more expenses"), parent) {}
+
 QVariant ExpenseListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid()) return {};
-  if (isLoadingRow(index.row())) {
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return QStringLiteral("Loading more expenses");
-    return {};
-  }
-  const ExpenseModel& e = recordAt(index.row());
-  switch (role) {
-    case Qt::DisplayRole:
-      return e.title;
-    case Qt::AccessibleTextRole: {
-      QStringList parts{QString::number(recordCount() - index.row()) + QLatin1Char('.'), e.title, e.category,
-                        CurrencyNumExt::toCurrencyDisplay(e.amount, QStringLiteral("Rs.")),
-                        ExpenseTexts::dayText(e.expenseDate)};
-      const ExpenseTexts::Badge badge = ExpenseTexts::paymentBadge(e);
-      if (!badge.text.isEmpty()) parts << badge.text;
-      if (e.locationName && !e.locationName->isEmpty()) parts << *e.locationName;
-      return parts.join(QStringLiteral(", "));
-    }
-    case ExpenseIdRole:
-      return e.id;
-    case RowNumberRole:
-      return recordCount() - index.row();
-    default:
-      return {};
-  }
+  if (role == Qt::DisplayRole && index.isValid() && index.row() < recordCount()) return recordAt(index.row()).title;
+  return DocumentRecordsModel<ExpenseModel>::data(index, role);
+}
+
+QString ExpenseListModel::describe(int row) const {
+  const ExpenseModel& e = recordAt(row);
+  QStringList parts{QString::number(recordCount() - row) + QLatin1Char('.'), e.title, e.category,
+                    CurrencyNumExt::toCurrencyDisplay(e.amount, QStringLiteral("Rs.")),
+                    ExpenseTexts::dayText(e.expenseDate)};
+  const ExpenseTexts::Badge badge = ExpenseTexts::paymentBadge(e);
+  if (!badge.text.isEmpty()) parts << badge.text;
+  if (e.locationName && !e.locationName->isEmpty()) parts << *e.locationName;
+  return parts.join(QStringLiteral(", "));
 }
 
 QList<QRect> ExpenseTableRow::columns(const QRect& row) { return CardTablePainter::cells(row, {3, 2, 2, 2, 2}, 0); }
@@ -233,7 +224,7 @@ QStringList ExpenseTableHeader::headings() {
 
 QSize ExpenseRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const auto* model = qobject_cast<const ExpenseListModel*>(index.model());
-  const bool paging = !model || model->isLoadingRow(index.row());
+  const bool paging = !model || model->isProgressRow(index.row());
   const int card = paging ? 0 : m_wide ? ExpenseTableRow::kHeight : ExpenseCard::kHeight;
   return PagedCardRows::sizeOf(option, index, paging, card);
 }
@@ -241,7 +232,7 @@ QSize ExpenseRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
 void ExpenseRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const auto* model = qobject_cast<const ExpenseListModel*>(index.model());
   if (!model) return;
-  PagedCardRows::paint(p, option, index, model->isLoadingRow(index.row()),
+  PagedCardRows::paint(p, option, index, model->isProgressRow(index.row()),
                        [&](const QRect& rect, bool hovered, bool focused) {
                          const ExpenseModel& e = model->expenseAt(index.row());
                          if (m_wide) {
