@@ -16,6 +16,8 @@
 #include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/toast_card.h"
+#include "support/accessibility_tree.h"
+#include "support/reply_gate.h"
 #include "support/shell_screen_test.h"
 #include "support/time_zone.h"
 
@@ -254,6 +256,15 @@ TEST_F(ExpensesScreenTest, TheAnalyticsTabLoadsOnEveryTapAndABarShowsItsRow) {
   clickTab(0);
   EXPECT_EQ(backend.count("GET", "/api/v1/expenses/analytics"), 2);
   EXPECT_EQ(chart->selected(), -1);
+
+  open(QStringLiteral("/expenses"), QSize(500, 900), true);
+  ASSERT_TRUE(listed());
+  clickTab(1);
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return screen()->analyticsTab() && screen()->analyticsTab()->trendChart()->isVisible() &&
+           screen()->analyticsTab()->figure("Total Expenses").startsWith("Rs.");
+  }));
+  shot(QStringLiteral("expenses_analytics_narrow_dark"));
 }
 
 TEST_F(ExpensesScreenTest, AddEditAndDeleteAnExpense) {
@@ -307,6 +318,118 @@ TEST_F(ExpensesScreenTest, AddEditAndDeleteAnExpense) {
   }));
   const auto trash = gets("/api/v1/trash");
   (void)trash;
+}
+
+// Loading, the sheets narrow and dark, by keys and on the accessibility tree.
+TEST_F(ExpensesScreenTest, LoadingSheetsAndKeysOnTheAccessibilityTree) {
+  const auto gate = ReplyGate::make();
+  const QJsonObject tea{{"_id", "exp-demo-1"},
+                        {"title", "Tea for staff"},
+                        {"category", "Other"},
+                        {"amount", 850},
+                        {"expenseDate", "2026-12-07T03:00:00.000Z"},
+                        {"notes", "Milk and sugar too"},
+                        {"paymentMethod", "Cash"},
+                        {"cashSource", "TILL"},
+                        {"locationId", QJsonObject{{"_id", kDemoMainBranch}, {"name", "Main Branch"}}}};
+  backend.on("GET", "/api/v1/expenses", [gate, tea](const RecordedRequest&) {
+    ScriptedResponse r = ScriptedResponse::data(QJsonObject{{"docs", QJsonArray{tea}}, {"total", 1}});
+    r.gate = gate;
+    return r;
+  });
+  open(QStringLiteral("/expenses"), QSize(500, 900), true);
+  ASSERT_TRUE(testui::waitUntil([&] { return gate->held() == 1 && screen()->shownBody() == "loading"; }));
+  shot(QStringLiteral("expenses_loading_narrow_dark"));
+  using testui::findNode;
+  {
+    const QList<testui::AccessibleNode> tree = testui::accessibleTree(root.get());
+    EXPECT_NE(findNode(tree, QAccessible::EditableText, QStringLiteral("Search expenses")), nullptr);
+    for (const char* name : {"Refresh", "This Month", "Custom Date", "Utilities", "Add Expense"}) {
+      EXPECT_NE(findNode(tree, QAccessible::Button, QString::fromUtf8(name)), nullptr) << name;
+    }
+    EXPECT_NE(findNode(tree, QAccessible::PageTab, QStringLiteral("Analytics")), nullptr);
+  }
+  gate->open();
+  ASSERT_TRUE(listed());
+
+  // Return on a row opens its sheet: a dialog with its named buttons; Escape closes it.
+  QListView* view = screen()->listView();
+  view->setFocus();
+  view->setCurrentIndex(screen()->listModel()->index(0));
+  EXPECT_TRUE(
+      screen()->listModel()->index(0).data(Qt::AccessibleTextRole).toString().startsWith("1., Tea for staff, "));
+  QTest::keyClick(view, Qt::Key_Return);
+  ExpenseDetailsBottomSheet* details = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (details = overlay<ExpenseDetailsBottomSheet>()) != nullptr; }));
+  EXPECT_EQ(details->rowLabels(), QStringList({"Amount", "Date", "Branch", "Notes"}));
+  shot(QStringLiteral("expense_details_sheet_narrow_dark"));
+  {
+    const QList<testui::AccessibleNode> tree = testui::accessibleTree(root.get());
+    const testui::AccessibleNode* dialog = findNode(tree, QAccessible::Dialog, QStringLiteral("Expense Details"));
+    ASSERT_NE(dialog, nullptr);
+    for (const char* name : {"Delete", "Edit"}) {
+      const testui::AccessibleNode* node = findNode(tree, QAccessible::Button, QString::fromUtf8(name));
+      ASSERT_NE(node, nullptr) << name;
+      EXPECT_GT(node->depth, dialog->depth);
+    }
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  ASSERT_TRUE(testui::waitUntil([&] { return overlay<ExpenseDetailsBottomSheet>() == nullptr; }));
+
+  // The delete question by keys: Tab walks Cancel to Delete, Escape deletes nothing.
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return (details = overlay<ExpenseDetailsBottomSheet>()) != nullptr; }));
+  QTest::keyClick(details->deleteButton(), Qt::Key_Space);
+  DeleteExpenseBottomSheet* question = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (question = overlay<DeleteExpenseBottomSheet>()) != nullptr; }));
+  shot(QStringLiteral("expense_delete_sheet_narrow_dark"));
+  {
+    const QList<testui::AccessibleNode> tree = testui::accessibleTree(root.get());
+    const testui::AccessibleNode* dialog = findNode(tree, QAccessible::Dialog, QStringLiteral("Delete Expense"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(findNode(tree, QAccessible::StaticText, "Are you sure you want to delete \"Tea for staff\" of 850.00?"),
+              nullptr);
+    for (const char* name : {"Cancel", "Delete"}) {
+      const testui::AccessibleNode* node = findNode(tree, QAccessible::Button, QString::fromUtf8(name));
+      ASSERT_NE(node, nullptr) << name;
+      EXPECT_GT(node->depth, dialog->depth);
+    }
+  }
+  EXPECT_EQ(QApplication::focusWidget(), question->cancelButton());
+  QTest::keyClick(question->cancelButton(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), question->confirmButton());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  ASSERT_TRUE(testui::waitUntil([&] { return overlay<DeleteExpenseBottomSheet>() == nullptr; }));
+  EXPECT_EQ(backend.count("DELETE", "/api/v1/expenses/exp-demo-1"), 0);
+
+  // The form loading by id, then its named fields.
+  const auto held = ReplyGate::make();
+  backend.on("GET", "/api/v1/expenses/:id", [held, tea](const RecordedRequest&) {
+    ScriptedResponse r = ScriptedResponse::data(tea);
+    r.gate = held;
+    return r;
+  });
+  open(QStringLiteral("/expenses/edit/exp-demo-1"), QSize(500, 900), true);
+  ASSERT_TRUE(testui::waitUntil([&] { return held->held() == 1 && form() && form()->shownBody() == "loading"; }));
+  shot(QStringLiteral("expense_form_loading_narrow_dark"));
+  held->open();
+  ASSERT_TRUE(testui::waitUntil([&] { return form()->shownBody() == "form"; }));
+  shot(QStringLiteral("expense_form_narrow_dark"));
+  {
+    const QList<testui::AccessibleNode> tree = testui::accessibleTree(form());
+    for (const char* name : {"Expense Title / Description *", "Amount *", "Notes / Remarks (Optional)"}) {
+      EXPECT_NE(findNode(tree, QAccessible::EditableText, QString::fromUtf8(name)), nullptr) << name;
+    }
+    for (const char* name : {"Expense Date 7/12/2026", "Cash Drawer", "Cash Safe (Vault)", "Update Expense", "Back"}) {
+      EXPECT_NE(findNode(tree, QAccessible::Button, QString::fromUtf8(name)), nullptr) << name;
+    }
+  }
+  form()->titleField()->lineEdit()->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), form()->categoryField()->comboBox());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), form()->amountField()->lineEdit());
 }
 
 TEST_F(ExpensesScreenTest, AnEditByIdLoadsTheStoredExpenseAndKeepsItsBranch) {

@@ -154,7 +154,6 @@ void ExpenseCreateScreen::buildForm() {
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->viewport()->setAutoFillBackground(false);
   auto* page = new QWidget;
-  page->setAutoFillBackground(false);
   auto* outer = new QVBoxLayout(page);
   outer->setContentsMargins(20, 24, 20, 24);
   auto* column = new QWidget(page);
@@ -252,6 +251,9 @@ void ExpenseCreateScreen::buildForm() {
   outer->addLayout(centred);
   outer->addStretch();
   scroll->setWidget(page);
+  // setWidget turns the page's fill on; the screen's background shows through
+  // instead, in either theme.
+  page->setAutoFillBackground(false);
   m_body->setContentPage(scroll);
 }
 
