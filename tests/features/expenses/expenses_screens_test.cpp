@@ -316,8 +316,6 @@ TEST_F(ExpensesScreenTest, AddEditAndDeleteAnExpense) {
   ASSERT_TRUE(testui::waitUntil([&] {
     return listed() && screen()->listModel()->expenseCount() > 0 && screen()->listModel()->expenseAt(0).id != id;
   }));
-  const auto trash = gets("/api/v1/trash");
-  (void)trash;
 }
 
 // Loading, the sheets narrow and dark, by keys and on the accessibility tree.
