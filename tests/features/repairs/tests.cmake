@@ -5,7 +5,7 @@ kavori_test_sources(features_repairs_tests
   SOURCES repairs/repair_notifier_test.cpp repairs/repair_config_test.cpp
   LIBS kavori_feature_repairs_records)
 kavori_test_sources(features_repairs_tests
-  SOURCES repairs/repair_intake_rules_test.cpp
+  SOURCES repairs/repair_intake_rules_test.cpp repairs/repair_detail_rules_test.cpp
   LIBS kavori_feature_repairs)
 kavori_test_sources(features_repairs_tests
   SOURCES repairs/repairs_screen_test.cpp repairs/repair_config_screen_test.cpp repairs/repair_report_test.cpp
