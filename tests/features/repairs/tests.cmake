@@ -12,7 +12,7 @@ kavori_test_sources(features_repairs_tests
     repairs/repair_ledger_test.cpp
   LIBS kavori_demo_backend kavori_app_wiring kavori_feature_repairs)
 kavori_test_sources(features_repairs_tests
-  SOURCES repairs/repair_create_screen_test.cpp
+  SOURCES repairs/repair_create_screen_test.cpp repairs/repair_detail_screen_test.cpp
   LIBS kavori_demo_backend kavori_app_wiring kavori_feature_repairs)
 kavori_test_sources(features_repairs_tests
   SOURCES repairs/repair_item_cards_test.cpp
