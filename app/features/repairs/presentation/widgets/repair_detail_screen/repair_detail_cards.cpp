@@ -100,6 +100,7 @@ QWidget* jobInfoCard(const RepairModel& job, bool dark, QWidget* parent) {
 }
 
 QWidget* statusChip(const QString& status, std::function<void(const QString&)> onSelect, bool dark, QWidget* parent) {
+  Q_UNUSED(dark);
   const QColor colour = RepairStatusUtils::getStatusColor(status);
   Pill::Look look;
   look.fill = 1.0;
@@ -122,19 +123,21 @@ QWidget* statusChip(const QString& status, std::function<void(const QString&)> o
   auto* pill = new Pill(label, colour, look, frame);
   pill->setObjectName(QStringLiteral("repairStatusChipLabel"));
   row->addWidget(pill);
-  frame->setOnTap([frame, onSelect, dark] {
-    QMenu menu(frame);
-    menu.setObjectName(QStringLiteral("repairStatusMenu"));
+  frame->setOnTap([frame, onSelect] {
+    // A popup, not a nested loop: choosing an entry hands its key on.
+    auto* menu = new QMenu(frame);
+    menu->setObjectName(QStringLiteral("repairStatusMenu"));
+    menu->setAccessibleName(QStringLiteral("Change job status"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const QString& key : jobStatusKeys()) {
-      QAction* a = menu.addAction(key.toUpper());
+      QAction* a = menu->addAction(key.toUpper());
       QFont bold = a->font();
       bold.setBold(true);
       a->setFont(bold);
       a->setData(key);
+      QObject::connect(a, &QAction::triggered, menu, [onSelect, key] { onSelect(key); });
     }
-    Q_UNUSED(dark);
-    QAction* chosen = menu.exec(frame->mapToGlobal(QPoint(0, frame->height())));
-    if (chosen) onSelect(chosen->data().toString());
+    menu->popup(frame->mapToGlobal(QPoint(0, frame->height())));
   });
   return frame;
 }
