@@ -6,6 +6,7 @@
 #include "features/repairs/presentation/utils/repair_detail_rules.h"
 
 #include "features/repairs/presentation/widgets/repair_detail_screen/repair_conversion_helper.h"
+#include "features/repairs/presentation/widgets/repair_detail_screen/repair_notes_cards.h"
 
 #include <QJsonDocument>
 #include <QTimeZone>
@@ -267,6 +268,29 @@ TEST(RepairConversionTest, TheDraftsHeaders) {
   EXPECT_EQ(RepairConversionHelper::quotationDraft(j, now).foreignCurrency, QStringLiteral("USD"));
   j.customerId.reset();
   EXPECT_EQ(RepairConversionHelper::quotationDraft(j, now).customerId, QString());
+}
+
+TEST(RepairDetailRulesTest, TheMoneySummarysRows) {
+  using Tabs = RepairPaymentHistoryTabs;
+  const auto labels = [](const QList<Tabs::SummaryRow>& rows) {
+    QStringList out;
+    for (const Tabs::SummaryRow& r : rows) out << r.label;
+    return out;
+  };
+  RepairModel j;
+  j.subtotal = j.grandTotal = j.balanceAmount = 30000;
+  // Nothing taxed, discounted or paid ahead: three rows.
+  EXPECT_EQ(labels(Tabs::summaryOf(j, "LKR", 1)), (QStringList{"Gross Subtotal", "Grand Total", "Balance Due"}));
+  // A tax at a rate of 0 still shows, labelled so; the amounts divide by the rate.
+  j.tax = 300;
+  j.discount = 600;
+  j.advancePayment = 900;
+  const QList<Tabs::SummaryRow> rows = Tabs::summaryOf(j, "USD", 300);
+  EXPECT_EQ(labels(rows),
+            (QStringList{"Gross Subtotal", "Tax (0%)", "Discount", "Grand Total", "Advance Payment", "Balance Due"}));
+  EXPECT_EQ(rows.at(2).value, "-$ 2.00");
+  EXPECT_TRUE(rows.at(4).separatorBefore);
+  EXPECT_EQ(rows.last().value, "$ 100.00");
 }
 
 }  // namespace

@@ -15,11 +15,13 @@
 #include "features/repairs/presentation/widgets/repair_detail_screen/repair_notes_cards.h"
 
 #include "core/utils/app_toast.h"
+#include "core/widgets/app_calendar_dialog.h"
 #include "core/widgets/async_view.h"
 #include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/pdf_page_size_sheet.h"
 #include "core/widgets/tap_frame.h"
+#include "core/widgets/time_picker_dialog.h"
 #include "support/accessibility_tree.h"
 #include "support/overlay_probe.h"
 #include "support/reply_gate.h"
@@ -370,6 +372,15 @@ TEST_F(RepairDetailScreenTest, NotesAndDeviceEdits) {
   ASSERT_EQ(patches.size(), 1u);
   EXPECT_EQ(compact(patches.back()), R"({"status":"repaired"})");
   EXPECT_TRUE(testui::toastSays(QStringLiteral("Item status updated to REPAIRED")));
+  // A device without an id has no path: nothing goes out.
+  ASSERT_TRUE(settledOnContent());
+  const auto patchCount = [this] {
+    const std::vector<RecordedRequest> all = backend.requests();
+    return std::count_if(all.begin(), all.end(), [](const RecordedRequest& r) { return r.method == "PATCH"; });
+  };
+  const auto patchesBefore = patchCount();
+  QCoro::waitFor(screen()->state().updateItemStatus(RepairItemModel(), QStringLiteral("repaired")));
+  EXPECT_EQ(patchCount(), patchesBefore);
 
   // A failed save leaves the devices as they were.
   backend.on("PUT", "/api/v1/repairs/:id", [](const RecordedRequest&) {
@@ -417,6 +428,75 @@ TEST_F(RepairDetailScreenTest, ATechnicianSeesNoInternalNotesNorConversions) {
   EXPECT_FALSE(actions.contains(QStringLiteral("Convert to Invoice")));
   EXPECT_FALSE(actions.contains(QStringLiteral("Convert to Quotation")));
   EXPECT_TRUE(actions.contains(QStringLiteral("Record Balance Collection")));
+}
+
+TEST_F(RepairDetailScreenTest, TheRequestStartedLastSetsTheJob) {
+  ASSERT_TRUE(openJob(kNimalJob, 500));
+  // A refresh whose answer (the job as it was) is held while a status change lands.
+  auto gate = ReplyGate::make();
+  const QJsonObject stale =
+      QJsonObject{{"_id", "rep-demo-20"}, {"repairNumber", "REP-0020"}, {"status", "in_progress"}};
+  backend.on("GET", "/api/v1/repairs/:id", [gate, stale](const RecordedRequest&) {
+    gate->pass();
+    return ScriptedResponse::data(stale);
+  });
+  QTest::mouseClick(screen()->findChild<QPushButton*>(QStringLiteral("repairRefresh")), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return gate->held() == 1; }));
+  QCoro::waitFor(screen()->state().updateStatus(QStringLiteral("repaired")));
+  EXPECT_EQ(screen()->state().job->status.wire(), "repaired");
+  EXPECT_TRUE(testui::toastSays(QStringLiteral("Status updated to: REPAIRED")));
+  gate->open();
+  ASSERT_TRUE(settledOnContent());
+  EXPECT_EQ(screen()->state().job->status.wire(), "repaired");
+  auto* chip = view()->statusChip()->findChild<QLabel*>(QStringLiteral("repairStatusChipLabel"));
+  EXPECT_EQ(chip->text(), "REPAIRED ▾");
+}
+
+TEST_F(RepairDetailScreenTest, AnAcceptedChangeWithAnUnreadableReplyIsDoneAndTheJobReadAgain) {
+  ASSERT_TRUE(openJob());
+  backend.on("PUT", "/api/v1/repairs/:id", [](const RecordedRequest&) {
+    return ScriptedResponse::json(200, QJsonObject{{"success", true}});
+  });
+  const size_t reads = gets("/api/v1/repairs/rep-demo-20").size();
+  QCoro::waitFor(screen()->state().updateNotes(QStringLiteral("Call before pickup")));
+  EXPECT_TRUE(testui::toastSays(QStringLiteral("Remarks / Special notes updated successfully")));
+  ASSERT_TRUE(testui::waitUntil([&] { return gets("/api/v1/repairs/rep-demo-20").size() == reads + 1; }));
+  ASSERT_TRUE(settledOnContent());
+}
+
+TEST_F(RepairDetailScreenTest, ADayPickedWithoutATimeChangesNothing) {
+  ASSERT_TRUE(openJob());
+  QTest::mouseClick(action(QStringLiteral("Record Balance Collection")), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return inTop<QLabel>("repairMoneyDateText") != nullptr; }));
+  const QString before = inTop<QLabel>("repairMoneyDateText")->text();
+  QTest::mouseClick(inTop<TapFrame>("repairMoneyDate"), Qt::LeftButton);
+  AppCalendarDialog* calendar = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (calendar = dynamic_cast<AppCalendarDialog*>(top())) != nullptr; }));
+  EXPECT_EQ(calendar->firstDate(), QDate(2020, 1, 1));
+  EXPECT_EQ(calendar->lastDate(), QDate(2100, 1, 1));
+  calendar->onDayTapped(QDate(2026, 12, 14));
+  QTest::mouseClick(calendar->saveButton(), Qt::LeftButton);
+  TimePickerDialog* time = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (time = dynamic_cast<TimePickerDialog*>(top())) != nullptr; }));
+  QTest::mouseClick(time->cancelButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return inTop<QLabel>("repairMoneyDateText") != nullptr; }));
+  EXPECT_EQ(inTop<QLabel>("repairMoneyDateText")->text(), before);
+  // Both picked: 10:00 on 14 December 2026, Sri Lanka time.
+  QTest::mouseClick(inTop<TapFrame>("repairMoneyDate"), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return (calendar = dynamic_cast<AppCalendarDialog*>(top())) != nullptr; }));
+  calendar->onDayTapped(QDate(2026, 12, 14));
+  QTest::mouseClick(calendar->saveButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return (time = dynamic_cast<TimePickerDialog*>(top())) != nullptr; }));
+  time->setShownTime(QTime(10, 0));
+  QTest::mouseClick(time->okButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] {
+    auto* text = inTop<QLabel>("repairMoneyDateText");
+    return text && text->text() == QLatin1String("2026-12-14 10:00");
+  }));
+  confirmAmount(QStringLiteral("10"));
+  ASSERT_TRUE(testui::waitUntil([&] { return backend.count("POST", "/api/v1/repairs/rep-demo-20/pay") == 1; }));
+  EXPECT_EQ(bodyOf(backend.requestsTo("POST", "/api/v1/repairs/rep-demo-20/pay").back()).value("paymentDate"),
+            "2026-12-14T04:30:00.000Z");
 }
 
 }  // namespace
