@@ -281,19 +281,34 @@ RepairPaymentHistoryTabs::RepairPaymentHistoryTabs(const RepairPaymentHistoryInp
 }
 
 void RepairPaymentHistoryTabs::setInputs(const RepairPaymentHistoryInputs& inputs) {
+  // The money rows are built again only when what they show changed.
+  const bool sameMoney = m_rows == rowsOf(inputs);
   m_in = inputs;
-  renderSummary();
+  if (!sameMoney) renderSummary();
   renderLog();
+}
+
+QList<std::pair<QString, QString>> RepairPaymentHistoryTabs::rowsOf(const RepairPaymentHistoryInputs& in) {
+  QList<std::pair<QString, QString>> rows;
+  for (const SummaryRow& r : summaryOf(in.job, in.currencyCode, in.converted ? in.rate : 1))
+    rows.append({r.label, r.value});
+  return rows;
 }
 
 int RepairPaymentHistoryTabs::currentTab() const { return m_tabs->currentIndex(); }
 
 void RepairPaymentHistoryTabs::renderSummary() {
-  LayoutClear::clear(m_summaryColumn, LayoutClear::Delete::now);
+  // A fresh block each time, placed whole, so every row shows at once also
+  // while the panel is on screen.
+  auto* block = new QWidget(m_summary);
+  block->setObjectName(QStringLiteral("repairPaymentSummary"));
+  auto* column = new QVBoxLayout(block);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(Spacing::md);
   m_rows.clear();
   const ColorTokens t = Tokens::of(this);
   for (const SummaryRow& row : summaryOf(m_in.job, m_in.currencyCode, m_in.converted ? m_in.rate : 1)) {
-    if (row.separatorBefore) m_summaryColumn->addWidget(PanelParts::divider(m_dark, m_summary));
+    if (row.separatorBefore) column->addWidget(PanelParts::divider(m_dark, block));
     const bool balance = row.label == QLatin1String("Balance Due");
     TextStyle labelStyle =
         row.total ? AppTextStyles::bodyLarge(m_dark).withWeight(700) : AppTextStyles::bodyMedium(m_dark, true);
@@ -302,13 +317,16 @@ void RepairPaymentHistoryTabs::renderSummary() {
     if (balance) valueStyle = AppTextStyles::h3(m_dark).withColor(t.brand);
     if (row.deduction) valueStyle = valueStyle.withColor(t.danger);
     auto* line = new QHBoxLayout;
-    line->addWidget(PanelParts::label(row.label, labelStyle, m_summary), 1);
-    QLabel* value = PanelParts::label(row.value, valueStyle, m_summary, Qt::AlignRight);
+    line->addWidget(PanelParts::label(row.label, labelStyle, block), 1);
+    QLabel* value = PanelParts::label(row.value, valueStyle, block, Qt::AlignRight);
     value->setAccessibleName(row.label + QStringLiteral(": ") + row.value);
     line->addWidget(value);
-    m_summaryColumn->addLayout(line);
+    column->addLayout(line);
     m_rows.append({row.label, row.value});
   }
+  LayoutClear::clear(m_summaryColumn, LayoutClear::Delete::later);
+  m_summaryColumn->addWidget(block);
+  block->setVisible(true);
 }
 
 void RepairPaymentHistoryTabs::renderLog() {

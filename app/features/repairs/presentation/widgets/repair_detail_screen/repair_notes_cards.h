@@ -91,6 +91,7 @@ class RepairPaymentHistoryTabs : public QWidget {
     bool total = false;
   };
   [[nodiscard]] static QList<SummaryRow> summaryOf(const RepairModel& job, const QString& code, double rate);
+  [[nodiscard]] static QList<std::pair<QString, QString>> rowsOf(const RepairPaymentHistoryInputs& inputs);
 
  private:
   void renderSummary();
