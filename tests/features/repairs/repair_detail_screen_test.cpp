@@ -499,4 +499,48 @@ TEST_F(RepairDetailScreenTest, ADayPickedWithoutATimeChangesNothing) {
             "2026-12-14T04:30:00.000Z");
 }
 
+TEST_F(RepairDetailScreenTest, EachDialogByKeyboardAndOnTheAccessibilityTree) {
+  ASSERT_TRUE(openJob(QStringLiteral("/repairs/rep-demo-04"), 500, true));
+  struct Case {
+    const char* action;
+    const char* title;
+    const char* confirm;
+    const char* shot;
+  };
+  const Case cases[] = {
+      {"Record Balance Collection", "Record Payment", "Record", "repair_detail_collection_dialog_dark"},
+      {"Refund Payment", "Refund Payment", "Refund", "repair_detail_refund_dialog_dark"},
+      {"Update Downpayment", "Update Downpayment", "Save", "repair_detail_downpayment_dialog_dark"},
+      {"Refund Inspection Fee", "Refund Inspection Fee", "Refund", "repair_detail_inspection_dialog_dark"},
+  };
+  const auto changes = [this] {
+    const std::vector<RecordedRequest> all = backend.requests();
+    return std::count_if(all.begin(), all.end(), [](const RecordedRequest& r) { return r.method != "GET"; });
+  };
+  const auto before = changes();
+  for (const Case& c : cases) {
+    QPushButton* open = action(QString::fromLatin1(c.action));
+    ASSERT_NE(open, nullptr) << c.action;
+    QTest::mouseClick(open, Qt::LeftButton);
+    ASSERT_TRUE(testui::waitUntil([&] { return top() != nullptr; })) << c.action;
+    const QList<testui::AccessibleNode> tree = testui::accessibleTree(top());
+    EXPECT_NE(testui::findNode(tree, QAccessible::Button, QString::fromLatin1(c.confirm)), nullptr) << c.action;
+    EXPECT_NE(testui::findNode(tree, QAccessible::Button, QStringLiteral("Cancel")), nullptr) << c.action;
+    const bool titled = std::any_of(tree.begin(), tree.end(),
+                                    [&](const testui::AccessibleNode& n) { return n.name == QLatin1String(c.title); });
+    EXPECT_TRUE(titled) << c.action;
+    // Tab goes round inside the dialog.
+    QWidget* dialog = top();
+    for (int i = 0; i < 6; ++i) {
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Tab);
+      ASSERT_TRUE(QApplication::focusWidget() && dialog->isAncestorOf(QApplication::focusWidget())) << c.action;
+    }
+    shot(QString::fromLatin1(c.shot));
+    // Escape closes it and nothing is sent.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(testui::waitUntil([&] { return top() == nullptr; })) << c.action;
+  }
+  EXPECT_EQ(changes(), before);
+}
+
 }  // namespace
