@@ -106,6 +106,19 @@ QJsonObject repairHistoryEntry(const QJsonObject& job, const QString& action, co
                      {"createdAt", demoNowText()}};
 }
 
+// One part line of a seeded job: 1 × the price, tied to the device when one is named.
+QJsonObject repairSeedPart(const QString& id, const char* product, double price, const QString& device = {}) {
+  QJsonObject part{{"_id", id},
+                   {"productId", product},
+                   {"quantity", 1},
+                   {"unitPrice", price},
+                   {"discount", 0},
+                   {"discountType", "percentage"},
+                   {"serialNumbers", QJsonArray{}}};
+  if (!device.isEmpty()) part.insert("repairItemId", device);
+  return part;
+}
+
 QJsonObject repairDevice(const QString& jobId, int n, const char* name, const char* issue, double cost,
                          const char* status) {
   return QJsonObject{
@@ -215,22 +228,8 @@ void routesRepairsSeed(RepairData& d) {
       items.append(repairDevice(id, 1, "iPhone 12", "Screen cracked\nno touch", 3400, "received"));
       items.append(repairDevice(id, 2, "AirPods", "Left bud silent", 1500, "received"));
       items.append(repairDevice(id, 3, "Charger", "", 500, "received"));
-      parts.append(QJsonObject{{"_id", id + "-u1"},
-                               {"productId", "prd16"},
-                               {"quantity", 1},
-                               {"unitPrice", 900},
-                               {"discount", 0},
-                               {"discountType", "percentage"},
-                               {"serialNumbers", QJsonArray{}},
-                               {"repairItemId", id + "-d1"}});
-      parts.append(QJsonObject{{"_id", id + "-u2"},
-                               {"productId", "prd17"},
-                               {"quantity", 1},
-                               {"unitPrice", 2500},
-                               {"discount", 0},
-                               {"discountType", "percentage"},
-                               {"serialNumbers", QJsonArray{}},
-                               {"repairItemId", id + "-d1"}});
+      parts.append(repairSeedPart(id + "-u1", "prd16", 900, id + "-d1"));
+      parts.append(repairSeedPart(id + "-u2", "prd17", 2500, id + "-d1"));
     } else if (n == 20) {
       // Nimal Perera's job in progress: the iPhone's cost counts its screen.
       QJsonObject phone = repairDevice(id, 1, "iPhone 12", "Screen cracked", 4000, "under_repair");
@@ -239,32 +238,13 @@ void routesRepairsSeed(RepairData& d) {
       QJsonObject tablet = repairDevice(id, 2, "Galaxy Tab A7", "Battery swelling", 1500, "received");
       tablet.insert("deviceType", "Tablet");
       items.append(tablet);
-      parts.append(QJsonObject{{"_id", id + "-u1"},
-                               {"productId", "prd-rep-screen"},
-                               {"quantity", 1},
-                               {"unitPrice", 2500},
-                               {"discount", 0},
-                               {"discountType", "percentage"},
-                               {"serialNumbers", QJsonArray{}},
-                               {"repairItemId", id + "-d1"}});
-      parts.append(QJsonObject{{"_id", id + "-u2"},
-                               {"productId", "prd-rep-glass"},
-                               {"quantity", 1},
-                               {"unitPrice", 500},
-                               {"discount", 0},
-                               {"discountType", "percentage"},
-                               {"serialNumbers", QJsonArray{}}});
+      parts.append(repairSeedPart(id + "-u1", "prd-rep-screen", 2500, id + "-d1"));
+      parts.append(repairSeedPart(id + "-u2", "prd-rep-glass", 500));
     } else {
       items.append(repairDevice(id, 1, s.device, s.issue, s.cost,
                                 status == QLatin1String("delivered") ? "delivered" : "received"));
       if (n % 6 == 0) {
-        parts.append(QJsonObject{{"_id", id + "-u1"},
-                                 {"productId", "prd17"},
-                                 {"quantity", 1},
-                                 {"unitPrice", 2500},
-                                 {"discount", 0},
-                                 {"discountType", "percentage"},
-                                 {"serialNumbers", QJsonArray{}}});
+        parts.append(repairSeedPart(id + "-u1", "prd17", 2500));
       }
     }
     QJsonObject job{{"_id", id},

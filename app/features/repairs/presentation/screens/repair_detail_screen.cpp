@@ -333,15 +333,13 @@ QCoro::Task<> RepairDetailScreenState::addNewRepairItem() {
   const std::optional<RepairItemDialogResult> result = co_await std::move(dialog);
   if (!alive || !result || !job) co_return;
   const OrderedJson body = repairDetailListsBody(D::withDeviceAdded(*job, result->item, result->usedParts));
-  std::shared_ptr<RepairNotifier> repairs = m_container.readShared(repairProvider);
-  const QString id = job->id;
   const QString name = result->item.itemName;
-  QCoro::Task<bool> run = runChange([repairs, id, body] { return repairs->updateRepair(id, body); },
-                                    [name](const RepairModel&) {
-                                      return QStringLiteral("Repair item ") + repairDetailQuoted(name) +
-                                             QStringLiteral(" added successfully");
-                                    },
-                                    QStringLiteral("Failed to add repair item: "), true);
+  QCoro::Task<bool> run = runUpdate(
+      body,
+      [name](const RepairModel&) {
+        return QStringLiteral("Repair item ") + repairDetailQuoted(name) + QStringLiteral(" added successfully");
+      },
+      QStringLiteral("Failed to add repair item: "), true);
   co_await std::move(run);
 }
 
@@ -354,15 +352,13 @@ QCoro::Task<> RepairDetailScreenState::openEditRepairItemDialog(int index) {
   const std::optional<RepairItemDialogResult> result = co_await std::move(dialog);
   if (!alive || !result || !job || index >= job->items.size()) co_return;
   const OrderedJson body = repairDetailListsBody(D::withDeviceEdited(*job, index, result->item, result->usedParts));
-  std::shared_ptr<RepairNotifier> repairs = m_container.readShared(repairProvider);
-  const QString id = job->id;
   const QString name = result->item.itemName;
-  QCoro::Task<bool> run = runChange([repairs, id, body] { return repairs->updateRepair(id, body); },
-                                    [name](const RepairModel&) {
-                                      return QStringLiteral("Repair item ") + repairDetailQuoted(name) +
-                                             QStringLiteral(" updated successfully");
-                                    },
-                                    QStringLiteral("Failed to update repair item: "), true);
+  QCoro::Task<bool> run = runUpdate(
+      body,
+      [name](const RepairModel&) {
+        return QStringLiteral("Repair item ") + repairDetailQuoted(name) + QStringLiteral(" updated successfully");
+      },
+      QStringLiteral("Failed to update repair item: "), true);
   co_await std::move(run);
 }
 
@@ -386,14 +382,12 @@ QCoro::Task<> RepairDetailScreenState::deleteRepairItem(int index) {
   const bool yes = co_await std::move(ask);
   if (!alive || !yes || !job || index >= job->items.size()) co_return;
   const OrderedJson body = repairDetailListsBody(D::withDeviceRemoved(*job, index));
-  std::shared_ptr<RepairNotifier> repairs = m_container.readShared(repairProvider);
-  const QString id = job->id;
-  QCoro::Task<bool> run = runChange([repairs, id, body] { return repairs->updateRepair(id, body); },
-                                    [name](const RepairModel&) {
-                                      return QStringLiteral("Repair item ") + repairDetailQuoted(name) +
-                                             QStringLiteral(" removed successfully");
-                                    },
-                                    QStringLiteral("Failed to delete item: "), true);
+  QCoro::Task<bool> run = runUpdate(
+      body,
+      [name](const RepairModel&) {
+        return QStringLiteral("Repair item ") + repairDetailQuoted(name) + QStringLiteral(" removed successfully");
+      },
+      QStringLiteral("Failed to delete item: "), true);
   co_await std::move(run);
 }
 
@@ -408,12 +402,9 @@ QCoro::Task<> RepairDetailScreenState::updateUsedItems(QList<RepairUsedItemModel
   if (!job) co_return;
   OrderedJson body = OrderedJson::object();
   body.insert(QStringLiteral("usedItems"), D::usedItemsJson(parts));
-  std::shared_ptr<RepairNotifier> repairs = m_container.readShared(repairProvider);
-  const QString id = job->id;
-  QCoro::Task<bool> run =
-      runChange([repairs, id, body] { return repairs->updateRepair(id, body); },
-                [](const RepairModel&) { return QStringLiteral("Parts & materials updated successfully"); },
-                QStringLiteral("Failed to update parts: "), true);
+  QCoro::Task<bool> run = runUpdate(
+      body, [](const RepairModel&) { return QStringLiteral("Parts & materials updated successfully"); },
+      QStringLiteral("Failed to update parts: "), true);
   co_await std::move(run);
 }
 
@@ -436,12 +427,9 @@ QCoro::Task<> RepairDetailScreenState::updateItemNotes(RepairItemModel device, Q
   OrderedJson body = OrderedJson::object();
   body.insert(QStringLiteral("items"),
               D::itemsJson(D::withDeviceNotes(*job, device.id.value_or(QString()), diagnosticNotes, resolutionNotes)));
-  std::shared_ptr<RepairNotifier> repairs = m_container.readShared(repairProvider);
-  const QString id = job->id;
-  QCoro::Task<bool> run =
-      runChange([repairs, id, body] { return repairs->updateRepair(id, body); },
-                [](const RepairModel&) { return QStringLiteral("Item notes updated successfully"); },
-                QStringLiteral("Failed to update notes: "), true);
+  QCoro::Task<bool> run = runUpdate(
+      body, [](const RepairModel&) { return QStringLiteral("Item notes updated successfully"); },
+      QStringLiteral("Failed to update notes: "), true);
   co_await std::move(run);
 }
 
@@ -451,12 +439,9 @@ QCoro::Task<> RepairDetailScreenState::updateNotes(QString text) {
   if (!job) co_return;
   OrderedJson body = OrderedJson::object();
   body.insert(QStringLiteral("notes"), text);
-  std::shared_ptr<RepairNotifier> repairs = m_container.readShared(repairProvider);
-  const QString id = job->id;
-  QCoro::Task<bool> run =
-      runChange([repairs, id, body] { return repairs->updateRepair(id, body); },
-                [](const RepairModel&) { return QStringLiteral("Remarks / Special notes updated successfully"); },
-                QStringLiteral("Failed to update notes: "), false);
+  QCoro::Task<bool> run = runUpdate(
+      body, [](const RepairModel&) { return QStringLiteral("Remarks / Special notes updated successfully"); },
+      QStringLiteral("Failed to update notes: "), false);
   co_await std::move(run);
 }
 
@@ -464,12 +449,9 @@ QCoro::Task<> RepairDetailScreenState::updateInternalNotes(QString text) {
   if (!job) co_return;
   OrderedJson body = OrderedJson::object();
   body.insert(QStringLiteral("internalNotes"), text);
-  std::shared_ptr<RepairNotifier> repairs = m_container.readShared(repairProvider);
-  const QString id = job->id;
-  QCoro::Task<bool> run =
-      runChange([repairs, id, body] { return repairs->updateRepair(id, body); },
-                [](const RepairModel&) { return QStringLiteral("Internal notes updated successfully"); },
-                QStringLiteral("Failed to update internal notes: "), false);
+  QCoro::Task<bool> run = runUpdate(
+      body, [](const RepairModel&) { return QStringLiteral("Internal notes updated successfully"); },
+      QStringLiteral("Failed to update internal notes: "), false);
   co_await std::move(run);
 }
 
@@ -533,15 +515,13 @@ QCoro::Task<> RepairDetailScreenState::showUpdateDownpaymentDialog() {
   const std::optional<RepairDownpaymentEntry> entry = co_await std::move(dialog);
   if (!alive || !entry || !job) co_return;
   const OrderedJson body = D::downpaymentBody(entry->amount, entry->method);
-  std::shared_ptr<RepairNotifier> repairs = m_container.readShared(repairProvider);
-  const QString id = job->id;
   const double amount = entry->amount;
-  QCoro::Task<bool> run =
-      runChange([repairs, id, body] { return repairs->updateRepair(id, body); },
-                [amount, code](const RepairModel&) {
-                  return QStringLiteral("Updated downpayment to ") + CurrencyUtils::format(amount, code);
-                },
-                QStringLiteral("Failed to update downpayment: "), false);
+  QCoro::Task<bool> run = runUpdate(
+      body,
+      [amount, code](const RepairModel&) {
+        return QStringLiteral("Updated downpayment to ") + CurrencyUtils::format(amount, code);
+      },
+      QStringLiteral("Failed to update downpayment: "), false);
   co_await std::move(run);
 }
 
@@ -570,6 +550,16 @@ QCoro::Task<> RepairDetailScreenState::refundInspectionCharge() {
                 [](const RepairModel&) { return QStringLiteral("Inspection fee refunded successfully"); },
                 QStringLiteral("Refund failed: "), true);
   co_await std::move(run);
+}
+
+QCoro::Task<bool> RepairDetailScreenState::runUpdate(OrderedJson body,
+                                                     std::function<QString(const RepairModel&)> success,
+                                                     QString failurePrefix, bool stripApi) {
+  std::shared_ptr<RepairNotifier> repairs = m_container.readShared(repairProvider);
+  const QString id = job ? job->id : m_id;
+  QCoro::Task<bool> run = runChange([repairs, id, body] { return repairs->updateRepair(id, body); }, std::move(success),
+                                    std::move(failurePrefix), stripApi);
+  co_return co_await std::move(run);
 }
 
 RepairDetailOperations RepairDetailScreenState::operations() {

@@ -18,6 +18,7 @@
 #include "features/repairs/presentation/utils/repair_detail_rules.h"
 
 #include "core/providers/provider.h"
+#include "core/utils/ordered_json.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -97,6 +98,10 @@ class RepairDetailScreenState {
   // "ApiException:" removed when `stripApi`).
   QCoro::Task<bool> runChange(std::function<QCoro::Task<RepairModel>()> start,
                               std::function<QString(const RepairModel&)> success, QString failurePrefix, bool stripApi);
+
+  // runChange over a PUT of the fields on the job.
+  QCoro::Task<bool> runUpdate(OrderedJson body, std::function<QString(const RepairModel&)> success,
+                              QString failurePrefix, bool stripApi);
 
   // The operations the views get; those of the "repairs" permission only with it.
   [[nodiscard]] RepairDetailOperations operations();
