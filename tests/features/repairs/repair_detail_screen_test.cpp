@@ -19,6 +19,7 @@
 #include "core/widgets/async_view.h"
 #include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/find_widget.h"
 #include "core/widgets/pdf_page_size_sheet.h"
 #include "core/widgets/tap_frame.h"
 #include "core/widgets/time_picker_dialog.h"
@@ -89,7 +90,7 @@ class RepairDetailScreenTest : public CustomersScreenTest {
   template <class T>
   T* inTop(const char* name) const {
     QWidget* t = top();
-    return t ? t->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    return t ? WidgetLookup::find<T>(t, QString::fromLatin1(name)) : nullptr;
   }
   QString summary(const QString& label) const {
     for (const auto& [l, v] : view()->paymentTabs()->summaryRows()) {
