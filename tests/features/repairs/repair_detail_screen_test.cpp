@@ -160,6 +160,7 @@ TEST_F(RepairDetailScreenTest, LayoutsByWidthAndTheBodysStates) {
   ASSERT_TRUE(testui::waitUntil([&] { return view()->paymentTabs()->logView()->isVisible(); }));
   EXPECT_EQ(view()->paymentTabs()->logView()->model()->rowCount(), 3);
   EXPECT_LE(view()->paymentTabs()->logView()->height(), RepairPaymentHistoryTabs::kLogMaxHeight);
+  shot(QStringLiteral("repair_detail_history_tab"));
 
   // 959: one column with the chip; 960 again: two.
   root->resize(959, 900);

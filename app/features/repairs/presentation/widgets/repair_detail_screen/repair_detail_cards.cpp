@@ -152,17 +152,22 @@ QWidget* customerCard(const std::optional<QString>& customerId, const std::optio
   const ColorTokens t = Tokens::of(f.card);
   const bool link = customerId && !customerId->isEmpty();
   if (link) {
+    // A link in the text's own place: the name in the link blue, one tap target.
     const QString id = *customerId;
-    auto* button = PanelParts::textButton(name, t.brand, f.card);
-    button->setObjectName(QStringLiteral("repairCustomerName"));
-    button->setAccessibleName(QStringLiteral("Open customer ") + name);
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
-    QObject::connect(button, &QPushButton::clicked, f.card, [onOpen, id, customer] {
-      if (onOpen) onOpen(id, customer);
-    });
-    f.column->addWidget(button, 0, Qt::AlignLeft);
+    auto* tap = new TapFrame(
+        [onOpen, id, customer] {
+          if (onOpen) onOpen(id, customer);
+        },
+        f.card);
+    tap->setObjectName(QStringLiteral("repairCustomerLink"));
+    tap->setAccessibleName(QStringLiteral("Open customer ") + name);
+    tap->setCursor(Qt::PointingHandCursor);
+    auto* row = new QHBoxLayout(tap);
+    row->setContentsMargins(0, 0, 0, 0);
+    QLabel* label = PanelParts::label(name, AppTextStyles::bodyLarge(dark).withWeight(700).withColor(t.brand), tap);
+    label->setObjectName(QStringLiteral("repairCustomerName"));
+    row->addWidget(label);
+    f.column->addWidget(tap, 0, Qt::AlignLeft);
   } else {
     QLabel* plain = PanelParts::label(name, AppTextStyles::bodyLarge(dark).withWeight(700), f.card);
     plain->setObjectName(QStringLiteral("repairCustomerName"));
