@@ -43,7 +43,7 @@ const Row kRows[] = {
     {"/repairs/create", "/repairs/create", nullptr},          // the repair intake
     {"/repairs/config", "/repairs/config", nullptr},          // the repair presets
     {"/repairs/workshop-inbox", "/repairs/workshop-inbox", "Workshop Inbox"},
-    {"/repairs/r1", "/repairs/:id", "Repair Details"},
+    {"/repairs/r1", "/repairs/:id", nullptr},  // the repair job
     {"/repairs/r1/outsource-settings", "/repairs/:id/outsource-settings", "Outsource Settings"},
     {"/appointments?status=booked", "/appointments", nullptr},  // the appointment desk
     {"/appointments/create", "/appointments/create", nullptr},  // the appointment form

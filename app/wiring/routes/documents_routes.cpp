@@ -29,6 +29,7 @@
 #include "features/quotations/presentation/screens/quotations_screen.h"
 #include "features/repairs/presentation/screens/repair_config_settings_screen.h"
 #include "features/repairs/presentation/screens/repair_create_screen.h"
+#include "features/repairs/presentation/screens/repair_detail_screen.h"
 #include "features/repairs/presentation/screens/repairs_screen.h"
 #include "features/warranties/presentation/screens/warranties_screen.h"
 #include "features/warranties/presentation/screens/warranty_create_screen.h"
@@ -240,6 +241,13 @@ QWidget* bookingsPage(const PageContext& c) {
 }
 QWidget* repairConfigPage(const PageContext& c) { return new RepairConfigSettingsScreen(c.container, c.router); }
 
+// One repair job: the job handed over shows at once while it is read again.
+QWidget* repairDetailPage(const PageContext& c) {
+  std::optional<RepairModel> job;
+  if (const auto* given = c.state.extraAs<RepairModel>()) job = *given;
+  return new RepairDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")), std::move(job));
+}
+
 QWidget* roomsListPage(const PageContext& c) { return new RoomsListScreen(c.container, c.router); }
 
 QWidget* roomCreatePage(const PageContext& c) {
@@ -353,6 +361,7 @@ RouteList getDocumentsBranchRoutes() {
       {"/quotations/:id/history", &quotationHistoryPage},
       {"/repairs/create", &repairCreatePage},
       {"/repairs/config", &repairConfigPage},
+      {"/repairs/:id", &repairDetailPage},
       {"/grns", [](const PageContext& c) -> QWidget* { return new GrnsScreen(c.container, c.router); }},
       {"/grns/approvals",
        [](const PageContext& c) -> QWidget* { return new GrnApprovalScreen(c.container, c.router); }},
