@@ -21,6 +21,7 @@
 #include "bench_owner.h"
 #include "bench_size.h"
 #include "core/routes/app_router.h"
+#include "core/widgets/on_screen_editor_list.h"
 #include "paint_probe.h"
 
 #include <QApplication>

@@ -1,8 +1,11 @@
 #include "features/grn/presentation/screens/grn_step2_screen.h"
 
+#include "features/business/presentation/providers/business_provider.h"
 #include "features/grn/domain/wizard/grn_add_line.h"
+#include "features/grn/domain/wizard/grn_item_card_rules.h"
 #include "features/grn/domain/wizard/grn_line_math.h"
 #include "features/grn/presentation/widgets/grn_detail_screen/grn_bank_account_field.h"
+#include "features/grn/presentation/widgets/grn_item_card.h"
 #include "features/locations/presentation/providers/locations_provider.h"
 #include "features/products/data/models/product_model.h"
 #include "features/products/domain/repositories/product_repository.h"
@@ -20,6 +23,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_calendar_dialog.h"
 #include "core/widgets/card.h"
+#include "core/widgets/on_screen_editor_list.h"
 #include "core/widgets/search_picker.h"
 #include "core/widgets/segmented_control.h"
 #include "core/widgets/time_picker_dialog.h"
@@ -46,62 +50,7 @@
 
 #include <any>
 
-// The received lines, newest first, for the painted list.
-class GrnLineListModel : public QAbstractListModel {
- public:
-  using QAbstractListModel::QAbstractListModel;
-  QList<GrnItemModel> lines;
-  QString symbol;
-  double billDiscount = 0;
-
-  void reset(const QList<GrnItemModel>& next, double bill) {
-    beginResetModel();
-    lines = next;
-    billDiscount = bill;
-    endResetModel();
-  }
-  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(lines.size()); }
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() || index.row() >= lines.size()) return {};
-    const GrnItemModel& l = lines.at(index.row());
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
-      const GrnLineMath::CardFigures f =
-          GrnLineMath::cardFigures(l, {}, {}, l.discountType, billDiscount, GrnLineMath::linesTotal(lines));
-      QString text = QStringLiteral("%1 — %2 × %3 = %4")
-                         .arg(l.productName, GrnNumbers::quantityText(l.quantityReceived),
-                              CurrencyNumExt::toCurrencyDisplay(f.cost, symbol),
-                              CurrencyNumExt::toCurrencyDisplay(f.final, symbol));
-      if (l.trackingMethod == QLatin1String("SERIALIZED"))
-        text += QStringLiteral(" · Serial Numbers (%1/%2)")
-                    .arg(l.serialNumbers.size())
-                    .arg(static_cast<qint64>(l.quantityReceived));
-      return text;
-    }
-    return {};
-  }
-};
-
 namespace {
-
-// One painted card per line: the name and the figures, no widget per line.
-class GrnStep2LineDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const ColorTokens& t = Tokens::of(option.widget);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(option.rect).adjusted(2, 3, -2, -3);
-    painter->setPen(QPen(option.state & QStyle::State_HasFocus ? t.brand : t.border, 1));
-    painter->setBrush(option.state & QStyle::State_Selected ? t.raisedSurface : t.surface);
-    painter->drawRoundedRect(card, 12, 12);
-    painter->setPen(t.text);
-    painter->drawText(card.adjusted(14, 0, -14, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap,
-                      index.data().toString());
-    painter->restore();
-  }
-  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {320, 58}; }
-};
 
 // The entry of a compact input; the field itself is its parent, which the
 // layouts hold and show or hide.
@@ -159,6 +108,8 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
       m_symbol(std::move(symbol)),
       m_selected(std::make_unique<Selected>()) {
   setObjectName(QStringLiteral("GrnStep2Screen"));
+  if (const BusinessState& business = container.read(businessProvider).state(); business.business)
+    m_currencyCode = business.currencyCode();
   const bool dark = AppTheme::isDark(container.read(themeProvider).state());
   const bool multiBranch = container.read(isMultiBranchEnabledProvider);
   m_details = GrnWizard::detailsOf(
@@ -274,9 +225,6 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   figures->addWidget(grnStep2Field(m_discount));
   figures->addWidget(m_discountTag);
   c->addLayout(figures);
-  m_serials = grnStep2Input(dark, body, QStringLiteral("Serial numbers"), QStringLiteral("Enter serial number..."));
-  grnStep2Field(m_serials)->hide();
-  c->addWidget(grnStep2Field(m_serials));
   AppButtonOptions add;
   add.label = QStringLiteral("Add to GRN");
   add.height = 44;
@@ -291,18 +239,32 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   // The received lines, painted.
   m_linesTitle = grnStep2Title(body, QString());
   col->addWidget(m_linesTitle);
-  m_lines = new QListView(body);
+  GrnItemHandlers handlers;
+  handlers.remove = [this](int row) { removeLine(row); };
+  handlers.quantity = [this](int row, double q) {
+    updateLine(row, [q](const GrnItemModel& l) { return GrnLineMath::withQuantity(l, q); });
+  };
+  handlers.cost = [this](int row, double c) {
+    updateLine(row, [c](const GrnItemModel& l) { return GrnLineMath::withCost(l, c); });
+  };
+  handlers.discount = [this](int row, double v, const QString& type) {
+    updateLine(row, [v, type](const GrnItemModel& l) { return GrnLineMath::withDiscount(l, type, v); });
+  };
+  handlers.serials = [this](int row, const QList<GrnSerialEntry>& entries) {
+    updateLine(row, [entries](const GrnItemModel& l) {
+      GrnItemModel next = l;
+      next.serialNumbers = entries;
+      return next;
+    });
+  };
+  handlers.pricing = [this](int row, const GrnCardRules::Pricing& pricing) {
+    updateLine(row, [pricing](const GrnItemModel& l) { return GrnCardRules::withPricing(l, pricing); });
+  };
+  m_lines = new OnScreenEditorList(QStringLiteral("Received Products"), body);
   m_lines->setObjectName(QStringLiteral("GrnLineList"));
-  m_lines->setAccessibleName(QStringLiteral("Received Products"));
-  m_lines->setUniformItemSizes(true);
-  m_lines->setMinimumHeight(140);
-  m_lines->setFrameShape(QFrame::NoFrame);
-  m_lines->viewport()->setAutoFillBackground(false);
-  m_lineModel = new GrnLineListModel(m_lines);
-  m_lineModel->symbol = m_symbol;
+  m_lineModel = new GrnItemListModel(m_lines);
+  m_lines->setItemDelegate(new GrnItemDelegate(dark, std::move(handlers), m_lines));
   m_lines->setModel(m_lineModel);
-  m_lines->setItemDelegate(new GrnStep2LineDelegate(m_lines));
-  m_lines->installEventFilter(this);
   col->addWidget(m_lines);
 
   // Bill discount.
@@ -527,8 +489,6 @@ void GrnStep2Screen::selectProduct(const ProductModel& product) {
   for (QWidget* w : QList<QWidget*>{m_productLine, grnStep2Field(m_qty), grnStep2Field(m_cost),
                                     grnStep2Field(m_discount), m_discountTag, m_add})
     w->show();
-  grnStep2Field(m_serials)->setVisible(product.trackingMethod == QLatin1String("SERIALIZED"));
-  m_serials->clear();
   m_qty->setFocus();
   m_qty->selectAll();
 }
@@ -554,31 +514,13 @@ bool GrnStep2Screen::addLine() {
     AppToast::showError(*error);
     return false;
   }
-  GrnItemModel line = std::get<GrnItemModel>(built);
-  if (p.trackingMethod == QLatin1String("SERIALIZED")) {
-    // One entry per unit, each serial once.
-    QStringList seen;
-    for (const QString& s :
-         m_serials->text().split(QRegularExpression(QStringLiteral("[,;\\s]+")), Qt::SkipEmptyParts)) {
-      if (seen.contains(s)) {
-        AppToast::showError(QStringLiteral("Duplicate serial number"));
-        return false;
-      }
-      seen << s;
-    }
-    if (seen.size() > static_cast<qsizetype>(line.quantityReceived)) {
-      AppToast::showError(QStringLiteral("Quantity limit reached"));
-      return false;
-    }
-    for (const QString& s : seen) line.serialNumbers.append(GrnSerialEntry{{s}});
-  }
+  const GrnItemModel line = std::get<GrnItemModel>(built);
   m_details.items.prepend(line);
   m_details.billDiscount = GrnWizard::typedBillDiscount(m_details.billDiscountText, m_details.items);
   m_selected->product.reset();
   m_search->clear();
-  m_serials->clear();
   for (QWidget* w : QList<QWidget*>{m_productLine, grnStep2Field(m_qty), grnStep2Field(m_cost),
-                                    grnStep2Field(m_discount), m_discountTag, m_add, grnStep2Field(m_serials)})
+                                    grnStep2Field(m_discount), m_discountTag, m_add})
     w->hide();
   m_search->setFocus();
   refresh();
@@ -593,6 +535,10 @@ void GrnStep2Screen::removeLine(int row) {
 }
 
 bool GrnStep2Screen::preview() {
+  if (!m_submitted) {
+    m_submitted = true;
+    refresh();
+  }
   m_details.multiBranch = m_container.read(isMultiBranchEnabledProvider);
   GrnDraft current = m_draft;
   current.vendorId = m_vendor ? m_vendor->id : QString();
@@ -607,21 +553,28 @@ bool GrnStep2Screen::preview() {
   return true;
 }
 
-bool GrnStep2Screen::eventFilter(QObject* watched, QEvent* event) {
-  // Delete on a line takes it off the note.
-  if (watched == m_lines && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Delete && m_lines->currentIndex().isValid()) {
-      removeLine(m_lines->currentIndex().row());
-      return true;
-    }
-  }
-  return QWidget::eventFilter(watched, event);
+void GrnStep2Screen::updateLine(int row, const std::function<GrnItemModel(const GrnItemModel&)>& change) {
+  if (row < 0 || row >= m_details.items.size()) return;
+  m_details.items[row] = change(m_details.items.at(row));
+  m_details.billDiscount = GrnWizard::typedBillDiscount(m_details.billDiscountText, m_details.items);
+  refresh();
 }
 
+GrnItemCard* GrnStep2Screen::lineCard(int row) const { return qobject_cast<GrnItemCard*>(m_lines->editorOf(row)); }
+
 void GrnStep2Screen::refresh() {
-  m_lineModel->symbol = m_symbol;
-  m_lineModel->reset(m_details.items, m_details.billDiscount);
+  const double linesTotal = GrnLineMath::linesTotal(m_details.items);
+  GrnItemCardContext context;
+  context.symbol = m_symbol;
+  context.currencyCode = m_currencyCode;
+  context.billDiscount = GrnLineMath::billDiscountInForce(m_details.billDiscount, linesTotal);
+  context.linesTotal = linesTotal;
+  QList<bool> serialErrors;
+  for (const GrnItemModel& l : m_details.items)
+    serialErrors.append(m_submitted && l.trackingMethod == QLatin1String("SERIALIZED") &&
+                        l.serialNumbers.size() != static_cast<qint64>(l.quantityReceived));
+  m_lineModel->setLines(m_details.items, serialErrors, context);
+  m_lines->refit();
   m_linesTitle->setText(QStringLiteral("Received Products (%1)").arg(m_details.items.size()));
   const double total = GrnLineMath::linesTotal(m_details.items);
   const double inForce = GrnLineMath::billDiscountInForce(m_details.billDiscount, total);

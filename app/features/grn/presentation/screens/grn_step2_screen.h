@@ -20,7 +20,10 @@
 
 class AppRouter;
 class GrnBankAccountField;
-class GrnLineListModel;
+class GrnItemCard;
+class GrnItemListModel;
+class OnScreenEditorList;
+struct GrnItemModel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -61,7 +64,6 @@ class GrnStep2Screen : public QWidget {
   [[nodiscard]] QLabel* paymentSummary() const { return m_paySummary; }
   [[nodiscard]] QComboBox* methodBox() const { return m_method; }
   [[nodiscard]] QPushButton* cashSourceButton(const QString& source) const;
-  [[nodiscard]] QLineEdit* serialsInput() const { return m_serials; }
   [[nodiscard]] QLineEdit* invoiceInput() const { return m_invoice; }
   [[nodiscard]] QLabel* receiptText() const { return m_receipt; }
   [[nodiscard]] GrnBankAccountField* bankAccount() const { return m_bank; }
@@ -69,7 +71,9 @@ class GrnStep2Screen : public QWidget {
   [[nodiscard]] QWidget* chequeBlock() const { return m_chequeBlock; }
   [[nodiscard]] QPushButton* creditDaysButton(int days) const;
   [[nodiscard]] QPushButton* dueDateButton() const { return m_dueDate; }
-  [[nodiscard]] QListView* lineList() const { return m_lines; }
+  [[nodiscard]] OnScreenEditorList* lineList() const { return m_lines; }
+  // The card of a line while it is on screen.
+  [[nodiscard]] GrnItemCard* lineCard(int row) const;
   [[nodiscard]] QPushButton* previewButton() const { return m_preview; }
   [[nodiscard]] const std::optional<ProductModel>& selectedProduct() const;
 
@@ -82,13 +86,12 @@ class GrnStep2Screen : public QWidget {
   bool preview();
   void setVendor(const std::optional<VendorModel>& vendor);
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void buildLocations();
   void chooseDefaultLocation();
   void refresh();
+  // A card's change to its line, then the figures again.
+  void updateLine(int row, const std::function<GrnItemModel(const GrnItemModel&)>& change);
   static QCoro::Task<> findCode(QPointer<GrnStep2Screen> self, QString code);
   static QCoro::Task<> addSupplier(QPointer<GrnStep2Screen> self);
   static QCoro::Task<> pickDate(QPointer<GrnStep2Screen> self);
@@ -105,6 +108,8 @@ class GrnStep2Screen : public QWidget {
   std::optional<LocationModel> m_location;
   QList<LocationModel> m_offered;
   QString m_symbol;
+  QString m_currencyCode = QStringLiteral("LKR");
+  bool m_submitted = false;  // "Preview GRN" was pressed: incomplete serials show
   struct Selected;
   std::unique_ptr<Selected> m_selected;
   QString m_discountType = QStringLiteral("fixed");
@@ -124,8 +129,8 @@ class GrnStep2Screen : public QWidget {
   QPushButton* m_discountTag = nullptr;
   QPushButton* m_add = nullptr;
   QLabel* m_linesTitle = nullptr;
-  QListView* m_lines = nullptr;
-  GrnLineListModel* m_lineModel = nullptr;
+  OnScreenEditorList* m_lines = nullptr;
+  GrnItemListModel* m_lineModel = nullptr;
   QLineEdit* m_billDiscount = nullptr;
   QLabel* m_billSummary = nullptr;
   QButtonGroup* m_modes = nullptr;
@@ -144,7 +149,6 @@ class GrnStep2Screen : public QWidget {
   QLineEdit* m_chequeNumber = nullptr;
   QLabel* m_chequeDate = nullptr;
   QComboBox* m_chequeStatus = nullptr;
-  QLineEdit* m_serials = nullptr;
   QLineEdit* m_notes = nullptr;
   QPushButton* m_preview = nullptr;
 };
