@@ -13,6 +13,7 @@
 
 #include "core/services/time_sync_service.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/app_pill_button.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/mobile_scanner_sheet.h"
 #include "core/widgets/on_screen_editor_list.h"
@@ -111,9 +112,33 @@ TEST_F(GrnCreateScreenTest, ANewNoteFromTheListToTheWarehouseStock) {
   retype(d->quantityInput(), QStringLiteral("10"));
   retype(d->costInput(), QStringLiteral("600"));
   retype(d->discountInput(), QStringLiteral("10"));
-  for (QPushButton* b : d->findChildren<QPushButton*>())
+  for (QAbstractButton* b : d->findChildren<AppPillButton*>())
     if (b->accessibleName() == QLatin1String("Discount type")) QTest::mouseClick(b, Qt::LeftButton);
+  EXPECT_EQ(d->footerSubtotal()->text(), QStringLiteral("Subtotal (10.0 pcs)"));
+  EXPECT_EQ(d->footerNet()->text(), QStringLiteral("5,400.00"));
+  // A cash discount no sale can honour stops the line, its tab in front.
+  QTest::mouseClick(d->pricingToggle(), Qt::LeftButton);
+  DiscountSection* sale = d->saleDiscounts();
+  sale->setActiveTab(1);
+  QTest::mouseClick(sale->typeChip(QStringLiteral("percentage")), Qt::LeftButton);
+  retype(sale->input()->lineEdit(), QStringLiteral("150"));
+  sale->setActiveTab(0);
+  EXPECT_TRUE(toastAfter([&] { QTest::mouseClick(d->addButton(), Qt::LeftButton); },
+                         QStringLiteral("Percentage cannot exceed 100%")));
+  EXPECT_EQ(sale->activeTab(), 1);
+  EXPECT_TRUE(d->values().items.isEmpty());
+  AppToast::dismiss();
+  settle();
+  shot(QStringLiteral("grn_wizard_add_card_1440_light"));
+  retype(sale->input()->lineEdit(), QStringLiteral("5"));
+  retype(d->sellingPriceInput(), QStringLiteral("650"));
   ASSERT_TRUE(d->addLine());
+  const GrnItemModel tea = d->values().items.first();
+  ASSERT_EQ(tea.sellingOptions.size(), 1);
+  EXPECT_EQ(tea.sellingOptions.first().code, QStringLiteral("STANDARD"));
+  EXPECT_EQ(tea.sellingOptions.first().price, 650);
+  EXPECT_EQ(tea.cardDiscount, 5);
+  EXPECT_EQ(tea.cardDiscountType, QStringLiteral("percentage"));
 
   // A scanned code and Return: the phone, 2 at 60000 with two serials.
   retype(d->productSearch(), QStringLiteral("8800000000101"));
@@ -121,7 +146,12 @@ TEST_F(GrnCreateScreenTest, ANewNoteFromTheListToTheWarehouseStock) {
                          QStringLiteral("Product matched: Smartphone X10")));
   retype(d->quantityInput(), QStringLiteral("2"));
   retype(d->costInput(), QStringLiteral("60000"));
+  // Its "1 year" warranty becomes the selling option at the catalogue price.
+  EXPECT_EQ(d->sellingPriceInput()->text(), QString());
   ASSERT_TRUE(d->addLine());
+  ASSERT_EQ(d->values().items.first().sellingOptions.size(), 1);
+  EXPECT_EQ(d->values().items.first().sellingOptions.first().code, QStringLiteral("WARRANTY_365_DAYS_1"));
+  EXPECT_EQ(d->values().items.first().sellingOptions.first().price, 85000);
   ASSERT_EQ(d->lineList()->model()->rowCount(), 2);
   EXPECT_TRUE(d->lineList()->model()->index(0, 0).data().toString().startsWith(QStringLiteral("Smartphone X10")));
   // The serials on the phone's card, one per unit, each once.
@@ -423,7 +453,7 @@ TEST_F(GrnCreateScreenTest, TheLineCardsEditTheirLines) {
   QTest::keyClick(qty->field(), Qt::Key_Return);
   ASSERT_TRUE(testui::waitUntil([&] { return lineOf(QStringLiteral("Smartphone X10")).quantityReceived == 2; }));
 
-  // "Edit Pricing & Discounts": a discount above the price is refused with the
+  // "Edit Pricing & Discounts": a percentage above 100 is refused with the
   // editor's own text; a sound one is saved and shows on the tags.
   card = cardOf(QStringLiteral("Smartphone X10"));
   EXPECT_EQ(card->priceTagButton()->accessibleName(), QStringLiteral("+ Add MRP"));

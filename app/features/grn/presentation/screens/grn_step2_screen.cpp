@@ -16,19 +16,25 @@
 #include "core/routes/app_router.h"
 #include "core/services/time_sync_service.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_calendar_dialog.h"
+#include "core/widgets/app_pill_button.h"
+#include "core/widgets/app_switch.h"
 #include "core/widgets/card.h"
+#include "core/widgets/line_icons.h"
 #include "core/widgets/on_screen_editor_list.h"
+#include "core/widgets/panel_parts.h"
 #include "core/widgets/search_picker.h"
 #include "core/widgets/segmented_control.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "pickers/record_pickers.h"
 #include "session/providers/feature_gates.h"
+#include "shared/widgets/discount_section.h"
 #include "shared/widgets/grn_item_input_field.h"
 
 #include <QAbstractListModel>
@@ -94,6 +100,7 @@ GrnAddLine::ProductCodes grnStep2Codes(const ProductModel& p) {
 
 struct GrnStep2Screen::Selected {
   std::optional<ProductModel> product;
+  QList<GrnAddLine::WarrantyDraft> warranties;  // made when the product is chosen
 };
 
 GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, const GrnDraft& draft,
@@ -207,34 +214,140 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   connect(m_search, &QLineEdit::returnPressed, this, [this] {
     runDetached(findCode(QPointer<GrnStep2Screen>(this), m_search->text()), "GrnStep2Screen.findCode");
   });
-  m_productLine = new QLabel(body);
-  c->addWidget(m_productLine);
+  // What shows once a product is chosen: its codes, the quantity, cost and
+  // discount, the selling price with the payment discounts, and the subtotal.
+  m_lineEditor = new QWidget(body);
+  auto* editor = new QVBoxLayout(m_lineEditor);
+  editor->setContentsMargins(0, 0, 0, 0);
+  editor->setSpacing(8);
+  c->addWidget(m_lineEditor);
+  m_productLine = new QLabel(m_lineEditor);
+  editor->addWidget(m_productLine);
   auto* figures = new QHBoxLayout;
-  m_qty = grnStep2Input(dark, body, QStringLiteral("Qty Received"), QStringLiteral("1"));
+  figures->setSpacing(10);
+  const auto column = [this, figures](const QString& caption, QWidget* top, QLayout* below) {
+    auto* v = new QVBoxLayout;
+    v->setSpacing(4);
+    auto* head = new QHBoxLayout;
+    auto* label = new QLabel(caption, m_lineEditor);
+    head->addWidget(label, 1);
+    if (top) head->addWidget(top);
+    v->addLayout(head);
+    v->addLayout(below);
+    figures->addLayout(v, 1);
+    return label;
+  };
+  m_qty = grnStep2Input(dark, m_lineEditor, QStringLiteral("Qty Received"), QStringLiteral("1"));
   m_qty->setText(QStringLiteral("1"));
-  m_cost = grnStep2Input(dark, body, QStringLiteral("Unit Cost"), QStringLiteral("0.00"));
-  m_discount = grnStep2Input(dark, body, QStringLiteral("Discount"), QStringLiteral("0.00"));
-  m_discountTag = new QPushButton(QStringLiteral("%1").arg(m_symbol), body);
+  m_qty->setAlignment(Qt::AlignCenter);
+  auto* qtyRow = new QHBoxLayout;
+  qtyRow->setSpacing(4);
+  const ColorTokens& ink = Tokens::of(dark);
+  auto* less = new AppPillButton(QStringLiteral("\u2212"), ink.brand, dark, std::nullopt, m_lineEditor);
+  auto* more = new AppPillButton(QStringLiteral("+"), ink.brand, dark, std::nullopt, m_lineEditor);
+  less->setAccessibleName(QStringLiteral("Less"));
+  more->setAccessibleName(QStringLiteral("More"));
+  for (AppPillButton* b : {less, more}) b->setFixedWidth(40);
+  connect(less, &QAbstractButton::clicked, this, [this] { stepQuantity(false); });
+  connect(more, &QAbstractButton::clicked, this, [this] { stepQuantity(true); });
+  qtyRow->addWidget(less);
+  qtyRow->addWidget(grnStep2Field(m_qty), 1);
+  qtyRow->addWidget(more);
+  column(QStringLiteral("Qty Received"), nullptr, qtyRow);
+  m_cost = grnStep2Input(dark, m_lineEditor, QStringLiteral("Unit Cost"), QStringLiteral("0.00"));
+  auto* costRow = new QHBoxLayout;
+  costRow->addWidget(grnStep2Field(m_cost));
+  m_costCaption = column(QStringLiteral("Unit Cost (unit)"), nullptr, costRow);
+  m_discount = grnStep2Input(dark, m_lineEditor, QStringLiteral("Discount"), QStringLiteral("0.00"));
+  // The tag shows the business's own currency symbol.
+  m_discountTag = new AppPillButton(m_symbol, ink.brand, dark, std::nullopt, m_lineEditor);
   m_discountTag->setAccessibleName(QStringLiteral("Discount type"));
-  connect(m_discountTag, &QPushButton::clicked, this, [this] {
+  connect(m_discountTag, &QAbstractButton::clicked, this, [this] {
     m_discountType = m_discountType == QLatin1String("fixed") ? QStringLiteral("percentage") : QStringLiteral("fixed");
     m_discountTag->setText(m_discountType == QLatin1String("percentage") ? QStringLiteral("%") : m_symbol);
+    showFooter();
   });
-  figures->addWidget(grnStep2Field(m_qty));
-  figures->addWidget(grnStep2Field(m_cost));
-  figures->addWidget(grnStep2Field(m_discount));
-  figures->addWidget(m_discountTag);
-  c->addLayout(figures);
+  auto* discRow = new QHBoxLayout;
+  discRow->addWidget(grnStep2Field(m_discount));
+  column(QStringLiteral("Discount"), m_discountTag, discRow);
+  editor->addLayout(figures);
+  for (QLineEdit* e : {m_qty, m_cost, m_discount}) connect(e, &QLineEdit::textChanged, this, [this] { showFooter(); });
+
+  // The selling price and the discounts a sale may give, folded away at first.
+  auto* priceHead = new QHBoxLayout;
+  m_priceToggle = PanelParts::textButton(QStringLiteral("Selling Price (MRP) & Discounts"),
+                                         TextColors::onSurface(ink.brand, dark), m_lineEditor);
+  m_priceToggle->setAccessibleName(QStringLiteral("Selling Price (MRP) & Discounts"));
+  m_priceToggle->setCheckable(true);
+  m_priceToggle->setIcon(LineIcons::icon(LineIcon::tag, Tokens::of(dark).brand, 16));
+  m_priceHeadValue = new QLabel(m_lineEditor);
+  m_priceHeadValue->setObjectName(QStringLiteral("GrnPriceHeadValue"));
+  priceHead->addWidget(m_priceToggle);
+  priceHead->addStretch(1);
+  priceHead->addWidget(m_priceHeadValue);
+  editor->addLayout(priceHead);
+  m_priceBody = new QWidget(m_lineEditor);
+  auto* priceCol = new QVBoxLayout(m_priceBody);
+  priceCol->setContentsMargins(0, 0, 0, 0);
+  priceCol->setSpacing(6);
+  m_catalogPrice = new QLabel(m_priceBody);
+  priceCol->addWidget(m_catalogPrice);
+  auto* priceRow = new QHBoxLayout;
+  GrnItemInputFieldOptions priceLook;
+  priceLook.isDark = dark;
+  priceLook.prefixText = m_currencyCode + QLatin1Char(' ');
+  priceLook.accessibleName = QStringLiteral("Selling Price / MRP");
+  auto* priceField = new GrnItemInputField(std::move(priceLook), m_priceBody);
+  m_sellingPrice = priceField->lineEdit();
+  connect(m_sellingPrice, &QLineEdit::textChanged, this, [this](const QString& text) {
+    m_sellDiscounts->setPriceText(text);
+    showFooter();
+  });
+  priceRow->addWidget(priceField, 1);
+  priceRow->addWidget(new QLabel(QStringLiteral("Apply to all batches"), m_priceBody));
+  m_allBatches = new AppSwitch(m_priceBody);
+  m_allBatches->setAccessibleName(QStringLiteral("Apply to all batches"));
+  priceRow->addWidget(m_allBatches);
+  priceCol->addLayout(priceRow);
+  DiscountSectionOptions sell;
+  sell.currencyCode = m_currencyCode;
+  sell.isDark = dark;
+  m_sellDiscounts = new DiscountSection(std::move(sell), m_priceBody);
+  priceCol->addWidget(m_sellDiscounts);
+  editor->addWidget(m_priceBody);
+  m_priceBody->hide();
+  connect(m_priceToggle, &QPushButton::toggled, m_priceBody, &QWidget::setVisible);
+
+  // The live summary and "Add to GRN".
+  auto* footer = new QHBoxLayout;
+  auto* sums = new QVBoxLayout;
+  sums->setSpacing(2);
+  m_footerGross = new QLabel(m_lineEditor);
+  m_footerGross->setObjectName(QStringLiteral("GrnAddFooterGross"));
+  m_footerSubtotal = new QLabel(m_lineEditor);
+  m_footerNet = new QLabel(m_lineEditor);
+  m_footerNet->setObjectName(QStringLiteral("GrnAddFooterNet"));
+  QFont big = m_footerNet->font();
+  big.setPixelSize(20);
+  big.setBold(true);
+  m_footerNet->setFont(big);
+  QPalette netInk = m_footerNet->palette();
+  netInk.setColor(QPalette::WindowText, TextColors::onSurface(Tokens::of(dark).brand, dark));
+  m_footerNet->setPalette(netInk);
+  sums->addWidget(m_footerGross);
+  sums->addWidget(m_footerSubtotal);
+  sums->addWidget(m_footerNet);
+  footer->addLayout(sums, 1);
   AppButtonOptions add;
   add.label = QStringLiteral("Add to GRN");
+  add.icon = LineIcon::plus;
   add.height = 44;
   add.isDark = dark;
   add.onPressed = [this] { addLine(); };
-  m_add = new AppButton(add, body);
-  c->addWidget(m_add);
-  for (QWidget* w : QList<QWidget*>{m_productLine, grnStep2Field(m_qty), grnStep2Field(m_cost),
-                                    grnStep2Field(m_discount), m_discountTag, m_add})
-    w->hide();
+  m_add = new AppButton(add, m_lineEditor);
+  footer->addWidget(m_add, 0, Qt::AlignBottom);
+  editor->addLayout(footer);
+  m_lineEditor->hide();
 
   // The received lines, painted.
   m_linesTitle = grnStep2Title(body, QString());
@@ -486,11 +599,60 @@ void GrnStep2Screen::selectProduct(const ProductModel& product) {
   if (!product.sku.isEmpty()) codes << QStringLiteral("SKU: ") + product.sku;
   if (!product.barcode.isEmpty()) codes << QStringLiteral("Barcode: ") + product.barcode;
   m_productLine->setText(codes.join(QStringLiteral("   ")));
-  for (QWidget* w : QList<QWidget*>{m_productLine, grnStep2Field(m_qty), grnStep2Field(m_cost),
-                                    grnStep2Field(m_discount), m_discountTag, m_add})
-    w->show();
+  m_productLine->setVisible(!codes.isEmpty());
+  m_costCaption->setText(QStringLiteral("Unit Cost (%1)")
+                             .arg(!product.measurementUnit.isEmpty() ? product.measurementUnit
+                                  : product.isWeighted               ? QStringLiteral("kg")
+                                                                     : QStringLiteral("unit")));
+  GrnAddLine::Catalogue catalogue;
+  catalogue.price = product.price;
+  catalogue.warrantyDuration = product.warrantyDuration;
+  catalogue.discount = product.discount;
+  catalogue.discountType = product.discountType;
+  catalogue.cashDiscount = product.cashDiscount;
+  catalogue.cashDiscountType = product.cashDiscountType;
+  catalogue.cardDiscount = product.cardDiscount;
+  catalogue.cardDiscountType = product.cardDiscountType;
+  const GrnAddLine::Prefill fill =
+      GrnAddLine::prefillOf(catalogue, m_container.read(featureProvider(QStringLiteral("warranties"))));
+  m_selected->warranties = fill.warranties;
+  const QString catalogText = QString::number(product.price, 'f', 2);
+  m_sellingPrice->setPlaceholderText(catalogText);
+  m_sellingPrice->setText(fill.sellingPriceText);
+  m_catalogPrice->setText(QStringLiteral("Selling Price / MRP    Catalog: ") +
+                          CurrencyNumExt::toCurrencyFormat(product.price));
+  m_sellDiscounts->setValues({fill.cashText, fill.cashType, fill.cardText, fill.cardType});
+  m_sellDiscounts->setPriceText(fill.sellingPriceText);
+  m_allBatches->setChecked(false);
+  m_priceToggle->setChecked(false);
+  m_lineEditor->show();
+  showFooter();
   m_qty->setFocus();
   m_qty->selectAll();
+}
+
+void GrnStep2Screen::stepQuantity(bool up) {
+  if (!m_selected->product) return;
+  const bool weighed = m_selected->product->isWeighted;
+  const std::optional<double> typed = GrnNumbers::parse(m_qty->text());
+  std::optional<double> next;
+  if (up) next = GrnCardRules::plus(typed.value_or(0), weighed);
+  else next = GrnCardRules::minus(typed.value_or(1), weighed);
+  if (next) m_qty->setText(GrnNumbers::quantityText(*next));
+}
+
+void GrnStep2Screen::showFooter() {
+  if (!m_selected->product) return;
+  const ProductModel& p = *m_selected->product;
+  const QString unit = GrnAddLine::unitOf(p.measurementUnit, p.isWeighted);
+  const GrnAddLine::Footer f =
+      GrnAddLine::footerOf(m_qty->text(), m_cost->text(), m_discount->text(), m_discountType, unit);
+  m_footerGross->setText(f.grossText + QStringLiteral("    ") + f.discountText);
+  m_footerGross->setVisible(!f.grossText.isEmpty());
+  m_footerSubtotal->setText(f.subtotalLabel);
+  m_footerNet->setText(f.netText);
+  const QString price = m_sellingPrice->text().isEmpty() ? QString::number(p.price, 'f', 2) : m_sellingPrice->text();
+  m_priceHeadValue->setText(m_currencyCode + QLatin1Char(' ') + price);
 }
 
 bool GrnStep2Screen::addLine() {
@@ -507,8 +669,25 @@ bool GrnStep2Screen::addLine() {
   in.quantityText = m_qty->text();
   in.discountText = m_discount->text();
   in.discountType = m_discountType;
-  in.sellingPriceText = p.price > 0 ? QString::number(p.price, 'f', 2) : QString();
+  in.sellingPriceText = m_sellingPrice->text();
+  const DiscountValues sale = m_sellDiscounts->values();
+  in.cashText = sale.cashText;
+  in.cashType = sale.cashType;
+  in.cardText = sale.cardText;
+  in.cardType = sale.cardType;
+  in.applyToAllBatches = m_allBatches->isChecked();
+  in.warranties = m_selected->warranties;
   in.warrantiesEnabled = m_container.read(featureProvider(QStringLiteral("warranties")));
+  // A discount no sale could honour is refused with the editor's own text, its
+  // tab in front.
+  std::optional<QString> refused = DiscountMath::error(sale.cashText, sale.cashType);
+  if (!refused) refused = DiscountMath::error(sale.cardText, sale.cardType);
+  if (refused) {
+    m_priceToggle->setChecked(true);
+    m_sellDiscounts->validate();
+    AppToast::showError(*refused);
+    return false;
+  }
   const auto built = GrnAddLine::buildLine(in);
   if (const auto* error = std::get_if<QString>(&built)) {
     AppToast::showError(*error);
@@ -518,10 +697,12 @@ bool GrnStep2Screen::addLine() {
   m_details.items.prepend(line);
   m_details.billDiscount = GrnWizard::typedBillDiscount(m_details.billDiscountText, m_details.items);
   m_selected->product.reset();
+  m_selected->warranties.clear();
   m_search->clear();
-  for (QWidget* w : QList<QWidget*>{m_productLine, grnStep2Field(m_qty), grnStep2Field(m_cost),
-                                    grnStep2Field(m_discount), m_discountTag, m_add})
-    w->hide();
+  m_sellingPrice->clear();
+  m_sellDiscounts->setValues({});
+  m_allBatches->setChecked(false);
+  m_lineEditor->hide();
   m_search->setFocus();
   refresh();
   return true;

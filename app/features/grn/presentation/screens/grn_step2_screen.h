@@ -19,6 +19,8 @@
 #include <optional>
 
 class AppRouter;
+class DiscountSection;
+class QAbstractButton;
 class GrnBankAccountField;
 class GrnItemCard;
 class GrnItemListModel;
@@ -57,6 +59,11 @@ class GrnStep2Screen : public QWidget {
   [[nodiscard]] QLineEdit* costInput() const { return m_cost; }
   [[nodiscard]] QLineEdit* discountInput() const { return m_discount; }
   [[nodiscard]] QPushButton* addButton() const { return m_add; }
+  [[nodiscard]] QLineEdit* sellingPriceInput() const { return m_sellingPrice; }
+  [[nodiscard]] DiscountSection* saleDiscounts() const { return m_sellDiscounts; }
+  [[nodiscard]] QPushButton* pricingToggle() const { return m_priceToggle; }
+  [[nodiscard]] QLabel* footerNet() const { return m_footerNet; }
+  [[nodiscard]] QLabel* footerSubtotal() const { return m_footerSubtotal; }
   [[nodiscard]] QLineEdit* billDiscountInput() const { return m_billDiscount; }
   [[nodiscard]] QLabel* billSummary() const { return m_billSummary; }
   [[nodiscard]] QPushButton* modeButton(const QString& mode) const;
@@ -90,6 +97,8 @@ class GrnStep2Screen : public QWidget {
   void buildLocations();
   void chooseDefaultLocation();
   void refresh();
+  void stepQuantity(bool up);
+  void showFooter();
   // A card's change to its line, then the figures again.
   void updateLine(int row, const std::function<GrnItemModel(const GrnItemModel&)>& change);
   static QCoro::Task<> findCode(QPointer<GrnStep2Screen> self, QString code);
@@ -126,7 +135,19 @@ class GrnStep2Screen : public QWidget {
   QLineEdit* m_qty = nullptr;
   QLineEdit* m_cost = nullptr;
   QLineEdit* m_discount = nullptr;
-  QPushButton* m_discountTag = nullptr;
+  QAbstractButton* m_discountTag = nullptr;
+  QWidget* m_lineEditor = nullptr;
+  QLabel* m_costCaption = nullptr;
+  QPushButton* m_priceToggle = nullptr;
+  QLabel* m_priceHeadValue = nullptr;
+  QWidget* m_priceBody = nullptr;
+  QLabel* m_catalogPrice = nullptr;
+  QLineEdit* m_sellingPrice = nullptr;
+  QAbstractButton* m_allBatches = nullptr;
+  DiscountSection* m_sellDiscounts = nullptr;
+  QLabel* m_footerGross = nullptr;
+  QLabel* m_footerSubtotal = nullptr;
+  QLabel* m_footerNet = nullptr;
   QPushButton* m_add = nullptr;
   QLabel* m_linesTitle = nullptr;
   OnScreenEditorList* m_lines = nullptr;
