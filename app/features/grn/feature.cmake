@@ -51,6 +51,7 @@ kavori_add_library(kavori_feature_grn_screens GUI
     ${_grn_detail}/edit_grn_notes_dialog.h ${_grn_detail}/edit_grn_notes_dialog.cpp
     ${_grn}/presentation/screens/grn_detail_screen.h ${_grn}/presentation/screens/grn_detail_screen.cpp
     ${_grn}/presentation/widgets/grn_item_card.h ${_grn}/presentation/widgets/grn_item_card.cpp
+    ${_grn}/presentation/widgets/grn_product_search_dropdown.h ${_grn}/presentation/widgets/grn_product_search_dropdown.cpp
     ${_grn}/presentation/screens/grn_step2_screen.h ${_grn}/presentation/screens/grn_step2_screen.cpp
     ${_grn}/presentation/screens/grn_step3_screen.h ${_grn}/presentation/screens/grn_step3_screen.cpp
     ${_grn}/presentation/screens/grn_create_screen.h ${_grn}/presentation/screens/grn_create_screen.cpp

@@ -8,7 +8,9 @@
 #include "features/grn/presentation/screens/grn_step3_screen.h"
 #include "features/grn/presentation/screens/grns_screen.h"
 #include "features/grn/presentation/widgets/grn_item_card.h"
+#include "features/grn/presentation/widgets/grn_product_search_dropdown.h"
 #include "features/pos/data/local/pos_hive_service.h"
+#include "features/products/presentation/screens/product_create_screen.h"
 #include "features/vendors/presentation/screens/vendor_create_screen.h"
 
 #include "core/services/time_sync_service.h"
@@ -105,10 +107,35 @@ TEST_F(GrnCreateScreenTest, ANewNoteFromTheListToTheWarehouseStock) {
   EXPECT_EQ(d->vendor()->name, QStringLiteral("Ceylon Traders"));
   EXPECT_TRUE(wizard()->guard()->hasUnsavedChanges());
 
-  // "tea" and Enter: the server's match; 10 at 600 less 10 %.
+  // A name no product has: the floating list offers to create it; the form
+  // opens with the typed name and its item comes back chosen.
+  GrnProductSearchDropdown* list = d->productList();
+  retype(d->productSearch(), QStringLiteral("Blue Pen"));
+  ASSERT_TRUE(testui::waitUntil([&] { return list->isOpen() && list->showsEmpty(); }));
+  EXPECT_EQ(list->createButton()->text(), QStringLiteral("Create \"blue pen\""));
+  EXPECT_TRUE(d->productSearch()->hasFocus());
+  QTest::mouseClick(list->createButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return page<ProductCreateScreen>() != nullptr; }));
+  settle();
+  EXPECT_EQ(page<ProductCreateScreen>()->nameField()->text(), QStringLiteral("Blue Pen"));
+  testui::type(page<ProductCreateScreen>()->priceField(), QStringLiteral("120"));
+  EXPECT_TRUE(toastAfter([&] { page<ProductCreateScreen>()->saveButton()->click(); },
+                         QStringLiteral("Product created and selected: Blue Pen")));
+  ASSERT_TRUE(testui::waitUntil([&] { return details() == d && d->selectedProduct().has_value(); }));
+  EXPECT_EQ(d->selectedProduct()->name, QStringLiteral("Blue Pen"));
+
+  // "tea" typed: the list reloads from the back end; Down and Enter pick the
+  // tea, 10 at 600 less 10 %.
   retype(d->productSearch(), QStringLiteral("tea"));
-  EXPECT_TRUE(toastAfter([&] { QTest::keyClick(d->productSearch(), Qt::Key_Return); },
-                         QStringLiteral("Product matched: Ceylon Black Tea 200g")));
+  ASSERT_TRUE(testui::waitUntil(
+      [&] { return list->isOpen() && list->shownNames().contains(QStringLiteral("Ceylon Black Tea 200g")); }));
+  shot(QStringLiteral("grn_wizard_product_list_1440_light"));
+  const int teaRow = int(list->shownNames().indexOf(QStringLiteral("Ceylon Black Tea 200g")));
+  for (int i = 0; i <= teaRow; ++i) QTest::keyClick(d->productSearch(), Qt::Key_Down);
+  QTest::keyClick(d->productSearch(), Qt::Key_Return);
+  ASSERT_TRUE(d->selectedProduct().has_value());
+  EXPECT_EQ(d->selectedProduct()->name, QStringLiteral("Ceylon Black Tea 200g"));
+  EXPECT_FALSE(list->isOpen());
   retype(d->quantityInput(), QStringLiteral("10"));
   retype(d->costInput(), QStringLiteral("600"));
   retype(d->discountInput(), QStringLiteral("10"));

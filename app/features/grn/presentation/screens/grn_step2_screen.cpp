@@ -6,6 +6,7 @@
 #include "features/grn/domain/wizard/grn_line_math.h"
 #include "features/grn/presentation/widgets/grn_detail_screen/grn_bank_account_field.h"
 #include "features/grn/presentation/widgets/grn_item_card.h"
+#include "features/grn/presentation/widgets/grn_product_search_dropdown.h"
 #include "features/locations/presentation/providers/locations_provider.h"
 #include "features/products/data/models/product_model.h"
 #include "features/products/domain/repositories/product_repository.h"
@@ -27,6 +28,7 @@
 #include "core/widgets/app_switch.h"
 #include "core/widgets/card.h"
 #include "core/widgets/line_icons.h"
+#include "core/widgets/mobile_scanner_sheet.h"
 #include "core/widgets/on_screen_editor_list.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/search_picker.h"
@@ -52,6 +54,7 @@
 #include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QTimeZone>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <any>
@@ -210,10 +213,64 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   c->addWidget(grnStep2Title(body, QStringLiteral("Add Product to GRN")));
   m_search = grnStep2Input(dark, body, QStringLiteral("Search product"),
                            QStringLiteral("Search product by name, SKU, barcode..."));
-  c->addWidget(grnStep2Field(m_search));
-  connect(m_search, &QLineEdit::returnPressed, this, [this] {
-    runDetached(findCode(QPointer<GrnStep2Screen>(this), m_search->text()), "GrnStep2Screen.findCode");
+  auto* searchRow = new QHBoxLayout;
+  searchRow->setSpacing(6);
+  searchRow->addWidget(grnStep2Field(m_search), 1);
+  m_searchClear =
+      PanelParts::iconButton(LineIcon::close, QStringLiteral("Clear"), Tokens::of(dark).mutedText, 36, 16, body);
+  m_searchClear->hide();
+  connect(m_searchClear, &QPushButton::clicked, this, [this] {
+    // The chosen product stays chosen.
+    m_search->clear();
+    m_searchClear->hide();
+    fetchProducts(QString());
   });
+  searchRow->addWidget(m_searchClear);
+  auto* scan = new BarcodeScannerButton(
+      [this](const QString& code) {
+        const QString c = code.trimmed();
+        if (c.isEmpty()) return;
+        m_searchTimer->stop();
+        m_search->setText(c);
+        runDetached(findCode(QPointer<GrnStep2Screen>(this), c, true), "GrnStep2Screen.scan");
+      },
+      Tokens::of(dark).brand, 22, body);
+  scan->setToolTip(QStringLiteral("Scan Barcode"));
+  searchRow->addWidget(scan);
+  c->addLayout(searchRow);
+  m_searchTimer = new QTimer(this);
+  m_searchTimer->setSingleShot(true);
+  m_searchTimer->setInterval(300);
+  connect(m_searchTimer, &QTimer::timeout, this, [this] {
+    fetchProducts(m_search->text());
+    if (m_search->hasFocus()) m_dropdown->open();
+  });
+  connect(m_search, &QLineEdit::textEdited, this, [this] {
+    m_searchClear->setVisible(!m_search->text().isEmpty());
+    m_searchTimer->start();
+    m_dropdown->refresh();
+  });
+  connect(m_search, &QLineEdit::returnPressed, this, [this] {
+    m_searchTimer->stop();
+    runDetached(findCode(QPointer<GrnStep2Screen>(this), m_search->text(), false), "GrnStep2Screen.findCode");
+  });
+  m_dropdown = new GrnProductSearchDropdown(m_search, grnStep2Field(m_search), dark, this);
+  if (const BusinessState& business = container.read(businessProvider).state(); business.business)
+    m_dropdown->setIncludeIngredients(business.business->restaurantConfig.enabled &&
+                                      business.business->restaurantConfig.modules.recipe);
+  m_dropdown->onSelect = [this](const ProductModel& p) { selectProduct(p); };
+  m_dropdown->onCreate = [this] {
+    runDetached(createFromSearch(QPointer<GrnStep2Screen>(this)), "GrnStep2Screen.createProduct");
+  };
+  m_productsWatch = container.listen(productProvider, [this] {
+    const ProductState& state = m_container.read(productProvider).state();
+    m_dropdown->setProducts(state.products, state.status == ProductStatus::loading);
+  });
+  {
+    const ProductState& state = container.read(productProvider).state();
+    m_dropdown->setProducts(state.products, state.status == ProductStatus::loading);
+  }
+  m_search->installEventFilter(this);
   // What shows once a product is chosen: its codes, the quantity, cost and
   // discount, the selling price with the payment discounts, and the subtotal.
   m_lineEditor = new QWidget(body);
@@ -589,7 +646,10 @@ void GrnStep2Screen::chooseDefaultLocation() {
 
 void GrnStep2Screen::selectProduct(const ProductModel& product) {
   m_selected->product = product;
+  m_searchTimer->stop();
+  m_dropdown->close();
   m_search->setText(product.name);
+  m_searchClear->show();
   m_qty->setText(QStringLiteral("1"));
   m_cost->setText(product.averageCost > 0 ? QString::number(product.averageCost, 'f', 2) : QStringLiteral("0.00"));
   m_discount->clear();
@@ -699,6 +759,7 @@ bool GrnStep2Screen::addLine() {
   m_selected->product.reset();
   m_selected->warranties.clear();
   m_search->clear();
+  m_searchClear->hide();
   m_sellingPrice->clear();
   m_sellDiscounts->setValues({});
   m_allBatches->setChecked(false);
@@ -793,7 +854,7 @@ void GrnStep2Screen::refresh() {
   if (onChanged) onChanged();
 }
 
-QCoro::Task<> GrnStep2Screen::findCode(QPointer<GrnStep2Screen> self, QString code) {
+QCoro::Task<> GrnStep2Screen::findCode(QPointer<GrnStep2Screen> self, QString code, bool pickFirst) {
   if (!self) co_return;
   const QString c = code.trimmed();
   if (c.isEmpty()) co_return;
@@ -811,7 +872,7 @@ QCoro::Task<> GrnStep2Screen::findCode(QPointer<GrnStep2Screen> self, QString co
   std::shared_ptr<ProductRepository> repository = self->m_container.readShared(productRepositoryProvider);
   QList<ProductModel> found;
   try {
-    QCoro::Task<QList<ProductModel>> ask = repository->getProducts(10, c, QStringLiteral("product"), true);
+    QCoro::Task<QList<ProductModel>> ask = repository->getProducts(10, c, self->catalogueType(), true);
     found = co_await std::move(ask);
   } catch (const std::exception& e) {
     if (self) AppToast::showError(QStringLiteral("Search failed: ") + QString::fromUtf8(e.what()));
@@ -823,9 +884,77 @@ QCoro::Task<> GrnStep2Screen::findCode(QPointer<GrnStep2Screen> self, QString co
     co_return;
   }
   std::optional<ProductModel> pick = matchIn(found, c);
-  if (!pick) pick = found.first();
+  if (!pick && (pickFirst || found.size() == 1)) pick = found.first();
+  if (!pick) {
+    // Several near matches: the list shows them for a pick.
+    self->fetchProducts(c);
+    self->m_dropdown->open();
+    co_return;
+  }
   self->selectProduct(*pick);
   AppToast::showSuccess(QStringLiteral("Product matched: ") + pick->name);
+}
+
+QString GrnStep2Screen::catalogueType() const {
+  const BusinessState& business = m_container.read(businessProvider).state();
+  const bool recipes = business.business && business.business->restaurantConfig.enabled &&
+                       business.business->restaurantConfig.modules.recipe;
+  return recipes ? QStringLiteral("product,ingredient") : QStringLiteral("product");
+}
+
+void GrnStep2Screen::fetchProducts(const QString& text) {
+  ProductFilters filters;
+  filters.search = text.trimmed();
+  filters.type = catalogueType();
+  runDetached(m_container.read(productProvider).fetchProducts(filters), "GrnStep2Screen.products");
+}
+
+QCoro::Task<> GrnStep2Screen::createFromSearch(QPointer<GrnStep2Screen> self) {
+  if (!self) co_return;
+  const QString name = self->m_search->text().trimmed();
+  self->m_dropdown->close();
+  self->m_search->clearFocus();
+  QCoro::Task<std::any> page = self->m_router.push(QStringLiteral("/products/create"), std::any(name));
+  const std::any result = co_await std::move(page);
+  if (!self) co_return;
+  if (const auto* created = std::any_cast<ProductModel>(&result)) {
+    self->selectProduct(*created);
+    AppToast::showSuccess(QStringLiteral("Product created and selected: ") + created->name);
+  }
+}
+
+bool GrnStep2Screen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_search) {
+    switch (event->type()) {
+      case QEvent::FocusIn:
+        if (m_search->text().trimmed().isEmpty() && m_container.read(productProvider).state().products.isEmpty())
+          fetchProducts(QString());
+        m_dropdown->open();
+        break;
+      case QEvent::FocusOut:
+        QTimer::singleShot(250, this, [this] {
+          if (!m_search->hasFocus()) m_dropdown->close();
+        });
+        break;
+      case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+          m_dropdown->open();
+          m_dropdown->moveCurrent(key == Qt::Key_Down ? 1 : -1);
+          return true;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_dropdown->pickCurrent()) return true;
+        if (key == Qt::Key_Escape && m_dropdown->isOpen()) {
+          m_dropdown->close();
+          return true;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 QCoro::Task<> GrnStep2Screen::addSupplier(QPointer<GrnStep2Screen> self) {

@@ -23,6 +23,8 @@ class DiscountSection;
 class QAbstractButton;
 class GrnBankAccountField;
 class GrnItemCard;
+class GrnProductSearchDropdown;
+class QTimer;
 class GrnItemListModel;
 class OnScreenEditorList;
 struct GrnItemModel;
@@ -55,6 +57,7 @@ class GrnStep2Screen : public QWidget {
   [[nodiscard]] SearchPicker<VendorModel>* supplierPicker() const { return m_supplier; }
   [[nodiscard]] QComboBox* locationBox() const { return m_locationBox; }
   [[nodiscard]] QLineEdit* productSearch() const { return m_search; }
+  [[nodiscard]] GrnProductSearchDropdown* productList() const { return m_dropdown; }
   [[nodiscard]] QLineEdit* quantityInput() const { return m_qty; }
   [[nodiscard]] QLineEdit* costInput() const { return m_cost; }
   [[nodiscard]] QLineEdit* discountInput() const { return m_discount; }
@@ -93,6 +96,9 @@ class GrnStep2Screen : public QWidget {
   bool preview();
   void setVendor(const std::optional<VendorModel>& vendor);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void buildLocations();
   void chooseDefaultLocation();
@@ -101,7 +107,11 @@ class GrnStep2Screen : public QWidget {
   void showFooter();
   // A card's change to its line, then the figures again.
   void updateLine(int row, const std::function<GrnItemModel(const GrnItemModel&)>& change);
-  static QCoro::Task<> findCode(QPointer<GrnStep2Screen> self, QString code);
+  // Enter (pickFirst off) or a scan (on): the held list, then the back end.
+  static QCoro::Task<> findCode(QPointer<GrnStep2Screen> self, QString code, bool pickFirst);
+  static QCoro::Task<> createFromSearch(QPointer<GrnStep2Screen> self);
+  void fetchProducts(const QString& text);
+  [[nodiscard]] QString catalogueType() const;
   static QCoro::Task<> addSupplier(QPointer<GrnStep2Screen> self);
   static QCoro::Task<> pickDate(QPointer<GrnStep2Screen> self);
   static QCoro::Task<> pickTime(QPointer<GrnStep2Screen> self);
@@ -123,6 +133,10 @@ class GrnStep2Screen : public QWidget {
   std::unique_ptr<Selected> m_selected;
   QString m_discountType = QStringLiteral("fixed");
   Subscription m_locationsWatch;
+  Subscription m_productsWatch;
+  GrnProductSearchDropdown* m_dropdown = nullptr;
+  QTimer* m_searchTimer = nullptr;
+  QPushButton* m_searchClear = nullptr;
 
   SearchPicker<VendorModel>* m_supplier = nullptr;
   QLabel* m_supplierLine = nullptr;
