@@ -217,9 +217,14 @@ TEST_F(GrnCreateScreenTest, ANewNoteFromTheListToTheWarehouseStock) {
   EXPECT_TRUE(review->totals()->text().contains(QStringLiteral("126,000.00")));  // 6,000 + 120,000 before any discount
   EXPECT_TRUE(review->totals()->text().contains(QStringLiteral("Net Payable:")));
   EXPECT_TRUE(review->summary()->text().contains(QStringLiteral("12 items")));
+  EXPECT_TRUE(review->isTwoColumns());
+  // Every line carries the bill's tag; the tea its own discount's.
+  EXPECT_EQ(review->products()->text().count(QStringLiteral("Bill Disc Applied")), 2);
+  EXPECT_TRUE(review->products()->text().contains(QStringLiteral("Item Disc: -10.0%")));
   shot(QStringLiteral("grn_wizard_review_1440_light"));
   root->resize(500, 900);
   settle();
+  EXPECT_FALSE(review->isTwoColumns());
   shot(QStringLiteral("grn_wizard_review_500_light"));
   root->resize(1440, 900);
   settle();
@@ -348,6 +353,17 @@ TEST_F(GrnCreateScreenTest, PaymentModesAndAFailedSaveNarrowDark) {
   EXPECT_FALSE(lastPost().contains("bankAccountId"));
   // Typed work is there: leaving asks first.
   EXPECT_TRUE(wizard()->guard()->hasUnsavedChanges());
+}
+
+TEST(GrnReviewStep, WithoutASupplierThereIsNothingToSave) {
+  GrnStep3Screen review(false);
+  review.resize(900, 700);
+  review.show(GrnDraft::fresh(QDateTime::currentDateTimeUtc()), std::nullopt, std::nullopt, QStringLiteral("Rs."),
+              false);
+  review.QWidget::show();
+  EXPECT_TRUE(review.noVendorText()->isVisible());
+  EXPECT_FALSE(review.submitButton()->isVisible());
+  EXPECT_FALSE(review.draftButton()->isVisible());
 }
 
 TEST_F(GrnCreateScreenTest, AnApprovedNoteEditedStaysApproved) {
