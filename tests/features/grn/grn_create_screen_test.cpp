@@ -15,6 +15,7 @@
 
 #include "core/services/time_sync_service.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/app_calendar_dialog.h"
 #include "core/widgets/app_pill_button.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/mobile_scanner_sheet.h"
@@ -208,6 +209,15 @@ TEST_F(GrnCreateScreenTest, ANewNoteFromTheListToTheWarehouseStock) {
   retype(d->paidAmountInput(), QStringLiteral("50000"));
   EXPECT_EQ(d->paymentSummary()->text(), QStringLiteral("Paying Now 50000.00    Remaining Debt 74400.00"));
   QTest::mouseClick(d->cashSourceButton(QStringLiteral("TILL")), Qt::LeftButton);
+  // The supplier's bill date from the calendar; its cross clears it.
+  QTest::mouseClick(d->billDateInput(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return testui::overlayAs<AppCalendarDialog>(d) != nullptr; }));
+  AppCalendarDialog* calendar = testui::overlayAs<AppCalendarDialog>(d);
+  EXPECT_EQ(calendar->lastDate(), TimeSyncService::instance().nowSriLanka().date().addDays(365));
+  calendar->onDayTapped(QDate(2026, 3, 15));
+  QTest::mouseClick(calendar->saveButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return d->billDateInput()->text() == QStringLiteral("Mar 15, 2026"); }));
+  EXPECT_TRUE(d->billDateClearButton()->isVisible());
   shot(QStringLiteral("grn_wizard_details_filled_1440_light"));
   ASSERT_TRUE(d->preview());
   ASSERT_TRUE(testui::waitUntil([&] { return wizard()->currentStep() == 1; }));
@@ -243,6 +253,7 @@ TEST_F(GrnCreateScreenTest, ANewNoteFromTheListToTheWarehouseStock) {
   EXPECT_EQ(body.value("status").toString(), QStringLiteral("RECEIVED"));
   EXPECT_EQ(body.value("paymentStatus").toString(), QStringLiteral("PARTIALLY_PAID"));
   EXPECT_EQ(body.value("cashSource").toString(), QStringLiteral("TILL"));
+  EXPECT_EQ(body.value("supplierInvoiceDate").toString(), QStringLiteral("2026-03-14T18:30:00.000Z"));
   EXPECT_FALSE(body.contains("bankAccountId"));
   // The receipt is the moment of opening, sent in UTC.
   const QDateTime received = QDateTime::fromString(body.value("grnDate").toString(), Qt::ISODateWithMs);
@@ -353,6 +364,24 @@ TEST_F(GrnCreateScreenTest, PaymentModesAndAFailedSaveNarrowDark) {
   EXPECT_FALSE(lastPost().contains("bankAccountId"));
   // Typed work is there: leaving asks first.
   EXPECT_TRUE(wizard()->guard()->hasUnsavedChanges());
+}
+
+TEST_F(GrnCreateScreenTest, NoLocationReceivesGoods) {
+  {
+    std::lock_guard<std::mutex> lock(demo.mutex);
+    QJsonArray locations;
+    for (const QJsonValue& v : demo.locations) {
+      QJsonObject l = v.toObject();
+      l.insert(QStringLiteral("canReceiveGRN"), false);
+      locations.append(l);
+    }
+    demo.locations = locations;
+  }
+  open(QStringLiteral("/grns/create"), QSize(900, 800));
+  ASSERT_TRUE(testui::waitUntil([&] { return details() != nullptr; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return details()->noLocationNotice()->isVisible(); }));
+  EXPECT_FALSE(details()->locationBox()->isVisible());
+  EXPECT_TRUE(testui::showsLabel(details(), QStringLiteral("No receiving warehouse or central store found.")));
 }
 
 TEST(GrnReviewStep, WithoutASupplierThereIsNothingToSave) {

@@ -16,6 +16,7 @@
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/services/time_sync_service.h"
+#include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
@@ -34,6 +35,7 @@
 #include "core/widgets/search_picker.h"
 #include "core/widgets/segmented_control.h"
 #include "core/widgets/time_picker_dialog.h"
+#include "core/widgets/tint_panel.h"
 #include "pickers/record_pickers.h"
 #include "session/providers/feature_gates.h"
 #include "shared/widgets/discount_section.h"
@@ -165,6 +167,24 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   c->addLayout(supplierRow);
   if (multiBranch) {
     c->addWidget(grnStep2Title(body, QStringLiteral("Receiving Destination")));
+    // No location may receive goods: the amber notice in place of the field.
+    const ColorTokens& tk = Tokens::of(dark);
+    TintPanel::Look amber;
+    amber.fill = Tokens::withAlpha(tk.warning, dark ? 0.18 : 0.1);
+    amber.border = Tokens::withAlpha(tk.warning, 0.5);
+    amber.radius = Radius::field;
+    m_noLocation = new TintPanel(amber, body);
+    auto* noticeRow = new QHBoxLayout(m_noLocation);
+    noticeRow->setContentsMargins(12, 10, 12, 10);
+    const QColor amberInk = TextColors::onSurface(tk.warning, dark);
+    noticeRow->addWidget(new IconView(LineIcon::warning, amberInk, 18, m_noLocation));
+    auto* noticeText = PanelParts::label(
+        QStringLiteral("No receiving warehouse or central store found. Please create one in Locations & Warehouses."),
+        AppTextStyles::bodySmall(dark).withColor(amberInk), m_noLocation, Qt::AlignLeft, true);
+    noticeText->setObjectName(QStringLiteral("GrnNoLocationText"));
+    noticeRow->addWidget(noticeText, 1);
+    m_noLocation->hide();
+    c->addWidget(m_noLocation);
     m_locationBox = new QComboBox(body);
     m_locationBox->setAccessibleName(QStringLiteral("Receiving Destination"));
     m_locationBox->setPlaceholderText(QStringLiteral("Select warehouse or store receiving stock..."));
@@ -184,6 +204,24 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   m_invoice->setText(m_details.supplierInvoiceNumber);
   connect(m_invoice, &QLineEdit::textChanged, this, [this](const QString& t) { m_details.supplierInvoiceNumber = t; });
   invoiceRow->addWidget(grnStep2Field(m_invoice));
+  // The supplier's bill date: picked from the calendar, cleared by its cross.
+  m_billDateClear = PanelParts::iconButton(LineIcon::close, QStringLiteral("Clear the supplier bill date"),
+                                           Tokens::of(dark).mutedText, 28, 14, body);
+  GrnItemInputFieldOptions billDate;
+  billDate.isDark = dark;
+  billDate.readOnly = true;
+  billDate.hintText = QStringLiteral("Supplier Bill Date (Optional)");
+  billDate.prefixIcon = LineIcon::calendar;
+  billDate.suffix = m_billDateClear;
+  auto* billDateField = new GrnItemInputField(std::move(billDate), body);
+  m_billDate = billDateField->lineEdit();
+  m_billDate->installEventFilter(this);
+  connect(m_billDateClear, &QPushButton::clicked, this, [this] {
+    m_details.supplierInvoiceDate.reset();
+    showBillDate();
+  });
+  invoiceRow->addWidget(billDateField);
+  showBillDate();
   c->addLayout(invoiceRow);
   // The receipt's date and time, each changed on its own.
   auto* receiptRow = new QHBoxLayout;
@@ -625,6 +663,9 @@ void GrnStep2Screen::buildLocations() {
   m_offered.clear();
   for (const LocationModel& l : m_container.read(locationsProvider).state().locations)
     if (l.canReceiveGRN && l.isActive) m_offered.append(l);
+  const bool none = m_offered.isEmpty() && !m_container.read(locationsProvider).state().isLoading;
+  m_noLocation->setVisible(none);
+  m_locationBox->setVisible(!m_offered.isEmpty());
   m_locationBox->clear();
   for (const LocationModel& l : m_offered) m_locationBox->addItem(l.name, l.id);
   chooseDefaultLocation();
@@ -924,6 +965,16 @@ QCoro::Task<> GrnStep2Screen::createFromSearch(QPointer<GrnStep2Screen> self) {
 }
 
 bool GrnStep2Screen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_billDate) {
+    const bool press = event->type() == QEvent::MouseButtonRelease;
+    const bool key = event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space ||
+                                                           static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                                                           static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+    if (press || key) {
+      runDetached(pickBillDate(QPointer<GrnStep2Screen>(this)), "GrnStep2Screen.pickBillDate");
+      return true;
+    }
+  }
   if (watched == m_search) {
     switch (event->type()) {
       case QEvent::FocusIn:
@@ -987,6 +1038,26 @@ QCoro::Task<> GrnStep2Screen::pickDate(QPointer<GrnStep2Screen> self) {
   const QDateTime local = TimeSyncService::toSriLanka(old);
   self->m_details.grnDate = grnStep2Colombo(chosen->start.date(), local.time());
   self->showReceipt();
+}
+
+void GrnStep2Screen::showBillDate() {
+  const auto& day = m_details.supplierInvoiceDate;
+  m_billDate->setText(day ? TimeSyncService::toSriLanka(*day).toString(QStringLiteral("MMM dd, yyyy")) : QString());
+  m_billDateClear->setVisible(day.has_value());
+}
+
+QCoro::Task<> GrnStep2Screen::pickBillDate(QPointer<GrnStep2Screen> self) {
+  if (!self) co_return;
+  const QDateTime now = TimeSyncService::instance().now().toOffsetFromUtc(TimeSyncService::kSriLankaOffsetSeconds);
+  DateTimeRange initial;
+  initial.start = self->m_details.supplierInvoiceDate.value_or(now);
+  initial.end = initial.start;
+  QCoro::Task<std::optional<DateTimeRange>> dialog =
+      AppCalendarDialog::pick(self, initial, QDate(2020, 1, 1), now.date().addDays(365), false);
+  const std::optional<DateTimeRange> chosen = co_await std::move(dialog);
+  if (!self || !chosen) co_return;
+  self->m_details.supplierInvoiceDate = grnStep2Colombo(chosen->start.date(), QTime(0, 0));
+  self->showBillDate();
 }
 
 QCoro::Task<> GrnStep2Screen::pickTime(QPointer<GrnStep2Screen> self) {

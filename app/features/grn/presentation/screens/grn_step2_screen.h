@@ -75,6 +75,10 @@ class GrnStep2Screen : public QWidget {
   [[nodiscard]] QComboBox* methodBox() const { return m_method; }
   [[nodiscard]] QPushButton* cashSourceButton(const QString& source) const;
   [[nodiscard]] QLineEdit* invoiceInput() const { return m_invoice; }
+  [[nodiscard]] QLineEdit* billDateInput() const { return m_billDate; }
+  [[nodiscard]] QPushButton* billDateClearButton() const { return m_billDateClear; }
+  // The notice shown when no location may receive goods.
+  [[nodiscard]] QWidget* noLocationNotice() const { return m_noLocation; }
   [[nodiscard]] QLabel* receiptText() const { return m_receipt; }
   [[nodiscard]] GrnBankAccountField* bankAccount() const { return m_bank; }
   [[nodiscard]] QLineEdit* chequeNumberInput() const { return m_chequeNumber; }
@@ -115,6 +119,8 @@ class GrnStep2Screen : public QWidget {
   static QCoro::Task<> addSupplier(QPointer<GrnStep2Screen> self);
   static QCoro::Task<> pickDate(QPointer<GrnStep2Screen> self);
   static QCoro::Task<> pickTime(QPointer<GrnStep2Screen> self);
+  static QCoro::Task<> pickBillDate(QPointer<GrnStep2Screen> self);
+  void showBillDate();
   static QCoro::Task<> pickChequeDate(QPointer<GrnStep2Screen> self);
   static QCoro::Task<> pickDueDate(QPointer<GrnStep2Screen> self);
   void showReceipt();
@@ -143,6 +149,9 @@ class GrnStep2Screen : public QWidget {
   QPushButton* m_clear = nullptr;
   QComboBox* m_locationBox = nullptr;
   QLineEdit* m_invoice = nullptr;
+  QLineEdit* m_billDate = nullptr;
+  QPushButton* m_billDateClear = nullptr;
+  QWidget* m_noLocation = nullptr;
   QLabel* m_receipt = nullptr;
   QLineEdit* m_search = nullptr;
   QLabel* m_productLine = nullptr;

@@ -11,12 +11,14 @@
 #include "shared/widgets/grn_product_chips.h"
 
 #include <QAbstractListModel>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -165,7 +167,10 @@ void GrnProductSearchDropdown::close() {
   m_create = nullptr;
   m_emptyBox = nullptr;
   list->hide();
-  list->deleteLater();
+  // Gone on the next turn of the loop (a click on the list may be closing it):
+  // a hidden list left waiting would show again with its anchor.
+  const QPointer<AnchoredFloatingList> gone(list);
+  QTimer::singleShot(0, qApp, [gone] { delete gone.data(); });
 }
 
 void GrnProductSearchDropdown::refresh() {
