@@ -127,8 +127,9 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   m_details = GrnWizard::detailsOf(
       draft, multiBranch, TimeSyncService::instance().now().toOffsetFromUtc(TimeSyncService::kSriLankaOffsetSeconds));
 
-  auto* outer = new QVBoxLayout(this);
+  auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -141,11 +142,28 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   // The page's own background shows through, in either theme.
   scroll->viewport()->setAutoFillBackground(false);
   body->setAutoFillBackground(false);
-  outer->addWidget(scroll);
+  outer->addWidget(scroll, 3);
+  // The right column of the wide form: the invoice and dates, the bill
+  // discount, the payment terms, the notes and "Preview GRN".
+  m_rightScroll = new QScrollArea(this);
+  m_rightScroll->setWidgetResizable(true);
+  m_rightScroll->setFrameShape(QFrame::NoFrame);
+  m_rightScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* rightBody = new QWidget(m_rightScroll);
+  m_rightColumn = new QVBoxLayout(rightBody);
+  m_rightColumn->setContentsMargins(0, 8, 16, 16);
+  m_rightColumn->setSpacing(12);
+  m_rightScroll->setWidget(rightBody);
+  m_rightScroll->viewport()->setAutoFillBackground(false);
+  rightBody->setAutoFillBackground(false);
+  m_rightScroll->hide();
+  outer->addWidget(m_rightScroll, 2);
+  m_leftColumn = col;
 
   // Supplier and receiving location.
   QVBoxLayout* c = nullptr;
-  col->addWidget(grnStep2Card(dark, body, &c));
+  QWidget* supplierCard = grnStep2Card(dark, body, &c);
+  col->addWidget(supplierCard);
   c->addWidget(grnStep2Title(body, QStringLiteral("Select Supplier")));
   PickerSource<VendorModel> suppliers = RecordPickers::suppliers(container.readShared(vendorRepositoryProvider));
   suppliers.addNewText = [](const QString&) { return QStringLiteral("Add New Supplier"); };
@@ -198,6 +216,8 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
     buildLocations();
     runDetached(container.read(locationsProvider).loadLocations(), "GrnStep2Screen.locations");
   }
+  QWidget* datesCard = grnStep2Card(dark, body, &c);
+  col->addWidget(datesCard);
   auto* invoiceRow = new QHBoxLayout;
   m_invoice = grnStep2Input(dark, body, QStringLiteral("Supplier Invoice # (Optional)"),
                             QStringLiteral("Supplier Invoice # (Optional)"));
@@ -247,7 +267,8 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   showReceipt();
 
   // The add-line card.
-  col->addWidget(grnStep2Card(dark, body, &c));
+  QWidget* addCard = grnStep2Card(dark, body, &c);
+  col->addWidget(addCard);
   c->addWidget(grnStep2Title(body, QStringLiteral("Add Product to GRN")));
   m_search = grnStep2Input(dark, body, QStringLiteral("Search product"),
                            QStringLiteral("Search product by name, SKU, barcode..."));
@@ -476,7 +497,8 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   col->addWidget(m_lines);
 
   // Bill discount.
-  col->addWidget(grnStep2Card(dark, body, &c));
+  QWidget* billCard = grnStep2Card(dark, body, &c);
+  col->addWidget(billCard);
   c->addWidget(grnStep2Title(body, QStringLiteral("SUPPLIER BILL DISCOUNT (Optional)")));
   m_billDiscount = grnStep2Input(dark, body, QStringLiteral("Discount Amount"), QStringLiteral("e.g. 1116.76"));
   m_billDiscount->setText(m_details.billDiscountText);
@@ -491,7 +513,8 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   c->addWidget(m_billSummary);
 
   // Payment terms.
-  col->addWidget(grnStep2Card(dark, body, &c));
+  QWidget* payCard = grnStep2Card(dark, body, &c);
+  col->addWidget(payCard);
   c->addWidget(grnStep2Title(body, QStringLiteral("PAYMENT TERMS & ACCOUNTS PAYABLE")));
   QWidget* modes = SegmentedControl::track(dark, body);
   m_modes = new QButtonGroup(this);
@@ -607,7 +630,8 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   pay->addWidget(m_chequeBlock);
   c->addWidget(m_paymentBlock);
 
-  col->addWidget(grnStep2Title(body, QStringLiteral("Notes")));
+  QLabel* notesTitle = grnStep2Title(body, QStringLiteral("Notes"));
+  col->addWidget(notesTitle);
   m_notes =
       grnStep2Input(dark, body, QStringLiteral("Notes"), QStringLiteral("e.g. Partial delivery, batch reference..."));
   m_notes->setText(m_details.notes);
@@ -622,11 +646,42 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   m_preview = new AppButton(previewLook, body);
   col->addWidget(m_preview);
   col->addStretch(1);
+  m_parts = {
+      {supplierCard, false}, {datesCard, true}, {addCard, false},   {m_linesTitle, false},          {m_lines, false},
+      {billCard, true},      {payCard, true},   {notesTitle, true}, {grnStep2Field(m_notes), true}, {m_preview, true}};
   setVendor(m_vendor);
   refresh();
 }
 
 GrnStep2Screen::~GrnStep2Screen() = default;
+
+void GrnStep2Screen::placeColumns(bool wide) {
+  if (wide == m_wide) return;
+  m_wide = wide;
+  const auto emptied = [](QVBoxLayout* l) {
+    while (QLayoutItem* item = l->takeAt(0)) delete item;
+  };
+  emptied(m_leftColumn);
+  emptied(m_rightColumn);
+  for (const auto& [part, right] : m_parts) (wide && right ? m_rightColumn : m_leftColumn)->addWidget(part);
+  // The parts keep their parent widget's look; the right column's body takes those that move.
+  for (const auto& [part, right] : m_parts) {
+    QWidget* owner = wide && right ? m_rightScroll->widget() : m_leftColumn->parentWidget();
+    if (part->parentWidget() != owner) {
+      part->setParent(owner);
+      part->show();
+    }
+  }
+  m_leftColumn->addStretch(1);
+  m_rightColumn->addStretch(1);
+  m_rightScroll->setVisible(wide);
+  m_lines->refit();
+}
+
+void GrnStep2Screen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeColumns(window()->width() >= 960);
+}
 
 const std::optional<ProductModel>& GrnStep2Screen::selectedProduct() const { return m_selected->product; }
 
@@ -977,10 +1032,15 @@ bool GrnStep2Screen::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == m_search) {
     switch (event->type()) {
+      case QEvent::MouseButtonPress:
+        m_dropdown->open();
+        break;
       case QEvent::FocusIn:
         if (m_search->text().trimmed().isEmpty() && m_container.read(productProvider).state().products.isEmpty())
           fetchProducts(QString());
-        m_dropdown->open();
+        // The focus handed back after "Add to GRN" leaves the list closed
+        // until the user types or clicks.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::OtherFocusReason) m_dropdown->open();
         break;
       case QEvent::FocusOut:
         QTimer::singleShot(250, this, [this] {
@@ -990,6 +1050,7 @@ bool GrnStep2Screen::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Down || key == Qt::Key_Up) {
+          if (!m_dropdown->isOpen()) m_dropdown->refresh();
           m_dropdown->open();
           m_dropdown->moveCurrent(key == Qt::Key_Down ? 1 : -1);
           return true;

@@ -25,6 +25,8 @@ class GrnBankAccountField;
 class GrnItemCard;
 class GrnProductSearchDropdown;
 class QTimer;
+class QScrollArea;
+class QVBoxLayout;
 class GrnItemListModel;
 class OnScreenEditorList;
 struct GrnItemModel;
@@ -89,6 +91,7 @@ class GrnStep2Screen : public QWidget {
   // The card of a line while it is on screen.
   [[nodiscard]] GrnItemCard* lineCard(int row) const;
   [[nodiscard]] QPushButton* previewButton() const { return m_preview; }
+  [[nodiscard]] bool isWide() const { return m_wide; }
   [[nodiscard]] const std::optional<ProductModel>& selectedProduct() const;
 
   // Selects a catalogue product for the add card (a pick, a match, a scan).
@@ -102,6 +105,7 @@ class GrnStep2Screen : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void buildLocations();
@@ -121,6 +125,8 @@ class GrnStep2Screen : public QWidget {
   static QCoro::Task<> pickTime(QPointer<GrnStep2Screen> self);
   static QCoro::Task<> pickBillDate(QPointer<GrnStep2Screen> self);
   void showBillDate();
+  // Wide: two columns, 3 to 2, each scrolling on its own.
+  void placeColumns(bool wide);
   static QCoro::Task<> pickChequeDate(QPointer<GrnStep2Screen> self);
   static QCoro::Task<> pickDueDate(QPointer<GrnStep2Screen> self);
   void showReceipt();
@@ -195,4 +201,9 @@ class GrnStep2Screen : public QWidget {
   QComboBox* m_chequeStatus = nullptr;
   QLineEdit* m_notes = nullptr;
   QPushButton* m_preview = nullptr;
+  QScrollArea* m_rightScroll = nullptr;
+  QVBoxLayout* m_leftColumn = nullptr;
+  QVBoxLayout* m_rightColumn = nullptr;
+  QList<std::pair<QWidget*, bool>> m_parts;  // in order; true: the right column when wide
+  bool m_wide = false;
 };
