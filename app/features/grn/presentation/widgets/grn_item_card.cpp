@@ -128,10 +128,12 @@ struct CardGeometry {
     g.cost = QRect(x1, y, col, 36);
     g.disc = QRect(x2, y, col, 36);
     y += 46;
-    const QList<GrnCardRules::SummaryRow> rows =
-        GrnCardRules::summaryRows(l, QString(), QString(), l.discountType, c.billDiscount, c.linesTotal, c.symbol);
-    int box = 16;
-    for (const GrnCardRules::SummaryRow& r : rows) box += r.role == GrnCardRules::SummaryRow::divider ? 9 : 20;
+    // The summary's rows as summaryRows gives them, counted from the figures.
+    const GrnLineMath::CardFigures f =
+        GrnLineMath::cardFigures(l, QString(), QString(), l.discountType, c.billDiscount, c.linesTotal);
+    int box = 16 + 20;
+    if (f.lineDiscount > 0 || f.billShare > 0)
+      box += 20 + (f.lineDiscount > 0 ? 20 : 0) + (f.billShare > 0 ? 20 : 0) + 9;
     g.summary = QRect(left, y, inner, box);
     y += box + 10;
     if (cardSerialized(l)) {
@@ -312,6 +314,7 @@ class GrnCardHit : public QAbstractButton {
 void GrnItemListModel::setLines(const QList<GrnItemModel>& lines, const QList<bool>& serialErrors,
                                 const GrnItemCardContext& context) {
   m_context = context;
+  m_heights.clear();
   if (lines.size() != m_lines.size()) {
     beginResetModel();
     m_lines = lines;
@@ -322,6 +325,17 @@ void GrnItemListModel::setLines(const QList<GrnItemModel>& lines, const QList<bo
   m_lines = lines;
   m_errors = serialErrors;
   if (!m_lines.isEmpty()) emit dataChanged(index(0), index(int(m_lines.size()) - 1));
+}
+
+int GrnItemListModel::heightOf(int row, int width) const {
+  // Worked out once per line and width: a long note is laid out often.
+  if (width != m_heightWidth || m_heights.size() != m_lines.size()) {
+    m_heightWidth = width;
+    m_heights = QList<int>(m_lines.size(), -1);
+  }
+  int& h = m_heights[row];
+  if (h < 0) h = CardGeometry::of(m_lines.at(row), m_context, width).height;
+  return h;
 }
 
 int GrnItemListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_lines.size()); }
@@ -349,7 +363,7 @@ GrnItemDelegate::GrnItemDelegate(bool isDark, GrnItemHandlers handlers, QObject*
 QSize GrnItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const auto* model = static_cast<const GrnItemListModel*>(index.model());
   const int width = option.rect.width() > 0 ? option.rect.width() : 600;
-  return {width, CardGeometry::of(model->lineAt(index.row()), model->context(), width).height};
+  return {width, model->heightOf(index.row(), width)};
 }
 
 void GrnItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {

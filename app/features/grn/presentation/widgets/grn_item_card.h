@@ -45,6 +45,8 @@ class GrnItemListModel : public QAbstractListModel {
   [[nodiscard]] const GrnItemModel& lineAt(int row) const { return m_lines.at(row); }
   [[nodiscard]] bool serialErrorAt(int row) const { return row < m_errors.size() && m_errors.at(row); }
   [[nodiscard]] const GrnItemCardContext& context() const { return m_context; }
+  // A card's height in the width.
+  [[nodiscard]] int heightOf(int row, int width) const;
 
   [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
@@ -53,6 +55,8 @@ class GrnItemListModel : public QAbstractListModel {
   QList<GrnItemModel> m_lines;
   QList<bool> m_errors;
   GrnItemCardContext m_context;
+  mutable QList<int> m_heights;  // -1: not worked out yet
+  mutable int m_heightWidth = -1;
 };
 
 // What a card reports, by row.
