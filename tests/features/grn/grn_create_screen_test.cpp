@@ -228,6 +228,7 @@ TEST_F(GrnCreateScreenTest, ANewNoteFromTheListToTheWarehouseStock) {
   EXPECT_TRUE(review->totals()->text().contains(QStringLiteral("Net Payable:")));
   EXPECT_TRUE(review->summary()->text().contains(QStringLiteral("12 items")));
   EXPECT_TRUE(review->isTwoColumns());
+  EXPECT_EQ(review->summary()->text().count(QStringLiteral("Warehouse")), 2);  // the name and its type chip
   // Every line carries the bill's tag; the tea its own discount's.
   EXPECT_EQ(review->products()->text().count(QStringLiteral("Bill Disc Applied")), 2);
   EXPECT_TRUE(review->products()->text().contains(QStringLiteral("Item Disc: -10.0%")));

@@ -9,6 +9,7 @@
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/card.h"
+#include "session/widgets/location_type_badge.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -159,7 +160,16 @@ void GrnStep3Screen::show(const GrnDraft& draft, const std::optional<VendorModel
   s += grnStep3Row(QStringLiteral("TOTAL ITEMS"), GrnNumbers::quantityText(t.quantity) + QStringLiteral(" items"));
   s += grnStep3Row(QStringLiteral("TOTAL COST"),
                    grnStep3Amount(symbol, t.totalCost) + (draft.billDiscount > 0 ? QStringLiteral(" ✓") : QString()));
-  if (location) s += grnStep3Row(QStringLiteral("RECEIVING DESTINATION"), location->name);
+  if (location) {
+    // The name and the location type's chip, in the chip's own colours.
+    const LocationTypeBadge::Look chip = LocationTypeBadge::lookOf(location->type, m_dark);
+    s += QStringLiteral(
+             "<tr><td>RECEIVING DESTINATION</td><td align=\"right\"><b>%1</b> <span "
+             "style=\"background-color:%2; color:%3; font-size:small; font-weight:600\">&nbsp;%4&nbsp;</span>"
+             "</td></tr>")
+             .arg(location->name.toHtmlEscaped(), chip.background.name(QColor::HexArgb), chip.foreground.name(),
+                  chip.label.toHtmlEscaped());
+  }
   s += QStringLiteral("</table>");
   m_summary->setText(s);
   m_notes->setText(QStringLiteral("<h4>Notes</h4><p>%1</p>").arg(draft.notes.toHtmlEscaped()));
