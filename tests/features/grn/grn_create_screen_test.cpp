@@ -18,6 +18,7 @@
 #include "core/widgets/app_calendar_dialog.h"
 #include "core/widgets/app_pill_button.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/find_widget.h"
 #include "core/widgets/mobile_scanner_sheet.h"
 #include "core/widgets/on_screen_editor_list.h"
 #include "core/widgets/search_picker.h"
@@ -564,7 +565,7 @@ TEST_F(GrnCreateScreenTest, TheLineCardsEditTheirLines) {
   QTest::mouseClick(card->scanButton(), Qt::LeftButton);
   const auto scanner = [&]() -> MobileScannerSheet* {
     QWidget* top = testui::overlayTop(d);
-    return top ? top->findChild<MobileScannerSheet*>() : nullptr;
+    return top ? WidgetLookup::find<MobileScannerSheet>(top) : nullptr;
   };
   ASSERT_TRUE(testui::waitUntil([&] { return scanner() != nullptr; }));
   MobileScannerSheet* sheet = scanner();

@@ -11,6 +11,7 @@
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_switch.h"
+#include "core/widgets/find_widget.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/mobile_scanner_sheet.h"
 #include "core/widgets/on_screen_editor_list.h"
@@ -607,13 +608,14 @@ QCoro::Task<> GrnItemCard::scan(QPointer<GrnItemCard> self) {
         // The sheet on top holds the scanner that reported the code.
         if (OverlayHost* host = OverlayHost::of(viewport))
           if (QWidget* top = host->topContent())
-            if (auto* scanner = top->findChild<MobileScannerSheet*>()) OverlayHost::dismiss(scanner);
+            if (auto* scanner = WidgetLookup::find<MobileScannerSheet>(top)) OverlayHost::dismiss(scanner);
       },
       true);
   co_await std::move(sheet);
 }
 
-GrnQuantityDialog::GrnQuantityDialog(const GrnItemModel& line, bool isDark) : m_line(line), m_dark(isDark) {
+GrnQuantityDialog::GrnQuantityDialog(const GrnItemModel& line, bool isDark)
+    : SurfacePanel(PanelParts::surface(isDark), Radius::large, false), m_line(line), m_dark(isDark) {
   setObjectName(QStringLiteral("grnQuantityDialog"));
   setFixedWidth(360);
   const ColorTokens& t = Tokens::of(isDark);
@@ -654,14 +656,6 @@ GrnQuantityDialog::GrnQuantityDialog(const GrnItemModel& line, bool isDark) : m_
   m_field->selectAll();
 }
 
-void GrnQuantityDialog::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(PanelParts::surface(m_dark));
-  p.drawRoundedRect(QRectF(rect()), Radius::large, Radius::large);
-}
-
 QCoro::Task<std::optional<double>> GrnQuantityDialog::ask(QWidget* context, GrnItemModel line) {
   OverlayOptions options;
   options.title = QStringLiteral("Enter Quantity");
@@ -672,7 +666,9 @@ QCoro::Task<std::optional<double>> GrnQuantityDialog::ask(QWidget* context, GrnI
 
 GrnPricingDialog::GrnPricingDialog(const GrnItemModel& line, const QString& symbol, const QString& currencyCode,
                                    bool isDark)
-    : m_dark(isDark), m_values(GrnCardRules::pricingOf(line)) {
+    : SurfacePanel(PanelParts::surface(isDark), Radius::large, false),
+      m_dark(isDark),
+      m_values(GrnCardRules::pricingOf(line)) {
   setObjectName(QStringLiteral("grnPricingDialog"));
   setFixedWidth(480);
   const ColorTokens& t = Tokens::of(isDark);
@@ -756,14 +752,6 @@ GrnPricingDialog::GrnPricingDialog(const GrnItemModel& line, const QString& symb
     OverlayHost::pop(this, out);
   });
   m_price->setFocus();
-}
-
-void GrnPricingDialog::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(PanelParts::surface(m_dark));
-  p.drawRoundedRect(QRectF(rect()), Radius::large, Radius::large);
 }
 
 QCoro::Task<std::optional<GrnCardRules::Pricing>> GrnPricingDialog::ask(QWidget* context, GrnItemModel line,

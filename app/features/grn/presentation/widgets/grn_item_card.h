@@ -11,6 +11,8 @@
 #include "features/grn/data/models/grn_item_model.h"
 #include "features/grn/domain/wizard/grn_item_card_rules.h"
 
+#include "core/widgets/panel_parts.h"
+
 #include <QAbstractButton>
 #include <QAbstractListModel>
 #include <QCoroTask>
@@ -156,15 +158,12 @@ class GrnItemCard : public QWidget {
 };
 
 // "Enter Quantity": OK answers the value the card's rule takes.
-class GrnQuantityDialog : public QWidget {
+class GrnQuantityDialog : public SurfacePanel {
  public:
   GrnQuantityDialog(const GrnItemModel& line, bool isDark);
   static QCoro::Task<std::optional<double>> ask(QWidget* context, GrnItemModel line);
   [[nodiscard]] QLineEdit* field() const { return m_field; }
   [[nodiscard]] QPushButton* okButton() const { return m_ok; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
 
  private:
   GrnItemModel m_line;
@@ -176,7 +175,7 @@ class GrnQuantityDialog : public QWidget {
 // "Edit Pricing & Discounts": the selling price, apply to all batches and the
 // cash and card discounts; "Save Pricing" answers them once the discounts pass
 // their check.
-class GrnPricingDialog : public QWidget {
+class GrnPricingDialog : public SurfacePanel {
  public:
   GrnPricingDialog(const GrnItemModel& line, const QString& symbol, const QString& currencyCode, bool isDark);
   static QCoro::Task<std::optional<GrnCardRules::Pricing>> ask(QWidget* context, GrnItemModel line, QString symbol,
@@ -185,9 +184,6 @@ class GrnPricingDialog : public QWidget {
   [[nodiscard]] QAbstractButton* allBatchesSwitch() const { return m_all; }
   [[nodiscard]] DiscountSection* discounts() const { return m_discounts; }
   [[nodiscard]] QPushButton* saveButton() const { return m_save; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
 
  private:
   bool m_dark;
