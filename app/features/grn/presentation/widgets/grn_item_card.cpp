@@ -96,7 +96,9 @@ struct CardGeometry {
   QList<QRect> chips;
   int height = 0;
 
-  static CardGeometry of(const GrnItemModel& l, const GrnItemCardContext& c, int width) {
+  // `heightOnly`: the rows' heights are all that is wanted (a card off
+  // screen); tags that surely fit on one line are not measured.
+  static CardGeometry of(const GrnItemModel& l, const GrnItemCardContext& c, int width, bool heightOnly = false) {
     CardGeometry g;
     const int inner = std::max(260, width - kCardPad * 2);
     const int left = kCardPad;
@@ -105,8 +107,12 @@ struct CardGeometry {
     g.name = QRect(left, y, inner - 34, 22);
     y += 28;
     int x = left;
-    for (const CardTag& t : cardTags(l, c.symbol)) {
-      const int w = cardTagWidth(t);
+    const QList<CardTag> tags = cardTags(l, c.symbol);
+    int bound = 0;  // 12 px a character is wider than any glyph of the tags' font
+    for (const CardTag& t : tags) bound += int(t.text.size()) * 12 + 34;
+    const bool oneLine = heightOnly && bound <= inner;
+    for (const CardTag& t : tags) {
+      const int w = oneLine ? 0 : cardTagWidth(t);
       if (x > left && x + w > left + inner) {
         x = left;
         y += kTagHeight + 4;
@@ -335,7 +341,7 @@ int GrnItemListModel::heightOf(int row, int width) const {
     m_heights = QList<int>(m_lines.size(), -1);
   }
   int& h = m_heights[row];
-  if (h < 0) h = CardGeometry::of(m_lines.at(row), m_context, width).height;
+  if (h < 0) h = CardGeometry::of(m_lines.at(row), m_context, width, true).height;
   return h;
 }
 
