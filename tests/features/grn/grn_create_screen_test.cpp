@@ -515,7 +515,8 @@ TEST_F(GrnCreateScreenTest, TheLineCardsEditTheirLines) {
   // "Enter Quantity": a fraction of a serialised product is refused, the
   // dialog stays; 2 is taken (fewer than the serial entries is allowed).
   GrnItemCard* card = cardOf(QStringLiteral("Smartphone X10"));
-  QTest::mouseClick(card->quantityButton(), Qt::LeftButton);
+  card->quantityButton()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(card->quantityButton(), Qt::Key_Return);
   ASSERT_TRUE(testui::waitUntil([&] { return testui::overlayAs<GrnQuantityDialog>(d) != nullptr; }));
   GrnQuantityDialog* qty = testui::overlayAs<GrnQuantityDialog>(d);
   EXPECT_EQ(qty->field()->text(), QStringLiteral("3"));

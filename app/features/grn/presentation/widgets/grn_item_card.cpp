@@ -306,6 +306,14 @@ class GrnCardHit : public QAbstractButton {
   }
 
  protected:
+  // Enter presses it as Space does.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      click();
+      return;
+    }
+    QAbstractButton::keyPressEvent(event);
+  }
   void paintEvent(QPaintEvent*) override {
     if (!hasFocus()) return;
     QPainter p(this);
