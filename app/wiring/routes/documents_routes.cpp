@@ -4,6 +4,7 @@
 #include "features/appointments/presentation/screens/appointment_detail_screen.h"
 #include "features/appointments/presentation/screens/appointments_screen.h"
 #include "features/bookings/presentation/screens/booking_create_screen.h"
+#include "features/bookings/presentation/screens/booking_detail_screen.h"
 #include "features/bookings/presentation/screens/bookings_list_screen.h"
 #include "features/bookings/presentation/screens/room_create_edit_screen.h"
 #include "features/bookings/presentation/screens/rooms_list_screen.h"
@@ -230,6 +231,14 @@ QWidget* bookingEditPage(const PageContext& c) {
   return new BookingCreateScreen(c.container, c.router, std::move(start));
 }
 
+// One booking: the record handed over shows at once and is read again.
+QWidget* bookingDetailPage(const PageContext& c) {
+  std::optional<BookingModel> booking;
+  if (const auto* given = c.state.extraAs<BookingModel>()) booking = *given;
+  return new BookingDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
+                                 std::move(booking));
+}
+
 // The bookings with the query's status and customer, each absent when the
 // address has none.
 QWidget* bookingsPage(const PageContext& c) {
@@ -375,6 +384,7 @@ RouteList getDocumentsBranchRoutes() {
       {"/bookings", &bookingsPage},
       {"/bookings/create", &bookingCreatePage},
       {"/bookings/:id/edit", &bookingEditPage},
+      {"/bookings/detail/:id", &bookingDetailPage},
   };
   for (const DocumentsRow& row : kRows) {
     const QLatin1String path(row.path);

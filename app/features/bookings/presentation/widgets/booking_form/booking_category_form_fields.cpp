@@ -131,7 +131,10 @@ void BookingCategoryFormFields::show(const std::optional<QString>& resourceName,
 
   auto* col = static_cast<QVBoxLayout*>(m_rows->layout());
   while (QLayoutItem* item = col->takeAt(0)) {
-    if (QWidget* w = item->widget()) w->deleteLater();
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->deleteLater();
+    }
     delete item;
   }
   m_removes.clear();
