@@ -1,7 +1,6 @@
 #include "features/appointments/presentation/screens/appointment_create_screen.h"
 
 #include "features/appointments/presentation/providers/appointment_provider.h"
-#include "features/customers/domain/customer_repository.h"
 #include "features/customers/presentation/providers/customer_provider.h"
 
 #include "core/errors/error_text.h"
@@ -404,20 +403,10 @@ QCoro::Task<> AppointmentCreateScreen::loadCustomers(QPointer<AppointmentCreateS
 
 QCoro::Task<> AppointmentCreateScreen::findStoredCustomer(QPointer<AppointmentCreateScreen> self, QString id) {
   if (!self || self->m_findingCustomer) co_return;
-  if (auto held = appointmentFormFind(self->m_container.read(customerProvider).state(), id)) {
-    self->m_input.customer = held;
-    self->renderCustomer();
-    co_return;
-  }
   self->m_findingCustomer = true;
-  const std::shared_ptr<CustomerRepository> repository = self->m_container.readShared(customerRepositoryProvider);
-  std::optional<CustomerModel> found;
-  try {
-    QCoro::Task<CustomerModel> request = repository->getCustomer(id);
-    found = co_await std::move(request);
-  } catch (const std::exception&) {
-    found.reset();
-  }
+  const std::shared_ptr<CustomerNotifier> customers = self->m_container.readShared(customerProvider);
+  QCoro::Task<std::optional<CustomerModel>> lookup = customers->findOrRead(id);
+  const std::optional<CustomerModel> found = co_await std::move(lookup);
   if (!self) co_return;
   self->m_findingCustomer = false;
   // Cleared or changed meanwhile: the user's choice stands.

@@ -9,7 +9,6 @@
 #include "features/bookings/presentation/widgets/booking_form/booking_notes_card.h"
 #include "features/bookings/presentation/widgets/select_room_bottom_sheet.h"
 #include "features/business/presentation/providers/business_provider.h"
-#include "features/customers/domain/customer_repository.h"
 #include "features/customers/presentation/providers/customer_provider.h"
 #include "features/products/data/models/product_model.h"
 
@@ -303,7 +302,6 @@ void BookingCreateScreen::showValues() {
   m_dateCard->show(m_input.startDate, m_input.startTime, m_input.endDate, m_input.endTime);
   m_resourceCard->show(m_input.resourceName, m_input.selectedRooms, currencyCode(), m_input.adults, m_input.children);
   chainFocus();
-  if (m_detailsCard->titleField()->value() != m_input.title) m_detailsCard->titleField()->setValue(m_input.title);
   renderCustomer();
 }
 
@@ -372,7 +370,15 @@ void BookingCreateScreen::chooseCategory(const QString& key) {
 void BookingCreateScreen::chooseRooms(const QList<RoomModel>& rooms) {
   keepTexts();
   m_input.chooseRooms(rooms);
+  showTitle();
   showValues();
+}
+
+// The title as the resource rules left it (the field holds what was typed).
+void BookingCreateScreen::showTitle() {
+  if (m_detailsCard && m_detailsCard->titleField()->value() != m_input.title) {
+    m_detailsCard->titleField()->setValue(m_input.title);
+  }
 }
 
 QCoro::Task<> BookingCreateScreen::loadById(QPointer<BookingCreateScreen> self, QString id) {
@@ -433,6 +439,7 @@ QCoro::Task<> BookingCreateScreen::bindStartRoom(QPointer<BookingCreateScreen> s
     if (self->m_input.resourceId != roomId) co_return;
     self->keepTexts();
     self->m_input.bindRoom(room);
+    self->showTitle();
     self->showValues();
     co_return;
   }
@@ -440,20 +447,10 @@ QCoro::Task<> BookingCreateScreen::bindStartRoom(QPointer<BookingCreateScreen> s
 
 QCoro::Task<> BookingCreateScreen::findStoredCustomer(QPointer<BookingCreateScreen> self, QString id) {
   if (!self || self->m_findingCustomer) co_return;
-  if (auto held = bookingFormFind(self->m_container.read(customerProvider).state(), id)) {
-    self->m_input.customer = held;
-    self->renderCustomer();
-    co_return;
-  }
   self->m_findingCustomer = true;
-  const std::shared_ptr<CustomerRepository> repository = self->m_container.readShared(customerRepositoryProvider);
-  std::optional<CustomerModel> found;
-  try {
-    QCoro::Task<CustomerModel> request = repository->getCustomer(id);
-    found = co_await std::move(request);
-  } catch (const std::exception&) {
-    found.reset();
-  }
+  const std::shared_ptr<CustomerNotifier> customers = self->m_container.readShared(customerProvider);
+  QCoro::Task<std::optional<CustomerModel>> lookup = customers->findOrRead(id);
+  const std::optional<CustomerModel> found = co_await std::move(lookup);
   if (!self) co_return;
   self->m_findingCustomer = false;
   if (self->m_input.customerId != id || self->m_input.customer) co_return;
@@ -572,6 +569,7 @@ QCoro::Task<> BookingCreateScreen::resourceTask(QPointer<BookingCreateScreen> se
   if (!self || !item) co_return;
   self->keepTexts();
   self->m_input.chooseItem(item->id, item->name);
+  self->showTitle();
   self->showValues();
 }
 

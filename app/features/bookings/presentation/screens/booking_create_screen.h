@@ -116,6 +116,7 @@ class BookingCreateScreen : public QWidget {
   void customersChanged(const CustomerState& state);
   void placeCards();
   void chainFocus();
+  void showTitle();
   void setBusy(bool submitting, bool checking);
   void setAvailable(bool available);
   [[nodiscard]] QString currencyCode() const;

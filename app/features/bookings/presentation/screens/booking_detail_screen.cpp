@@ -27,11 +27,11 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/question_dialog.h"
+#include "core/widgets/tap_row.h"
 #include "session/providers/feature_gates.h"
 #include "shared/widgets/share_calls.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTimer>
@@ -41,12 +41,10 @@ namespace {
 
 // One other booking of the group: a bed, its room (or title), its status and
 // its days; a tap opens it in this page's place.
-class BookingGroupRow : public QAbstractButton {
+class BookingGroupRow : public TapRow {
  public:
-  BookingGroupRow(const BookingModel& b, bool dark, QWidget* parent) : QAbstractButton(parent) {
-    setObjectName(QStringLiteral("bookingGroupRow"));
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
+  BookingGroupRow(const BookingModel& b, bool dark, QWidget* parent)
+      : TapRow(QStringLiteral("bookingGroupRow"), parent) {
     const QString name = b.resourceName && !b.resourceName->isEmpty() ? *b.resourceName : b.title;
     const QString line = QStringLiteral("Status: ") + b.status.wire().toUpper() + QStringLiteral(" | Stay: ") +
                          bookings::sriLankaText(b.startDateTime, QStringLiteral("MMM d")) + QStringLiteral(" - ") +
@@ -63,18 +61,7 @@ class BookingGroupRow : public QAbstractButton {
     texts->addWidget(PanelParts::label(line, AppTextStyles::bodySmall(dark, true), this));
     row->addLayout(texts, 1);
     row->addWidget(new IconView(LineIcon::chevronRight, PanelParts::mutedText(dark), 16, this));
-    for (QWidget* w : findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-  [[nodiscard]] QSize sizeHint() const override { return {240, 56}; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {}
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-      click();
-      return;
-    }
-    QAbstractButton::keyPressEvent(event);
+    finishRow();
   }
 };
 

@@ -14,10 +14,10 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
+#include "core/widgets/tap_row.h"
 #include "session/providers/feature_gates.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QVariantMap>
@@ -27,12 +27,10 @@ namespace {
 bool bookingBillingHotel(const BookingModel& b) { return b.bookingCategory == QLatin1String("hotel_room"); }
 
 // One linked document: its icon, type and number; a tap opens it.
-class BookingBillingTile : public QAbstractButton {
+class BookingBillingTile : public TapRow {
  public:
-  BookingBillingTile(const BookingLinkedDocument& doc, bool dark, QWidget* parent) : QAbstractButton(parent) {
-    setObjectName(QStringLiteral("bookingLinkedDocument"));
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
+  BookingBillingTile(const BookingLinkedDocument& doc, bool dark, QWidget* parent)
+      : TapRow(QStringLiteral("bookingLinkedDocument"), parent) {
     setAccessibleName(doc.docType + QStringLiteral(" ") + doc.docNumber);
     setText(doc.docNumber);
     auto* row = new QHBoxLayout(this);
@@ -56,18 +54,7 @@ class BookingBillingTile : public QAbstractButton {
                                        AppTextStyles::bodyMedium(dark).withWeight(700), this));
     row->addLayout(texts, 1);
     row->addWidget(new IconView(LineIcon::chevronRight, PanelParts::mutedText(dark), 16, this));
-    for (QWidget* w : findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-  [[nodiscard]] QSize sizeHint() const override { return {200, 52}; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {}
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-      click();
-      return;
-    }
-    QAbstractButton::keyPressEvent(event);
+    finishRow();
   }
 };
 
