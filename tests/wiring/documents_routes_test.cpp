@@ -49,10 +49,10 @@ const Row kRows[] = {
     {"/appointments/create", "/appointments/create", nullptr},  // the appointment form
     {"/appointments/a1", "/appointments/:id", nullptr},         // the appointment's page
     {"/appointments/a1/edit", "/appointments/:id/edit", nullptr},
-    {"/bookings", "/bookings", nullptr},  // the bookings
-    {"/bookings/create?resourceId=room-1", "/bookings/create", "New Booking"},
-    {"/bookings/detail/b1", "/bookings/detail/:id", "Booking Details"},
-    {"/bookings/b1/edit", "/bookings/:id/edit", "Edit Booking"},
+    {"/bookings", "/bookings", nullptr},                                  // the bookings
+    {"/bookings/create?resourceId=room-1", "/bookings/create", nullptr},  // the booking form
+    {"/bookings/detail/b1", "/bookings/detail/:id", nullptr},             // the booking's page
+    {"/bookings/b1/edit", "/bookings/:id/edit", nullptr},
     {"/bookings/b1/checkin", "/bookings/:id/checkin", "Hotel Check-in"},
     {"/bookings/b1/checkout", "/bookings/:id/checkout", "Hotel Check-out"},
     {"/bookings/b1/shift-room", "/bookings/:id/shift-room", "Room Shift"},

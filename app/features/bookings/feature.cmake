@@ -18,9 +18,12 @@ kavori_add_library(kavori_feature_bookings_records
     ${_bookings}/data/repositories/booking_repository_impl.h
     ${_bookings}/data/repositories/booking_repository_impl.cpp
     ${_bookings}/presentation/providers/booking_provider.h ${_bookings}/presentation/providers/booking_provider.cpp
+    ${_bookings}/presentation/utils/booking_form_input.h ${_bookings}/presentation/utils/booking_form_input.cpp
   LIBS kavori_core kavori_shared kavori_feature_customers_records)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_bookings_records)
 
+set(_bform "${_bookings}/presentation/widgets/booking_form")
+set(_bdetail "${_bookings}/presentation/widgets/booking_detail_screen")
 kavori_add_library(kavori_feature_bookings GUI
   SOURCES
     ${_bookings}/presentation/utils/booking_display_helpers.h ${_bookings}/presentation/utils/booking_display_helpers.cpp
@@ -40,6 +43,20 @@ kavori_add_library(kavori_feature_bookings GUI
     ${_bookings}/presentation/screens/bookings_list_screen.h ${_bookings}/presentation/screens/bookings_list_screen.cpp
     ${_bookings}/presentation/screens/booking_settings_screen.h ${_bookings}/presentation/screens/booking_settings_screen.cpp
     ${_bookings}/presentation/providers/booking_ledger_kind.h ${_bookings}/presentation/providers/booking_ledger_kind.cpp
+    ${_bform}/booking_form_panel.h ${_bform}/booking_form_panel.cpp
+    ${_bform}/booking_category_selection_card.h ${_bform}/booking_category_selection_card.cpp
+    ${_bform}/booking_details_card.h ${_bform}/booking_details_card.cpp
+    ${_bform}/booking_date_time_card.h ${_bform}/booking_date_time_card.cpp
+    ${_bform}/booking_category_form_fields.h ${_bform}/booking_category_form_fields.cpp
+    ${_bform}/booking_notes_card.h ${_bform}/booking_notes_card.cpp
+    ${_bookings}/presentation/screens/booking_create_screen.h ${_bookings}/presentation/screens/booking_create_screen.cpp
+    ${_bdetail}/booking_header_card.h ${_bdetail}/booking_header_card.cpp
+    ${_bdetail}/booking_client_profile_card.h ${_bdetail}/booking_client_profile_card.cpp
+    ${_bdetail}/booking_metadata_card.h ${_bdetail}/booking_metadata_card.cpp
+    ${_bdetail}/booking_status_actions_card.h ${_bdetail}/booking_status_actions_card.cpp
+    ${_bdetail}/booking_history_section.h ${_bdetail}/booking_history_section.cpp
+    ${_bdetail}/booking_billing_card.h ${_bdetail}/booking_billing_card.cpp
+    ${_bookings}/presentation/screens/booking_detail_screen.h ${_bookings}/presentation/screens/booking_detail_screen.cpp
   LIBS kavori_core kavori_shared kavori_session kavori_feature_bookings_records kavori_feature_business
-       kavori_feature_customers)
+       kavori_feature_customers kavori_feature_products kavori_pickers kavori_feature_invoices_records)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_bookings)

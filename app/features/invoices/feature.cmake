@@ -41,5 +41,6 @@ kavori_add_library(kavori_feature_invoices GUI
   LIBS kavori_core kavori_session kavori_feature_invoices_records kavori_document_kit kavori_feature_customers
        kavori_feature_business
        kavori_feature_products kavori_feature_cash_drawer_records kavori_feature_cheques_records
-       kavori_shared kavori_pdf_documents kavori_feature_appointments_records)
+       kavori_shared kavori_pdf_documents kavori_feature_appointments_records
+       kavori_feature_bookings_records)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_invoices)

@@ -30,5 +30,6 @@ kavori_add_library(kavori_feature_quotations GUI
     ${_qt}/presentation/widgets/quotation_list_model.h ${_qt}/presentation/widgets/quotation_list_model.cpp
     ${_qt}/presentation/screens/quotations_screen.h ${_qt}/presentation/screens/quotations_screen.cpp
   LIBS kavori_core kavori_session kavori_feature_quotations_records kavori_feature_customers kavori_feature_business
-       kavori_feature_products kavori_document_kit kavori_feature_appointments_records)
+       kavori_feature_products kavori_document_kit kavori_feature_appointments_records
+       kavori_feature_bookings_records)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_quotations)

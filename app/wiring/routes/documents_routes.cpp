@@ -3,6 +3,8 @@
 #include "features/appointments/presentation/screens/appointment_create_screen.h"
 #include "features/appointments/presentation/screens/appointment_detail_screen.h"
 #include "features/appointments/presentation/screens/appointments_screen.h"
+#include "features/bookings/presentation/screens/booking_create_screen.h"
+#include "features/bookings/presentation/screens/booking_detail_screen.h"
 #include "features/bookings/presentation/screens/bookings_list_screen.h"
 #include "features/bookings/presentation/screens/room_create_edit_screen.h"
 #include "features/bookings/presentation/screens/rooms_list_screen.h"
@@ -233,6 +235,34 @@ QWidget* appointmentDetailPage(const PageContext& c) {
                                      std::move(appointment));
 }
 
+// A new booking: the customer, category, resource and start day from the
+// extra map, else the query.
+QWidget* bookingCreatePage(const PageContext& c) {
+  BookingCreateScreen::Start start;
+  start.customerId = extraOrQuery(c, "customerId");
+  start.bookingCategory = extraOrQuery(c, "bookingCategory");
+  start.resourceId = extraOrQuery(c, "resourceId");
+  start.startDateTime = extraOrQuery(c, "startDateTime");
+  return new BookingCreateScreen(c.container, c.router, std::move(start));
+}
+
+// A booking handed over is edited as it is; with the path's id alone the form
+// loads it first.
+QWidget* bookingEditPage(const PageContext& c) {
+  BookingCreateScreen::Start start;
+  start.id = c.state.pathParameter(QStringLiteral("id"));
+  if (const auto* given = c.state.extraAs<BookingModel>()) start.booking = *given;
+  return new BookingCreateScreen(c.container, c.router, std::move(start));
+}
+
+// One booking: the record handed over shows at once and is read again.
+QWidget* bookingDetailPage(const PageContext& c) {
+  std::optional<BookingModel> booking;
+  if (const auto* given = c.state.extraAs<BookingModel>()) booking = *given;
+  return new BookingDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
+                                 std::move(booking));
+}
+
 // The bookings with the query's status and customer, each absent when the
 // address has none.
 QWidget* bookingsPage(const PageContext& c) {
@@ -393,6 +423,9 @@ RouteList getDocumentsBranchRoutes() {
       {"/appointments/:id", &appointmentDetailPage},
       {"/appointments/:id/edit", &appointmentEditPage},
       {"/bookings", &bookingsPage},
+      {"/bookings/create", &bookingCreatePage},
+      {"/bookings/:id/edit", &bookingEditPage},
+      {"/bookings/detail/:id", &bookingDetailPage},
   };
   for (const DocumentsRow& row : kRows) {
     const QLatin1String path(row.path);

@@ -2,14 +2,16 @@
 // month and the next (Sri Lanka time), every status and category among them.
 // The hotel stays: BK-0001, Johan Lindqvist's (his only booking), confirmed in
 // Room 201 from today 14:00 to three days on at 11:00; BK-0002, Nimal Perera
-// checked in to Room 102 with an invoice owing 5,000; one checked out and one
+// checked in to Room 102 with an invoice owing 5,000 (its details hold a second
+// guest and the night's rate); one checked out and one
 // cancelled; and the group "GRP-0001" of Rooms 202 and 203. Today holds three
 // that overlap on "Data Transfer" (09:00–10:00, 09:30–10:30, 10:00–11:00) and
 // one from 23:30 for two hours; one has no customer and one is linked to
 // INV-0001. The paged list with its search (title, number, resource, customer),
 // status, category, customer, group, resource and date window (a time without
 // a zone is Sri Lanka time), one booking, create (from "BK-0041"; several rooms
-// make one booking a room under a new group code), update (the keys given),
+// make one booking a room under a new group code), update (only the keys given;
+// a linked invoice or quotation id comes back with its number),
 // status, delete (deactivation), the history, share links, the availability of
 // a room or item and the booking configuration; replies carry the customer as
 // the customer store's record. The dashboard's next ten scheduled or confirmed
@@ -215,6 +217,17 @@ void routesBookingsSeed(BookingData& d, DemoStore& store) {
              QJsonObject{{"_id", invoice.value("_id")}, {"invoiceNumber", invoice.value("invoiceNumber")}});
     d.bookings.replace(1, b);
   }
+  // The checked-in stay's second guest and the night's rate.
+  QJsonObject second = d.bookings.at(1).toObject();
+  second.insert("bookingDetails",
+                QJsonObject{{"adults", 2},
+                            {"children", 0},
+                            {"ratePerNight", 8500},
+                            {"additionalGuests", QJsonArray{QJsonObject{{"fullName", "Kamala Perera"},
+                                                                        {"idType", "national_id"},
+                                                                        {"idNumber", "199012345678"},
+                                                                        {"nationality", "Sri Lankan"}}}}});
+  d.bookings.replace(1, second);
 }
 
 QDateTime bookingsStart(const QJsonObject& b) { return demoParseTime(b.value("startDateTime").toString()); }
@@ -256,6 +269,20 @@ void installBookingRoutes(TestBackend& backend, DemoStore& store) {
     if (s->customerById && b.value("customerId").isString()) {
       const QJsonObject customer = s->customerById(b.value("customerId").toString());
       if (!customer.isEmpty()) b.insert("customerId", customer);
+    }
+    // A linked invoice or quotation kept by its id comes back with its number.
+    const std::pair<const char*, const char*> links[] = {{"linkedInvoiceId", "invoiceNumber"},
+                                                         {"linkedQuotationId", "quotationNumber"}};
+    for (const auto& [key, number] : links) {
+      if (!b.value(QLatin1String(key)).isString()) continue;
+      const QString id = b.value(QLatin1String(key)).toString();
+      const QJsonArray records = QLatin1String(key) == QLatin1String("linkedInvoiceId")
+                                     ? (s->invoices ? s->invoices() : QJsonArray())
+                                     : (s->quotations ? s->quotations() : QJsonArray());
+      for (const QJsonValue& r : records) {
+        if (r.toObject().value("_id").toString() != id) continue;
+        b.insert(QLatin1String(key), QJsonObject{{"_id", id}, {QLatin1String(number), r.toObject().value(number)}});
+      }
     }
     if (b.value("createdBy").toString() == QLatin1String(kBookingsOwner)) {
       b.insert("createdBy", QJsonObject{{"_id", kBookingsOwner}, {"fullName", "Demo Owner"}});

@@ -160,6 +160,13 @@ QString appointmentLinkKey(AppointmentLink link) {
   return {};
 }
 
+QCoro::Task<> linkAppointmentNow(ProviderContainer& container, QString appointmentId, AppointmentLink link,
+                                 QString recordId) {
+  if (appointmentId.isEmpty() || recordId.isEmpty()) co_return;
+  co_await appointmentLinkTask(container.readShared(appointmentProvider), appointmentId, appointmentLinkKey(link),
+                               recordId);
+}
+
 void linkAppointment(ProviderContainer& container, const QString& appointmentId, AppointmentLink link,
                      const QString& recordId) {
   if (appointmentId.isEmpty() || recordId.isEmpty()) return;

@@ -106,6 +106,9 @@ enum class AppointmentLink { invoice, quotation, repair };
 // record's save stands. Nothing is sent without both ids.
 void linkAppointment(ProviderContainer& container, const QString& appointmentId, AppointmentLink link,
                      const QString& recordId);
+// The same, awaited (it never throws): what must follow the link waits for it.
+QCoro::Task<> linkAppointmentNow(ProviderContainer& container, QString appointmentId, AppointmentLink link,
+                                 QString recordId);
 // One appointment's change log, kept until its key is invalidated (or the
 // user signs out).
 extern const FutureProviderFamily<QList<AppointmentHistoryModel>, QString> appointmentHistoryProvider;

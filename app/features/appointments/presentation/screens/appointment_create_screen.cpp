@@ -1,7 +1,6 @@
 #include "features/appointments/presentation/screens/appointment_create_screen.h"
 
 #include "features/appointments/presentation/providers/appointment_provider.h"
-#include "features/customers/domain/customer_repository.h"
 #include "features/customers/presentation/providers/customer_provider.h"
 
 #include "core/errors/error_text.h"
@@ -28,6 +27,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/time_picker_dialog.h"
+#include "core/widgets/touch_field.h"
 #include "shared/widgets/booking_customer_card.h"
 
 #include <QAbstractButton>
@@ -54,55 +54,6 @@ CustomTextField* appointmentFormInput(const QString& hint, int lines, bool dark,
   auto* field = new CustomTextField(std::move(o), parent);
   return field;
 }
-
-// A field that opens a picker (a click, Space or Return): the forms' filled
-// box with its icon and the value, cut with an ellipsis when too long. Its
-// text is the value; its accessible name says what the value is.
-class AppointmentTouchField : public QAbstractButton {
- public:
-  AppointmentTouchField(LineIcon icon, const QString& name, bool dark, QWidget* parent) : QAbstractButton(parent) {
-    setObjectName(QStringLiteral("appointmentTouchField"));
-    setAccessibleName(name);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_box = new FieldBox(dark, this);
-    m_box->setMinimumHeight(48);
-    m_box->watchFocusOf(this);
-    m_box->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layout->addWidget(m_box);
-    auto* row = new QHBoxLayout(m_box);
-    row->setContentsMargins(14, 0, 12, 0);
-    row->setSpacing(10);
-    row->addWidget(new IconView(icon, PanelParts::mutedText(dark), 18, m_box));
-    m_value = new ElidedLabel(QString(), m_box);
-    AppTextStyles::bodyMedium(dark).withColor(FieldBox::textColor(dark)).applyTo(m_value);
-    row->addWidget(m_value, 1);
-  }
-  void setValue(const QString& value) {
-    setText(value);
-    m_value->setText(value);
-    setAccessibleDescription(value);
-  }
-  [[nodiscard]] QSize sizeHint() const override { return {160, 48}; }
-  [[nodiscard]] QSize minimumSizeHint() const override { return {80, 48}; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {}
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-      click();
-      return;
-    }
-    QAbstractButton::keyPressEvent(event);
-  }
-
- private:
-  FieldBox* m_box = nullptr;
-  ElidedLabel* m_value = nullptr;
-};
 
 QString appointmentFormDateText(QDate day) { return QLocale(QLocale::English).toString(day, "ddd, d MMM yyyy"); }
 QString appointmentFormTimeText(QTime time) { return QLocale(QLocale::English).toString(time, "h:mm AP"); }
@@ -238,8 +189,8 @@ void AppointmentCreateScreen::buildForm() {
   whenCol->setSpacing(12);
   auto* pair = new QHBoxLayout;
   pair->setSpacing(12);
-  auto* date = new AppointmentTouchField(LineIcon::calendar, QStringLiteral("Date"), m_dark, when);
-  auto* time = new AppointmentTouchField(LineIcon::clock, QStringLiteral("Time"), m_dark, when);
+  auto* date = new TouchField(LineIcon::calendar, QStringLiteral("Date"), m_dark, when);
+  auto* time = new TouchField(LineIcon::clock, QStringLiteral("Time"), m_dark, when);
   connect(date, &QAbstractButton::clicked, this, [this] { pickDate(); });
   connect(time, &QAbstractButton::clicked, this, [this] { pickTime(); });
   m_date = date;
@@ -391,8 +342,8 @@ AppointmentFormInput AppointmentCreateScreen::input() const {
 }
 
 void AppointmentCreateScreen::showDateTime() {
-  static_cast<AppointmentTouchField*>(m_date)->setValue(appointmentFormDateText(m_input.date));
-  static_cast<AppointmentTouchField*>(m_time)->setValue(appointmentFormTimeText(m_input.time));
+  static_cast<TouchField*>(m_date)->setValue(appointmentFormDateText(m_input.date));
+  static_cast<TouchField*>(m_time)->setValue(appointmentFormTimeText(m_input.time));
 }
 
 void AppointmentCreateScreen::pickDate() {
@@ -452,20 +403,10 @@ QCoro::Task<> AppointmentCreateScreen::loadCustomers(QPointer<AppointmentCreateS
 
 QCoro::Task<> AppointmentCreateScreen::findStoredCustomer(QPointer<AppointmentCreateScreen> self, QString id) {
   if (!self || self->m_findingCustomer) co_return;
-  if (auto held = appointmentFormFind(self->m_container.read(customerProvider).state(), id)) {
-    self->m_input.customer = held;
-    self->renderCustomer();
-    co_return;
-  }
   self->m_findingCustomer = true;
-  const std::shared_ptr<CustomerRepository> repository = self->m_container.readShared(customerRepositoryProvider);
-  std::optional<CustomerModel> found;
-  try {
-    QCoro::Task<CustomerModel> request = repository->getCustomer(id);
-    found = co_await std::move(request);
-  } catch (const std::exception&) {
-    found.reset();
-  }
+  const std::shared_ptr<CustomerNotifier> customers = self->m_container.readShared(customerProvider);
+  QCoro::Task<std::optional<CustomerModel>> lookup = customers->findOrRead(id);
+  const std::optional<CustomerModel> found = co_await std::move(lookup);
   if (!self) co_return;
   self->m_findingCustomer = false;
   // Cleared or changed meanwhile: the user's choice stands.

@@ -2,6 +2,7 @@
 
 #include "features/bookings/domain/booking_repository.h"
 
+#include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
 
@@ -276,3 +277,54 @@ QCoro::Task<QList<BookingHistoryModel>> bookingHistoryOf(Ref ref, QString id) {
 
 const FutureProviderFamily<QList<BookingHistoryModel>, QString> bookingHistoryProvider("bookingHistoryProvider",
                                                                                        bookingHistoryOf);
+
+namespace {
+
+QCoro::Task<> bookingLinkTask(std::shared_ptr<BookingNotifier> notifier, QString bookingId, QString key,
+                              QString recordId) {
+  OrderedJson changes = OrderedJson::object();
+  changes.insert(key, recordId);
+  try {
+    QCoro::Task<BookingModel> request = notifier->updateBooking(bookingId, std::move(changes));
+    co_await std::move(request);
+  } catch (const std::exception& e) {
+    qCWarning(lcBookings).noquote() << "Failed to link booking: " + ErrorText::of(e);
+  }
+}
+
+}  // namespace
+
+QString bookingLinkKey(BookingLink link) {
+  return link == BookingLink::invoice ? QStringLiteral("linkedInvoiceId") : QStringLiteral("linkedQuotationId");
+}
+
+QCoro::Task<> linkBookingNow(ProviderContainer& container, QString bookingId, BookingLink link, QString recordId) {
+  if (bookingId.isEmpty() || recordId.isEmpty()) co_return;
+  co_await bookingLinkTask(container.readShared(bookingProvider), bookingId, bookingLinkKey(link), recordId);
+}
+
+void linkBooking(ProviderContainer& container, const QString& bookingId, BookingLink link, const QString& recordId) {
+  runDetached(linkBookingNow(container, bookingId, link, recordId), "Bookings.link");
+}
+
+BookingBilling bookingBillingOf(const BookingModel& booking, bool everyResource) {
+  BookingBilling out;
+  out.customerId = booking.customer ? std::optional<QString>(booking.customer->id) : booking.customerId;
+  if (everyResource && booking.resourceIds && !booking.resourceIds->isEmpty()) {
+    out.resourceIds = *booking.resourceIds;
+  } else if (booking.resourceId && !booking.resourceId->isEmpty()) {
+    out.resourceIds << *booking.resourceId;
+  }
+  if (booking.bookingCategory == QLatin1String("hotel_room")) {
+    const qint64 days = booking.startDateTime.secsTo(booking.endDateTime) / 86400;
+    out.quantity = days >= 1 ? double(days) : 1.0;
+  }
+  return out;
+}
+
+QCoro::Task<BookingBilling> loadBookingBilling(ProviderContainer& container, QString bookingId, bool everyResource) {
+  const std::shared_ptr<BookingNotifier> notifier = container.readShared(bookingProvider);
+  QCoro::Task<BookingModel> load = notifier->getBookingDetail(std::move(bookingId));
+  const BookingModel booking = co_await std::move(load);
+  co_return bookingBillingOf(booking, everyResource);
+}

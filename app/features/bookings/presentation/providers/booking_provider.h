@@ -28,6 +28,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -132,3 +133,28 @@ extern const Provider<BookingNotifier> bookingProvider;
 // One booking's change history, kept until its key is invalidated (or the user
 // signs out).
 extern const FutureProviderFamily<QList<BookingHistoryModel>, QString> bookingHistoryProvider;
+
+// The kinds of record made from a booking, each written back into it under its
+// key: "linkedInvoiceId", "linkedQuotationId".
+enum class BookingLink { invoice, quotation };
+[[nodiscard]] QString bookingLinkKey(BookingLink link);
+// After a new record made from a booking is saved: starts, without waiting,
+// updateBooking(bookingId, {<the link's key>: recordId}). A failure is only
+// logged ("Failed to link booking: " and the error); the record's save stands.
+// Nothing is sent without both ids.
+void linkBooking(ProviderContainer& container, const QString& bookingId, BookingLink link, const QString& recordId);
+// The same, awaited (it never throws).
+QCoro::Task<> linkBookingNow(ProviderContainer& container, QString bookingId, BookingLink link, QString recordId);
+
+// What an invoice or quotation made from a booking starts with: the booking's
+// customer, its resources (every bound one, or the main one only) and their
+// quantity (a hotel stay's whole days, at least 1; else 1).
+struct BookingBilling {
+  std::optional<QString> customerId;
+  QStringList resourceIds;
+  double quantity = 1;
+};
+[[nodiscard]] BookingBilling bookingBillingOf(const BookingModel& booking, bool everyResource);
+// The same for the booking of that id, read from the back end (a failure is
+// passed on).
+QCoro::Task<BookingBilling> loadBookingBilling(ProviderContainer& container, QString bookingId, bool everyResource);

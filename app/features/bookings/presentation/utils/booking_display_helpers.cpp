@@ -109,4 +109,8 @@ QColor housekeepingStatusColor(const WireStatus<HousekeepingStatus>& status) {
   return AccentColors::kRoomUnlisted;
 }
 
+QString sriLankaText(const QDateTime& at, const QString& qtPattern) {
+  return QLocale(QLocale::English).toString(TimeSyncService::toSriLanka(at), qtPattern);
+}
+
 }  // namespace bookings

@@ -36,6 +36,8 @@ LineIcon categoryIcon(const QString& category);
 LineIcon resourceIcon(const QString& category);
 // "Room: Room 201": the resource's type ("Item" when none), its name.
 QString resourceLine(const BookingModel& booking);
+// An instant in Sri Lanka time in the Qt pattern, English names.
+QString sriLankaText(const QDateTime& at, const QString& qtPattern);
 // "2:00 PM - 11:00 AM": the start and the end in Sri Lanka time.
 QString timeRange(const BookingModel& booking);
 

@@ -180,6 +180,17 @@ QCoro::Task<std::optional<CustomerModel>> CustomerNotifier::findOrFetch(QString 
   co_return find(id);
 }
 
+QCoro::Task<std::optional<CustomerModel>> CustomerNotifier::findOrRead(QString id) {
+  if (std::optional<CustomerModel> held = find(id)) co_return held;
+  const std::shared_ptr<CustomerRepository> repository = m_repository;
+  try {
+    QCoro::Task<CustomerModel> request = repository->getCustomer(std::move(id));
+    co_return co_await std::move(request);
+  } catch (const std::exception&) {
+    co_return std::nullopt;
+  }
+}
+
 QCoro::Task<> CustomerNotifier::reloadAfterChangeElsewhere() { co_await fetchCustomers(state().search); }
 
 void CustomerNotifier::reset() {

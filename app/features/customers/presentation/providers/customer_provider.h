@@ -95,6 +95,9 @@ class CustomerNotifier : public CustomerListHolder {
   // The held customer of that id; when none is held, the customers are loaded
   // and looked through again (none when still not found).
   QCoro::Task<std::optional<CustomerModel>> findOrFetch(QString id);
+  // The held customer of that id, else the back end's record of it (none when
+  // it cannot be read); the list is left as it is.
+  QCoro::Task<std::optional<CustomerModel>> findOrRead(QString id);
   [[nodiscard]] const std::shared_ptr<CustomerRepository>& repository() const { return m_repository; }
 
   // Back to the initial state (sign-out); replies still running are dropped.

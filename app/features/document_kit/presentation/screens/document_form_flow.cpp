@@ -6,6 +6,7 @@
 #include "features/document_kit/presentation/screens/document_preview_screen.h"
 #include "features/products/presentation/providers/product_provider.h"
 
+#include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/theme/app_theme.h"
@@ -20,10 +21,13 @@
 #include "shared/widgets/flow_progress_bars.h"
 #include "shared/widgets/pager_slide.h"
 
+#include <QLoggingCategory>
 #include <QParallelAnimationGroup>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcDocumentFlow, "kavori.documents.flow")
 
 DocumentFormFlow::DocumentFormFlow(ProviderContainer& container, AppRouter& router, const DocumentKindSpec& spec,
                                    bool given, bool editing, std::optional<QString> customerId,
@@ -123,9 +127,13 @@ void DocumentFormFlow::finishBuild(DocumentFormPage* form) {
 
   m_startSignature = m_form->changeSignature();
   m_business = m_container.listen(businessProvider, [this] { onBusinessChanged(); });
-  // The booking decides the customer when both are given; its prefill arrives
-  // with the bookings.
-  if (!m_given && !m_bookingId && m_customerId && !m_customerId->isEmpty()) {
+  // The booking decides the customer when both are given.
+  if (!m_given && m_bookingId && !m_bookingId->isEmpty()) {
+    const QString id = *m_bookingId;
+    QTimer::singleShot(0, this, [this, id] {
+      runDetached(prefillBooking(QPointer<DocumentFormFlow>(this), id), "DocumentFormFlow.booking");
+    });
+  } else if (!m_given && m_customerId && !m_customerId->isEmpty()) {
     const QString id = *m_customerId;
     QTimer::singleShot(0, this, [this, id] {
       runDetached(prefillCustomer(QPointer<DocumentFormFlow>(this), id), "DocumentFormFlow.prefill");
@@ -197,6 +205,68 @@ QCoro::Task<> DocumentFormFlow::prefillCustomer(QPointer<DocumentFormFlow> self,
   const bool untouched = self->m_form->changeSignature() == self->m_startSignature;
   self->m_customer = found;
   self->m_form->setCustomer(found);
+  if (untouched) self->m_startSignature = self->m_form->changeSignature();
+  self->updateUnsaved();
+}
+
+QCoro::Task<> DocumentFormFlow::prefillBooking(QPointer<DocumentFormFlow> self, QString bookingId) {
+  try {
+    co_await prefillBookingSteps(self, bookingId);
+  } catch (const std::exception& e) {
+    qCWarning(lcDocumentFlow).noquote() << "Error prefilling from booking: " + ErrorText::of(e);
+  }
+}
+
+QCoro::Task<std::optional<DocumentLineSource>> DocumentFormFlow::bookingSource(QString) { co_return std::nullopt; }
+
+QCoro::Task<> DocumentFormFlow::prefillBookingSteps(QPointer<DocumentFormFlow> self, QString bookingId) {
+  if (!self) co_return;
+  QCoro::Task<std::optional<DocumentLineSource>> load = self->bookingSource(std::move(bookingId));
+  const std::optional<DocumentLineSource> source = co_await std::move(load);
+  if (!self || !source) co_return;
+  co_await prefillLines(self, *source);
+}
+
+QCoro::Task<> DocumentFormFlow::prefillLines(QPointer<DocumentFormFlow> self, DocumentLineSource source) {
+  if (source.customerId && !source.customerId->isEmpty()) {
+    co_await prefillCustomer(self, *source.customerId);
+    if (!self) co_return;
+  }
+  if (source.productIds.isEmpty()) co_return;
+  const std::shared_ptr<ProductNotifier> products = self->m_container.readShared(productProvider);
+  const auto findIn = [](const QList<ProductModel>& list, const QString& id) -> std::optional<ProductModel> {
+    for (const ProductModel& p : list) {
+      if (p.id == id) return p;
+    }
+    return std::nullopt;
+  };
+  bool missing = false;
+  for (const QString& id : source.productIds) missing = missing || !findIn(products->state().products, id);
+  if (missing) {
+    QCoro::Task<> reload = products->fetchProducts();
+    co_await std::move(reload);
+    if (!self) co_return;
+  }
+  QList<DocumentItemModel> lines;
+  for (const QString& id : source.productIds) {
+    const std::optional<ProductModel> p = findIn(products->state().products, id);
+    if (!p) continue;
+    DocumentItemModel line;
+    line.title = p->name;
+    line.description = p->description;
+    line.quantity = source.quantity;
+    line.unitPrice = p->price;
+    line.discount = 0;
+    line.discountType = QStringLiteral("fixed");
+    line.productId = p->id;
+    line.trackingMethod = p->trackingMethod;
+    line.applyServiceCharge = p->hasServiceCharge;
+    line.serviceChargePercentage = p->serviceChargePercentage;
+    lines.append(line);
+  }
+  if (lines.isEmpty()) co_return;
+  const bool untouched = self->m_form->changeSignature() == self->m_startSignature;
+  self->m_form->setItems(lines);
   if (untouched) self->m_startSignature = self->m_form->changeSignature();
   self->updateUnsaved();
 }

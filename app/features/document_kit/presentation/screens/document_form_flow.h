@@ -3,7 +3,7 @@
 // The create and edit flow of a document, for every kind: the form page, then
 // the preview. The flow starts the form from the document being edited (or a
 // draft made elsewhere) or a preselected customer, with the business's default
-// tax rate, and when the form hands its draft over the kind builds its record
+// tax rate (or a booking's customer and lines), and when the form hands its draft over the kind builds its record
 // and shows it on its preview. The form page stays as the user left it while
 // the preview shows; back from the preview returns to it (the pages slide in
 // 350 ms where the kind's description says so). While anything differs from the values
@@ -20,6 +20,7 @@
 
 #include <QCoroTask>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -33,6 +34,14 @@ class FlowProgressBars;
 class QParallelAnimationGroup;
 class QStackedWidget;
 class UnsavedChangesGuard;
+
+// What a document made from another record (a booking) starts with: the
+// customer, and one line per catalogue item, each of the quantity.
+struct DocumentLineSource {
+  std::optional<QString> customerId;
+  QStringList productIds;
+  double quantity = 1;
+};
 
 class DocumentFormFlow : public QWidget {
   Q_OBJECT
@@ -75,6 +84,9 @@ class DocumentFormFlow : public QWidget {
   // The kind's record from the draft, shown on its preview: the preview made
   // (a child of pager()) on the first hand-over, shown again on a later one.
   virtual DocumentPreviewScreen* showPreview(const DocumentDraft& values) = 0;
+  // The start of a document made from a booking (the kind that can be made
+  // from one reads it); none by default.
+  virtual QCoro::Task<std::optional<DocumentLineSource>> bookingSource(QString bookingId);
   // Back to where the flow was opened; opened by its address alone, to the documents.
   void exit();
   // What a record built from a draft needs: the business module and the
@@ -89,6 +101,12 @@ class DocumentFormFlow : public QWidget {
 
  private:
   static QCoro::Task<> prefillCustomer(QPointer<DocumentFormFlow> self, QString customerId);
+  // The booking's customer and a line for its room(s) or item, from the
+  // catalogue (read again when a resource is not in it); a failure ends it
+  // with a log line, what was set staying.
+  static QCoro::Task<> prefillBooking(QPointer<DocumentFormFlow> self, QString bookingId);
+  static QCoro::Task<> prefillBookingSteps(QPointer<DocumentFormFlow> self, QString bookingId);
+  static QCoro::Task<> prefillLines(QPointer<DocumentFormFlow> self, DocumentLineSource source);
   void updateUnsaved();
   void slideTo(int index);
   void onBusinessChanged();

@@ -1,5 +1,6 @@
 #include "features/invoices/presentation/screens/invoice_create_screen.h"
 
+#include "features/bookings/presentation/providers/booking_provider.h"
 #include "features/invoices/presentation/screens/invoice_step2_screen.h"
 #include "features/invoices/presentation/screens/invoice_step3_screen.h"
 
@@ -56,4 +57,14 @@ DocumentPreviewScreen* InvoiceCreateScreen::showPreview(const DocumentDraft& val
   in.onExit = [this] { exit(); };
   m_step3 = new InvoiceStep3Screen(m_container, m_router, std::move(in), pager());
   return m_step3;
+}
+
+QCoro::Task<std::optional<DocumentLineSource>> InvoiceCreateScreen::bookingSource(QString bookingId) {
+  QCoro::Task<BookingBilling> load = loadBookingBilling(m_container, std::move(bookingId), true);
+  const BookingBilling billing = co_await std::move(load);
+  DocumentLineSource source;
+  source.customerId = billing.customerId;
+  source.productIds = billing.resourceIds;
+  source.quantity = billing.quantity;
+  co_return source;
 }

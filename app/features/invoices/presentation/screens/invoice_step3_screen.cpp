@@ -1,6 +1,7 @@
 #include "features/invoices/presentation/screens/invoice_step3_screen.h"
 
 #include "features/appointments/presentation/providers/appointment_provider.h"
+#include "features/bookings/presentation/providers/booking_provider.h"
 #include "features/invoices/domain/repositories/invoice_repository.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
 #include "features/invoices/presentation/utils/invoice_share_helper.h"
@@ -30,6 +31,14 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The appointment's link, then the booking's; a failure of either is only
+// logged and stops neither.
+QCoro::Task<> invoiceStep3Links(ProviderContainer& container, QString appointmentId, QString bookingId,
+                                QString recordId) {
+  co_await linkAppointmentNow(container, appointmentId, AppointmentLink::invoice, recordId);
+  co_await linkBookingNow(container, bookingId, BookingLink::invoice, recordId);
+}
 
 bool invoicePreviewPaidLike(const QString& status) {
   const QString s = status.toLower();
@@ -283,9 +292,12 @@ QCoro::Task<> InvoiceStep3Screen::saveTask(QPointer<InvoiceStep3Screen> self) {
       self->documentStored();
       AppToast::showSuccess(edit ? QStringLiteral("Invoice updated successfully!")
                                  : QStringLiteral("Invoice saved successfully!"));
-      // A new invoice made from an appointment is written back into it.
-      if (!edit && self->m_inputs.appointmentId) {
-        linkAppointment(self->m_container, *self->m_inputs.appointmentId, AppointmentLink::invoice, stored.id);
+      // A new invoice made from an appointment or a booking is written back
+      // into it, the appointment first.
+      if (!edit) {
+        runDetached(invoiceStep3Links(self->m_container, self->m_inputs.appointmentId.value_or(QString()),
+                                      self->m_inputs.bookingId.value_or(QString()), stored.id),
+                    "InvoiceStep3.links");
       }
     }
   } catch (const InvoiceReplyUnread&) {

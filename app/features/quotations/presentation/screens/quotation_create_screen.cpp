@@ -1,5 +1,6 @@
 #include "features/quotations/presentation/screens/quotation_create_screen.h"
 
+#include "features/bookings/presentation/providers/booking_provider.h"
 #include "features/quotations/presentation/screens/quotation_step2_screen.h"
 #include "features/quotations/presentation/screens/quotation_step3_screen.h"
 
@@ -51,4 +52,14 @@ DocumentPreviewScreen* QuotationCreateScreen::showPreview(const DocumentDraft& v
   in.onDone = [this] { exit(); };
   m_preview = new QuotationStep3Screen(m_container, m_router, std::move(in), pager());
   return m_preview;
+}
+
+QCoro::Task<std::optional<DocumentLineSource>> QuotationCreateScreen::bookingSource(QString bookingId) {
+  QCoro::Task<BookingBilling> load = loadBookingBilling(m_container, std::move(bookingId), false);
+  const BookingBilling billing = co_await std::move(load);
+  DocumentLineSource source;
+  source.customerId = billing.customerId;
+  source.productIds = billing.resourceIds;
+  source.quantity = billing.quantity;
+  co_return source;
 }

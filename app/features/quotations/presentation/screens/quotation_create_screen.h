@@ -31,6 +31,8 @@ class QuotationCreateScreen : public DocumentFormFlow {
 
  protected:
   DocumentPreviewScreen* showPreview(const DocumentDraft& values) override;
+  // The booking's customer and a line for its main room or item, by whole days for a hotel stay.
+  QCoro::Task<std::optional<DocumentLineSource>> bookingSource(QString bookingId) override;
 
  private:
   std::optional<QuotationModel> m_quotation;

@@ -1,15 +1,25 @@
 #include "features/quotations/presentation/screens/quotation_step3_screen.h"
 
 #include "features/appointments/presentation/providers/appointment_provider.h"
+#include "features/bookings/presentation/providers/booking_provider.h"
 #include "features/quotations/domain/repositories/quotation_repository.h"
 #include "features/quotations/presentation/providers/quotation_provider.h"
 #include "features/quotations/presentation/utils/quotation_share_helper.h"
 
 #include "core/errors/error_text.h"
+#include "core/providers/detached_task.h"
 #include "core/utils/app_toast.h"
 #include "shared/models/document_pricing.h"
 
 namespace {
+
+// The appointment's link, then the booking's; a failure of either is only
+// logged and stops neither.
+QCoro::Task<> quotationStep3Links(ProviderContainer& container, QString appointmentId, QString bookingId,
+                                  QString recordId) {
+  co_await linkAppointmentNow(container, appointmentId, AppointmentLink::quotation, recordId);
+  co_await linkBookingNow(container, bookingId, BookingLink::quotation, recordId);
+}
 
 QuotationValues quotationPreviewValuesOf(const QuotationModel& q) {
   QuotationValues v;
@@ -110,14 +120,14 @@ QCoro::Task<> QuotationStep3Screen::saveTask(QPointer<QuotationStep3Screen> self
     } else {
       self->m_savedQuotation = stored;
       self->documentStored();
-      // The booking a new quotation was made from would be linked here; the
-      // bookings are not kept by this client yet.
-      Q_UNUSED(bookingId);
       AppToast::showSuccess(edit ? QStringLiteral("Quotation updated successfully!")
                                  : QStringLiteral("Quotation saved successfully!"));
-      // A new quotation made from an appointment is written back into it.
-      if (!edit && appointmentId) {
-        linkAppointment(self->m_container, *appointmentId, AppointmentLink::quotation, stored->id);
+      // A new quotation made from an appointment or a booking is written back
+      // into it, the appointment first.
+      if (!edit) {
+        runDetached(quotationStep3Links(self->m_container, appointmentId.value_or(QString()),
+                                        bookingId.value_or(QString()), stored->id),
+                    "QuotationStep3.links");
       }
     }
   } catch (const std::exception& e) {
