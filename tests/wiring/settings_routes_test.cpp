@@ -37,7 +37,7 @@ const SettingsRoutesRow kSettingsRoutesRows[] = {
     {"/sms/settings", "/sms/settings", nullptr},
     {"/pdf-settings", "/pdf-settings", nullptr},
     {"/pdf-settings/feature", "/pdf-settings/feature", nullptr},
-    {"/pdf-settings/pos", "/pdf-settings/pos", "POS Receipt Settings"},
+    {"/pdf-settings/pos", "/pdf-settings/pos", nullptr},
     {"/custom-templates", "/custom-templates", "Custom Templates"},
     {"/template-designer", "/template-designer", "Template Designer"},
     {"/support-tickets", "/support-tickets", nullptr},

@@ -18,6 +18,7 @@
 #include "features/settings/presentation/screens/currency_settings_screen.h"
 #include "features/settings/presentation/screens/feature_pdf_settings_screen.h"
 #include "features/settings/presentation/screens/pdf_settings_screen.h"
+#include "features/settings/presentation/screens/pos_pdf_settings_screen.h"
 #include "features/settings/presentation/screens/settings_screen.h"
 #include "features/settings/presentation/screens/support_tickets_screen.h"
 #include "features/sms/presentation/screens/sms_dashboard_screen.h"
@@ -98,7 +99,9 @@ RouteList getSettingsBranchRoutes() {
     const QString title = c.state.queryParameter(QStringLiteral("title")).value_or(QStringLiteral("PDF Settings"));
     return new FeaturePdfSettingsScreen(c.container, c.router, c.state.queryParameter(QStringLiteral("type")), title);
   }));
-  routes.push_back(unavailableRoute("/pdf-settings/pos", "POS Receipt Settings"));
+  routes.push_back(AppRoute(QStringLiteral("/pdf-settings/pos"), [](const PageContext& c) -> QWidget* {
+    return new PosPdfSettingsScreen(c.container, c.router);
+  }));
   routes.push_back(unavailableRoute("/custom-templates", "Custom Templates"));
   routes.push_back(unavailableRoute("/template-designer", "Template Designer"));
   routes.push_back(AppRoute(QStringLiteral("/support-tickets"), [](const PageContext& c) -> QWidget* {
