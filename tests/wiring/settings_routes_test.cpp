@@ -38,7 +38,7 @@ const SettingsRoutesRow kSettingsRoutesRows[] = {
     {"/pdf-settings", "/pdf-settings", nullptr},
     {"/pdf-settings/feature", "/pdf-settings/feature", nullptr},
     {"/pdf-settings/pos", "/pdf-settings/pos", nullptr},
-    {"/custom-templates", "/custom-templates", "Custom Templates"},
+    {"/custom-templates", "/custom-templates", nullptr},
     {"/template-designer", "/template-designer", "Template Designer"},
     {"/support-tickets", "/support-tickets", nullptr},
     {"/customers", "/customers", nullptr},

@@ -17,6 +17,9 @@ kavori_add_library(kavori_feature_settings GUI
     ${_set}/domain/pos_receipt_settings.h ${_set}/domain/pos_receipt_settings.cpp
     ${_set}/presentation/providers/pos_pdf_settings_provider.h
     ${_set}/presentation/providers/pos_pdf_settings_provider.cpp
+    ${_set}/domain/template_colours.h ${_set}/domain/template_colours.cpp
+    ${_set}/presentation/providers/custom_templates_provider.h
+    ${_set}/presentation/providers/custom_templates_provider.cpp
   LIBS kavori_core kavori_feature_business kavori_plugin_user_verification_api)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_settings)
 
@@ -43,6 +46,8 @@ kavori_add_library(kavori_feature_settings_screens GUI
     ${_set}/presentation/screens/feature_pdf_settings_screen.h
     ${_set}/presentation/screens/feature_pdf_settings_screen.cpp
     ${_set}/presentation/screens/pos_pdf_settings_screen.h ${_set}/presentation/screens/pos_pdf_settings_screen.cpp
+    ${_set}/presentation/widgets/template_swatch.h ${_set}/presentation/widgets/template_swatch.cpp
+    ${_set}/presentation/screens/custom_templates_screen.h ${_set}/presentation/screens/custom_templates_screen.cpp
     ${_set}/presentation/widgets/pin_sheets.h ${_set}/presentation/widgets/pin_sheets.cpp
     ${_set}/presentation/screens/settings_screen.h ${_set}/presentation/screens/settings_screen.cpp
     ${_set}/presentation/screens/currency_settings_screen.h ${_set}/presentation/screens/currency_settings_screen.cpp

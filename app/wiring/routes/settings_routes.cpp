@@ -16,6 +16,7 @@
 #include "features/products/presentation/screens/product_create_screen.h"
 #include "features/products/presentation/screens/products_screen.h"
 #include "features/settings/presentation/screens/currency_settings_screen.h"
+#include "features/settings/presentation/screens/custom_templates_screen.h"
 #include "features/settings/presentation/screens/feature_pdf_settings_screen.h"
 #include "features/settings/presentation/screens/pdf_settings_screen.h"
 #include "features/settings/presentation/screens/pos_pdf_settings_screen.h"
@@ -102,7 +103,9 @@ RouteList getSettingsBranchRoutes() {
   routes.push_back(AppRoute(QStringLiteral("/pdf-settings/pos"), [](const PageContext& c) -> QWidget* {
     return new PosPdfSettingsScreen(c.container, c.router);
   }));
-  routes.push_back(unavailableRoute("/custom-templates", "Custom Templates"));
+  routes.push_back(AppRoute(QStringLiteral("/custom-templates"), [](const PageContext& c) -> QWidget* {
+    return new CustomTemplatesScreen(c.container, c.router);
+  }));
   routes.push_back(unavailableRoute("/template-designer", "Template Designer"));
   routes.push_back(AppRoute(QStringLiteral("/support-tickets"), [](const PageContext& c) -> QWidget* {
     return new SupportTicketsScreen(c.container, c.router);
