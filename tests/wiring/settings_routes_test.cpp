@@ -39,7 +39,7 @@ const SettingsRoutesRow kSettingsRoutesRows[] = {
     {"/pdf-settings/feature", "/pdf-settings/feature", nullptr},
     {"/pdf-settings/pos", "/pdf-settings/pos", nullptr},
     {"/custom-templates", "/custom-templates", nullptr},
-    {"/template-designer", "/template-designer", "Template Designer"},
+    {"/template-designer", "/template-designer", nullptr},
     {"/support-tickets", "/support-tickets", nullptr},
     {"/customers", "/customers", nullptr},
     {"/customers/create", "/customers/create", nullptr},

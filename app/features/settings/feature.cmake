@@ -48,6 +48,9 @@ kavori_add_library(kavori_feature_settings_screens GUI
     ${_set}/presentation/screens/pos_pdf_settings_screen.h ${_set}/presentation/screens/pos_pdf_settings_screen.cpp
     ${_set}/presentation/widgets/template_swatch.h ${_set}/presentation/widgets/template_swatch.cpp
     ${_set}/presentation/screens/custom_templates_screen.h ${_set}/presentation/screens/custom_templates_screen.cpp
+    ${_set}/presentation/widgets/photoshop_color_picker_dialog.h
+    ${_set}/presentation/widgets/photoshop_color_picker_dialog.cpp
+    ${_set}/presentation/screens/template_designer_screen.h ${_set}/presentation/screens/template_designer_screen.cpp
     ${_set}/presentation/widgets/pin_sheets.h ${_set}/presentation/widgets/pin_sheets.cpp
     ${_set}/presentation/screens/settings_screen.h ${_set}/presentation/screens/settings_screen.cpp
     ${_set}/presentation/screens/currency_settings_screen.h ${_set}/presentation/screens/currency_settings_screen.cpp

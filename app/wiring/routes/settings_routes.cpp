@@ -22,6 +22,7 @@
 #include "features/settings/presentation/screens/pos_pdf_settings_screen.h"
 #include "features/settings/presentation/screens/settings_screen.h"
 #include "features/settings/presentation/screens/support_tickets_screen.h"
+#include "features/settings/presentation/screens/template_designer_screen.h"
 #include "features/sms/presentation/screens/sms_dashboard_screen.h"
 #include "features/sms/presentation/screens/sms_logs_screen.h"
 #include "features/sms/presentation/screens/sms_settings_screen.h"
@@ -106,7 +107,12 @@ RouteList getSettingsBranchRoutes() {
   routes.push_back(AppRoute(QStringLiteral("/custom-templates"), [](const PageContext& c) -> QWidget* {
     return new CustomTemplatesScreen(c.container, c.router);
   }));
-  routes.push_back(unavailableRoute("/template-designer", "Template Designer"));
+  // The extra: the template to edit (anything else: a new one).
+  routes.push_back(AppRoute(QStringLiteral("/template-designer"), [](const PageContext& c) -> QWidget* {
+    std::optional<PdfTemplateModel> editing;
+    if (const PdfTemplateModel* passed = c.state.extraAs<PdfTemplateModel>()) editing = *passed;
+    return new TemplateDesignerScreen(c.container, c.router, editing);
+  }));
   routes.push_back(AppRoute(QStringLiteral("/support-tickets"), [](const PageContext& c) -> QWidget* {
     return new SupportTicketsScreen(c.container, c.router);
   }));
