@@ -457,10 +457,7 @@ void PosPdfSettingsScreen::render() {
   if (!m_filled) {
     // Once, from the profile as it first arrives.
     const PosPdfSettingsModel stored = business.posPdfSettings.value_or(PosPdfSettingsModel{});
-    m_prefix->setText(business.posPrefix);
-    m_start->setText(QString::number(business.posStartNumber));
-    m_footer->setText(stored.footerNoteText);
-    m_policy->setText(posreceipt::openingPolicyText(stored, business.termsAndConditions));
+    fillFields(business, posreceipt::openingPolicyText(stored, business.termsAndConditions));
     m_filled = true;
   }
   arrange();
@@ -582,18 +579,22 @@ QCoro::Task<> PosPdfSettingsScreen::runSave(QPointer<PosPdfSettingsScreen> self,
   self->render();
 }
 
+void PosPdfSettingsScreen::fillFields(const BusinessModel& business, const QString& policy) {
+  m_prefix->setText(business.posPrefix);
+  m_start->setText(QString::number(business.posStartNumber));
+  m_footer->setText(business.posPdfSettings.value_or(PosPdfSettingsModel{}).footerNoteText);
+  m_writingPolicy = true;
+  m_policy->setText(policy);
+  m_writingPolicy = false;
+}
+
 void PosPdfSettingsScreen::discard() {
   if (m_container.read(posSettingsSavingProvider).state()) return;
   const BusinessState& state = m_container.read(businessProvider).state();
   m_container.read(tempPosSettingsProvider).set(std::nullopt);
   if (state.business && m_form) {
-    const PosPdfSettingsModel stored = state.business->posPdfSettings.value_or(PosPdfSettingsModel{});
-    m_prefix->setText(state.business->posPrefix);
-    m_start->setText(QString::number(state.business->posStartNumber));
-    m_footer->setText(stored.footerNoteText);
-    m_writingPolicy = true;
-    m_policy->setText(stored.returnPolicyText);
-    m_writingPolicy = false;
+    // The stored policy itself, not the terms the opening may have shown.
+    fillFields(*state.business, state.business->posPdfSettings.value_or(PosPdfSettingsModel{}).returnPolicyText);
     m_policyEdited = false;
   }
   render();

@@ -10,6 +10,7 @@
 // The fields are filled when the profile first arrives, so a screen opened
 // before it never offers to save placeholders over the stored values.
 
+#include "features/business/data/models/business_model.h"
 #include "features/business/data/models/pos_pdf_settings_model.h"
 #include "features/settings/domain/pos_receipt_settings.h"
 
@@ -85,6 +86,8 @@ class PosPdfSettingsScreen : public QWidget {
   void render();
   void toggle(PosPdfSettingsModel options);
   void setPolicy(const QString& text);
+  // The four fields from the profile, the policy field with the given text.
+  void fillFields(const BusinessModel& business, const QString& policy);
   [[nodiscard]] bool isModified() const;
 
   static QCoro::Task<> runSave(QPointer<PosPdfSettingsScreen> self, ProviderContainer* container,

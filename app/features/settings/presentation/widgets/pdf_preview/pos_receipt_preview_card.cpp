@@ -165,6 +165,8 @@ PosReceiptPreviewCard::PosReceiptPreviewCard(QWidget* parent) : QWidget(parent) 
 
 PosReceiptPreviewCard::~PosReceiptPreviewCard() = default;
 
+AppNetworkImage* PosReceiptPreviewCard::logoView() const { return m_logo; }
+
 pv::Laid PosReceiptPreviewCard::layOut(const PosReceiptPreviewInputs& in, double width) {
   // A soft shadow under the white roll (white in the dark theme too).
   const pv::BlockPtr card =

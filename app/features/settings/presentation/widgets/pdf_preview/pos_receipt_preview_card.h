@@ -35,7 +35,7 @@ class PosReceiptPreviewCard : public QWidget {
   [[nodiscard]] static preview::Laid layOut(const PosReceiptPreviewInputs& inputs, double width);
   [[nodiscard]] const preview::DrawnItems& items() const { return m_laid.items; }
   // The logo's image view (none before the logo first shows an address).
-  [[nodiscard]] AppNetworkImage* logoView() const { return m_logo; }
+  [[nodiscard]] AppNetworkImage* logoView() const;
 
   [[nodiscard]] QSize sizeHint() const override;
   [[nodiscard]] QSize minimumSizeHint() const override { return {220, 200}; }
