@@ -2,8 +2,11 @@
 // root view against the demo back end: the owner turns the Sinhala labels on and
 // sets the footer from the PDF settings hub, saves (the business's terms stay),
 // sells for cash and finds the footer on the printed receipt, then designs a
-// template from the invoices' PDF settings and finds it in the list.
+// template from the invoices' PDF settings, finds it in the list, picks it for
+// the invoices and finds its primary colour in the header of an invoice's PDF.
 
+#include "features/invoices/presentation/screens/invoice_detail_screen.h"
+#include "features/invoices/presentation/screens/invoice_step3_screen.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
 #include "features/pos/presentation/screens/checkout_screen.h"
 #include "features/pos/presentation/screens/checkout_summary_panel.h"
@@ -25,11 +28,17 @@
 #include "core/widgets/app_floating_button.h"
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/app_switch.h"
+#include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/pdf_page_size_sheet.h"
 #include "pos_flow_support.h"
+#include "shared/widgets/export_actions_bottom_sheet.h"
 #include "support/fake_plugins.h"
+#include "support/overlay_probe.h"
 #include "support/walk_steps.h"
 
+#include <QComboBox>
+#include <QImage>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
@@ -60,6 +69,7 @@ TEST(ReceiptTemplatesWalk, TheOwnerSetsTheReceiptFooterAndDesignsATemplate) {
   std::vector<Override> extra;
   extra.push_back(pluginRegistryProvider.overrideWithValue(registry));
   posflow::DemoPosFlow flow(QStringLiteral("walk-receipt-templates"), {}, std::move(extra));
+  installInvoiceRoutes(flow.backend, flow.demo);
   flow.openPosWithShift(QStringLiteral("5000"));
   if (::testing::Test::HasFatalFailure()) return;
   flow.root->resize(1440, 900);
@@ -171,6 +181,54 @@ TEST(ReceiptTemplatesWalk, TheOwnerSetsTheReceiptFooterAndDesignsATemplate) {
   EXPECT_EQ(card->rows().at(3).value, QStringLiteral("#AABBCC"));
   EXPECT_TRUE(card->rows().at(3).swatch);
   testui::saveScreenshot(flow.root, QStringLiteral("receipt_walk_templates"));
+
+  // Back on "Invoices", the new template picked and saved: the invoice's PDF
+  // draws its header bar in the preset's primary colour.
+  flow.root->router().pop();
+  ASSERT_TRUE(testui::waitUntil([&] {
+    invoices = flow.currentPage<FeaturePdfSettingsScreen>();
+    return invoices && invoices->shownState() == QLatin1String("form");
+  }));
+  auto* templates = invoices->templateField()->findChild<QComboBox*>();
+  ASSERT_NE(templates, nullptr);
+  ASSERT_TRUE(testui::waitUntil([&] { return templates->findText(QStringLiteral("Emerald Elegant")) >= 0; }));
+  const int index = templates->findText(QStringLiteral("Emerald Elegant"));
+  templates->setCurrentIndex(index);
+  emit templates->activated(index);
+  ASSERT_TRUE(testui::waitUntil([&] { return invoices->showsUnsavedBar(); }));
+  QTest::mouseClick(invoices->unsavedBar()->saveButton(), Qt::LeftButton);
+  ASSERT_TRUE(toastSays(QStringLiteral("PDF settings saved successfully!")));
+
+  flow.root->router().go(QStringLiteral("/invoices/inv-demo-1"));
+  InvoiceDetailScreen* detail = nullptr;
+  ASSERT_TRUE(testui::waitUntil(
+      [&] {
+        detail = flow.currentPage<InvoiceDetailScreen>();
+        return detail && detail->invoice() && !detail->isLoading() && detail->preview();
+      },
+      15000));
+  const size_t before = printing->jobs.size();
+  QTest::mouseClick(detail->preview()->exportButton(), Qt::LeftButton);
+  ExportActionsBottomSheet* share = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (share = testui::overlayAs<ExportActionsBottomSheet>(flow.root)); }));
+  QTest::mouseClick(share->card(QStringLiteral("Export as PDF")), Qt::LeftButton);
+  PdfPageSizeSheet* sizes = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (sizes = testui::overlayAs<PdfPageSizeSheet>(flow.root)); }));
+  sizes->select(QStringLiteral("A4"));
+  QTest::mouseClick(sizes->exportButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return printing->jobs.size() > before; }, 20000));
+  const QString invoicePdf =
+      pdftest::save(QByteArray::fromStdString(printing->jobs.back().bytes), QStringLiteral("walk-invoice-template"));
+  const QImage printed = pdftest::raster(invoicePdf, 1, 50);
+  ASSERT_FALSE(printed.isNull());
+  int purple = 0;
+  for (int y = 0; y < printed.height() / 4; ++y) {
+    for (int x = 0; x < printed.width(); ++x) {
+      const QColor c = printed.pixelColor(x, y);
+      if (std::abs(c.red() - 0x7C) <= 3 && std::abs(c.green() - 0x3A) <= 3 && std::abs(c.blue() - 0xED) <= 3) ++purple;
+    }
+  }
+  EXPECT_GT(purple, 50) << "header pixels in #7C3AED";
 }
 
 }  // namespace
