@@ -272,6 +272,19 @@ TEST_F(TemplateDesignerTest, ThePickerKeepsItsControlsInStepAndAnswersOnlyOnSele
   ASSERT_NE(select, nullptr);
   QTest::mouseClick(select, Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return s->colourField(kPrimary)->text() == QStringLiteral("#7C3AED"); }));
+
+  // By keyboard: Down on the focused hue bar, then Enter in a field selects.
+  s->openPicker(kSecondary);
+  ASSERT_TRUE(testui::waitUntil([&] { return picker() != nullptr && picker() != d; }));
+  PhotoshopColorPickerDialog* keys = picker();
+  QWidget* hue = keys->findChild<QWidget*>(QStringLiteral("pickerHueBar"));
+  hue->setFocus();
+  const double hueBefore = keys->hsv().hue;
+  QTest::keyClick(hue, Qt::Key_Down);
+  EXPECT_DOUBLE_EQ(keys->hsv().hue, std::min(360.0, hueBefore + 1));
+  const QString chosen = templatecolours::hexOf(keys->currentColor());
+  QTest::keyClick(keys->greenField()->lineEdit(), Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return s->colourField(kSecondary)->text() == chosen; }));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -263,7 +264,6 @@ PhotoshopColorPickerDialog::PhotoshopColorPickerDialog(const QColor& start, bool
   QPushButton* select = PanelParts::filledButton(QStringLiteral("Select"), ThemeColors::Palette::kBrand, this);
   cancel->setObjectName(QStringLiteral("pickerCancel"));
   select->setObjectName(QStringLiteral("pickerSelect"));
-  select->setDefault(true);
   connect(cancel, &QPushButton::clicked, this, [this] { OverlayHost::dismiss(this); });
   connect(select, &QPushButton::clicked, this, [this] { OverlayHost::pop(this, currentColor()); });
   actions->addWidget(cancel);
@@ -310,4 +310,17 @@ void PhotoshopColorPickerDialog::decimalsEdited() {
 
 void PhotoshopColorPickerDialog::hexEdited(const QString& text) {
   if (const std::optional<QColor> colour = tcs::colourOfHexField(text)) setHsv(tcs::hsvOf(*colour), false, true);
+}
+
+void PhotoshopColorPickerDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // On a button (Cancel, the cross) Enter presses that button.
+    if (auto* button = qobject_cast<QAbstractButton*>(window()->focusWidget()); button && isAncestorOf(button)) {
+      button->click();
+    } else {
+      OverlayHost::pop(this, currentColor());
+    }
+    return;
+  }
+  SurfacePanel::keyPressEvent(event);
 }

@@ -44,6 +44,10 @@ class PhotoshopColorPickerDialog : public SurfacePanel {
   void decimalsEdited();
   void hexEdited(const QString& text);
 
+ protected:
+  // Enter anywhere in the dialog but on a button selects the colour.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   templatecolours::Hsv m_hsv;
   QColor m_start;
