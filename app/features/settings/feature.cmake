@@ -14,6 +14,12 @@ kavori_add_library(kavori_feature_settings GUI
     ${_set}/domain/pdf_settings_kinds.h ${_set}/domain/pdf_settings_kinds.cpp
     ${_set}/presentation/providers/feature_pdf_settings_provider.h
     ${_set}/presentation/providers/feature_pdf_settings_provider.cpp
+    ${_set}/domain/pos_receipt_settings.h ${_set}/domain/pos_receipt_settings.cpp
+    ${_set}/presentation/providers/pos_pdf_settings_provider.h
+    ${_set}/presentation/providers/pos_pdf_settings_provider.cpp
+    ${_set}/domain/template_colours.h ${_set}/domain/template_colours.cpp
+    ${_set}/presentation/providers/custom_templates_provider.h
+    ${_set}/presentation/providers/custom_templates_provider.cpp
   LIBS kavori_core kavori_feature_business kavori_plugin_user_verification_api)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_settings)
 
@@ -33,11 +39,18 @@ kavori_add_library(kavori_feature_settings_screens GUI
     ${_pdf_preview}/pdf_template_preview_header.h ${_pdf_preview}/pdf_template_preview_header.cpp
     ${_pdf_preview}/preview_bodies.h ${_pdf_preview}/preview_bodies.cpp
     ${_pdf_preview}/pdf_template_preview_card.h ${_pdf_preview}/pdf_template_preview_card.cpp
+    ${_pdf_preview}/pos_receipt_preview_card.h ${_pdf_preview}/pos_receipt_preview_card.cpp
     ${_set}/presentation/widgets/settings_tiles.h ${_set}/presentation/widgets/settings_tiles.cpp
     ${_set}/presentation/widgets/watermark_upload_tile.h ${_set}/presentation/widgets/watermark_upload_tile.cpp
     ${_set}/presentation/screens/pdf_settings_screen.h ${_set}/presentation/screens/pdf_settings_screen.cpp
     ${_set}/presentation/screens/feature_pdf_settings_screen.h
     ${_set}/presentation/screens/feature_pdf_settings_screen.cpp
+    ${_set}/presentation/screens/pos_pdf_settings_screen.h ${_set}/presentation/screens/pos_pdf_settings_screen.cpp
+    ${_set}/presentation/widgets/template_swatch.h ${_set}/presentation/widgets/template_swatch.cpp
+    ${_set}/presentation/screens/custom_templates_screen.h ${_set}/presentation/screens/custom_templates_screen.cpp
+    ${_set}/presentation/widgets/photoshop_color_picker_dialog.h
+    ${_set}/presentation/widgets/photoshop_color_picker_dialog.cpp
+    ${_set}/presentation/screens/template_designer_screen.h ${_set}/presentation/screens/template_designer_screen.cpp
     ${_set}/presentation/widgets/pin_sheets.h ${_set}/presentation/widgets/pin_sheets.cpp
     ${_set}/presentation/screens/settings_screen.h ${_set}/presentation/screens/settings_screen.cpp
     ${_set}/presentation/screens/currency_settings_screen.h ${_set}/presentation/screens/currency_settings_screen.cpp

@@ -16,10 +16,13 @@
 #include "features/products/presentation/screens/product_create_screen.h"
 #include "features/products/presentation/screens/products_screen.h"
 #include "features/settings/presentation/screens/currency_settings_screen.h"
+#include "features/settings/presentation/screens/custom_templates_screen.h"
 #include "features/settings/presentation/screens/feature_pdf_settings_screen.h"
 #include "features/settings/presentation/screens/pdf_settings_screen.h"
+#include "features/settings/presentation/screens/pos_pdf_settings_screen.h"
 #include "features/settings/presentation/screens/settings_screen.h"
 #include "features/settings/presentation/screens/support_tickets_screen.h"
+#include "features/settings/presentation/screens/template_designer_screen.h"
 #include "features/sms/presentation/screens/sms_dashboard_screen.h"
 #include "features/sms/presentation/screens/sms_logs_screen.h"
 #include "features/sms/presentation/screens/sms_settings_screen.h"
@@ -98,9 +101,18 @@ RouteList getSettingsBranchRoutes() {
     const QString title = c.state.queryParameter(QStringLiteral("title")).value_or(QStringLiteral("PDF Settings"));
     return new FeaturePdfSettingsScreen(c.container, c.router, c.state.queryParameter(QStringLiteral("type")), title);
   }));
-  routes.push_back(unavailableRoute("/pdf-settings/pos", "POS Receipt Settings"));
-  routes.push_back(unavailableRoute("/custom-templates", "Custom Templates"));
-  routes.push_back(unavailableRoute("/template-designer", "Template Designer"));
+  routes.push_back(AppRoute(QStringLiteral("/pdf-settings/pos"), [](const PageContext& c) -> QWidget* {
+    return new PosPdfSettingsScreen(c.container, c.router);
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/custom-templates"), [](const PageContext& c) -> QWidget* {
+    return new CustomTemplatesScreen(c.container, c.router);
+  }));
+  // The extra: the template to edit (anything else: a new one).
+  routes.push_back(AppRoute(QStringLiteral("/template-designer"), [](const PageContext& c) -> QWidget* {
+    std::optional<PdfTemplateModel> editing;
+    if (const PdfTemplateModel* passed = c.state.extraAs<PdfTemplateModel>()) editing = *passed;
+    return new TemplateDesignerScreen(c.container, c.router, editing);
+  }));
   routes.push_back(AppRoute(QStringLiteral("/support-tickets"), [](const PageContext& c) -> QWidget* {
     return new SupportTicketsScreen(c.container, c.router);
   }));

@@ -3,5 +3,6 @@ kavori_test_sources(features_settings_tests
   LIBS kavori_feature_settings kavori_plugin_user_verification)
 kavori_test_sources(features_settings_tests
   SOURCES settings/settings_screen_test.cpp settings/currency_settings_test.cpp settings/support_tickets_test.cpp
-    settings/pdf_preview_test.cpp settings/pdf_settings_screen_test.cpp
+    settings/pdf_preview_test.cpp settings/pdf_settings_screen_test.cpp settings/pos_receipt_settings_test.cpp
+    settings/custom_templates_test.cpp settings/template_designer_test.cpp
   LIBS kavori_demo_backend kavori_feature_settings_screens kavori_feature_navigation kavori_plugin_file_open_dialog)

@@ -73,3 +73,26 @@ PosPdfSettingsModel PosPdfSettingsModel::copyWith(const Changes& c) const {
   if (c.enableSinhalaText) m.enableSinhalaText = *c.enableSinhalaText;
   return m;
 }
+
+namespace posreceipt {
+
+QString footerTextOf(const PosPdfSettingsModel& o) {
+  const QString footer = o.footerNoteText.trimmed();
+  return footer.isEmpty() ? PosPdfSettingsModel::kDefaultFooterNote : footer;
+}
+
+std::optional<QString> termsInPlaceOfPolicy(const PosPdfSettingsModel& o, const std::optional<QString>& terms) {
+  const QString policy = o.returnPolicyText.trimmed();
+  const QString trimmedTerms = terms.value_or(QString()).trimmed();
+  if ((policy.isEmpty() || policy == PosPdfSettingsModel::kDefaultReturnPolicy) && !trimmedTerms.isEmpty()) {
+    return trimmedTerms;
+  }
+  return std::nullopt;
+}
+
+QString returnPolicyOf(const PosPdfSettingsModel& o, const std::optional<QString>& terms) {
+  const QString policy = termsInPlaceOfPolicy(o, terms).value_or(o.returnPolicyText.trimmed());
+  return policy.isEmpty() ? PosPdfSettingsModel::kDefaultReturnPolicy : policy;
+}
+
+}  // namespace posreceipt

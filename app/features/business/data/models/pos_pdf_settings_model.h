@@ -57,4 +57,24 @@ struct PosPdfSettingsModel {
   [[nodiscard]] PosPdfSettingsModel copyWith(const Changes& changes) const;
 
   friend bool operator==(const PosPdfSettingsModel&, const PosPdfSettingsModel&) = default;
+
+  static inline const QString kDefaultFooterNote = QStringLiteral("THANK YOU & COME AGAIN!");
+  static inline const QString kDefaultReturnPolicy = QStringLiteral("Exchange within 7 days with receipt.");
 };
+
+// The receipt's footer and return policy, as the receipt prints them and the
+// settings screen shows them. The business's terms and conditions and the
+// receipt's policy are one text: the terms stand in for an empty or default
+// policy.
+namespace posreceipt {
+
+// The footer note trimmed, or the default note when it is empty.
+QString footerTextOf(const PosPdfSettingsModel& options);
+// The policy the terms stand in for: the trimmed terms when the policy is empty
+// or the default and the terms are not empty; else none (the policy stands).
+std::optional<QString> termsInPlaceOfPolicy(const PosPdfSettingsModel& options, const std::optional<QString>& terms);
+// The printed policy: the policy trimmed (or the terms in its place), the default
+// when that is empty.
+QString returnPolicyOf(const PosPdfSettingsModel& options, const std::optional<QString>& terms);
+
+}  // namespace posreceipt

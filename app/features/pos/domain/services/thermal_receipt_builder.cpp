@@ -180,20 +180,6 @@ int ceilLines(qsizetype length, int perLine) {
   return static_cast<int>(std::ceil(static_cast<double>(length) / perLine));
 }
 
-QString footerTextOf(const PosPdfSettingsModel& o) {
-  const QString footer = o.footerNoteText.trimmed();
-  return footer.isEmpty() ? QStringLiteral("THANK YOU & COME AGAIN!") : footer;
-}
-
-QString returnPolicyOf(const PosPdfSettingsModel& o, const std::optional<QString>& terms) {
-  QString policy = o.returnPolicyText.trimmed();
-  const QString trimmedTerms = terms.value_or(QString()).trimmed();
-  if ((policy.isEmpty() || policy == ThermalReceiptBuilder::kDefaultReturnPolicy) && !trimmedTerms.isEmpty()) {
-    policy = trimmedTerms;
-  }
-  return policy.isEmpty() ? ThermalReceiptBuilder::kDefaultReturnPolicy : policy;
-}
-
 QStringList policyLines(const QString& policy) {
   QString text = policy;
   text.replace(QChar(0x2022), QLatin1Char('-'));
@@ -352,9 +338,9 @@ double ThermalReceiptBuilder::estimateHeightMm(const ReceiptParams& p) {
   if (p.serviceCharge > 0) h += 5;
   h += 12;
   if (o.showAmountTendered) h += 20;
-  const QString footer = footerTextOf(o);
+  const QString footer = posreceipt::footerTextOf(o);
   if (o.showFooterNote && !footer.isEmpty()) h += clampInt(ceilLines(footer.size(), 26), 1, 4) * 4.5 + 6;
-  const QString policy = returnPolicyOf(o, p.termsText);
+  const QString policy = posreceipt::returnPolicyOf(o, p.termsText);
   if (o.showReturnPolicy && !policy.isEmpty()) h += policyLines(policy).size() * 4 + 8;
   if (o.showBarcode) h += 22;
   h += 14 + 15;
@@ -523,7 +509,7 @@ QByteArray ThermalReceiptBuilder::generateReceipt(const ReceiptParams& p) {
 
   // Footer and return policy
   if (o.showFooterNote) {
-    const QString footer = footerTextOf(o);
+    const QString footer = posreceipt::footerTextOf(o);
     const bool legacyFooter = type.sinhala && containsSinhala(footer);
     body.push_back(pdf::text(legacyFooter ? toFm(footer) : footer,
                              legacyFooter ? type.legacy(9) : type.plain(7.5, true), pdf::TextAlign::center));
@@ -531,7 +517,7 @@ QByteArray ThermalReceiptBuilder::generateReceipt(const ReceiptParams& p) {
   }
   if (o.showReturnPolicy) {
     std::vector<pdf::NodePtr> lines;
-    for (const QString& line : policyLines(returnPolicyOf(o, p.termsText))) {
+    for (const QString& line : policyLines(posreceipt::returnPolicyOf(o, p.termsText))) {
       const bool legacyLine = type.sinhala && containsSinhala(line);
       lines.push_back(pdf::box(pdf::text(legacyLine ? toFm(line) : line,
                                          legacyLine ? type.legacy(8, false) : type.plain(6.5), pdf::TextAlign::center),

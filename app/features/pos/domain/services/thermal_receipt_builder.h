@@ -84,7 +84,7 @@ class ThermalReceiptBuilder {
  public:
   static constexpr const char* kSinhalaBoldFontAsset = "assets/fonts/0KDNAMAL Regular.ttf";
   static constexpr const char* kSinhalaFontAsset = "assets/fonts/FM-Abhaya-x.ttf";
-  static inline const QString kDefaultReturnPolicy = QStringLiteral("Exchange within 7 days with receipt.");
+  static inline const QString& kDefaultReturnPolicy = PosPdfSettingsModel::kDefaultReturnPolicy;
   static inline const QString kWalkInCustomer = QStringLiteral("Walk-in Customer");
   static constexpr double kPageWidthMm = 70.0;
   // The margin on either side: an 80 mm roll prints about 72 mm of its width,

@@ -175,12 +175,14 @@ UnsavedChangesBar::UnsavedChangesBar(const QString& subtitle, bool isDark, std::
   auto* line = new QHBoxLayout(this);
   line->setContentsMargins(24, 12, 24, 12);
   line->setSpacing(12);
-  auto* texts = new QVBoxLayout;
+  m_texts = new QWidget(this);
+  auto* texts = new QVBoxLayout(m_texts);
+  texts->setContentsMargins(0, 0, 0, 0);
   texts->setSpacing(2);
   texts->addWidget(
-      PanelParts::label(QStringLiteral("Unsaved Changes"), AppTextStyles::bodyLarge(isDark).withWeight(700), this));
-  texts->addWidget(PanelParts::label(subtitle, AppTextStyles::bodySmall(isDark, true), this));
-  line->addLayout(texts, 1);
+      PanelParts::label(QStringLiteral("Unsaved Changes"), AppTextStyles::bodyLarge(isDark).withWeight(700), m_texts));
+  texts->addWidget(PanelParts::label(subtitle, AppTextStyles::bodySmall(isDark, true), m_texts));
+  line->addWidget(m_texts, 1);
   m_discard = new AppButton(AppButtonOptions{.label = QStringLiteral("Discard"),
                                              .onPressed = std::move(onDiscard),
                                              .variant = AppButtonVariant::outline,
@@ -197,6 +199,16 @@ UnsavedChangesBar::UnsavedChangesBar(const QString& subtitle, bool isDark, std::
   m_save->setMinimumWidth(150);
   line->addWidget(m_discard);
   line->addWidget(m_save);
+}
+
+void UnsavedChangesBar::resizeEvent(QResizeEvent* event) {
+  Card::resizeEvent(event);
+  // On a phone the two buttons take the whole strip (the bar is named
+  // "Unsaved Changes" for assistive technology all the same).
+  const bool narrow = width() < 520;
+  if (m_texts->isHidden() != narrow) m_texts->setVisible(!narrow);
+  m_discard->setMinimumWidth(narrow ? 0 : 110);
+  m_save->setMinimumWidth(narrow ? 0 : 150);
 }
 
 void UnsavedChangesBar::setSaving(bool saving) {

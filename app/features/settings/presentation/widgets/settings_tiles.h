@@ -111,7 +111,11 @@ class UnsavedChangesBar : public Card {
   [[nodiscard]] AppButton* discardButton() const { return m_discard; }
   [[nodiscard]] AppButton* saveButton() const { return m_save; }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  QWidget* m_texts = nullptr;
   AppButton* m_discard;
   AppButton* m_save;
 };
