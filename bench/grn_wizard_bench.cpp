@@ -5,9 +5,9 @@
 // 1. Open: the step made with the note's lines (each reopened from before the
 //    bill discount) to its first painted lines, against the plain list made
 //    and shown.
-// 2. A keystroke: one character typed into the bill discount, which works the
-//    lines' figures again, to the lines painted again; against one row's text
-//    changed in the plain list.
+// 2. A keystroke: one character typed into the unit cost of line 250 (brought
+//    on screen first), which works the line and the note's figures again, to
+//    the lines painted again; against one row's text changed in the plain list.
 // 3. A line added at the top: "Add to GRN" for a selected product, to the lines
 //    painted again; against a name inserted at the top of the plain list.
 // Each the median of 15 runs; target: within 3x of the plain list.
@@ -16,18 +16,23 @@
 
 #include "features/grn/data/models/grn_item_model.h"
 #include "features/grn/presentation/screens/grn_step2_screen.h"
+#include "features/grn/presentation/widgets/grn_item_card.h"
+#include "features/pos/data/local/pos_hive_service.h"
 #include "features/products/data/models/product_model.h"
 
 #include "bench_owner.h"
 #include "bench_size.h"
 #include "core/routes/app_router.h"
+#include "core/widgets/on_screen_editor_list.h"
 #include "paint_probe.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollArea>
 #include <QStringListModel>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <vector>
@@ -36,6 +41,7 @@ namespace {
 
 const int kLines = benchSize(500, 20);
 const int kRuns = benchRuns(15, 1);
+const int kKeyRow = kLines / 2;
 
 QString grnWizardBenchName(int i) { return QStringLiteral("Received Product %1 (Carton of 24)").arg(i); }
 
@@ -74,11 +80,17 @@ GrnWizardBenchTimes grnWizardRun(bench::OwnerScope& scope, AppRouter& router, co
   bench::PaintProbe probe(list, [&] { return list->model()->rowCount() == want; });
   t.open = bench::untilPainted(probe, clock);
 
+  // Line 250 brought on screen, then one character into its unit cost.
+  list->scrollTo(list->model()->index(kKeyRow, 0));
+  if (auto* area = qobject_cast<QScrollArea*>(list->parentWidget()->parentWidget()->parentWidget()))
+    area->ensureWidgetVisible(list, 0, 0);
+  bench::waitFor([&] { return step->lineCard(kKeyRow) != nullptr; }, "the card of line 250");
   bench::settle(100);
-  step->billDiscountInput()->setFocus();
+  QLineEdit* input = step->lineCard(kKeyRow)->costInput();
+  input->setFocus();
+  input->end(false);
   probe.painted = false;
   clock.restart();
-  QLineEdit* input = step->billDiscountInput();
   QKeyEvent press(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
   QApplication::sendEvent(input, &press);
   t.key = bench::untilPainted(probe, clock);
@@ -133,7 +145,12 @@ GrnWizardBenchTimes grnWizardPlainRun() {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  bench::OwnerScope scope;
+  // The catalogue's product list keeps its local copy in the point of sale's store.
+  QTemporaryDir storeDir;
+  std::shared_ptr<PosHiveService> hive = QCoro::waitFor(PosHiveService::init(storeDir.path()));
+  std::vector<Override> extra;
+  extra.push_back(posHiveProvider.overrideWithValue(hive));
+  bench::OwnerScope scope(std::move(extra));
   AppRouter router(RouterConfig{});
   const GrnDraft draft = grnWizardBenchDraft();
   std::vector<double> open, key, add, plainOpen, plainKey, plainAdd;
@@ -151,7 +168,7 @@ int main(int argc, char** argv) {
   const double po = bench::median(plainOpen), pk = bench::median(plainKey), pa = bench::median(plainAdd);
   std::printf("Goods received details step over %d lines, median of %d runs:\n", kLines, kRuns);
   std::printf("  open to the first painted lines: step %8.2f ms, plain list %8.2f ms, ratio %5.2fx\n", o, po, o / po);
-  std::printf("  a bill-discount keystroke:       step %8.2f ms, plain list %8.2f ms, ratio %5.2fx\n", k, pk, k / pk);
+  std::printf("  a cost keystroke on line 250:    step %8.2f ms, plain list %8.2f ms, ratio %5.2fx\n", k, pk, k / pk);
   std::printf("  a line added at the top:         step %8.2f ms, plain list %8.2f ms, ratio %5.2fx\n", a, pa, a / pa);
   std::printf("  target within 3x: %s\n", o <= 3 * po && k <= 3 * pk && a <= 3 * pa ? "met" : "MISSED");
   return 0;

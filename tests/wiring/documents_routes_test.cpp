@@ -43,7 +43,7 @@ const Row kRows[] = {
     {"/repairs/create", "/repairs/create", nullptr},          // the repair intake
     {"/repairs/config", "/repairs/config", nullptr},          // the repair presets
     {"/repairs/workshop-inbox", "/repairs/workshop-inbox", "Workshop Inbox"},
-    {"/repairs/r1", "/repairs/:id", "Repair Details"},
+    {"/repairs/r1", "/repairs/:id", nullptr},  // the repair job
     {"/repairs/r1/outsource-settings", "/repairs/:id/outsource-settings", "Outsource Settings"},
     {"/appointments?status=booked", "/appointments", nullptr},  // the appointment desk
     {"/appointments/create", "/appointments/create", nullptr},  // the appointment form
@@ -60,11 +60,11 @@ const Row kRows[] = {
     {"/rooms/create", "/rooms/create", nullptr},  // the room form
     {"/rooms/detail/rm1", "/rooms/detail/:id", "Room Details"},
     {"/rooms/rm1/edit", "/rooms/:id/edit", nullptr},
-    {"/warranties", "/warranties", nullptr},                // the hub
-    {"/warranties/create", "/warranties/create", nullptr},  // the claim wizard
-    {"/warranties/w1", "/warranties/:id", "Warranty Details"},
-    {"/warranties/w1/resolve", "/warranties/:id/resolve", "Resolve Warranty Claim"},
-    {"/warranties/w1/edit", "/warranties/:id/edit", "Edit Warranty Claim"},
+    {"/warranties", "/warranties", nullptr},                         // the hub
+    {"/warranties/create", "/warranties/create", nullptr},           // the claim wizard
+    {"/warranties/w1", "/warranties/:id", nullptr},                  // the claim's detail
+    {"/warranties/w1/resolve", "/warranties/:id/resolve", nullptr},  // the resolution form
+    {"/warranties/w1/edit", "/warranties/:id/edit", nullptr},        // the claim's edit page
 };
 
 TEST(DocumentsRoutes, TheTableHoldsTheFortyOneRowsAndTheInvoiceListInOrder) {

@@ -42,6 +42,7 @@ namespace QuestionDialog {
 QCoro::Task<bool> ask(QWidget* context, YesNoQuestion question, bool isDark) {
   OverlayOptions options;
   options.title = question.title;
+  options.barrierDismissible = !question.buttonsOnly;
   const std::optional<bool> yes =
       co_await OverlayHost::showDialog<bool>(context, new QuestionDialogPanel(question, isDark), options);
   co_return yes&&* yes;

@@ -21,6 +21,8 @@ struct YesNoQuestion {
   std::optional<QColor> titleColor;
   QString objectName;
   QString cancel = QStringLiteral("Cancel");
+  // Only the two buttons (and Escape, as "Cancel") close it; a click beside it does not.
+  bool buttonsOnly = false;
 };
 
 namespace QuestionDialog {

@@ -18,6 +18,7 @@ kavori_add_library(kavori_feature_grn
     ${_grn}/presentation/utils/grn_detail_rules.h ${_grn}/presentation/utils/grn_detail_rules.cpp
     ${_grn}/domain/wizard/grn_line_math.h ${_grn}/domain/wizard/grn_line_math.cpp
     ${_grn}/domain/wizard/grn_add_line.h ${_grn}/domain/wizard/grn_add_line.cpp
+    ${_grn}/domain/wizard/grn_item_card_rules.h ${_grn}/domain/wizard/grn_item_card_rules.cpp
     ${_grn}/domain/wizard/grn_wizard_draft.h ${_grn}/domain/wizard/grn_wizard_draft.cpp
   LIBS kavori_core)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_grn)
@@ -49,6 +50,8 @@ kavori_add_library(kavori_feature_grn_screens GUI
     ${_grn_detail}/grn_payment_history_drawer.h ${_grn_detail}/grn_payment_history_drawer.cpp
     ${_grn_detail}/edit_grn_notes_dialog.h ${_grn_detail}/edit_grn_notes_dialog.cpp
     ${_grn}/presentation/screens/grn_detail_screen.h ${_grn}/presentation/screens/grn_detail_screen.cpp
+    ${_grn}/presentation/widgets/grn_item_card.h ${_grn}/presentation/widgets/grn_item_card.cpp
+    ${_grn}/presentation/widgets/grn_product_search_dropdown.h ${_grn}/presentation/widgets/grn_product_search_dropdown.cpp
     ${_grn}/presentation/screens/grn_step2_screen.h ${_grn}/presentation/screens/grn_step2_screen.cpp
     ${_grn}/presentation/screens/grn_step3_screen.h ${_grn}/presentation/screens/grn_step3_screen.cpp
     ${_grn}/presentation/screens/grn_create_screen.h ${_grn}/presentation/screens/grn_create_screen.cpp

@@ -103,7 +103,21 @@ kavori_add_library(kavori_feature_repairs GUI
     ${_rep}/presentation/screens/repair_config_settings_screen.h
     ${_rep}/presentation/screens/repair_config_settings_screen.cpp
     ${_rep}/presentation/providers/repair_ledger_kind.h ${_rep}/presentation/providers/repair_ledger_kind.cpp
+    ${_rep}/presentation/utils/repair_detail_rules.h ${_rep}/presentation/utils/repair_detail_rules.cpp
+    ${_rep}/presentation/widgets/repair_detail_screen/repair_conversion_helper.h
+    ${_rep}/presentation/widgets/repair_detail_screen/repair_conversion_helper.cpp
+    ${_rep}/presentation/utils/repair_slip_print.h ${_rep}/presentation/utils/repair_slip_print.cpp
+    ${_rep}/presentation/widgets/repair_detail_screen/repair_payment_dialogs.h
+    ${_rep}/presentation/widgets/repair_detail_screen/repair_payment_dialogs.cpp
+    ${_rep}/presentation/widgets/repair_detail_screen/repair_detail_cards.h
+    ${_rep}/presentation/widgets/repair_detail_screen/repair_detail_cards.cpp
+    ${_rep}/presentation/widgets/repair_detail_screen/repair_notes_cards.h
+    ${_rep}/presentation/widgets/repair_detail_screen/repair_notes_cards.cpp
+    ${_rep}/presentation/widgets/repair_detail_screen/repair_detail_views.h
+    ${_rep}/presentation/widgets/repair_detail_screen/repair_detail_views.cpp
+    ${_rep}/presentation/screens/repair_detail_screen.h ${_rep}/presentation/screens/repair_detail_screen.cpp
   LIBS kavori_core kavori_session kavori_shared kavori_feature_repairs_records kavori_feature_business
        kavori_feature_auth kavori_feature_customers kavori_pdf kavori_pdf_documents kavori_feature_products
-       kavori_pickers kavori_document_kit kavori_feature_locations_data kavori_feature_appointments_records)
+       kavori_pickers kavori_document_kit kavori_feature_locations_data kavori_feature_appointments_records
+       kavori_feature_invoices_records kavori_feature_quotations_records kavori_feature_cash_drawer_records)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_repairs)

@@ -29,9 +29,13 @@
 #include "features/quotations/presentation/screens/quotations_screen.h"
 #include "features/repairs/presentation/screens/repair_config_settings_screen.h"
 #include "features/repairs/presentation/screens/repair_create_screen.h"
+#include "features/repairs/presentation/screens/repair_detail_screen.h"
 #include "features/repairs/presentation/screens/repairs_screen.h"
 #include "features/warranties/presentation/screens/warranties_screen.h"
 #include "features/warranties/presentation/screens/warranty_create_screen.h"
+#include "features/warranties/presentation/screens/warranty_detail_screen.h"
+#include "features/warranties/presentation/screens/warranty_edit_screen.h"
+#include "features/warranties/presentation/screens/warranty_resolve_screen.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
@@ -42,6 +46,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <exception>
 #include <iterator>
 
 namespace {
@@ -100,6 +105,25 @@ QWidget* invoiceReturnPage(const PageContext& c) {
   if (const auto* given = c.state.extraAs<InvoiceModel>()) invoice = *given;
   return new InvoiceReturnScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
                                  std::move(invoice));
+}
+
+// The claim handed to the resolve page: the record, or a map that reads as one.
+std::optional<WarrantyClaimModel> warrantyClaimExtra(const PageContext& c) {
+  if (const auto* given = c.state.extraAs<WarrantyClaimModel>()) return *given;
+  QJsonObject json;
+  if (const auto* map = c.state.extraAs<QVariantMap>()) json = QJsonObject::fromVariantMap(*map);
+  if (const auto* object = c.state.extraAs<QJsonObject>()) json = *object;
+  if (json.isEmpty()) return std::nullopt;
+  try {
+    return WarrantyClaimModel::fromJson(json);
+  } catch (const std::exception&) {
+    return std::nullopt;  // read by its id instead
+  }
+}
+
+QWidget* warrantyResolvePage(const PageContext& c) {
+  return new WarrantyResolveScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
+                                   warrantyClaimExtra(c));
 }
 
 }  // namespace
@@ -217,6 +241,13 @@ QWidget* bookingsPage(const PageContext& c) {
 }
 QWidget* repairConfigPage(const PageContext& c) { return new RepairConfigSettingsScreen(c.container, c.router); }
 
+// One repair job: the job handed over shows at once while it is read again.
+QWidget* repairDetailPage(const PageContext& c) {
+  std::optional<RepairModel> job;
+  if (const auto* given = c.state.extraAs<RepairModel>()) job = *given;
+  return new RepairDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")), std::move(job));
+}
+
 QWidget* roomsListPage(const PageContext& c) { return new RoomsListScreen(c.container, c.router); }
 
 QWidget* roomCreatePage(const PageContext& c) {
@@ -330,6 +361,7 @@ RouteList getDocumentsBranchRoutes() {
       {"/quotations/:id/history", &quotationHistoryPage},
       {"/repairs/create", &repairCreatePage},
       {"/repairs/config", &repairConfigPage},
+      {"/repairs/:id", &repairDetailPage},
       {"/grns", [](const PageContext& c) -> QWidget* { return new GrnsScreen(c.container, c.router); }},
       {"/grns/approvals",
        [](const PageContext& c) -> QWidget* { return new GrnApprovalScreen(c.container, c.router); }},
@@ -348,6 +380,15 @@ RouteList getDocumentsBranchRoutes() {
       {"/appointments", &appointmentsPage},
       {"/warranties", [](const PageContext& c) -> QWidget* { return new WarrantiesScreen(c.container, c.router); }},
       {"/warranties/create", &warrantyCreatePage},
+      {"/warranties/:id",
+       [](const PageContext& c) -> QWidget* {
+         return new WarrantyDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")));
+       }},
+      {"/warranties/:id/resolve", &warrantyResolvePage},
+      {"/warranties/:id/edit",
+       [](const PageContext& c) -> QWidget* {
+         return new WarrantyEditScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")));
+       }},
       {"/appointments/create", &appointmentCreatePage},
       {"/appointments/:id", &appointmentDetailPage},
       {"/appointments/:id/edit", &appointmentEditPage},

@@ -401,12 +401,19 @@ TEST_F(CustomerLedgerTest, TheConsoleFollowsTheSelectedTabBesideOrBelowTheTabs) 
   ASSERT_TRUE(openCustomer(kCustomer, 800));
   ASSERT_NE(detail()->metricsConsole(), nullptr);
   EXPECT_TRUE(detail()->metricsConsole()->isInRow());
-  const QList<QLabel*> values = detail()->metricsConsole()->findChildren<QLabel*>(QStringLiteral("metricValue"));
-  ASSERT_EQ(values.size(), 3);
-  // The row's last layout pass may still be queued on a loaded machine.
-  const auto topOf = [&](const QLabel* l) { return l->mapTo(root.get(), QPoint()).y(); };
-  testui::waitUntil([&] { return topOf(values[0]) == topOf(values[2]); });
-  EXPECT_EQ(values[0]->mapTo(root.get(), QPoint()).y(), values[2]->mapTo(root.get(), QPoint()).y());
+  // The row's last layout pass may still be queued on a loaded machine, and the
+  // console is made anew when its figures change: its labels are looked up on
+  // each try, never kept across a wait.
+  const auto values = [&] {
+    CustomerMetricsConsole* console = detail()->metricsConsole();
+    return console ? console->findChildren<QLabel*>(QStringLiteral("metricValue")) : QList<QLabel*>();
+  };
+  ASSERT_EQ(values().size(), 3);
+  const auto sameTop = [&] {
+    const QList<QLabel*> v = values();
+    return v.size() == 3 && v[0]->mapTo(root.get(), QPoint()).y() == v[2]->mapTo(root.get(), QPoint()).y();
+  };
+  EXPECT_TRUE(testui::waitUntil(sameTop)) << "the three figures side by side";
   shot(QStringLiteral("customer_console_tablet_portrait_light"));
 }
 

@@ -211,6 +211,46 @@ struct WizardFixture {
   }
 };
 
+TEST(GrnWizardRules, AChosenProductFillsPriceWarrantyAndDiscounts) {
+  GrnAddLine::Catalogue phone;
+  phone.price = 1500;
+  phone.warrantyDuration = QStringLiteral("1 Year");
+  phone.discount = 5;
+  phone.discountType = QStringLiteral("percentage");
+  phone.cardDiscount = 20;
+  phone.cardDiscountType = QStringLiteral("fixed");
+  GrnAddLine::Prefill on = GrnAddLine::prefillOf(phone, true);
+  EXPECT_EQ(on.sellingPriceText, QString());
+  ASSERT_EQ(on.warranties.size(), 1);
+  EXPECT_EQ(on.warranties.first().priceText, QStringLiteral("1500.00"));
+  EXPECT_EQ(on.warranties.first().daysText, QStringLiteral("365"));
+  // The older single discount stands in for the cash discount.
+  EXPECT_EQ(on.cashText, QStringLiteral("5.00"));
+  EXPECT_EQ(on.cashType, QStringLiteral("percentage"));
+  EXPECT_EQ(on.cardText, QStringLiteral("20.00"));
+  const GrnAddLine::Prefill off = GrnAddLine::prefillOf(phone, false);
+  EXPECT_EQ(off.sellingPriceText, QStringLiteral("1500.00"));
+  EXPECT_TRUE(off.warranties.isEmpty());
+  // A warranty without a catalogue price: a draft without a price, refused on adding.
+  phone.price = 0;
+  EXPECT_EQ(GrnAddLine::prefillOf(phone, true).warranties.first().priceText, QString());
+  const GrnAddLine::Prefill plain = GrnAddLine::prefillOf(GrnAddLine::Catalogue{}, true);
+  EXPECT_EQ(plain.cashText, QString());
+  EXPECT_EQ(plain.cashType, QStringLiteral("fixed"));
+  EXPECT_EQ(plain.cardType, QStringLiteral("fixed"));
+
+  const GrnAddLine::Footer f = GrnAddLine::footerOf(QStringLiteral("2"), QStringLiteral("50"), QString(),
+                                                    QStringLiteral("fixed"), QStringLiteral("pcs"));
+  EXPECT_EQ(f.grossText, QString());
+  EXPECT_EQ(f.subtotalLabel, QStringLiteral("Subtotal (2.0 pcs)"));
+  EXPECT_EQ(f.netText, QStringLiteral("100.00"));
+  const GrnAddLine::Footer d = GrnAddLine::footerOf(QStringLiteral("2,5"), QStringLiteral("400"), QStringLiteral("10"),
+                                                    QStringLiteral("percentage"), QStringLiteral("kg"));
+  EXPECT_EQ(d.grossText, QStringLiteral("Gross: 1,000.00 (2.50 kg)"));
+  EXPECT_EQ(d.discountText, QStringLiteral("Disc: -100.00 (10.0%)"));
+  EXPECT_EQ(d.subtotalLabel, QStringLiteral("Subtotal (2.5 kg)"));
+}
+
 TEST(GrnWizardRules, ChecksRunInOrder) {
   WizardFixture f;
   GrnItemModel phone = wizLine("Phone", 3, 100);

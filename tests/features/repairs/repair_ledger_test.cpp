@@ -70,7 +70,7 @@ TEST_F(RepairLedgerTest, NimalsThreeJobsNarrowedOnTheBackEndWithTheirFigures) {
   // The search reads the devices too; the payment chips filter.
   QLineEdit* field = page->searchBar()->lineEdit();
   field->setFocus();
-  QTest::keyClicks(field, QStringLiteral("watch"));
+  QTest::keyClicks(field, QStringLiteral("tab a7"));
   ASSERT_TRUE(testui::waitUntil([&] { return page->shownIds() == QStringList{"rep-demo-20"}; }));
   field->clear();
   ASSERT_TRUE(testui::waitUntil([&] { return page->shownIds().size() == 3; }));

@@ -104,6 +104,16 @@ void seedAccounts(AuthDemoState& auth) {
                                                                 {"stock_transfers_receive", true},
                                                                 {"products_view", true}});
   auth.accounts[QStringLiteral("storekeeper@kavori.app")] = {storekeeper, QStringLiteral("Demo@1234")};
+  // A technician of "Kandy Workshop" who works on repair jobs and nothing else.
+  const QString workshop = QStringLiteral("64c000000000000000000003");
+  QJsonObject tech =
+      seededUser("64a000000000000000000009", "Tharindu Jayasena", "tech@kavori.app", "employee", "active");
+  tech.insert(QStringLiteral("businessId"), QStringLiteral("64b000000000000000000001"));
+  tech.insert(QStringLiteral("branchId"), workshop);
+  tech.insert(QStringLiteral("allowedBranchIds"), QJsonArray{workshop});
+  tech.insert(QStringLiteral("permissions"),
+              QJsonObject{{"module_repairs", true}, {"repairs", true}, {"repairs_view", true}});
+  auth.accounts[QStringLiteral("tech@kavori.app")] = {tech, QStringLiteral("Demo@1234")};
   auth.accounts[QStringLiteral("admin@kavori.app")] = {
       seededUser("64a000000000000000000005", "Platform Admin", "admin@kavori.app", "admin", "active"),
       QStringLiteral("Demo@1234")};

@@ -8,8 +8,12 @@
 // client's name, one or more statuses, payment status or "deactivated", dates as
 // Sri Lanka days, customer, catalogue item) and both sorts; one job, create
 // (numbered from "REP-0031", its totals worked out as the intake does), update,
-// deactivate, the audit log and share links. It also seeds the business's
-// repair presets.
+// deactivate, the audit log and share links; the job and device status, the
+// balance collection, refunds and the inspection-fee refund, each adding an
+// entry naming the user to the audit log. REP-0020 is Nimal Perera's job of
+// two devices (an iPhone with its screen part, a tablet) and a job-wide
+// glass, 1,000 paid; REP-0009 is billed in USD at 300. It also seeds the
+// business's repair presets.
 
 #include "demo_store.h"
 #include "support/test_backend.h"
@@ -18,6 +22,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -48,6 +53,12 @@ QJsonObject repairCatalogueItem(const QString& id) {
   if (id == QLatin1String("prd16")) {
     return QJsonObject{{"_id", "prd16"}, {"name", "Screen Protector"}, {"price", 900}, {"type", "product"}};
   }
+  if (id == QLatin1String("prd-rep-screen")) {
+    return QJsonObject{{"_id", id}, {"name", "Screen Assembly"}, {"price", 2500}, {"type", "product"}};
+  }
+  if (id == QLatin1String("prd-rep-glass")) {
+    return QJsonObject{{"_id", id}, {"name", "Tempered Glass"}, {"price", 500}, {"type", "product"}};
+  }
   if (id == QLatin1String("prd17")) {
     return QJsonObject{{"_id", "prd17"}, {"name", "Phone Repair Labour"}, {"price", 2500}, {"type", "service"}};
   }
@@ -68,7 +79,10 @@ QJsonObject repairWithTotals(QJsonObject job) {
   }
   const double tax = subtotal * job.value("taxRate").toDouble() / 100;
   const double grand = subtotal + tax - job.value("discount").toDouble();
-  const double gross = grand + job.value("inspectionCharge").toDouble();
+  // A refunded inspection charge is no longer billed.
+  const double inspection =
+      job.value("inspectionChargeRefunded").toBool() ? 0 : job.value("inspectionCharge").toDouble();
+  const double gross = grand + inspection;
   const double paid = job.value("paidAmount").toDouble();
   job.insert("subtotal", subtotal);
   job.insert("tax", tax);
@@ -80,13 +94,29 @@ QJsonObject repairWithTotals(QJsonObject job) {
   return job;
 }
 
-QJsonObject repairHistoryEntry(const QJsonObject& job, const QString& action, const QString& details) {
+QJsonObject repairHistoryEntry(const QJsonObject& job, const QString& action, const QString& details,
+                               const QJsonObject& user = {}) {
   static int serial = 0;
+  const QJsonObject by = user.isEmpty() ? QJsonObject{{"_id", "64a000000000000000000001"}, {"fullName", "Demo Owner"}}
+                                        : QJsonObject{{"_id", user.value("_id")}, {"fullName", user.value("fullName")}};
   return QJsonObject{{"_id", QString("rhist-%1-%2").arg(job.value("_id").toString()).arg(++serial)},
-                     {"userId", QJsonObject{{"_id", "64a000000000000000000001"}, {"fullName", "Demo Owner"}}},
+                     {"userId", by},
                      {"action", action},
                      {"details", details},
                      {"createdAt", demoNowText()}};
+}
+
+// One part line of a seeded job: 1 × the price, tied to the device when one is named.
+QJsonObject repairSeedPart(const QString& id, const char* product, double price, const QString& device = {}) {
+  QJsonObject part{{"_id", id},
+                   {"productId", product},
+                   {"quantity", 1},
+                   {"unitPrice", price},
+                   {"discount", 0},
+                   {"discountType", "percentage"},
+                   {"serialNumbers", QJsonArray{}}};
+  if (!device.isEmpty()) part.insert("repairItemId", device);
+  return part;
 }
 
 QJsonObject repairDevice(const QString& jobId, int n, const char* name, const char* issue, double cost,
@@ -198,33 +228,23 @@ void routesRepairsSeed(RepairData& d) {
       items.append(repairDevice(id, 1, "iPhone 12", "Screen cracked\nno touch", 3400, "received"));
       items.append(repairDevice(id, 2, "AirPods", "Left bud silent", 1500, "received"));
       items.append(repairDevice(id, 3, "Charger", "", 500, "received"));
-      parts.append(QJsonObject{{"_id", id + "-u1"},
-                               {"productId", "prd16"},
-                               {"quantity", 1},
-                               {"unitPrice", 900},
-                               {"discount", 0},
-                               {"discountType", "percentage"},
-                               {"serialNumbers", QJsonArray{}},
-                               {"repairItemId", id + "-d1"}});
-      parts.append(QJsonObject{{"_id", id + "-u2"},
-                               {"productId", "prd17"},
-                               {"quantity", 1},
-                               {"unitPrice", 2500},
-                               {"discount", 0},
-                               {"discountType", "percentage"},
-                               {"serialNumbers", QJsonArray{}},
-                               {"repairItemId", id + "-d1"}});
+      parts.append(repairSeedPart(id + "-u1", "prd16", 900, id + "-d1"));
+      parts.append(repairSeedPart(id + "-u2", "prd17", 2500, id + "-d1"));
+    } else if (n == 20) {
+      // Nimal Perera's job in progress: the iPhone's cost counts its screen.
+      QJsonObject phone = repairDevice(id, 1, "iPhone 12", "Screen cracked", 4000, "under_repair");
+      phone.insert("serialNumber", "F17XK2");
+      items.append(phone);
+      QJsonObject tablet = repairDevice(id, 2, "Galaxy Tab A7", "Battery swelling", 1500, "received");
+      tablet.insert("deviceType", "Tablet");
+      items.append(tablet);
+      parts.append(repairSeedPart(id + "-u1", "prd-rep-screen", 2500, id + "-d1"));
+      parts.append(repairSeedPart(id + "-u2", "prd-rep-glass", 500));
     } else {
       items.append(repairDevice(id, 1, s.device, s.issue, s.cost,
                                 status == QLatin1String("delivered") ? "delivered" : "received"));
       if (n % 6 == 0) {
-        parts.append(QJsonObject{{"_id", id + "-u1"},
-                                 {"productId", "prd17"},
-                                 {"quantity", 1},
-                                 {"unitPrice", 2500},
-                                 {"discount", 0},
-                                 {"discountType", "percentage"},
-                                 {"serialNumbers", QJsonArray{}}});
+        parts.append(repairSeedPart(id + "-u1", "prd17", 2500));
       }
     }
     QJsonObject job{{"_id", id},
@@ -233,7 +253,7 @@ void routesRepairsSeed(RepairData& d) {
                     {"usedItems", parts},
                     {"taxRate", 0},
                     {"discount", 0},
-                    {"inspectionCharge", n % 4 == 0 ? 500 : 0},
+                    {"inspectionCharge", n % 4 == 0 && n != 20 ? 500 : 0},
                     {"isInspectionChargePaid", true},
                     {"inspectionChargeRefunded", false},
                     {"advancePayment", 0},
@@ -260,15 +280,33 @@ void routesRepairsSeed(RepairData& d) {
       job.insert("workshopLocationId", kDemoWorkshop);
     }
     // The payment state as seeded: the whole bill, part of it or nothing.
+    if (n == 9) {
+      // Billed in USD: 39,000 at 300 is $130.
+      job.insert("foreignCurrency", "USD");
+      job.insert("exchangeRate", 300);
+      QJsonArray usd = job.value("items").toArray();
+      QJsonObject device = usd.at(0).toObject();
+      device.insert("cost", 39000);
+      usd.replace(0, device);
+      job.insert("items", usd);
+      job.insert("foreignGrandTotal", 130);
+    }
     job = repairWithTotals(job);
     const double gross = job.value("grossBillable").toDouble();
     const QString payment = QString::fromLatin1(s.payment);
-    const double paid = payment == QLatin1String("paid") ? gross : payment == QLatin1String("partial") ? gross / 2 : 0;
+    double paid = payment == QLatin1String("paid") ? gross : payment == QLatin1String("partial") ? gross / 2 : 0;
+    if (n == 20) paid = 1000;
+    if (n == 9) paid = 9000;
+    if (n == 20 || n == 9) job.insert("paymentMethod", "Cash");
     job.insert("paidAmount", paid);
     job.insert("advancePayment", paid);
     job.insert("paymentStatus", payment);
     job.insert("balanceAmount", gross - paid);
     d.history[id] = QJsonArray{repairHistoryEntry(job, "CREATED", "Repair job received")};
+    if (n == 20) {
+      d.history[id].append(repairHistoryEntry(job, "PAYMENT", "Down payment of Rs. 1,000.00 (Cash)"));
+      d.history[id].append(repairHistoryEntry(job, "STATUS_CHANGED", "Status changed to in_progress"));
+    }
     d.jobs.append(job);
   }
   d.nextNumber = count + 1;
@@ -463,6 +501,7 @@ void installRepairRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("PUT", "/api/v1/repairs/:id", [s, data, populated, notFound, idOf](const RecordedRequest& request) {
     const QString id = idOf(request);
     const QJsonObject body = request.json().toObject();
+    const QJsonObject user = s->caller ? s->caller(request) : QJsonObject{};
     QJsonObject job;
     {
       std::scoped_lock lock(s->mutex);
@@ -473,7 +512,7 @@ void installRepairRoutes(TestBackend& backend, DemoStore& store) {
       job = repairWithTotals(repairApplied(before, body));
       if (body.contains("paymentStatus")) job.insert("paymentStatus", body.value("paymentStatus"));
       data->jobs.replace(i, job);
-      data->history[id].append(repairHistoryEntry(job, "UPDATED", "Repair job updated"));
+      data->history[id].append(repairHistoryEntry(job, "UPDATED", "Repair job updated", user));
     }
     return ScriptedResponse::data(populated(job));
   });
@@ -488,6 +527,103 @@ void installRepairRoutes(TestBackend& backend, DemoStore& store) {
     data->history[id].append(repairHistoryEntry(job, "DEACTIVATED", "Repair job deactivated"));
     return ScriptedResponse::data(QJsonObject{{"_id", id}});
   });
+  // A change of one job: `apply` edits it (an error text refuses with 400),
+  // the totals and payment status are worked out again and the audit log names
+  // the caller.
+  using RepairEdit = std::function<QString(QJsonObject & job, const QJsonObject& body, QString& details)>;
+  auto change = [s, data, populated, notFound, idOf](const char* action, RepairEdit apply) {
+    return [s, data, populated, notFound, idOf, action, apply](const RecordedRequest& request) {
+      const QString id = idOf(request);
+      const QJsonObject body = request.json().toObject();
+      const QJsonObject user = s->caller ? s->caller(request) : QJsonObject{};
+      QJsonObject job;
+      {
+        std::scoped_lock lock(s->mutex);
+        const int i = documentIndex(data->jobs, id);
+        if (i < 0) return notFound();
+        job = data->jobs.at(i).toObject();
+        QString details;
+        const QString refused = apply(job, body, details);
+        if (!refused.isEmpty()) return ScriptedResponse::message(400, refused);
+        job.remove("paymentStatus");
+        job = repairWithTotals(job);
+        data->jobs.replace(i, job);
+        data->history[id].append(repairHistoryEntry(job, QString::fromLatin1(action), details, user));
+      }
+      return ScriptedResponse::data(populated(job));
+    };
+  };
+  const QStringList jobStatuses{"received",         "diagnosing",        "waiting_for_parts", "in_progress",
+                                "sent_to_workshop", "workshop_received", "ready_for_pickup",  "repaired",
+                                "returned",         "delivered",         "cancelled",         "completed"};
+  backend.on("PATCH", "/api/v1/repairs/:id/status",
+             change("STATUS_CHANGED", [jobStatuses](QJsonObject& job, const QJsonObject& body, QString& details) {
+               const QString status = body.value("status").toString();
+               if (!jobStatuses.contains(status)) return QStringLiteral("Invalid status");
+               job.insert("status", status);
+               details = QStringLiteral("Status changed to ") + status;
+               return QString();
+             }));
+  backend.on("PATCH", "/api/v1/repairs/:id/items/:itemId/status", [change](const RecordedRequest& request) {
+    const QString itemId = QString::fromStdString(request.pathParams.at("itemId"));
+    return change("ITEM_STATUS_CHANGED", [itemId](QJsonObject& job, const QJsonObject& body, QString& details) {
+      QJsonArray items = job.value("items").toArray();
+      for (int i = 0; i < items.size(); ++i) {
+        QJsonObject item = items.at(i).toObject();
+        if (item.value("_id").toString() != itemId) continue;
+        const QString status = body.value("status").toString();
+        if (status.isEmpty()) return QStringLiteral("A status is required");
+        item.insert("status", status);
+        item.insert("itemStatus", status);
+        if (body.contains("isNonRepairable")) item.insert("isNonRepairable", body.value("isNonRepairable"));
+        if (body.contains("nonRepairableReason")) {
+          item.insert("nonRepairableReason", body.value("nonRepairableReason"));
+        }
+        items.replace(i, item);
+        job.insert("items", items);
+        details = item.value("itemName").toString() + QStringLiteral(" set to ") + status;
+        return QString();
+      }
+      return QStringLiteral("Repair item not found");
+    })(request);
+  });
+  backend.on("POST", "/api/v1/repairs/:id/pay",
+             change("PAYMENT", [](QJsonObject& job, const QJsonObject& body, QString& details) {
+               const double amount = body.value("amount").toDouble();
+               if (amount <= 0 || amount > job.value("balanceAmount").toDouble() + 0.005) {
+                 return QStringLiteral("Payment exceeds the balance due");
+               }
+               job.insert("paidAmount", job.value("paidAmount").toDouble() + amount);
+               job.insert("paymentMethod", body.value("paymentMethod"));
+               details = QStringLiteral("Recorded payment of Rs. %1 (%2)")
+                             .arg(QString::number(amount, 'f', 2), body.value("paymentMethod").toString());
+               return QString();
+             }));
+  backend.on("POST", "/api/v1/repairs/:id/refund",
+             change("REFUND", [](QJsonObject& job, const QJsonObject& body, QString& details) {
+               const double amount = body.value("amount").toDouble();
+               const double paid = job.value("paidAmount").toDouble();
+               if (amount <= 0 || amount > paid + 0.005) return QStringLiteral("Refund exceeds the amount paid");
+               job.insert("paidAmount", paid - amount);
+               job.insert("totalRefunded", job.value("totalRefunded").toDouble() + amount);
+               details = QStringLiteral("Refunded Rs. %1 (%2)")
+                             .arg(QString::number(amount, 'f', 2), body.value("paymentMethod").toString());
+               return QString();
+             }));
+  backend.on("POST", "/api/v1/repairs/:id/refund-inspection-charge",
+             change("INSPECTION_REFUNDED", [](QJsonObject& job, const QJsonObject&, QString& details) {
+               const double charge = job.value("inspectionCharge").toDouble();
+               if (charge <= 0 || job.value("inspectionChargeRefunded").toBool()) {
+                 return QStringLiteral("No inspection charge to refund");
+               }
+               job.insert("inspectionChargeRefunded", true);
+               const double paid = job.value("paidAmount").toDouble();
+               const double back = std::min(paid, charge);
+               job.insert("paidAmount", paid - back);
+               job.insert("totalRefunded", job.value("totalRefunded").toDouble() + back);
+               details = QStringLiteral("Inspection charge refunded");
+               return QString();
+             }));
   backend.on("POST", "/api/v1/repairs/:id/share", [s, data, notFound, idOf](const RecordedRequest& request) {
     const QString id = idOf(request);
     std::scoped_lock lock(s->mutex);

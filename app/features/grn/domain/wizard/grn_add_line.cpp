@@ -2,6 +2,8 @@
 
 #include "features/grn/domain/wizard/grn_line_math.h"
 
+#include "core/utils/currency_utils.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -63,6 +65,45 @@ QList<int> searchOrder(const QList<ProductCodes>& products, const QString& query
 QString unitOf(const QString& measurementUnit, bool isWeighted) {
   if (!measurementUnit.isEmpty()) return measurementUnit;
   return isWeighted ? QStringLiteral("kg") : QStringLiteral("pcs");
+}
+
+Prefill prefillOf(const Catalogue& product, bool warrantiesEnabled) {
+  Prefill f;
+  const QString price = product.price > 0 ? QString::number(product.price, 'f', 2) : QString();
+  const int days = parseWarrantyDays(product.warrantyDuration);
+  if (warrantiesEnabled && days > 0)
+    f.warranties.append(WarrantyDraft{price, QString::number(days), QString(), QString()});
+  else f.sellingPriceText = price;
+  const double cash = product.cashDiscount > 0 ? product.cashDiscount : product.discount;
+  f.cashText = cash > 0 ? QString::number(cash, 'f', 2) : QString();
+  if (product.cashDiscount > 0) f.cashType = product.cashDiscountType;
+  else if (product.discount > 0) f.cashType = product.discountType;
+  if (f.cashType.isEmpty()) f.cashType = QStringLiteral("fixed");
+  f.cardText = product.cardDiscount > 0 ? QString::number(product.cardDiscount, 'f', 2) : QString();
+  if (product.cardDiscount > 0 && !product.cardDiscountType.isEmpty()) f.cardType = product.cardDiscountType;
+  return f;
+}
+
+Footer footerOf(const QString& quantityText, const QString& costText, const QString& discountText,
+                const QString& discountType, const QString& unit) {
+  const double qty = GrnNumbers::read(quantityText);
+  const double cost = GrnNumbers::read(costText);
+  const double disc = GrnNumbers::read(discountText);
+  const double gross = cost * qty;
+  const double off = GrnLineMath::discountAmount(gross, disc, discountType);
+  Footer f;
+  if (off > 0) {
+    f.grossText = QStringLiteral("Gross: %1 (%2 %3)")
+                      .arg(CurrencyNumExt::toCurrencyFormat(gross), GrnNumbers::quantityText(qty), unit);
+    f.discountText =
+        QStringLiteral("Disc: -%1 (%2)")
+            .arg(CurrencyNumExt::toCurrencyFormat(off), discountType == QLatin1String("percentage")
+                                                            ? NumberText::keepingPointZero(disc) + QLatin1Char('%')
+                                                            : QStringLiteral("Fixed"));
+  }
+  f.subtotalLabel = QStringLiteral("Subtotal (%1 %2)").arg(NumberText::keepingPointZero(qty), unit);
+  f.netText = CurrencyNumExt::toCurrencyFormat(std::max(0.0, gross - off));
+  return f;
 }
 
 std::variant<GrnItemModel, QString> buildLine(const Inputs& in) {

@@ -67,6 +67,42 @@ struct Inputs {
 // The unit of a product: its own, else "kg" weighed or "pcs".
 [[nodiscard]] QString unitOf(const QString& measurementUnit, bool isWeighted);
 
+// What a chosen catalogue product fills in: the selling price, or a warranty
+// draft holding it when warranties are on and the product has a warranty; the
+// cash discount (the older single discount when it has none) and the card
+// discount.
+struct Catalogue {
+  double price = 0;
+  QString warrantyDuration{};
+  double discount = 0;
+  QString discountType{};
+  double cashDiscount = 0;
+  QString cashDiscountType{};
+  double cardDiscount = 0;
+  QString cardDiscountType{};
+};
+struct Prefill {
+  QString sellingPriceText{};
+  QList<WarrantyDraft> warranties{};
+  QString cashText{};
+  QString cashType = QStringLiteral("fixed");
+  QString cardText{};
+  QString cardType = QStringLiteral("fixed");
+};
+[[nodiscard]] Prefill prefillOf(const Catalogue& product, bool warrantiesEnabled);
+
+// The live summary under the inputs: "Gross: 1,000.00 (2 pcs)" and
+// "Disc: -100.00 (10.0%)" while there is a line discount, then
+// "Subtotal (2.0 pcs)" over the net.
+struct Footer {
+  QString grossText{};  // empty without a line discount
+  QString discountText{};
+  QString subtotalLabel{};
+  QString netText{};
+};
+[[nodiscard]] Footer footerOf(const QString& quantityText, const QString& costText, const QString& discountText,
+                              const QString& discountType, const QString& unit);
+
 // The new line, or the text of the first check that fails.
 [[nodiscard]] std::variant<GrnItemModel, QString> buildLine(const Inputs& in);
 

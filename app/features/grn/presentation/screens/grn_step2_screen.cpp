@@ -1,8 +1,12 @@
 #include "features/grn/presentation/screens/grn_step2_screen.h"
 
+#include "features/business/presentation/providers/business_provider.h"
 #include "features/grn/domain/wizard/grn_add_line.h"
+#include "features/grn/domain/wizard/grn_item_card_rules.h"
 #include "features/grn/domain/wizard/grn_line_math.h"
 #include "features/grn/presentation/widgets/grn_detail_screen/grn_bank_account_field.h"
+#include "features/grn/presentation/widgets/grn_item_card.h"
+#include "features/grn/presentation/widgets/grn_product_search_dropdown.h"
 #include "features/locations/presentation/providers/locations_provider.h"
 #include "features/products/data/models/product_model.h"
 #include "features/products/domain/repositories/product_repository.h"
@@ -12,19 +16,29 @@
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/services/time_sync_service.h"
+#include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_calendar_dialog.h"
+#include "core/widgets/app_pill_button.h"
+#include "core/widgets/app_switch.h"
 #include "core/widgets/card.h"
+#include "core/widgets/line_icons.h"
+#include "core/widgets/mobile_scanner_sheet.h"
+#include "core/widgets/on_screen_editor_list.h"
+#include "core/widgets/panel_parts.h"
 #include "core/widgets/search_picker.h"
 #include "core/widgets/segmented_control.h"
 #include "core/widgets/time_picker_dialog.h"
+#include "core/widgets/tint_panel.h"
 #include "pickers/record_pickers.h"
 #include "session/providers/feature_gates.h"
+#include "shared/widgets/discount_section.h"
 #include "shared/widgets/grn_item_input_field.h"
 
 #include <QAbstractListModel>
@@ -42,66 +56,12 @@
 #include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QTimeZone>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <any>
 
-// The received lines, newest first, for the painted list.
-class GrnLineListModel : public QAbstractListModel {
- public:
-  using QAbstractListModel::QAbstractListModel;
-  QList<GrnItemModel> lines;
-  QString symbol;
-  double billDiscount = 0;
-
-  void reset(const QList<GrnItemModel>& next, double bill) {
-    beginResetModel();
-    lines = next;
-    billDiscount = bill;
-    endResetModel();
-  }
-  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(lines.size()); }
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() || index.row() >= lines.size()) return {};
-    const GrnItemModel& l = lines.at(index.row());
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
-      const GrnLineMath::CardFigures f =
-          GrnLineMath::cardFigures(l, {}, {}, l.discountType, billDiscount, GrnLineMath::linesTotal(lines));
-      QString text = QStringLiteral("%1 — %2 × %3 = %4")
-                         .arg(l.productName, GrnNumbers::quantityText(l.quantityReceived),
-                              CurrencyNumExt::toCurrencyDisplay(f.cost, symbol),
-                              CurrencyNumExt::toCurrencyDisplay(f.final, symbol));
-      if (l.trackingMethod == QLatin1String("SERIALIZED"))
-        text += QStringLiteral(" · Serial Numbers (%1/%2)")
-                    .arg(l.serialNumbers.size())
-                    .arg(static_cast<qint64>(l.quantityReceived));
-      return text;
-    }
-    return {};
-  }
-};
-
 namespace {
-
-// One painted card per line: the name and the figures, no widget per line.
-class GrnStep2LineDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const ColorTokens& t = Tokens::of(option.widget);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(option.rect).adjusted(2, 3, -2, -3);
-    painter->setPen(QPen(option.state & QStyle::State_HasFocus ? t.brand : t.border, 1));
-    painter->setBrush(option.state & QStyle::State_Selected ? t.raisedSurface : t.surface);
-    painter->drawRoundedRect(card, 12, 12);
-    painter->setPen(t.text);
-    painter->drawText(card.adjusted(14, 0, -14, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap,
-                      index.data().toString());
-    painter->restore();
-  }
-  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {320, 58}; }
-};
 
 // The entry of a compact input; the field itself is its parent, which the
 // layouts hold and show or hide.
@@ -145,6 +105,7 @@ GrnAddLine::ProductCodes grnStep2Codes(const ProductModel& p) {
 
 struct GrnStep2Screen::Selected {
   std::optional<ProductModel> product;
+  QList<GrnAddLine::WarrantyDraft> warranties;  // made when the product is chosen
 };
 
 GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, const GrnDraft& draft,
@@ -159,13 +120,16 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
       m_symbol(std::move(symbol)),
       m_selected(std::make_unique<Selected>()) {
   setObjectName(QStringLiteral("GrnStep2Screen"));
+  if (const BusinessState& business = container.read(businessProvider).state(); business.business)
+    m_currencyCode = business.currencyCode();
   const bool dark = AppTheme::isDark(container.read(themeProvider).state());
   const bool multiBranch = container.read(isMultiBranchEnabledProvider);
   m_details = GrnWizard::detailsOf(
       draft, multiBranch, TimeSyncService::instance().now().toOffsetFromUtc(TimeSyncService::kSriLankaOffsetSeconds));
 
-  auto* outer = new QVBoxLayout(this);
+  auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -178,11 +142,28 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   // The page's own background shows through, in either theme.
   scroll->viewport()->setAutoFillBackground(false);
   body->setAutoFillBackground(false);
-  outer->addWidget(scroll);
+  outer->addWidget(scroll, 3);
+  // The right column of the wide form: the invoice and dates, the bill
+  // discount, the payment terms, the notes and "Preview GRN".
+  m_rightScroll = new QScrollArea(this);
+  m_rightScroll->setWidgetResizable(true);
+  m_rightScroll->setFrameShape(QFrame::NoFrame);
+  m_rightScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* rightBody = new QWidget(m_rightScroll);
+  m_rightColumn = new QVBoxLayout(rightBody);
+  m_rightColumn->setContentsMargins(0, 8, 16, 16);
+  m_rightColumn->setSpacing(12);
+  m_rightScroll->setWidget(rightBody);
+  m_rightScroll->viewport()->setAutoFillBackground(false);
+  rightBody->setAutoFillBackground(false);
+  m_rightScroll->hide();
+  outer->addWidget(m_rightScroll, 2);
+  m_leftColumn = col;
 
   // Supplier and receiving location.
   QVBoxLayout* c = nullptr;
-  col->addWidget(grnStep2Card(dark, body, &c));
+  QWidget* supplierCard = grnStep2Card(dark, body, &c);
+  col->addWidget(supplierCard);
   c->addWidget(grnStep2Title(body, QStringLiteral("Select Supplier")));
   PickerSource<VendorModel> suppliers = RecordPickers::suppliers(container.readShared(vendorRepositoryProvider));
   suppliers.addNewText = [](const QString&) { return QStringLiteral("Add New Supplier"); };
@@ -204,6 +185,24 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   c->addLayout(supplierRow);
   if (multiBranch) {
     c->addWidget(grnStep2Title(body, QStringLiteral("Receiving Destination")));
+    // No location may receive goods: the amber notice in place of the field.
+    const ColorTokens& tk = Tokens::of(dark);
+    TintPanel::Look amber;
+    amber.fill = Tokens::withAlpha(tk.warning, dark ? 0.18 : 0.1);
+    amber.border = Tokens::withAlpha(tk.warning, 0.5);
+    amber.radius = Radius::field;
+    m_noLocation = new TintPanel(amber, body);
+    auto* noticeRow = new QHBoxLayout(m_noLocation);
+    noticeRow->setContentsMargins(12, 10, 12, 10);
+    const QColor amberInk = TextColors::onSurface(tk.warning, dark);
+    noticeRow->addWidget(new IconView(LineIcon::warning, amberInk, 18, m_noLocation));
+    auto* noticeText = PanelParts::label(
+        QStringLiteral("No receiving warehouse or central store found. Please create one in Locations & Warehouses."),
+        AppTextStyles::bodySmall(dark).withColor(amberInk), m_noLocation, Qt::AlignLeft, true);
+    noticeText->setObjectName(QStringLiteral("GrnNoLocationText"));
+    noticeRow->addWidget(noticeText, 1);
+    m_noLocation->hide();
+    c->addWidget(m_noLocation);
     m_locationBox = new QComboBox(body);
     m_locationBox->setAccessibleName(QStringLiteral("Receiving Destination"));
     m_locationBox->setPlaceholderText(QStringLiteral("Select warehouse or store receiving stock..."));
@@ -217,12 +216,32 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
     buildLocations();
     runDetached(container.read(locationsProvider).loadLocations(), "GrnStep2Screen.locations");
   }
+  QWidget* datesCard = grnStep2Card(dark, body, &c);
+  col->addWidget(datesCard);
   auto* invoiceRow = new QHBoxLayout;
   m_invoice = grnStep2Input(dark, body, QStringLiteral("Supplier Invoice # (Optional)"),
                             QStringLiteral("Supplier Invoice # (Optional)"));
   m_invoice->setText(m_details.supplierInvoiceNumber);
   connect(m_invoice, &QLineEdit::textChanged, this, [this](const QString& t) { m_details.supplierInvoiceNumber = t; });
   invoiceRow->addWidget(grnStep2Field(m_invoice));
+  // The supplier's bill date: picked from the calendar, cleared by its cross.
+  m_billDateClear = PanelParts::iconButton(LineIcon::close, QStringLiteral("Clear the supplier bill date"),
+                                           Tokens::of(dark).mutedText, 28, 14, body);
+  GrnItemInputFieldOptions billDate;
+  billDate.isDark = dark;
+  billDate.readOnly = true;
+  billDate.hintText = QStringLiteral("Supplier Bill Date (Optional)");
+  billDate.prefixIcon = LineIcon::calendar;
+  billDate.suffix = m_billDateClear;
+  auto* billDateField = new GrnItemInputField(std::move(billDate), body);
+  m_billDate = billDateField->lineEdit();
+  m_billDate->installEventFilter(this);
+  connect(m_billDateClear, &QPushButton::clicked, this, [this] {
+    m_details.supplierInvoiceDate.reset();
+    showBillDate();
+  });
+  invoiceRow->addWidget(billDateField);
+  showBillDate();
   c->addLayout(invoiceRow);
   // The receipt's date and time, each changed on its own.
   auto* receiptRow = new QHBoxLayout;
@@ -248,65 +267,238 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   showReceipt();
 
   // The add-line card.
-  col->addWidget(grnStep2Card(dark, body, &c));
+  QWidget* addCard = grnStep2Card(dark, body, &c);
+  col->addWidget(addCard);
   c->addWidget(grnStep2Title(body, QStringLiteral("Add Product to GRN")));
   m_search = grnStep2Input(dark, body, QStringLiteral("Search product"),
                            QStringLiteral("Search product by name, SKU, barcode..."));
-  c->addWidget(grnStep2Field(m_search));
-  connect(m_search, &QLineEdit::returnPressed, this, [this] {
-    runDetached(findCode(QPointer<GrnStep2Screen>(this), m_search->text()), "GrnStep2Screen.findCode");
+  auto* searchRow = new QHBoxLayout;
+  searchRow->setSpacing(6);
+  searchRow->addWidget(grnStep2Field(m_search), 1);
+  m_searchClear =
+      PanelParts::iconButton(LineIcon::close, QStringLiteral("Clear"), Tokens::of(dark).mutedText, 36, 16, body);
+  m_searchClear->hide();
+  connect(m_searchClear, &QPushButton::clicked, this, [this] {
+    // The chosen product stays chosen.
+    m_search->clear();
+    m_searchClear->hide();
+    fetchProducts(QString());
   });
-  m_productLine = new QLabel(body);
-  c->addWidget(m_productLine);
+  searchRow->addWidget(m_searchClear);
+  auto* scan = new BarcodeScannerButton(
+      [this](const QString& code) {
+        const QString c = code.trimmed();
+        if (c.isEmpty()) return;
+        m_searchTimer->stop();
+        m_search->setText(c);
+        runDetached(findCode(QPointer<GrnStep2Screen>(this), c, true), "GrnStep2Screen.scan");
+      },
+      Tokens::of(dark).brand, 22, body);
+  scan->setToolTip(QStringLiteral("Scan Barcode"));
+  searchRow->addWidget(scan);
+  c->addLayout(searchRow);
+  m_searchTimer = new QTimer(this);
+  m_searchTimer->setSingleShot(true);
+  m_searchTimer->setInterval(300);
+  connect(m_searchTimer, &QTimer::timeout, this, [this] {
+    fetchProducts(m_search->text());
+    if (m_search->hasFocus()) m_dropdown->open();
+  });
+  connect(m_search, &QLineEdit::textEdited, this, [this] {
+    m_searchClear->setVisible(!m_search->text().isEmpty());
+    m_searchTimer->start();
+    m_dropdown->refresh();
+  });
+  connect(m_search, &QLineEdit::returnPressed, this, [this] {
+    m_searchTimer->stop();
+    runDetached(findCode(QPointer<GrnStep2Screen>(this), m_search->text(), false), "GrnStep2Screen.findCode");
+  });
+  m_dropdown = new GrnProductSearchDropdown(m_search, grnStep2Field(m_search), dark, this);
+  if (const BusinessState& business = container.read(businessProvider).state(); business.business)
+    m_dropdown->setIncludeIngredients(business.business->restaurantConfig.enabled &&
+                                      business.business->restaurantConfig.modules.recipe);
+  m_dropdown->onSelect = [this](const ProductModel& p) { selectProduct(p); };
+  m_dropdown->onCreate = [this] {
+    runDetached(createFromSearch(QPointer<GrnStep2Screen>(this)), "GrnStep2Screen.createProduct");
+  };
+  m_productsWatch = container.listen(productProvider, [this] {
+    const ProductState& state = m_container.read(productProvider).state();
+    m_dropdown->setProducts(state.products, state.status == ProductStatus::loading);
+  });
+  {
+    const ProductState& state = container.read(productProvider).state();
+    m_dropdown->setProducts(state.products, state.status == ProductStatus::loading);
+  }
+  m_search->installEventFilter(this);
+  // What shows once a product is chosen: its codes, the quantity, cost and
+  // discount, the selling price with the payment discounts, and the subtotal.
+  m_lineEditor = new QWidget(body);
+  auto* editor = new QVBoxLayout(m_lineEditor);
+  editor->setContentsMargins(0, 0, 0, 0);
+  editor->setSpacing(8);
+  c->addWidget(m_lineEditor);
+  m_productLine = new QLabel(m_lineEditor);
+  editor->addWidget(m_productLine);
   auto* figures = new QHBoxLayout;
-  m_qty = grnStep2Input(dark, body, QStringLiteral("Qty Received"), QStringLiteral("1"));
+  figures->setSpacing(10);
+  const auto column = [this, figures](const QString& caption, QWidget* top, QLayout* below) {
+    auto* v = new QVBoxLayout;
+    v->setSpacing(4);
+    auto* head = new QHBoxLayout;
+    auto* label = new QLabel(caption, m_lineEditor);
+    head->addWidget(label, 1);
+    if (top) head->addWidget(top);
+    v->addLayout(head);
+    v->addLayout(below);
+    figures->addLayout(v, 1);
+    return label;
+  };
+  m_qty = grnStep2Input(dark, m_lineEditor, QStringLiteral("Qty Received"), QStringLiteral("1"));
   m_qty->setText(QStringLiteral("1"));
-  m_cost = grnStep2Input(dark, body, QStringLiteral("Unit Cost"), QStringLiteral("0.00"));
-  m_discount = grnStep2Input(dark, body, QStringLiteral("Discount"), QStringLiteral("0.00"));
-  m_discountTag = new QPushButton(QStringLiteral("%1").arg(m_symbol), body);
+  m_qty->setAlignment(Qt::AlignCenter);
+  auto* qtyRow = new QHBoxLayout;
+  qtyRow->setSpacing(4);
+  const ColorTokens& ink = Tokens::of(dark);
+  auto* less = new AppPillButton(QStringLiteral("\u2212"), ink.brand, dark, std::nullopt, m_lineEditor);
+  auto* more = new AppPillButton(QStringLiteral("+"), ink.brand, dark, std::nullopt, m_lineEditor);
+  less->setAccessibleName(QStringLiteral("Less"));
+  more->setAccessibleName(QStringLiteral("More"));
+  for (AppPillButton* b : {less, more}) b->setFixedWidth(40);
+  connect(less, &QAbstractButton::clicked, this, [this] { stepQuantity(false); });
+  connect(more, &QAbstractButton::clicked, this, [this] { stepQuantity(true); });
+  qtyRow->addWidget(less);
+  qtyRow->addWidget(grnStep2Field(m_qty), 1);
+  qtyRow->addWidget(more);
+  column(QStringLiteral("Qty Received"), nullptr, qtyRow);
+  m_cost = grnStep2Input(dark, m_lineEditor, QStringLiteral("Unit Cost"), QStringLiteral("0.00"));
+  auto* costRow = new QHBoxLayout;
+  costRow->addWidget(grnStep2Field(m_cost));
+  m_costCaption = column(QStringLiteral("Unit Cost (unit)"), nullptr, costRow);
+  m_discount = grnStep2Input(dark, m_lineEditor, QStringLiteral("Discount"), QStringLiteral("0.00"));
+  // The tag shows the business's own currency symbol.
+  m_discountTag = new AppPillButton(m_symbol, ink.brand, dark, std::nullopt, m_lineEditor);
   m_discountTag->setAccessibleName(QStringLiteral("Discount type"));
-  connect(m_discountTag, &QPushButton::clicked, this, [this] {
+  connect(m_discountTag, &QAbstractButton::clicked, this, [this] {
     m_discountType = m_discountType == QLatin1String("fixed") ? QStringLiteral("percentage") : QStringLiteral("fixed");
     m_discountTag->setText(m_discountType == QLatin1String("percentage") ? QStringLiteral("%") : m_symbol);
+    showFooter();
   });
-  figures->addWidget(grnStep2Field(m_qty));
-  figures->addWidget(grnStep2Field(m_cost));
-  figures->addWidget(grnStep2Field(m_discount));
-  figures->addWidget(m_discountTag);
-  c->addLayout(figures);
-  m_serials = grnStep2Input(dark, body, QStringLiteral("Serial numbers"), QStringLiteral("Enter serial number..."));
-  grnStep2Field(m_serials)->hide();
-  c->addWidget(grnStep2Field(m_serials));
+  auto* discRow = new QHBoxLayout;
+  discRow->addWidget(grnStep2Field(m_discount));
+  column(QStringLiteral("Discount"), m_discountTag, discRow);
+  editor->addLayout(figures);
+  for (QLineEdit* e : {m_qty, m_cost, m_discount}) connect(e, &QLineEdit::textChanged, this, [this] { showFooter(); });
+
+  // The selling price and the discounts a sale may give, folded away at first.
+  auto* priceHead = new QHBoxLayout;
+  m_priceToggle = PanelParts::textButton(QStringLiteral("Selling Price (MRP) & Discounts"),
+                                         TextColors::onSurface(ink.brand, dark), m_lineEditor);
+  m_priceToggle->setAccessibleName(QStringLiteral("Selling Price (MRP) & Discounts"));
+  m_priceToggle->setCheckable(true);
+  m_priceToggle->setIcon(LineIcons::icon(LineIcon::tag, Tokens::of(dark).brand, 16));
+  m_priceHeadValue = new QLabel(m_lineEditor);
+  m_priceHeadValue->setObjectName(QStringLiteral("GrnPriceHeadValue"));
+  priceHead->addWidget(m_priceToggle);
+  priceHead->addStretch(1);
+  priceHead->addWidget(m_priceHeadValue);
+  editor->addLayout(priceHead);
+  m_priceBody = new QWidget(m_lineEditor);
+  auto* priceCol = new QVBoxLayout(m_priceBody);
+  priceCol->setContentsMargins(0, 0, 0, 0);
+  priceCol->setSpacing(6);
+  m_catalogPrice = new QLabel(m_priceBody);
+  priceCol->addWidget(m_catalogPrice);
+  auto* priceRow = new QHBoxLayout;
+  GrnItemInputFieldOptions priceLook;
+  priceLook.isDark = dark;
+  priceLook.prefixText = m_currencyCode + QLatin1Char(' ');
+  priceLook.accessibleName = QStringLiteral("Selling Price / MRP");
+  auto* priceField = new GrnItemInputField(std::move(priceLook), m_priceBody);
+  m_sellingPrice = priceField->lineEdit();
+  connect(m_sellingPrice, &QLineEdit::textChanged, this, [this](const QString& text) {
+    m_sellDiscounts->setPriceText(text);
+    showFooter();
+  });
+  priceRow->addWidget(priceField, 1);
+  priceRow->addWidget(new QLabel(QStringLiteral("Apply to all batches"), m_priceBody));
+  m_allBatches = new AppSwitch(m_priceBody);
+  m_allBatches->setAccessibleName(QStringLiteral("Apply to all batches"));
+  priceRow->addWidget(m_allBatches);
+  priceCol->addLayout(priceRow);
+  DiscountSectionOptions sell;
+  sell.currencyCode = m_currencyCode;
+  sell.isDark = dark;
+  m_sellDiscounts = new DiscountSection(std::move(sell), m_priceBody);
+  priceCol->addWidget(m_sellDiscounts);
+  editor->addWidget(m_priceBody);
+  m_priceBody->hide();
+  connect(m_priceToggle, &QPushButton::toggled, m_priceBody, &QWidget::setVisible);
+
+  // The live summary and "Add to GRN".
+  auto* footer = new QHBoxLayout;
+  auto* sums = new QVBoxLayout;
+  sums->setSpacing(2);
+  m_footerGross = new QLabel(m_lineEditor);
+  m_footerGross->setObjectName(QStringLiteral("GrnAddFooterGross"));
+  m_footerSubtotal = new QLabel(m_lineEditor);
+  m_footerNet = new QLabel(m_lineEditor);
+  m_footerNet->setObjectName(QStringLiteral("GrnAddFooterNet"));
+  QFont big = m_footerNet->font();
+  big.setPixelSize(20);
+  big.setBold(true);
+  m_footerNet->setFont(big);
+  QPalette netInk = m_footerNet->palette();
+  netInk.setColor(QPalette::WindowText, TextColors::onSurface(Tokens::of(dark).brand, dark));
+  m_footerNet->setPalette(netInk);
+  sums->addWidget(m_footerGross);
+  sums->addWidget(m_footerSubtotal);
+  sums->addWidget(m_footerNet);
+  footer->addLayout(sums, 1);
   AppButtonOptions add;
   add.label = QStringLiteral("Add to GRN");
+  add.icon = LineIcon::plus;
   add.height = 44;
   add.isDark = dark;
   add.onPressed = [this] { addLine(); };
-  m_add = new AppButton(add, body);
-  c->addWidget(m_add);
-  for (QWidget* w : QList<QWidget*>{m_productLine, grnStep2Field(m_qty), grnStep2Field(m_cost),
-                                    grnStep2Field(m_discount), m_discountTag, m_add})
-    w->hide();
+  m_add = new AppButton(add, m_lineEditor);
+  footer->addWidget(m_add, 0, Qt::AlignBottom);
+  editor->addLayout(footer);
+  m_lineEditor->hide();
 
   // The received lines, painted.
   m_linesTitle = grnStep2Title(body, QString());
   col->addWidget(m_linesTitle);
-  m_lines = new QListView(body);
+  GrnItemHandlers handlers;
+  handlers.remove = [this](int row) { removeLine(row); };
+  handlers.quantity = [this](int row, double q) {
+    updateLine(row, [q](const GrnItemModel& l) { return GrnLineMath::withQuantity(l, q); });
+  };
+  handlers.cost = [this](int row, double c) {
+    updateLine(row, [c](const GrnItemModel& l) { return GrnLineMath::withCost(l, c); });
+  };
+  handlers.discount = [this](int row, double v, const QString& type) {
+    updateLine(row, [v, type](const GrnItemModel& l) { return GrnLineMath::withDiscount(l, type, v); });
+  };
+  handlers.serials = [this](int row, const QList<GrnSerialEntry>& entries) {
+    updateLine(row, [entries](const GrnItemModel& l) {
+      GrnItemModel next = l;
+      next.serialNumbers = entries;
+      return next;
+    });
+  };
+  handlers.pricing = [this](int row, const GrnCardRules::Pricing& pricing) {
+    updateLine(row, [pricing](const GrnItemModel& l) { return GrnCardRules::withPricing(l, pricing); });
+  };
+  m_lines = new OnScreenEditorList(QStringLiteral("Received Products"), body);
   m_lines->setObjectName(QStringLiteral("GrnLineList"));
-  m_lines->setAccessibleName(QStringLiteral("Received Products"));
-  m_lines->setUniformItemSizes(true);
-  m_lines->setMinimumHeight(140);
-  m_lines->setFrameShape(QFrame::NoFrame);
-  m_lines->viewport()->setAutoFillBackground(false);
-  m_lineModel = new GrnLineListModel(m_lines);
-  m_lineModel->symbol = m_symbol;
+  m_lineModel = new GrnItemListModel(m_lines);
+  m_lines->setItemDelegate(new GrnItemDelegate(dark, std::move(handlers), m_lines));
   m_lines->setModel(m_lineModel);
-  m_lines->setItemDelegate(new GrnStep2LineDelegate(m_lines));
-  m_lines->installEventFilter(this);
   col->addWidget(m_lines);
 
   // Bill discount.
-  col->addWidget(grnStep2Card(dark, body, &c));
+  QWidget* billCard = grnStep2Card(dark, body, &c);
+  col->addWidget(billCard);
   c->addWidget(grnStep2Title(body, QStringLiteral("SUPPLIER BILL DISCOUNT (Optional)")));
   m_billDiscount = grnStep2Input(dark, body, QStringLiteral("Discount Amount"), QStringLiteral("e.g. 1116.76"));
   m_billDiscount->setText(m_details.billDiscountText);
@@ -321,7 +513,8 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   c->addWidget(m_billSummary);
 
   // Payment terms.
-  col->addWidget(grnStep2Card(dark, body, &c));
+  QWidget* payCard = grnStep2Card(dark, body, &c);
+  col->addWidget(payCard);
   c->addWidget(grnStep2Title(body, QStringLiteral("PAYMENT TERMS & ACCOUNTS PAYABLE")));
   QWidget* modes = SegmentedControl::track(dark, body);
   m_modes = new QButtonGroup(this);
@@ -437,7 +630,8 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   pay->addWidget(m_chequeBlock);
   c->addWidget(m_paymentBlock);
 
-  col->addWidget(grnStep2Title(body, QStringLiteral("Notes")));
+  QLabel* notesTitle = grnStep2Title(body, QStringLiteral("Notes"));
+  col->addWidget(notesTitle);
   m_notes =
       grnStep2Input(dark, body, QStringLiteral("Notes"), QStringLiteral("e.g. Partial delivery, batch reference..."));
   m_notes->setText(m_details.notes);
@@ -452,11 +646,42 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   m_preview = new AppButton(previewLook, body);
   col->addWidget(m_preview);
   col->addStretch(1);
+  m_parts = {
+      {supplierCard, false}, {datesCard, true}, {addCard, false},   {m_linesTitle, false},          {m_lines, false},
+      {billCard, true},      {payCard, true},   {notesTitle, true}, {grnStep2Field(m_notes), true}, {m_preview, true}};
   setVendor(m_vendor);
   refresh();
 }
 
 GrnStep2Screen::~GrnStep2Screen() = default;
+
+void GrnStep2Screen::placeColumns(bool wide) {
+  if (wide == m_wide) return;
+  m_wide = wide;
+  const auto emptied = [](QVBoxLayout* l) {
+    while (QLayoutItem* item = l->takeAt(0)) delete item;
+  };
+  emptied(m_leftColumn);
+  emptied(m_rightColumn);
+  for (const auto& [part, right] : m_parts) (wide && right ? m_rightColumn : m_leftColumn)->addWidget(part);
+  // The parts keep their parent widget's look; the right column's body takes those that move.
+  for (const auto& [part, right] : m_parts) {
+    QWidget* owner = wide && right ? m_rightScroll->widget() : m_leftColumn->parentWidget();
+    if (part->parentWidget() != owner) {
+      part->setParent(owner);
+      part->show();
+    }
+  }
+  m_leftColumn->addStretch(1);
+  m_rightColumn->addStretch(1);
+  m_rightScroll->setVisible(wide);
+  m_lines->refit();
+}
+
+void GrnStep2Screen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeColumns(window()->width() >= 960);
+}
 
 const std::optional<ProductModel>& GrnStep2Screen::selectedProduct() const { return m_selected->product; }
 
@@ -493,6 +718,9 @@ void GrnStep2Screen::buildLocations() {
   m_offered.clear();
   for (const LocationModel& l : m_container.read(locationsProvider).state().locations)
     if (l.canReceiveGRN && l.isActive) m_offered.append(l);
+  const bool none = m_offered.isEmpty() && !m_container.read(locationsProvider).state().isLoading;
+  m_noLocation->setVisible(none);
+  m_locationBox->setVisible(!m_offered.isEmpty());
   m_locationBox->clear();
   for (const LocationModel& l : m_offered) m_locationBox->addItem(l.name, l.id);
   chooseDefaultLocation();
@@ -514,7 +742,10 @@ void GrnStep2Screen::chooseDefaultLocation() {
 
 void GrnStep2Screen::selectProduct(const ProductModel& product) {
   m_selected->product = product;
+  m_searchTimer->stop();
+  m_dropdown->close();
   m_search->setText(product.name);
+  m_searchClear->show();
   m_qty->setText(QStringLiteral("1"));
   m_cost->setText(product.averageCost > 0 ? QString::number(product.averageCost, 'f', 2) : QStringLiteral("0.00"));
   m_discount->clear();
@@ -524,13 +755,60 @@ void GrnStep2Screen::selectProduct(const ProductModel& product) {
   if (!product.sku.isEmpty()) codes << QStringLiteral("SKU: ") + product.sku;
   if (!product.barcode.isEmpty()) codes << QStringLiteral("Barcode: ") + product.barcode;
   m_productLine->setText(codes.join(QStringLiteral("   ")));
-  for (QWidget* w : QList<QWidget*>{m_productLine, grnStep2Field(m_qty), grnStep2Field(m_cost),
-                                    grnStep2Field(m_discount), m_discountTag, m_add})
-    w->show();
-  grnStep2Field(m_serials)->setVisible(product.trackingMethod == QLatin1String("SERIALIZED"));
-  m_serials->clear();
+  m_productLine->setVisible(!codes.isEmpty());
+  m_costCaption->setText(QStringLiteral("Unit Cost (%1)")
+                             .arg(!product.measurementUnit.isEmpty() ? product.measurementUnit
+                                  : product.isWeighted               ? QStringLiteral("kg")
+                                                                     : QStringLiteral("unit")));
+  GrnAddLine::Catalogue catalogue;
+  catalogue.price = product.price;
+  catalogue.warrantyDuration = product.warrantyDuration;
+  catalogue.discount = product.discount;
+  catalogue.discountType = product.discountType;
+  catalogue.cashDiscount = product.cashDiscount;
+  catalogue.cashDiscountType = product.cashDiscountType;
+  catalogue.cardDiscount = product.cardDiscount;
+  catalogue.cardDiscountType = product.cardDiscountType;
+  const GrnAddLine::Prefill fill =
+      GrnAddLine::prefillOf(catalogue, m_container.read(featureProvider(QStringLiteral("warranties"))));
+  m_selected->warranties = fill.warranties;
+  const QString catalogText = QString::number(product.price, 'f', 2);
+  m_sellingPrice->setPlaceholderText(catalogText);
+  m_sellingPrice->setText(fill.sellingPriceText);
+  m_catalogPrice->setText(QStringLiteral("Selling Price / MRP    Catalog: ") +
+                          CurrencyNumExt::toCurrencyFormat(product.price));
+  m_sellDiscounts->setValues({fill.cashText, fill.cashType, fill.cardText, fill.cardType});
+  m_sellDiscounts->setPriceText(fill.sellingPriceText);
+  m_allBatches->setChecked(false);
+  m_priceToggle->setChecked(false);
+  m_lineEditor->show();
+  showFooter();
   m_qty->setFocus();
   m_qty->selectAll();
+}
+
+void GrnStep2Screen::stepQuantity(bool up) {
+  if (!m_selected->product) return;
+  const bool weighed = m_selected->product->isWeighted;
+  const std::optional<double> typed = GrnNumbers::parse(m_qty->text());
+  std::optional<double> next;
+  if (up) next = GrnCardRules::plus(typed.value_or(0), weighed);
+  else next = GrnCardRules::minus(typed.value_or(1), weighed);
+  if (next) m_qty->setText(GrnNumbers::quantityText(*next));
+}
+
+void GrnStep2Screen::showFooter() {
+  if (!m_selected->product) return;
+  const ProductModel& p = *m_selected->product;
+  const QString unit = GrnAddLine::unitOf(p.measurementUnit, p.isWeighted);
+  const GrnAddLine::Footer f =
+      GrnAddLine::footerOf(m_qty->text(), m_cost->text(), m_discount->text(), m_discountType, unit);
+  m_footerGross->setText(f.grossText + QStringLiteral("    ") + f.discountText);
+  m_footerGross->setVisible(!f.grossText.isEmpty());
+  m_footerSubtotal->setText(f.subtotalLabel);
+  m_footerNet->setText(f.netText);
+  const QString price = m_sellingPrice->text().isEmpty() ? QString::number(p.price, 'f', 2) : m_sellingPrice->text();
+  m_priceHeadValue->setText(m_currencyCode + QLatin1Char(' ') + price);
 }
 
 bool GrnStep2Screen::addLine() {
@@ -547,39 +825,41 @@ bool GrnStep2Screen::addLine() {
   in.quantityText = m_qty->text();
   in.discountText = m_discount->text();
   in.discountType = m_discountType;
-  in.sellingPriceText = p.price > 0 ? QString::number(p.price, 'f', 2) : QString();
+  in.sellingPriceText = m_sellingPrice->text();
+  const DiscountValues sale = m_sellDiscounts->values();
+  in.cashText = sale.cashText;
+  in.cashType = sale.cashType;
+  in.cardText = sale.cardText;
+  in.cardType = sale.cardType;
+  in.applyToAllBatches = m_allBatches->isChecked();
+  in.warranties = m_selected->warranties;
   in.warrantiesEnabled = m_container.read(featureProvider(QStringLiteral("warranties")));
+  // A discount no sale could honour is refused with the editor's own text, its
+  // tab in front.
+  std::optional<QString> refused = DiscountMath::error(sale.cashText, sale.cashType);
+  if (!refused) refused = DiscountMath::error(sale.cardText, sale.cardType);
+  if (refused) {
+    m_priceToggle->setChecked(true);
+    m_sellDiscounts->validate();
+    AppToast::showError(*refused);
+    return false;
+  }
   const auto built = GrnAddLine::buildLine(in);
   if (const auto* error = std::get_if<QString>(&built)) {
     AppToast::showError(*error);
     return false;
   }
-  GrnItemModel line = std::get<GrnItemModel>(built);
-  if (p.trackingMethod == QLatin1String("SERIALIZED")) {
-    // One entry per unit, each serial once.
-    QStringList seen;
-    for (const QString& s :
-         m_serials->text().split(QRegularExpression(QStringLiteral("[,;\\s]+")), Qt::SkipEmptyParts)) {
-      if (seen.contains(s)) {
-        AppToast::showError(QStringLiteral("Duplicate serial number"));
-        return false;
-      }
-      seen << s;
-    }
-    if (seen.size() > static_cast<qsizetype>(line.quantityReceived)) {
-      AppToast::showError(QStringLiteral("Quantity limit reached"));
-      return false;
-    }
-    for (const QString& s : seen) line.serialNumbers.append(GrnSerialEntry{{s}});
-  }
+  const GrnItemModel line = std::get<GrnItemModel>(built);
   m_details.items.prepend(line);
   m_details.billDiscount = GrnWizard::typedBillDiscount(m_details.billDiscountText, m_details.items);
   m_selected->product.reset();
+  m_selected->warranties.clear();
   m_search->clear();
-  m_serials->clear();
-  for (QWidget* w : QList<QWidget*>{m_productLine, grnStep2Field(m_qty), grnStep2Field(m_cost),
-                                    grnStep2Field(m_discount), m_discountTag, m_add, grnStep2Field(m_serials)})
-    w->hide();
+  m_searchClear->hide();
+  m_sellingPrice->clear();
+  m_sellDiscounts->setValues({});
+  m_allBatches->setChecked(false);
+  m_lineEditor->hide();
   m_search->setFocus();
   refresh();
   return true;
@@ -593,6 +873,10 @@ void GrnStep2Screen::removeLine(int row) {
 }
 
 bool GrnStep2Screen::preview() {
+  if (!m_submitted) {
+    m_submitted = true;
+    refresh();
+  }
   m_details.multiBranch = m_container.read(isMultiBranchEnabledProvider);
   GrnDraft current = m_draft;
   current.vendorId = m_vendor ? m_vendor->id : QString();
@@ -607,21 +891,28 @@ bool GrnStep2Screen::preview() {
   return true;
 }
 
-bool GrnStep2Screen::eventFilter(QObject* watched, QEvent* event) {
-  // Delete on a line takes it off the note.
-  if (watched == m_lines && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Delete && m_lines->currentIndex().isValid()) {
-      removeLine(m_lines->currentIndex().row());
-      return true;
-    }
-  }
-  return QWidget::eventFilter(watched, event);
+void GrnStep2Screen::updateLine(int row, const std::function<GrnItemModel(const GrnItemModel&)>& change) {
+  if (row < 0 || row >= m_details.items.size()) return;
+  m_details.items[row] = change(m_details.items.at(row));
+  m_details.billDiscount = GrnWizard::typedBillDiscount(m_details.billDiscountText, m_details.items);
+  refresh();
 }
 
+GrnItemCard* GrnStep2Screen::lineCard(int row) const { return qobject_cast<GrnItemCard*>(m_lines->editorOf(row)); }
+
 void GrnStep2Screen::refresh() {
-  m_lineModel->symbol = m_symbol;
-  m_lineModel->reset(m_details.items, m_details.billDiscount);
+  const double linesTotal = GrnLineMath::linesTotal(m_details.items);
+  GrnItemCardContext context;
+  context.symbol = m_symbol;
+  context.currencyCode = m_currencyCode;
+  context.billDiscount = GrnLineMath::billDiscountInForce(m_details.billDiscount, linesTotal);
+  context.linesTotal = linesTotal;
+  QList<bool> serialErrors;
+  for (const GrnItemModel& l : m_details.items)
+    serialErrors.append(m_submitted && l.trackingMethod == QLatin1String("SERIALIZED") &&
+                        l.serialNumbers.size() != static_cast<qint64>(l.quantityReceived));
+  m_lineModel->setLines(m_details.items, serialErrors, context);
+  m_lines->refit();
   m_linesTitle->setText(QStringLiteral("Received Products (%1)").arg(m_details.items.size()));
   const double total = GrnLineMath::linesTotal(m_details.items);
   const double inForce = GrnLineMath::billDiscountInForce(m_details.billDiscount, total);
@@ -659,7 +950,7 @@ void GrnStep2Screen::refresh() {
   if (onChanged) onChanged();
 }
 
-QCoro::Task<> GrnStep2Screen::findCode(QPointer<GrnStep2Screen> self, QString code) {
+QCoro::Task<> GrnStep2Screen::findCode(QPointer<GrnStep2Screen> self, QString code, bool pickFirst) {
   if (!self) co_return;
   const QString c = code.trimmed();
   if (c.isEmpty()) co_return;
@@ -677,7 +968,7 @@ QCoro::Task<> GrnStep2Screen::findCode(QPointer<GrnStep2Screen> self, QString co
   std::shared_ptr<ProductRepository> repository = self->m_container.readShared(productRepositoryProvider);
   QList<ProductModel> found;
   try {
-    QCoro::Task<QList<ProductModel>> ask = repository->getProducts(10, c, QStringLiteral("product"), true);
+    QCoro::Task<QList<ProductModel>> ask = repository->getProducts(10, c, self->catalogueType(), true);
     found = co_await std::move(ask);
   } catch (const std::exception& e) {
     if (self) AppToast::showError(QStringLiteral("Search failed: ") + QString::fromUtf8(e.what()));
@@ -689,9 +980,93 @@ QCoro::Task<> GrnStep2Screen::findCode(QPointer<GrnStep2Screen> self, QString co
     co_return;
   }
   std::optional<ProductModel> pick = matchIn(found, c);
-  if (!pick) pick = found.first();
+  if (!pick && (pickFirst || found.size() == 1)) pick = found.first();
+  if (!pick) {
+    // Several near matches: the list shows them for a pick.
+    self->fetchProducts(c);
+    self->m_dropdown->open();
+    co_return;
+  }
   self->selectProduct(*pick);
   AppToast::showSuccess(QStringLiteral("Product matched: ") + pick->name);
+}
+
+QString GrnStep2Screen::catalogueType() const {
+  const BusinessState& business = m_container.read(businessProvider).state();
+  const bool recipes = business.business && business.business->restaurantConfig.enabled &&
+                       business.business->restaurantConfig.modules.recipe;
+  return recipes ? QStringLiteral("product,ingredient") : QStringLiteral("product");
+}
+
+void GrnStep2Screen::fetchProducts(const QString& text) {
+  ProductFilters filters;
+  filters.search = text.trimmed();
+  filters.type = catalogueType();
+  runDetached(m_container.read(productProvider).fetchProducts(filters), "GrnStep2Screen.products");
+}
+
+QCoro::Task<> GrnStep2Screen::createFromSearch(QPointer<GrnStep2Screen> self) {
+  if (!self) co_return;
+  const QString name = self->m_search->text().trimmed();
+  self->m_dropdown->close();
+  self->m_search->clearFocus();
+  QCoro::Task<std::any> page = self->m_router.push(QStringLiteral("/products/create"), std::any(name));
+  const std::any result = co_await std::move(page);
+  if (!self) co_return;
+  if (const auto* created = std::any_cast<ProductModel>(&result)) {
+    self->selectProduct(*created);
+    AppToast::showSuccess(QStringLiteral("Product created and selected: ") + created->name);
+  }
+}
+
+bool GrnStep2Screen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_billDate) {
+    const bool press = event->type() == QEvent::MouseButtonRelease;
+    const bool key = event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space ||
+                                                           static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                                                           static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+    if (press || key) {
+      runDetached(pickBillDate(QPointer<GrnStep2Screen>(this)), "GrnStep2Screen.pickBillDate");
+      return true;
+    }
+  }
+  if (watched == m_search) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+        m_dropdown->open();
+        break;
+      case QEvent::FocusIn:
+        if (m_search->text().trimmed().isEmpty() && m_container.read(productProvider).state().products.isEmpty())
+          fetchProducts(QString());
+        // The focus handed back after "Add to GRN" leaves the list closed
+        // until the user types or clicks.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::OtherFocusReason) m_dropdown->open();
+        break;
+      case QEvent::FocusOut:
+        QTimer::singleShot(250, this, [this] {
+          if (!m_search->hasFocus()) m_dropdown->close();
+        });
+        break;
+      case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+          if (!m_dropdown->isOpen()) m_dropdown->refresh();
+          m_dropdown->open();
+          m_dropdown->moveCurrent(key == Qt::Key_Down ? 1 : -1);
+          return true;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_dropdown->pickCurrent()) return true;
+        if (key == Qt::Key_Escape && m_dropdown->isOpen()) {
+          m_dropdown->close();
+          return true;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 QCoro::Task<> GrnStep2Screen::addSupplier(QPointer<GrnStep2Screen> self) {
@@ -724,6 +1099,26 @@ QCoro::Task<> GrnStep2Screen::pickDate(QPointer<GrnStep2Screen> self) {
   const QDateTime local = TimeSyncService::toSriLanka(old);
   self->m_details.grnDate = grnStep2Colombo(chosen->start.date(), local.time());
   self->showReceipt();
+}
+
+void GrnStep2Screen::showBillDate() {
+  const auto& day = m_details.supplierInvoiceDate;
+  m_billDate->setText(day ? TimeSyncService::toSriLanka(*day).toString(QStringLiteral("MMM dd, yyyy")) : QString());
+  m_billDateClear->setVisible(day.has_value());
+}
+
+QCoro::Task<> GrnStep2Screen::pickBillDate(QPointer<GrnStep2Screen> self) {
+  if (!self) co_return;
+  const QDateTime now = TimeSyncService::instance().now().toOffsetFromUtc(TimeSyncService::kSriLankaOffsetSeconds);
+  DateTimeRange initial;
+  initial.start = self->m_details.supplierInvoiceDate.value_or(now);
+  initial.end = initial.start;
+  QCoro::Task<std::optional<DateTimeRange>> dialog =
+      AppCalendarDialog::pick(self, initial, QDate(2020, 1, 1), now.date().addDays(365), false);
+  const std::optional<DateTimeRange> chosen = co_await std::move(dialog);
+  if (!self || !chosen) co_return;
+  self->m_details.supplierInvoiceDate = grnStep2Colombo(chosen->start.date(), QTime(0, 0));
+  self->showBillDate();
 }
 
 QCoro::Task<> GrnStep2Screen::pickTime(QPointer<GrnStep2Screen> self) {

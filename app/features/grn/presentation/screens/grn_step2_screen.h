@@ -19,8 +19,17 @@
 #include <optional>
 
 class AppRouter;
+class DiscountSection;
+class QAbstractButton;
 class GrnBankAccountField;
-class GrnLineListModel;
+class GrnItemCard;
+class GrnProductSearchDropdown;
+class QTimer;
+class QScrollArea;
+class QVBoxLayout;
+class GrnItemListModel;
+class OnScreenEditorList;
+struct GrnItemModel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -50,10 +59,16 @@ class GrnStep2Screen : public QWidget {
   [[nodiscard]] SearchPicker<VendorModel>* supplierPicker() const { return m_supplier; }
   [[nodiscard]] QComboBox* locationBox() const { return m_locationBox; }
   [[nodiscard]] QLineEdit* productSearch() const { return m_search; }
+  [[nodiscard]] GrnProductSearchDropdown* productList() const { return m_dropdown; }
   [[nodiscard]] QLineEdit* quantityInput() const { return m_qty; }
   [[nodiscard]] QLineEdit* costInput() const { return m_cost; }
   [[nodiscard]] QLineEdit* discountInput() const { return m_discount; }
   [[nodiscard]] QPushButton* addButton() const { return m_add; }
+  [[nodiscard]] QLineEdit* sellingPriceInput() const { return m_sellingPrice; }
+  [[nodiscard]] DiscountSection* saleDiscounts() const { return m_sellDiscounts; }
+  [[nodiscard]] QPushButton* pricingToggle() const { return m_priceToggle; }
+  [[nodiscard]] QLabel* footerNet() const { return m_footerNet; }
+  [[nodiscard]] QLabel* footerSubtotal() const { return m_footerSubtotal; }
   [[nodiscard]] QLineEdit* billDiscountInput() const { return m_billDiscount; }
   [[nodiscard]] QLabel* billSummary() const { return m_billSummary; }
   [[nodiscard]] QPushButton* modeButton(const QString& mode) const;
@@ -61,16 +76,22 @@ class GrnStep2Screen : public QWidget {
   [[nodiscard]] QLabel* paymentSummary() const { return m_paySummary; }
   [[nodiscard]] QComboBox* methodBox() const { return m_method; }
   [[nodiscard]] QPushButton* cashSourceButton(const QString& source) const;
-  [[nodiscard]] QLineEdit* serialsInput() const { return m_serials; }
   [[nodiscard]] QLineEdit* invoiceInput() const { return m_invoice; }
+  [[nodiscard]] QLineEdit* billDateInput() const { return m_billDate; }
+  [[nodiscard]] QPushButton* billDateClearButton() const { return m_billDateClear; }
+  // The notice shown when no location may receive goods.
+  [[nodiscard]] QWidget* noLocationNotice() const { return m_noLocation; }
   [[nodiscard]] QLabel* receiptText() const { return m_receipt; }
   [[nodiscard]] GrnBankAccountField* bankAccount() const { return m_bank; }
   [[nodiscard]] QLineEdit* chequeNumberInput() const { return m_chequeNumber; }
   [[nodiscard]] QWidget* chequeBlock() const { return m_chequeBlock; }
   [[nodiscard]] QPushButton* creditDaysButton(int days) const;
   [[nodiscard]] QPushButton* dueDateButton() const { return m_dueDate; }
-  [[nodiscard]] QListView* lineList() const { return m_lines; }
+  [[nodiscard]] OnScreenEditorList* lineList() const { return m_lines; }
+  // The card of a line while it is on screen.
+  [[nodiscard]] GrnItemCard* lineCard(int row) const;
   [[nodiscard]] QPushButton* previewButton() const { return m_preview; }
+  [[nodiscard]] bool isWide() const { return m_wide; }
   [[nodiscard]] const std::optional<ProductModel>& selectedProduct() const;
 
   // Selects a catalogue product for the add card (a pick, a match, a scan).
@@ -84,15 +105,28 @@ class GrnStep2Screen : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void buildLocations();
   void chooseDefaultLocation();
   void refresh();
-  static QCoro::Task<> findCode(QPointer<GrnStep2Screen> self, QString code);
+  void stepQuantity(bool up);
+  void showFooter();
+  // A card's change to its line, then the figures again.
+  void updateLine(int row, const std::function<GrnItemModel(const GrnItemModel&)>& change);
+  // Enter (pickFirst off) or a scan (on): the held list, then the back end.
+  static QCoro::Task<> findCode(QPointer<GrnStep2Screen> self, QString code, bool pickFirst);
+  static QCoro::Task<> createFromSearch(QPointer<GrnStep2Screen> self);
+  void fetchProducts(const QString& text);
+  [[nodiscard]] QString catalogueType() const;
   static QCoro::Task<> addSupplier(QPointer<GrnStep2Screen> self);
   static QCoro::Task<> pickDate(QPointer<GrnStep2Screen> self);
   static QCoro::Task<> pickTime(QPointer<GrnStep2Screen> self);
+  static QCoro::Task<> pickBillDate(QPointer<GrnStep2Screen> self);
+  void showBillDate();
+  // Wide: two columns, 3 to 2, each scrolling on its own.
+  void placeColumns(bool wide);
   static QCoro::Task<> pickChequeDate(QPointer<GrnStep2Screen> self);
   static QCoro::Task<> pickDueDate(QPointer<GrnStep2Screen> self);
   void showReceipt();
@@ -105,27 +139,48 @@ class GrnStep2Screen : public QWidget {
   std::optional<LocationModel> m_location;
   QList<LocationModel> m_offered;
   QString m_symbol;
+  QString m_currencyCode = QStringLiteral("LKR");
+  bool m_submitted = false;  // "Preview GRN" was pressed: incomplete serials show
   struct Selected;
   std::unique_ptr<Selected> m_selected;
   QString m_discountType = QStringLiteral("fixed");
   Subscription m_locationsWatch;
+  Subscription m_productsWatch;
+  GrnProductSearchDropdown* m_dropdown = nullptr;
+  QTimer* m_searchTimer = nullptr;
+  QPushButton* m_searchClear = nullptr;
 
   SearchPicker<VendorModel>* m_supplier = nullptr;
   QLabel* m_supplierLine = nullptr;
   QPushButton* m_clear = nullptr;
   QComboBox* m_locationBox = nullptr;
   QLineEdit* m_invoice = nullptr;
+  QLineEdit* m_billDate = nullptr;
+  QPushButton* m_billDateClear = nullptr;
+  QWidget* m_noLocation = nullptr;
   QLabel* m_receipt = nullptr;
   QLineEdit* m_search = nullptr;
   QLabel* m_productLine = nullptr;
   QLineEdit* m_qty = nullptr;
   QLineEdit* m_cost = nullptr;
   QLineEdit* m_discount = nullptr;
-  QPushButton* m_discountTag = nullptr;
+  QAbstractButton* m_discountTag = nullptr;
+  QWidget* m_lineEditor = nullptr;
+  QLabel* m_costCaption = nullptr;
+  QPushButton* m_priceToggle = nullptr;
+  QLabel* m_priceHeadValue = nullptr;
+  QWidget* m_priceBody = nullptr;
+  QLabel* m_catalogPrice = nullptr;
+  QLineEdit* m_sellingPrice = nullptr;
+  QAbstractButton* m_allBatches = nullptr;
+  DiscountSection* m_sellDiscounts = nullptr;
+  QLabel* m_footerGross = nullptr;
+  QLabel* m_footerSubtotal = nullptr;
+  QLabel* m_footerNet = nullptr;
   QPushButton* m_add = nullptr;
   QLabel* m_linesTitle = nullptr;
-  QListView* m_lines = nullptr;
-  GrnLineListModel* m_lineModel = nullptr;
+  OnScreenEditorList* m_lines = nullptr;
+  GrnItemListModel* m_lineModel = nullptr;
   QLineEdit* m_billDiscount = nullptr;
   QLabel* m_billSummary = nullptr;
   QButtonGroup* m_modes = nullptr;
@@ -144,7 +199,11 @@ class GrnStep2Screen : public QWidget {
   QLineEdit* m_chequeNumber = nullptr;
   QLabel* m_chequeDate = nullptr;
   QComboBox* m_chequeStatus = nullptr;
-  QLineEdit* m_serials = nullptr;
   QLineEdit* m_notes = nullptr;
   QPushButton* m_preview = nullptr;
+  QScrollArea* m_rightScroll = nullptr;
+  QVBoxLayout* m_leftColumn = nullptr;
+  QVBoxLayout* m_rightColumn = nullptr;
+  QList<std::pair<QWidget*, bool>> m_parts;  // in order; true: the right column when wide
+  bool m_wide = false;
 };

@@ -3,9 +3,13 @@
 #include "features/grn/domain/wizard/grn_line_math.h"
 
 #include "core/services/time_sync_service.h"
+#include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/card.h"
+#include "session/widgets/location_type_badge.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +28,14 @@ QString grnStep3Day(const std::optional<QDateTime>& value, const char* pattern) 
 QString grnStep3Row(const QString& label, const QString& value) {
   return QStringLiteral("<tr><td>%1</td><td align=\"right\"><b>%2</b></td></tr>")
       .arg(label.toHtmlEscaped(), value.toHtmlEscaped());
+}
+
+// A small tag of the products table: the colour's text on its tint.
+QString grnStep3Tag(const QString& text, const QColor& color, bool isDark) {
+  return QStringLiteral(
+             " <span style=\"background-color:%1; color:%2; font-size:small; font-weight:600\">&nbsp;%3&nbsp;</span>")
+      .arg(Tokens::withAlpha(color, isDark ? 0.25 : 0.14).name(QColor::HexArgb),
+           TextColors::onSurface(color, isDark).name(), text.toHtmlEscaped());
 }
 
 QLabel* grnStep3Label(QWidget* parent, const char* name) {
@@ -48,20 +60,43 @@ GrnStep3Screen::GrnStep3Screen(bool isDark, QWidget* parent) : QWidget(parent) {
   auto* bodyCol = new QVBoxLayout(body);
   bodyCol->setSpacing(12);
   m_summary = grnStep3Label(body, "GrnReviewSummary");
+  m_notes = grnStep3Label(body, "GrnReviewNotes");
   m_totals = grnStep3Label(body, "GrnReviewTotals");
   m_products = grnStep3Label(body, "GrnReviewProducts");
-  for (QLabel* part : {m_summary, m_totals, m_products}) {
+  const auto cardOf = [isDark, body](QLabel* part) {
     auto* card = new Card(isDark, QStringLiteral("grnReviewCard"), body);
     auto* inner = new QVBoxLayout(card);
     inner->setContentsMargins(16, 12, 16, 12);
     inner->addWidget(part);
-    bodyCol->addWidget(card);
-  }
+    return card;
+  };
+  // Wide: the supplier and notes on the left, the payment terms on the right.
+  m_columns = new QBoxLayout(QBoxLayout::LeftToRight);
+  m_columns->setSpacing(12);
+  auto* left = new QVBoxLayout;
+  left->setSpacing(12);
+  left->addWidget(cardOf(m_summary));
+  m_notesCard = cardOf(m_notes);
+  left->addWidget(m_notesCard);
+  left->addStretch(1);
+  auto* right = new QVBoxLayout;
+  right->addWidget(cardOf(m_totals));
+  right->addStretch(1);
+  m_columns->addLayout(left, 1);
+  m_columns->addLayout(right, 1);
+  bodyCol->addLayout(m_columns);
+  bodyCol->addWidget(cardOf(m_products));
   bodyCol->addStretch(1);
   scroll->setWidget(body);
   scroll->viewport()->setAutoFillBackground(false);
   body->setAutoFillBackground(false);
   column->addWidget(scroll, 1);
+  m_scroll = scroll;
+  m_noVendor = new QLabel(QStringLiteral("No vendor selected"), this);
+  m_noVendor->setObjectName(QStringLiteral("GrnReviewNoVendor"));
+  m_noVendor->setAlignment(Qt::AlignCenter);
+  m_noVendor->hide();
+  column->addWidget(m_noVendor, 1);
 
   m_error = new QLabel(this);
   m_error->setObjectName(QStringLiteral("GrnReviewError"));
@@ -90,12 +125,25 @@ GrnStep3Screen::GrnStep3Screen(bool isDark, QWidget* parent) : QWidget(parent) {
   m_submit = new AppButton(submit, this);
   buttons->addWidget(m_draft, 1);
   buttons->addWidget(m_submit, 1);
-  column->addLayout(buttons);
+  m_buttons = new QWidget(this);
+  m_buttons->setLayout(buttons);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(m_buttons);
+  m_dark = isDark;
+}
+
+void GrnStep3Screen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  m_columns->setDirection(width() >= 700 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 void GrnStep3Screen::show(const GrnDraft& draft, const std::optional<VendorModel>& vendor,
                           const std::optional<LocationModel>& location, const QString& symbol, bool editing) {
   m_submit->setLabel(editing ? QStringLiteral("Update GRN") : QStringLiteral("Submit Received"));
+  // Without a supplier there is nothing to review or save.
+  m_noVendor->setVisible(!vendor);
+  m_scroll->setVisible(vendor.has_value());
+  m_buttons->setVisible(vendor.has_value());
   const GrnLineMath::ReviewTotals t = GrnLineMath::reviewTotals(draft.items, draft.billDiscount);
 
   QString s = QStringLiteral("<h3>Supplier / Vendor</h3><p><b>%1</b></p>")
@@ -112,10 +160,20 @@ void GrnStep3Screen::show(const GrnDraft& draft, const std::optional<VendorModel
   s += grnStep3Row(QStringLiteral("TOTAL ITEMS"), GrnNumbers::quantityText(t.quantity) + QStringLiteral(" items"));
   s += grnStep3Row(QStringLiteral("TOTAL COST"),
                    grnStep3Amount(symbol, t.totalCost) + (draft.billDiscount > 0 ? QStringLiteral(" ✓") : QString()));
-  if (location) s += grnStep3Row(QStringLiteral("RECEIVING DESTINATION"), location->name);
+  if (location) {
+    // The name and the location type's chip, in the chip's own colours.
+    const LocationTypeBadge::Look chip = LocationTypeBadge::lookOf(location->type, m_dark);
+    s += QStringLiteral(
+             "<tr><td>RECEIVING DESTINATION</td><td align=\"right\"><b>%1</b> <span "
+             "style=\"background-color:%2; color:%3; font-size:small; font-weight:600\">&nbsp;%4&nbsp;</span>"
+             "</td></tr>")
+             .arg(location->name.toHtmlEscaped(), chip.background.name(QColor::HexArgb), chip.foreground.name(),
+                  chip.label.toHtmlEscaped());
+  }
   s += QStringLiteral("</table>");
-  if (!draft.notes.isEmpty()) s += QStringLiteral("<h4>Notes</h4><p>%1</p>").arg(draft.notes.toHtmlEscaped());
   m_summary->setText(s);
+  m_notes->setText(QStringLiteral("<h4>Notes</h4><p>%1</p>").arg(draft.notes.toHtmlEscaped()));
+  m_notesCard->setVisible(!draft.notes.isEmpty());
 
   const QString mode = draft.isPaid           ? QStringLiteral("PAID IN FULL")
                        : draft.paidAmount > 0 ? QStringLiteral("PARTIAL PAYMENT")
@@ -169,13 +227,29 @@ void GrnStep3Screen::show(const GrnDraft& draft, const std::optional<VendorModel
       "<th align=\"right\">UNIT COST</th><th align=\"right\">TOTAL</th></tr>");
   for (auto it = draft.items.crbegin(); it != draft.items.crend(); ++it) {
     const QString unit = it->measurementUnit.isEmpty() && it->isWeighted ? QStringLiteral("kg") : it->measurementUnit;
+    // The tags after the name, and those of the discounts that apply.
+    QString tags;
+    if (!(it->costPrice > 0)) tags += grnStep3Tag(QStringLiteral("FREE"), ThemeColors::Palette::kGreen600, m_dark);
+    if (it->isWeighted)
+      tags += grnStep3Tag(it->pluCode.isEmpty() ? QStringLiteral("SCALE") : QStringLiteral("PLU: ") + it->pluCode,
+                          ThemeColors::Palette::kViolet500, m_dark);
+    QString discounts;
+    if (it->discountAmount() > 0)
+      discounts += grnStep3Tag(
+          QStringLiteral("Item Disc: -") + (it->discountType == QLatin1String("percentage")
+                                                ? QString::number(it->discount, 'f', 1) + QLatin1Char('%')
+                                                : CurrencyNumExt::toCurrencyDisplay(it->discountAmount(), symbol)),
+          ThemeColors::Palette::kGreen600, m_dark);
+    if (draft.billDiscount > 0)
+      discounts += grnStep3Tag(QStringLiteral("Bill Disc Applied"), ThemeColors::Palette::kOrange800, m_dark);
     rows += QStringLiteral(
-                "<tr><td>%1</td><td align=\"center\">%2</td><td align=\"right\">%3</td>"
+                "<tr><td><b>%1</b>%5%6</td><td align=\"center\">%2</td><td align=\"right\">%3</td>"
                 "<td align=\"right\"><b>%4</b></td></tr>")
                 .arg(it->productName.toHtmlEscaped(),
                      (GrnNumbers::quantityText(it->quantityReceived) + QLatin1Char(' ') + unit).toHtmlEscaped(),
                      it->costPrice > 0 ? grnStep3Amount(symbol, it->costPrice) : QStringLiteral("FREE"),
-                     grnStep3Amount(symbol, it->totalCost));
+                     grnStep3Amount(symbol, it->totalCost), tags,
+                     discounts.isEmpty() ? QString() : QStringLiteral("<br>") + discounts);
   }
   rows += QStringLiteral("</table>");
   m_products->setText(rows);
@@ -190,3 +264,5 @@ void GrnStep3Screen::setError(const std::optional<QString>& error) {
   m_error->setText(error.value_or(QString()));
   m_error->setVisible(error.has_value());
 }
+
+bool GrnStep3Screen::isTwoColumns() const { return m_columns->direction() == QBoxLayout::LeftToRight; }

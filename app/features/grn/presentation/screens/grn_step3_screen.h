@@ -17,6 +17,8 @@
 class QLabel;
 class AppButton;
 class QVBoxLayout;
+class QBoxLayout;
+class QScrollArea;
 
 class GrnStep3Screen : public QWidget {
  public:
@@ -36,8 +38,21 @@ class GrnStep3Screen : public QWidget {
   [[nodiscard]] QLabel* errorBox() const { return m_error; }
   [[nodiscard]] AppButton* draftButton() const { return m_draft; }
   [[nodiscard]] AppButton* submitButton() const { return m_submit; }
+  [[nodiscard]] QLabel* noVendorText() const { return m_noVendor; }
+  // Whether the supplier and the payment terms stand side by side.
+  [[nodiscard]] bool isTwoColumns() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  bool m_dark = false;
+  QBoxLayout* m_columns = nullptr;
+  QScrollArea* m_scroll = nullptr;
+  QWidget* m_buttons = nullptr;
+  QWidget* m_notesCard = nullptr;
+  QLabel* m_notes = nullptr;
+  QLabel* m_noVendor = nullptr;
   QLabel* m_summary;
   QLabel* m_totals;
   QLabel* m_products;

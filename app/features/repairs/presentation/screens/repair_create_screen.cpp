@@ -6,6 +6,7 @@
 #include "features/products/presentation/providers/product_provider.h"
 #include "features/repairs/presentation/providers/repair_provider.h"
 #include "features/repairs/presentation/utils/repair_intake_submission.h"
+#include "features/repairs/presentation/utils/repair_slip_print.h"
 #include "features/repairs/presentation/utils/repair_unsaved_changes_helper.h"
 #include "features/repairs/presentation/widgets/repair_create_screen/repair_create_form_view.h"
 #include "features/repairs/presentation/widgets/repair_create_screen/repair_create_preview_view.h"
@@ -532,26 +533,7 @@ QCoro::Task<> RepairCreateScreen::shareRepair() {
 }
 
 QCoro::Task<> RepairCreateScreen::printPdf() {
-  QPointer<RepairCreateScreen> self(this);
-  // The print dialog opens also when the page closes meanwhile.
-  ProviderContainer& container = m_container;
-  const std::optional<BusinessModel> business = container.read(businessProvider).state().business;
-  if (!business || !m_savedRepair) co_return;
-  const RepairModel saved = *m_savedRepair;
-  // The general PDF settings' page size is the one proposed.
-  QCoro::Task<std::optional<QString>> ask = showPdfPageSizeDialog(this, business->pdfSettings.pageSize);
-  const std::optional<QString> size = co_await std::move(ask);
-  if (!self || !size) co_return;
-  try {
-    const BusinessModel sized = PdfKinds::repair.withPageSize(*business, *size);
-    QCoro::Task<QByteArray> build =
-        container.read(offlinePdfGeneratorProvider).generate(PdfKinds::repair, sized, saved);
-    const QByteArray bytes = co_await std::move(build);
-    PrintingApi* printing = ShareCalls::printing(container);
-    QCoro::Task<bool> print = ShareCalls::printPdf(printing, bytes, RepairIntake::printJobName(saved));
-    const bool printed = co_await std::move(print);
-    qCDebug(lcRepairIntake) << "print dialog closed, printed:" << printed;
-  } catch (const std::exception& e) {
-    AppToast::showError(QStringLiteral("Error generating PDF: ") + ErrorText::userMessage(e));
-  }
+  if (!m_savedRepair) co_return;
+  QCoro::Task<> print = RepairSlipPrint::print(this, m_container, *m_savedRepair);
+  co_await std::move(print);
 }
