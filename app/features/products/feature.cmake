@@ -29,6 +29,8 @@ kavori_add_library(kavori_feature_products
     ${_prod}/presentation/providers/category_items_provider.cpp
     ${_prod}/presentation/utils/product_form_record.h ${_prod}/presentation/utils/product_form_record.cpp
     ${_prod}/presentation/utils/price_input.h ${_prod}/presentation/utils/price_input.cpp
+    ${_prod}/domain/batch_pricing/batch_price_option_row.h ${_prod}/domain/batch_pricing/batch_price_option_row.cpp
+    ${_prod}/domain/batch_pricing/batch_price_figures.h ${_prod}/domain/batch_pricing/batch_price_figures.cpp
   LIBS kavori_core kavori_session kavori_feature_products_records kavori_feature_pos)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_products)
 
