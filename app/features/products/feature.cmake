@@ -52,6 +52,13 @@ kavori_add_library(kavori_feature_products_screens GUI
     ${_prod}/presentation/widgets/product_detail_screen/batch_price_cards.cpp
     ${_prod}/presentation/widgets/product_detail_screen/batch_pricing_dialog.h
     ${_prod}/presentation/widgets/product_detail_screen/batch_pricing_dialog.cpp
+    ${_prod}/presentation/widgets/product_detail_screen/batch_panel_view.h
+    ${_prod}/presentation/widgets/product_detail_screen/batch_panel_view.cpp
+    ${_prod}/presentation/widgets/product_commercial_settings_screen/commercial_parts.h
+    ${_prod}/presentation/widgets/product_commercial_settings_screen/commercial_parts.cpp
+    ${_prod}/presentation/utils/batch_grn_opening.h ${_prod}/presentation/utils/batch_grn_opening.cpp
+    ${_prod}/presentation/screens/product_commercial_settings_screen.h
+    ${_prod}/presentation/screens/product_commercial_settings_screen.cpp
   LIBS kavori_core kavori_shared kavori_session kavori_feature_products kavori_feature_business
     kavori_feature_pos_entry kavori_pickers)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_products_screens)

@@ -38,7 +38,7 @@ OrderedJson BatchPricingSave::body() const {
 }
 
 QString BatchPricingSave::failureText(const QString& error) {
-  const QString text = QString(error).remove(QStringLiteral("Exception:")).trimmed();
+  const QString text = ErrorText::withoutTypePrefixes(error);
   return text.isEmpty() ? QStringLiteral("Failed to update pricing.") : text;
 }
 

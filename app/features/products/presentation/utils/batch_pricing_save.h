@@ -42,6 +42,6 @@ class BatchPricingSave {
   [[nodiscard]] OrderedJson body() const;
   // The checks, the request and what follows it. Never throws.
   QCoro::Task<Result> run(ProviderContainer& container) const;
-  // The failure's text without "Exception:", or the fallback.
+  // The failure's text without its type prefixes, or the fallback.
   [[nodiscard]] static QString failureText(const QString& error);
 };

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,6 +44,13 @@ TintPanel::Look priceCardsLook(bool isDark, const QColor& border = {}) {
   return TintPanel::Look{t.raisedSurface, border.isValid() ? border : t.border, 1, Radius::card};
 }
 
+// The two discount blocks side by side, or one over the other on a narrow card.
+void priceCardsFitCaps(QBoxLayout* caps, int width) {
+  if (!caps) return;
+  const auto direction = width < 500 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+  if (caps->direction() != direction) caps->setDirection(direction);
+}
+
 }  // namespace
 
 BatchMarginBox::BatchMarginBox(double cost, QString symbol, bool isDark, QWidget* parent)
@@ -65,7 +73,7 @@ BatchMarginBox::BatchMarginBox(double cost, QString symbol, bool isDark, QWidget
   line->addWidget(m_percent);
   line->addStretch();
   col->addLayout(line);
-  setMinimumWidth(140);
+  setMinimumWidth(112);
 }
 
 void BatchMarginBox::showFor(double price) {
@@ -213,6 +221,11 @@ void BatchBasePriceCard::reload() {
   redraw();
 }
 
+void BatchBasePriceCard::resizeEvent(QResizeEvent* event) {
+  TintPanel::resizeEvent(event);
+  priceCardsFitCaps(m_caps, width());
+}
+
 void BatchBasePriceCard::setReadOnly(bool readOnly) {
   for (auto* edit : findChildren<QLineEdit*>()) edit->setReadOnly(readOnly);
   for (auto* button : findChildren<QPushButton*>()) button->setEnabled(!readOnly);
@@ -285,8 +298,9 @@ WarrantyTierOptionCard::WarrantyTierOptionCard(BatchPriceCardInputs inputs, QWid
   priceRow->addWidget(m_margin, 0, Qt::AlignBottom);
   col->addLayout(priceRow);
   if (m_in.discountsAllowed) {
-    auto* caps = new QHBoxLayout;
+    auto* caps = new QBoxLayout(QBoxLayout::LeftToRight);
     caps->setSpacing(12);
+    m_caps = caps;
     const auto changed = [this] {
       if (m_in.onChanged) m_in.onChanged();
     };
@@ -306,6 +320,11 @@ void WarrantyTierOptionCard::redraw() {
   m_margin->showFor(m_in.row->priceValue());
   if (m_cash) m_cash->redraw();
   if (m_card) m_card->redraw();
+}
+
+void WarrantyTierOptionCard::resizeEvent(QResizeEvent* event) {
+  TintPanel::resizeEvent(event);
+  priceCardsFitCaps(m_caps, width());
 }
 
 void WarrantyTierOptionCard::setReadOnly(bool readOnly) {

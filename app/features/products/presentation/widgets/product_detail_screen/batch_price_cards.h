@@ -16,6 +16,7 @@
 #include <memory>
 
 class GrnItemInputField;
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -84,8 +85,12 @@ class BatchBasePriceCard : public TintPanel {
   void reload();
   void setReadOnly(bool readOnly);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   BatchPriceCardInputs m_in;
+  QBoxLayout* m_caps = nullptr;
   QLabel* m_title = nullptr;
   GrnItemInputField* m_price = nullptr;
   BatchMarginBox* m_margin = nullptr;
@@ -106,8 +111,12 @@ class WarrantyTierOptionCard : public TintPanel {
   void redraw();
   void setReadOnly(bool readOnly);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   BatchPriceCardInputs m_in;
+  QBoxLayout* m_caps = nullptr;
   GrnItemInputField* m_days = nullptr;
   GrnItemInputField* m_label = nullptr;
   GrnItemInputField* m_price = nullptr;

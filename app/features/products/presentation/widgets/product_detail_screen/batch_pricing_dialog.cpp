@@ -12,6 +12,7 @@
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/pill.h"
@@ -181,10 +182,11 @@ BatchPricingDialog::BatchPricingDialog(ProviderContainer& container, BatchPricin
     m_tierColumn = new QVBoxLayout;
     m_tierColumn->setSpacing(10);
     col->addLayout(m_tierColumn);
-    auto* presets = new QHBoxLayout;
-    presets->setSpacing(6);
+    auto* presetBox = new QWidget(body);
+    auto* presets = new FlowLayout(presetBox, 6, 6);
+    presets->setContentsMargins(0, 0, 0, 0);
     presets->addWidget(PanelParts::label(QStringLiteral("+ Add Warranty Tier:"),
-                                         AppTextStyles::bodySmall(dark).withWeight(600), body));
+                                         AppTextStyles::bodySmall(dark).withWeight(600), presetBox));
     struct Preset {
       const char* button;
       int days;
@@ -195,15 +197,14 @@ BatchPricingDialog::BatchPricingDialog(ProviderContainer& container, BatchPricin
                                           {"1 Year (365d)", 365, "With Warranty (1 Year)"},
                                           {"Custom Period", 30, "With Warranty (30 Days)"}};
     for (const Preset& p : kPresets) {
-      QPushButton* b = PanelParts::outlinedButton(QString::fromUtf8(p.button), tokens.brand, tokens.brand, body);
+      QPushButton* b = PanelParts::outlinedButton(QString::fromUtf8(p.button), tokens.brand, tokens.brand, presetBox);
       const int days = p.days;
       const QString label = QString::fromUtf8(p.label);
       connect(b, &QPushButton::clicked, this, [this, days, label] { addWarrantyTier(days, label); });
       presets->addWidget(b);
       m_presets.append(b);
     }
-    presets->addStretch();
-    col->addLayout(presets);
+    col->addWidget(presetBox);
   }
 
   col->addWidget(PanelParts::label(QStringLiteral("REASON FOR PRICE CHANGE *"),
@@ -410,8 +411,11 @@ QCoro::Task<> showEditBatchPricingDialog(QWidget* context, ProviderContainer& co
   options.maxWidth = 680;
   auto* dialog = new BatchPricingDialog(container, std::move(inputs));
   options.title = dialog->titleLabel()->text();
-  if (QWidget* window = context ? context->window() : nullptr)
+  // At most 680 wide and 90 % of the window's height; the middle scrolls.
+  if (QWidget* window = context ? context->window() : nullptr) {
+    dialog->setFixedWidth(std::min(680, window->width() - 2 * options.dialogInsetH));
     dialog->setMaximumHeight(static_cast<int>(window->height() * 0.9));
+  }
   std::optional<bool> closed = co_await OverlayHost::showDialog<bool>(context, dialog, options);
   Q_UNUSED(closed);
 }
