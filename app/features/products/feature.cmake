@@ -54,6 +54,8 @@ kavori_add_library(kavori_feature_products_screens GUI
     ${_prod}/presentation/widgets/product_detail_screen/batch_pricing_dialog.cpp
     ${_prod}/presentation/widgets/product_detail_screen/batch_panel_view.h
     ${_prod}/presentation/widgets/product_detail_screen/batch_panel_view.cpp
+    ${_prod}/presentation/widgets/product_detail_screen/product_batches_card.h
+    ${_prod}/presentation/widgets/product_detail_screen/product_batches_card.cpp
     ${_prod}/presentation/widgets/product_commercial_settings_screen/commercial_parts.h
     ${_prod}/presentation/widgets/product_commercial_settings_screen/commercial_parts.cpp
     ${_prod}/presentation/utils/batch_grn_opening.h ${_prod}/presentation/utils/batch_grn_opening.cpp

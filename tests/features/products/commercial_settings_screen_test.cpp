@@ -18,6 +18,8 @@
 #include "core/widgets/overlay_host.h"
 #include "shared/widgets/grn_item_input_field.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -144,13 +146,13 @@ TEST_F(CommercialSettingsTest, TheEditorRepricesEveryActiveBatchOnTheBackEndAndT
   EXPECT_EQ(d->titleLabel()->text(), "Edit Batch Pricing & Warranty Tiers");
   EXPECT_EQ(d->applyToAllBox()->text(), "Apply to all 3 active batches of this product");
   QStringList menu;
-  for (QAction* a : d->copyButton()->menu()->actions()) menu << a->text();
+  for (QAction* a : d->copyMenu()->actions()) menu << a->text();
   EXPECT_EQ(menu, (QStringList{"Batch TEA-2412-B (Rs.880.00)", "Batch  (Rs.900.00)"}));
   EXPECT_EQ(d->baseCard()->priceField()->text(), "850.00");
   EXPECT_EQ(d->baseCard()->cashBlock()->minimumLabel()->text(), "Min: Rs.765.00");
 
   // Copying another batch takes its own price; its 365-day tier comes along.
-  d->copyButton()->menu()->actions().at(0)->trigger();
+  d->copyMenu()->actions().at(0)->trigger();
   EXPECT_EQ(d->baseCard()->priceField()->text(), "880.00");
   EXPECT_EQ(toastText(), "Copied prices from Batch TEA-2412-B!");
   ASSERT_EQ(d->tierCards().size(), 1);
@@ -347,6 +349,62 @@ TEST_F(CommercialSettingsTest, LoadingFailedEmptyAndNarrowStates) {
   start(QStringLiteral("/products/nope/commercial-settings"), 1440, 900);
   ASSERT_TRUE(testui::waitUntil([&] { return screen() && screen()->productView()->stateName() == "error"; }));
   EXPECT_NE(screen()->productView()->retryButton(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommercialSettingsTest, TheEditorWorksByKeyboardAndReadsAsADialog) {
+  start(kPage, 1440, 900);
+  ASSERT_TRUE(shows("content"));
+  view()->setFocus();
+  view()->setCurrentIndex(view()->panelModel()->index(0, 0));
+  QTest::keyClick(view(), Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return dialog() != nullptr; }));
+  BatchPricingDialog* d = dialog();
+  QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(host->topPanel());
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->role(), QAccessible::Dialog);
+  EXPECT_EQ(panel->text(QAccessible::Name), "Edit Batch Pricing & Warranty Tiers");
+  ASSERT_TRUE(testui::waitUntil([&] { return d->baseCard()->priceField()->lineEdit()->hasFocus(); }));
+
+  // Tab reaches the caps, their switches (the arrows move inside one), the presets, the reason and both boxes.
+  QSet<QWidget*> reached;
+  for (int i = 0; i < 40; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    reached.insert(QApplication::focusWidget());
+  }
+  for (QWidget* w : {static_cast<QWidget*>(d->baseCard()->cashBlock()->field()->lineEdit()),
+                     static_cast<QWidget*>(d->baseCard()->cardBlock()->fixedSwitch()),
+                     static_cast<QWidget*>(d->presetButtons().at(0)),
+                     static_cast<QWidget*>(d->reasonField()->lineEdit()), static_cast<QWidget*>(d->applyToAllBox()),
+                     static_cast<QWidget*>(d->masterBox()), static_cast<QWidget*>(d->saveButton())}) {
+    EXPECT_TRUE(reached.contains(w)) << w->accessibleName().toStdString() << " " << w->metaObject()->className();
+  }
+  for (QWidget* w : reached) {
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+      EXPECT_FALSE(edit->accessibleName().isEmpty());
+    }
+  }
+  // A switch by Space turns the cash cap into a percentage.
+  d->baseCard()->cashBlock()->percentSwitch()->setFocus();
+  QTest::keyClick(d->baseCard()->cashBlock()->percentSwitch(), Qt::Key_Space);
+  EXPECT_TRUE(d->baseCard()->cashBlock()->percentSwitch()->isChecked());
+
+  // The copy menu by the keyboard: Space opens it, the arrows and Return choose.
+  d->copyButton()->setFocus();
+  QTest::keyClick(d->copyButton(), Qt::Key_Space);
+  ASSERT_TRUE(testui::waitUntil([&] { return d->copyMenu()->isVisible(); }));
+  QTest::keyClick(d->copyMenu(), Qt::Key_Down);
+  QTest::keyClick(d->copyMenu(), Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return d->baseCard()->priceField()->text() == "900.00"; }));
+  EXPECT_EQ(toastText(), "Copied prices from Batch !");
+
+  // Escape cancels: nothing is sent.
+  QTest::keyClick(d->reasonField()->lineEdit(), Qt::Key_Escape);
+  ASSERT_TRUE(testui::waitUntil([&] { return dialog() == nullptr; }));
+  EXPECT_TRUE(puts().empty());
 }
 
 }  // namespace

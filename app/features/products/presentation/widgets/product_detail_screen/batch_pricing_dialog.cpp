@@ -137,19 +137,21 @@ BatchPricingDialog::BatchPricingDialog(ProviderContainer& container, BatchPricin
     copyRow->addWidget(
         PanelParts::label(QStringLiteral("Same prices as another batch?"), AppTextStyles::bodySmall(dark, true), body),
         1);
-    m_copy = new QToolButton(body);
-    m_copy->setText(QStringLiteral("Copy from Batch"));
+    m_copy = PanelParts::outlinedButton(QStringLiteral("Copy from Batch"), tokens.brand, tokens.brand, body);
     m_copy->setToolTip(QStringLiteral("Copy pricing from another batch"));
-    m_copy->setAccessibleName(QStringLiteral("Copy from Batch"));
-    m_copy->setPopupMode(QToolButton::InstantPopup);
-    m_copy->setCursor(Qt::PointingHandCursor);
-    auto* menu = new QMenu(m_copy);
+    m_copy->setObjectName(QStringLiteral("copyFromBatch"));
+    m_copyMenu = new QMenu(this);
+    m_copyMenu->setAccessibleName(QStringLiteral("Copy pricing from another batch"));
     for (const ProductBatchModel& other : m_otherActive) {
-      QAction* action = menu->addAction(QStringLiteral("Batch ") + other.batchNumber + QStringLiteral(" (") +
-                                        pricingDialogAmount(m_in.symbol, other.sellingPrice) + QLatin1Char(')'));
+      QAction* action = m_copyMenu->addAction(QStringLiteral("Batch ") + other.batchNumber + QStringLiteral(" (") +
+                                              pricingDialogAmount(m_in.symbol, other.sellingPrice) + QLatin1Char(')'));
       connect(action, &QAction::triggered, this, [this, other] { copyFromBatch(other); });
     }
-    m_copy->setMenu(menu);
+    // Opened without a nested event loop; the arrows move through it.
+    connect(m_copy, &QPushButton::clicked, this, [this] {
+      m_copyMenu->popup(m_copy->mapToGlobal(QPoint(0, m_copy->height())));
+      if (!m_copyMenu->actions().isEmpty()) m_copyMenu->setActiveAction(m_copyMenu->actions().first());
+    });
     copyRow->addWidget(m_copy);
     col->addLayout(copyRow);
   }

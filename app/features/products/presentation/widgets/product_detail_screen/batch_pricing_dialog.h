@@ -28,7 +28,7 @@ class GrnItemInputField;
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QToolButton;
+class QMenu;
 class QVBoxLayout;
 class WarrantyTierOptionCard;
 
@@ -52,7 +52,8 @@ class BatchPricingDialog : public SurfacePanel {
   [[nodiscard]] BatchBasePriceCard* baseCard() const { return m_baseCard; }
   [[nodiscard]] QList<WarrantyTierOptionCard*> tierCards() const;
   [[nodiscard]] QList<QPushButton*> presetButtons() const { return m_presets; }
-  [[nodiscard]] QToolButton* copyButton() const { return m_copy; }
+  [[nodiscard]] QPushButton* copyButton() const { return m_copy; }
+  [[nodiscard]] QMenu* copyMenu() const { return m_copyMenu; }
   [[nodiscard]] GrnItemInputField* reasonField() const { return m_reason; }
   [[nodiscard]] QCheckBox* applyToAllBox() const { return m_applyAll; }
   [[nodiscard]] QCheckBox* masterBox() const { return m_master; }
@@ -88,7 +89,8 @@ class BatchPricingDialog : public SurfacePanel {
   QVBoxLayout* m_tierColumn = nullptr;
   QLabel* m_tierCount = nullptr;
   QList<QPushButton*> m_presets;
-  QToolButton* m_copy = nullptr;
+  QPushButton* m_copy = nullptr;
+  QMenu* m_copyMenu = nullptr;
   GrnItemInputField* m_reason = nullptr;
   QCheckBox* m_applyAll = nullptr;
   QCheckBox* m_master = nullptr;
