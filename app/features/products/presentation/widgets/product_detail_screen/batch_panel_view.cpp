@@ -486,7 +486,10 @@ void BatchPanelView::resizeEvent(QResizeEvent* event) {
   relayout();
 }
 
-void BatchPanelView::relayout() { scheduleDelayedItemsLayout(); }
+void BatchPanelView::relayout() {
+  scheduleDelayedItemsLayout();
+  viewport()->update();
+}
 
 void BatchPanelView::updateGeometries() {
   QListView::updateGeometries();
