@@ -45,9 +45,11 @@ QFont panelFont(int px, int weight) {
 int panelTextWidth(const QFont& f, const QString& t) { return QFontMetrics(f).horizontalAdvance(t); }
 
 // A painted pill: its width for the text with room for a leading icon and a
-// trailing arrow.
+// trailing arrow. The pill font's metrics are made once: the list measures
+// every panel when it lays them out.
 int pillWidth(const QString& text, bool icon, bool arrow = false) {
-  return panelTextWidth(panelFont(11, 700), text) + 22 + (icon ? 17 : 0) + (arrow ? 14 : 0);
+  static const QFontMetrics metrics(panelFont(11, 700));
+  return metrics.horizontalAdvance(text) + 22 + (icon ? 17 : 0) + (arrow ? 14 : 0);
 }
 
 struct PanelGeometry {
@@ -159,9 +161,12 @@ class BatchPanelDelegate : public QStyledItemDelegate {
     const int width = columnWidth();
     const BatchPanelModel* m = m_view->panelModel();
     const ProductBatchModel& b = m->batchAt(index.row());
-    const BatchPanelTexts t = batchPanelTexts(b, index.row(), m->style());
-    const PanelGeometry g = layoutPanel(QRect(kGap, kGap, width - 2 * kGap, 1000), t, m->isFifoNext(index.row()),
-                                        m->style(), panelChips(b, m->style()));
+    // Only what changes the height: the option chips and the footer.
+    BatchPanelTexts t;
+    t.footer = b.grnNumber.has_value() || b.receivedDate.has_value() || b.vendorName.has_value();
+    if (b.grnNumber && !b.grnNumber->isEmpty()) t.grnPill = QStringLiteral("GRN");
+    const PanelGeometry g =
+        layoutPanel(QRect(kGap, kGap, width - 2 * kGap, 1000), t, false, m->style(), panelChips(b, m->style()));
     return {width, g.height + 2 * kGap};
   }
 
