@@ -14,6 +14,8 @@
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
@@ -58,7 +60,7 @@ ProductCommercialSettingsScreen::ProductCommercialSettingsScreen(ProviderContain
                                                                  QWidget* parent)
     : QWidget(parent), m_container(container), m_router(router), m_productId(std::move(productId)) {
   setObjectName(QStringLiteral("productCommercialSettings"));
-  m_dark = PanelParts::isDark(this);
+  m_dark = AppTheme::isDark(container.read(themeProvider).state());
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
@@ -94,7 +96,7 @@ ProductCommercialSettingsScreen::ProductCommercialSettingsScreen(ProviderContain
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* body = new QWidget;
   m_column = new QVBoxLayout(body);
-  m_column->setContentsMargins(20, 16, 20, 24);
+  m_column->setContentsMargins(16, 16, 16, 24);
   m_column->setSpacing(14);
   m_scroll->setWidget(body);
   PanelParts::seeThrough(m_scroll);
@@ -140,8 +142,8 @@ void ProductCommercialSettingsScreen::startWith(ProductModel product) {
   section->addWidget(m_sectionCount);
   section->addStretch();
   m_fifoNote = PanelParts::label(QStringLiteral("Sold via FIFO (First In, First Out)"),
-                                 AppTextStyles::bodySmall(m_dark, true), body);
-  section->addWidget(m_fifoNote);
+                                 AppTextStyles::bodySmall(m_dark, true), body, Qt::AlignRight | Qt::AlignVCenter, true);
+  section->addWidget(m_fifoNote, 1);
   m_column->addLayout(section);
   m_model = new BatchPanelModel(this);
   m_view = new BatchPanelView(m_model, body);

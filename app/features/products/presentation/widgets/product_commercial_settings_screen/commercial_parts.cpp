@@ -7,6 +7,8 @@
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_filter_chip.h"
+#include "core/widgets/elided_label.h"
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pill.h"
@@ -46,7 +48,7 @@ CommercialHeroCard::CommercialHeroCard(ProductModel product, QString symbol, boo
   setObjectName(QStringLiteral("commercialHero"));
   const ColorTokens& t = Tokens::of(isDark);
   auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(18, 16, 18, 16);
+  col->setContentsMargins(14, 14, 14, 14);
   col->setSpacing(12);
   auto* top = new QHBoxLayout;
   top->setSpacing(12);
@@ -61,14 +63,14 @@ CommercialHeroCard::CommercialHeroCard(ProductModel product, QString symbol, boo
   QLabel* name = PanelParts::label(m_product.name, AppTextStyles::h2(isDark), this, Qt::AlignLeft, true);
   name->setObjectName(QStringLiteral("heroName"));
   title->addWidget(name);
-  auto* badges = new QHBoxLayout;
-  badges->setSpacing(6);
-  const auto mini = [&](const QString& text) { badges->addWidget(new Pill(text, t.mutedText, this)); };
+  auto* badgeBox = new QWidget(this);
+  auto* badges = new FlowLayout(badgeBox, 6, 6);
+  badges->setContentsMargins(0, 0, 0, 0);
+  const auto mini = [&](const QString& text) { badges->addWidget(new Pill(text, t.mutedText, badgeBox)); };
   if (!m_product.sku.isEmpty()) mini(QStringLiteral("SKU: ") + m_product.sku);
   if (m_product.category && !m_product.category->name.isEmpty()) mini(m_product.category->name);
   mini(m_product.measurementUnit.toUpper());
-  badges->addStretch();
-  title->addLayout(badges);
+  title->addWidget(badgeBox);
   top->addLayout(title, 1);
   m_badge = new Pill({}, t.brand, this);
   m_badge->setObjectName(QStringLiteral("heroActiveBadge"));
@@ -95,8 +97,11 @@ CommercialHeroCard::CommercialHeroCard(ProductModel product, QString symbol, boo
     }
     auto* f = new QVBoxLayout;
     f->setSpacing(2);
-    m_captions[i] = PanelParts::label({}, AppTextStyles::bodySmall(isDark, true).withSize(10).withWeight(700), this);
-    m_values[i] = PanelParts::label({}, AppTextStyles::bodyLarge(isDark).withWeight(700), this);
+    // Each on one line, cut with an ellipsis when the card is narrow.
+    m_captions[i] = new ElidedLabel({}, this);
+    AppTextStyles::bodySmall(isDark, true).withSize(10).withWeight(700).applyTo(m_captions[i]);
+    m_values[i] = new ElidedLabel({}, this);
+    AppTextStyles::bodyLarge(isDark).withWeight(700).applyTo(m_values[i]);
     m_values[i]->setObjectName(QStringLiteral("heroFigure%1").arg(i));
     m_values[i]->setMinimumWidth(40);
     f->addWidget(m_captions[i]);
@@ -217,11 +222,11 @@ CommercialEmptyState::CommercialEmptyState(bool isDark, std::function<void()> on
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(24, 32, 24, 32);
   col->setSpacing(10);
-  col->setAlignment(Qt::AlignHCenter);
   m_heading = PanelParts::label({}, AppTextStyles::h3(isDark), this, Qt::AlignHCenter);
   m_heading->setObjectName(QStringLiteral("emptyHeading"));
   m_text = PanelParts::label({}, AppTextStyles::bodySmall(isDark, true), this, Qt::AlignHCenter, true);
   m_text->setMaximumWidth(420);
+  m_text->setMinimumWidth(180);
   auto* icons = new QHBoxLayout;
   auto* search = new IconView(LineIcon::search, t.mutedText, 36, this);
   auto* box = new IconView(LineIcon::box, t.mutedText, 36, this);
@@ -233,7 +238,11 @@ CommercialEmptyState::CommercialEmptyState(bool isDark, std::function<void()> on
   icons->addStretch();
   col->addLayout(icons);
   col->addWidget(m_heading);
-  col->addWidget(m_text, 0, Qt::AlignHCenter);
+  auto* textRow = new QHBoxLayout;
+  textRow->addStretch(1);
+  textRow->addWidget(m_text, 4);
+  textRow->addStretch(1);
+  col->addLayout(textRow);
   m_reset = PanelParts::outlinedButton(QStringLiteral("Reset Filters"), t.border, t.text, this);
   m_reset->setMinimumHeight(40);
   connect(m_reset, &QPushButton::clicked, this, [onReset] {

@@ -74,13 +74,16 @@ PanelGeometry layoutPanel(const QRect& frame, const BatchPanelTexts& t, bool fif
     x = g.fifo.right() + 8;
   }
   g.name = QRect(x, y + 2, pillWidth(t.name, false, t.nameIsLink), kTop - 4);
+  // The stock and the edit chip at the right; on a line of their own when the
+  // panel is too narrow for all four.
+  const int editWidth = style.canEdit ? pillWidth(QStringLiteral("Edit"), true) + 8 : 0;
+  const int sw = pillWidth(t.stock, false);
+  if (g.name.right() + 8 + sw + editWidth > right) y += kTop;
   int r = right;
   if (style.canEdit) {
-    g.edit = QRect(r - pillWidth(QStringLiteral("Edit"), true) + 1, y + 2, pillWidth(QStringLiteral("Edit"), true),
-                   kTop - 4);
+    g.edit = QRect(r - editWidth + 9, y + 2, editWidth - 8, kTop - 4);
     r = g.edit.left() - 8;
   }
-  const int sw = pillWidth(t.stock, false);
   g.stock = QRect(r - sw + 1, y + 2, sw, kTop - 4);
   y += kTop + 12;
   g.price = QRect(left, y, right - left + 1, kPriceRow);
@@ -162,11 +165,15 @@ class BatchPanelDelegate : public QStyledItemDelegate {
     const BatchPanelModel* m = m_view->panelModel();
     const ProductBatchModel& b = m->batchAt(index.row());
     // Only what changes the height: the option chips and the footer.
+    const BatchPanelStyle& s = m->style();
     BatchPanelTexts t;
+    t.name =
+        batchDisplayName(b, index.row(), s.commercial ? QStringLiteral("Stock Batch #") : QStringLiteral("BATCH-"));
+    t.nameIsLink = !s.commercial && ((b.grnId && !b.grnId->isEmpty()) || (b.grnNumber && !b.grnNumber->isEmpty()));
+    t.stock = s.commercial ? batchAvailableText(b.stockLevel) : batchStockText(b.stockLevel);
     t.footer = b.grnNumber.has_value() || b.receivedDate.has_value() || b.vendorName.has_value();
-    if (b.grnNumber && !b.grnNumber->isEmpty()) t.grnPill = QStringLiteral("GRN");
     const PanelGeometry g =
-        layoutPanel(QRect(kGap, kGap, width - 2 * kGap, 1000), t, false, m->style(), panelChips(b, m->style()));
+        layoutPanel(QRect(kGap, kGap, width - 2 * kGap, 1000), t, m->isFifoNext(index.row()), s, panelChips(b, s));
     return {width, g.height + 2 * kGap};
   }
 
