@@ -25,6 +25,7 @@
 #include "core/storage/secure_storage_service.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/find_widget.h"
 #include "core/widgets/overlay_host.h"
 #include "engine/engine.h"
 #include "engine/engine_view.h"
@@ -206,7 +207,7 @@ int main(int argc, char** argv) {
   if (!waitUntil([&] {
         QWidget* page = root->router().currentPage();
         login = dynamic_cast<LoginScreen*>(page);
-        if (!login && page) login = page->findChild<LoginScreen*>();
+        if (!login && page) login = WidgetLookup::find<LoginScreen>(page);
         return login && login->identifierField() && login->passwordField() && login->signInButton();
       })) {
     return fail("no sign-in page");

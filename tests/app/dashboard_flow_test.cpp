@@ -14,6 +14,7 @@
 #include "core/utils/app_date_utils.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/compact_amount_text.h"
+#include "core/widgets/find_widget.h"
 #include "pos_flow_support.h"
 #include "pos_sale_steps.h"
 #include "shared/widgets/startup_update_dialog.h"
@@ -41,7 +42,7 @@ QList<StartupUpdateDialog*> shownUpdateDialogs(QWidget* root) {
 
 // The whole amount a key figure shows (a shortened one's full amount).
 QString figureShown(DashboardScreen* home, const QString& title) {
-  for (auto* card : home->findChildren<MetricCard*>()) {
+  for (auto* card : WidgetLookup::findAll<MetricCard>(home)) {
     if (card->accessibleName() != title || !card->isVisible()) continue;
     auto* value = card->findChild<CompactAmountText*>(QStringLiteral("metricValue"));
     if (!value) return {};

@@ -6,6 +6,7 @@
 #include "features/products/catalogue_screen_fixture.h"
 
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/find_widget.h"
 #include "core/widgets/mobile_scanner_sheet.h"
 #include "core/widgets/short_notice.h"
 #include "pickers/select_serial_bottom_sheet.h"
@@ -247,7 +248,7 @@ TEST_F(SerialPickerTest, ContinuousScanningAnswersEachCodeWithAShortNotice) {
   MobileScannerSheet* scanner = nullptr;
   ASSERT_TRUE(testui::waitUntil([&] {
     OverlayHost* host = appOverlayHostKey.current();
-    scanner = host && host->topContent() ? host->topContent()->findChild<MobileScannerSheet*>() : nullptr;
+    scanner = host && host->topContent() ? WidgetLookup::find<MobileScannerSheet>(host->topContent()) : nullptr;
     return scanner != nullptr;
   }));
   settle();

@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/global_keys.h"
+#include "core/widgets/find_widget.h"
 #include "core/widgets/overlay_host.h"
 #include "session/providers/branch_context_provider.h"
 #include "session/providers/feature_gates.h"
@@ -324,7 +325,7 @@ TEST_F(BranchWidgetsTest, TheChipPicksABranchForTheListOnly) {
     QApplication::processEvents();
     testui::saveScreenshot(&dark, QStringLiteral("branch_chip_branch_dark"));
     branchContext().set(stateWith(3, QStringLiteral("l2"), false, false));
-    EXPECT_FALSE(dark.findChild<BranchFilterChip*>()->isVisible()) << "both flags off";
+    EXPECT_FALSE(WidgetLookup::find<BranchFilterChip>(&dark)->isVisible()) << "both flags off";
   }
 }
 

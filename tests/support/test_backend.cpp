@@ -282,6 +282,14 @@ struct TestBackend::Impl {
       const auto it = busyClientPorts.find(req.remote_port);
       if (it != busyClientPorts.end()) busyClientPorts.erase(it);
     });
+    // Replies go uncompressed: the client offers "br", and the server's brotli at
+    // its highest quality cost every test program a twentieth of its time on a
+    // connection that never leaves the machine. The request is the server's own
+    // copy, read by nothing else before the routes.
+    server->set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+      const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
+      return httplib::Server::HandlerResponse::Unhandled;
+    });
     server->set_payload_max_length(64 * 1024 * 1024);
     if (wantedPort == 0) {
       port = server->bind_to_any_port("127.0.0.1");

@@ -16,6 +16,11 @@ namespace {
 constexpr const char* kLimitProperty = "kavoriReplyLimit";
 constexpr const char* kExceededProperty = "kavoriReplyTooLarge";
 constexpr const char* kCutOffProperty = "kavoriReplyCutOff";
+// How far past the limit the network layer may read ahead: a body without a
+// length must be able to go past the limit to be seen going past it (a buffer
+// of exactly the limit fills, stops reading, and the reply stalls until its
+// time-out).
+constexpr qint64 kReadAhead = 64 * 1024;
 
 void refuse(QNetworkReply* reply, qint64 limit, qint64 seen) {
   if (reply->property(kExceededProperty).toBool() || reply->isFinished()) return;
@@ -50,9 +55,9 @@ void watch(QNetworkReply* reply, qint64 limit) {
   if (!reply || limit <= 0) return;
   reply->setProperty(kLimitProperty, limit);
   // The network layer reads ahead no further than this before the body is taken,
-  // so a body without a length (or one that grows as it is unpacked) stops near
-  // the limit instead of arriving whole.
-  reply->setReadBufferSize(limit + 1);
+  // so a body without a length (or one that grows as it is unpacked) stops just
+  // past the limit instead of arriving whole.
+  reply->setReadBufferSize(limit + kReadAhead);
   // Judged when the reply ends, before anyone reads its body.
   QObject::connect(reply, &QNetworkReply::finished, reply,
                    [reply] { reply->setProperty(kCutOffProperty, endedEarly(*reply)); });

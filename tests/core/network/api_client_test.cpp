@@ -496,6 +496,18 @@ ScriptedResponse paddedReply(std::size_t bytes, bool announceLength) {
   return r;
 }
 
+// A deflate-packed JSON body that unpacks to about `bytes` bytes and is
+// small on the wire: it only goes over a limit once unpacked.
+ScriptedResponse packedReply(std::size_t bytes) {
+  const QByteArray json = QByteArray(R"({"data":{"pad":")") + QByteArray(qsizetype(bytes), 'x') + QByteArray(R"("}})");
+  ScriptedResponse r;
+  r.status = 200;
+  r.body = qCompress(json, 9).mid(4).toStdString();  // the zlib stream, without qCompress's length
+  r.contentType = "application/json";
+  r.headers.emplace_back("Content-Encoding", "deflate");
+  return r;
+}
+
 }  // namespace
 
 TEST_F(ApiClientTest, RepliesOverTheirLimitAreRefusedUnreadAndCutOffRepliesFail) {
@@ -514,6 +526,9 @@ TEST_F(ApiClientTest, RepliesOverTheirLimitAreRefusedUnreadAndCutOffRepliesFail)
        QStringLiteral("The server's reply is too large (over 1 MB).")},
       {"chunks without a length over the limit", paddedReply(40 * kMb, false), ApiConfig::kSmallReplyLimit, 0,
        QStringLiteral("The server's reply is too large (over 1 MB).")},
+      {"packed small, over the limit unpacked", packedReply(40 * kMb), ApiConfig::kSmallReplyLimit, 0,
+       QStringLiteral("The server's reply is too large (over 1 MB).")},
+      {"packed, under the limit unpacked", packedReply(512 * 1024), ApiConfig::kSmallReplyLimit, 0, std::nullopt},
       {"an error reply over the limit", ScriptedResponse::hugeMessage(400, 3 * kMb), 2 * kMb, 0,
        QStringLiteral("The server's reply is too large (over 2 MB).")},
       {"over the setting", paddedReply(100 * 1024, true), 0, 64 * 1024,

@@ -3,6 +3,7 @@
 #include "core/widgets/async_view.h"
 #include "core/widgets/busy_icon_button.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/find_widget.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/progress_ring.h"
 #include "core/widgets/rounded_frame.h"
@@ -59,10 +60,10 @@ TEST(AsyncViewTest, ShowsEachPageAndRetryRunsTheScreensAction) {
     view->setContentPage(new QLabel(QStringLiteral("The list")));
     column->addWidget(view, 1);
   });
-  auto* view = host->findChild<AsyncView*>(QStringLiteral("things"));
+  auto* view = WidgetLookup::find<AsyncView>(host.get(), QStringLiteral("things"));
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->stateName(), QStringLiteral("loading"));
-  EXPECT_EQ(view->loadingPage()->findChild<ProgressRing*>()->accessibleName(), QStringLiteral("Loading things"));
+  EXPECT_EQ(WidgetLookup::find<ProgressRing>(view->loadingPage())->accessibleName(), QStringLiteral("Loading things"));
 
   view->showError(QStringLiteral("The server did not answer"));
   EXPECT_EQ(view->stateName(), QStringLiteral("error"));
@@ -272,7 +273,7 @@ TEST(BusyIconButtonTest, TheRingStandsForTheIconWhileBusyAndTheBadgeOtherwise) {
           column->addWidget(button);
         });
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
-    auto* ring = button->findChild<ProgressRing*>();
+    auto* ring = WidgetLookup::find<ProgressRing>(button);
     ASSERT_NE(ring, nullptr);
     EXPECT_FALSE(ring->isVisible());
     button->setBadge(120);

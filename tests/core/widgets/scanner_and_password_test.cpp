@@ -1,6 +1,7 @@
 #include "core/providers/detached_task.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_tokens.h"
+#include "core/widgets/find_widget.h"
 #include "core/widgets/mobile_scanner_sheet.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/password_validator.h"
@@ -40,7 +41,7 @@ class ScannerTest : public ::testing::Test {
   }
   void SetUp() override { make(); }
   MobileScannerSheet* sheet() const {
-    return host->topContent() ? host->topContent()->findChild<MobileScannerSheet*>() : nullptr;
+    return host->topContent() ? WidgetLookup::find<MobileScannerSheet>(host->topContent()) : nullptr;
   }
   void openContinuous() {
     runDetached(MobileScannerSheet::open(

@@ -35,6 +35,7 @@
 #include "core/widgets/calendar/day_timeline.h"
 #include "core/widgets/calendar/month_grid.h"
 #include "core/widgets/calendar/month_model.h"
+#include "core/widgets/find_widget.h"
 #include "core/widgets/toast_card.h"
 #include "session/providers/feature_gates.h"
 #include "support/reply_gate.h"
@@ -628,7 +629,7 @@ TEST_F(BookingsScreenTest, TheOwnersWalkThroughTheBookings) {
   EXPECT_EQ(card->accessibleName(), "Upcoming Bookings");
   EXPECT_EQ(testui::shownText(card, QStringLiteral("No upcoming bookings")), nullptr);
   NavigationDrawerItem* entry = nullptr;
-  for (NavigationDrawerItem* item : root->findChildren<NavigationDrawerItem*>()) {
+  for (NavigationDrawerItem* item : WidgetLookup::findAll<NavigationDrawerItem>(root.get())) {
     if (item->label() == QLatin1String("Bookings") && item->isVisible()) entry = item;
   }
   ASSERT_NE(entry, nullptr);

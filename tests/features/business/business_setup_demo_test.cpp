@@ -19,6 +19,7 @@
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/find_widget.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/toast_card.h"
@@ -73,7 +74,7 @@ class BusinessSetupDemoTest : public ::testing::Test {
   BusinessSetupScreen* screen() {
     QWidget* current = root->router().currentPage();
     if (auto* s = dynamic_cast<BusinessSetupScreen*>(current)) return s;
-    return current ? current->findChild<BusinessSetupScreen*>() : nullptr;
+    return current ? WidgetLookup::find<BusinessSetupScreen>(current) : nullptr;
   }
   static QString toast() { return testui::toastText(); }
   static void tap(QWidget* target) { QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center()); }

@@ -8,6 +8,7 @@
 
 #include "core/providers/provider.h"
 #include "core/routes/app_router.h"
+#include "core/widgets/find_widget.h"
 #include "shared/widgets/charts/meter_bar.h"
 #include "support/router_window.h"
 #include "support/widget_fixture.h"
@@ -138,14 +139,14 @@ TEST_F(ActivityCardsTest, RecentDocumentsShowTheFirstFiveAsSentWithTheirStatusCo
   EXPECT_EQ(textOf(rows[0], "documentDate"), "5 Mar 2025");
   EXPECT_EQ(textOf(rows[2], "documentClient"), "Unknown Client");
   EXPECT_EQ(textOf(rows[3], "documentDate"), "");
-  auto* partial = rows[1]->findChild<CardPill*>(QStringLiteral("documentStatus"));
+  auto* partial = WidgetLookup::find<CardPill>(rows[1], QStringLiteral("documentStatus"));
   ASSERT_NE(partial, nullptr);
   EXPECT_EQ(partial->text(), "PARTIAL");
   EXPECT_EQ(partial->color(), QColor(0xF5, 0x9E, 0x0B));
   EXPECT_EQ(partial->width(), 75);
   auto* quotationCard = onPage("recentQuotationsCard");
   ASSERT_NE(quotationCard, nullptr);
-  auto* accepted = quotationCard->findChild<CardPill*>(QStringLiteral("documentStatus"));
+  auto* accepted = WidgetLookup::find<CardPill>(quotationCard, QStringLiteral("documentStatus"));
   ASSERT_NE(accepted, nullptr);
   EXPECT_EQ(accepted->text(), "ACCEPTED");
   EXPECT_EQ(accepted->color(), QColor(0x10, 0xB9, 0x81));
@@ -173,8 +174,9 @@ TEST_F(ActivityCardsTest, RecentDocumentsShowTheFirstFiveAsSentWithTheirStatusCo
       layout->addWidget(new RecentInvoicesCard(r, one, QStringLiteral("Rs."), dark, page));
       layout->addWidget(new RecentQuotationsCard(r, one, QStringLiteral("Rs."), dark, page));
     });
-    auto* invoicePill = onPage("recentInvoicesCard")->findChild<CardPill*>(QStringLiteral("documentStatus"));
-    auto* quotationPill = onPage("recentQuotationsCard")->findChild<CardPill*>(QStringLiteral("documentStatus"));
+    auto* invoicePill = WidgetLookup::find<CardPill>(onPage("recentInvoicesCard"), QStringLiteral("documentStatus"));
+    auto* quotationPill =
+        WidgetLookup::find<CardPill>(onPage("recentQuotationsCard"), QStringLiteral("documentStatus"));
     ASSERT_TRUE(invoicePill && quotationPill) << c.status;
     EXPECT_EQ(invoicePill->text(), QString::fromLatin1(c.status).toUpper());
     EXPECT_EQ(invoicePill->color(), c.invoice) << c.status;
@@ -260,8 +262,8 @@ TEST_F(ActivityCardsTest, UpcomingCardsCountDownInTheirColoursAndOpenTheirLists)
       EXPECT_EQ(textOf(rows[qsizetype(i)], "upcomingTime"), QString::fromLatin1(want[i].time));
       EXPECT_EQ(textOf(rows[qsizetype(i)], "upcomingTitle"), QString::fromLatin1(want[i].title));
       EXPECT_EQ(textOf(rows[qsizetype(i)], "upcomingPerson"), QString::fromLatin1(want[i].person));
-      auto* chip = rows[qsizetype(i)]->findChild<CardPill*>(QStringLiteral("upcomingCountdown"));
-      auto* bar = rows[qsizetype(i)]->findChild<MeterBar*>(QStringLiteral("upcomingBar"));
+      auto* chip = WidgetLookup::find<CardPill>(rows[qsizetype(i)], QStringLiteral("upcomingCountdown"));
+      auto* bar = WidgetLookup::find<MeterBar>(rows[qsizetype(i)], QStringLiteral("upcomingBar"));
       ASSERT_TRUE(chip && bar);
       EXPECT_EQ(chip->text(), QString::fromLatin1(want[i].countdown));
       EXPECT_EQ(chip->color(), want[i].color);

@@ -325,6 +325,13 @@ TEST_F(EmployeeScreensTest, TheMatrixFollowsTheChangeRuleInPlace) {
     EXPECT_FALSE(form()->permissions().value(key)) << key.toStdString();
     EXPECT_FALSE(matrix->switchFor(key)->isChecked()) << key.toStdString();
   }
+  // Tab goes from one action's switch to the next in reading order.
+  const QStringList& actions = EmployeePermissionCatalog::featureActions().first().second;
+  for (qsizetype i = 1; i < actions.size(); ++i) {
+    matrix->switchFor(actions[i - 1])->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), matrix->switchFor(actions[i])) << actions[i].toStdString();
+  }
   // The same switches, updated in place.
   EXPECT_EQ(matrix->switchFor(QStringLiteral("invoices_view")), invoices);
   EXPECT_EQ(matrix->switchFor(QStringLiteral("invoices_void")), voiding);

@@ -14,6 +14,7 @@
 #include "core/widgets/app_data_table.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/find_widget.h"
 #include "core/widgets/progress_ring.h"
 #include "core/widgets/toast_card.h"
 #include "locations_screen_fixture.h"
@@ -76,7 +77,7 @@ TEST_F(LocationDetailScreenTest, ByPathTheLoadingViewThenThePageWithTheLowStockC
   ASSERT_NE(detail(), nullptr);
   EXPECT_EQ(detail()->view(), LocationDetailScreen::View::loading);
   EXPECT_NE(shownText(QStringLiteral("Branch Details")), nullptr);
-  EXPECT_NE(detail()->findChild<ProgressRing*>(), nullptr);
+  EXPECT_NE(WidgetLookup::find<ProgressRing>(detail()), nullptr);
   shot(QStringLiteral("location_detail_loading"));
 
   ASSERT_TRUE(mainView());

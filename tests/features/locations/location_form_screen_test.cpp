@@ -9,6 +9,7 @@
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/find_widget.h"
 #include "core/widgets/progress_ring.h"
 #include "core/widgets/toast_card.h"
 #include "locations_screen_fixture.h"
@@ -109,7 +110,7 @@ TEST_F(LocationFormScreenTest, AnEditOpenedByPathLoadsTheRecordBeforeItCanBeSave
   router->go(QStringLiteral("/locations/edit/") + kWarehouse);
   ASSERT_TRUE(testui::waitUntil([&] { return form() != nullptr; }));
   EXPECT_FALSE(form()->isReady());
-  EXPECT_NE(form()->findChild<ProgressRing*>(), nullptr);
+  EXPECT_NE(WidgetLookup::find<ProgressRing>(form()), nullptr);
   shot(QStringLiteral("location_form_edit_loading"));
   // Pressing save before the record is there sends nothing.
   QMetaObject::invokeMethod(form()->submitButton(), "click");

@@ -10,6 +10,7 @@
 #include "core/widgets/app_card_table_row.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/find_widget.h"
 #include "core/widgets/progress_ring.h"
 #include "core/widgets/toast_card.h"
 #include "locations_screen_fixture.h"
@@ -251,7 +252,7 @@ TEST_F(LocationsListScreenTest, LoadingEmptyErrorAndNarrowDarkStates) {
   start(1280, 860);
   ASSERT_NE(screen(), nullptr);
   ASSERT_TRUE(testui::waitUntil([&] { return container->read(locationsProvider).state().isLoading; }));
-  const QList<ProgressRing*> rings = screen()->findChildren<ProgressRing*>();
+  const QList<ProgressRing*> rings = WidgetLookup::findAll<ProgressRing>(screen());
   EXPECT_TRUE(std::any_of(rings.begin(), rings.end(), [](const ProgressRing* r) { return r->isVisible(); }));
   shot(QStringLiteral("locations_list_loading"));
   ASSERT_TRUE(waitForText(QStringLiteral("No locations found")));

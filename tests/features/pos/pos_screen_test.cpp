@@ -27,6 +27,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_icon_button.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/find_widget.h"
 #include "pos_screen_fixture.h"
 #include "pos_screen_test_support.h"
 #include "session/widgets/permission_gate.h"
@@ -70,7 +71,7 @@ TEST_F(PosScreenTest, AClosedGateShowsAccessDeniedAndTakesNoScans) {
     PosScreen* s = screen();
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(s->accessGranted()) << c.name;
-    auto* gate = s->findChild<PermissionGate*>();
+    auto* gate = WidgetLookup::find<PermissionGate>(s);
     ASSERT_NE(gate, nullptr) << c.name;
     EXPECT_FALSE(gate->isGranted()) << c.name << ": the gate follows the module and the right";
     EXPECT_EQ(labelsWithText(s, "Access Denied").size(), 2) << c.name;

@@ -14,6 +14,7 @@
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/compact_amount_text.h"
+#include "core/widgets/find_widget.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pill.h"
 #include "support/time_zone.h"
@@ -50,7 +51,7 @@ class QuotationDetailTest : public QuotationScreensTest {
     return nullptr;
   }
   QString badge() const {
-    auto* pill = detail()->findChild<Pill*>(QStringLiteral("quotationStatusBadge"));
+    auto* pill = WidgetLookup::find<Pill>(detail(), QStringLiteral("quotationStatusBadge"));
     return pill ? pill->text() : QStringLiteral("<none>");
   }
   bool chooseStatus(const QString& label) {

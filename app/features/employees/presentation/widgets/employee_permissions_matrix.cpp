@@ -10,6 +10,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_switch.h"
 #include "core/widgets/card.h"
+#include "core/widgets/find_widget.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 
@@ -96,7 +97,7 @@ void PermissionActionGrid::place() {
   }
   // Tab follows the reading order, whatever the columns.
   for (int i = 1; i < m_rows.size(); ++i) {
-    setTabOrder(m_rows[i - 1]->findChild<AppSwitch*>(), m_rows[i]->findChild<AppSwitch*>());
+    setTabOrder(WidgetLookup::find<AppSwitch>(m_rows[i - 1]), WidgetLookup::find<AppSwitch>(m_rows[i]));
   }
 }
 

@@ -24,6 +24,7 @@
 #include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/find_widget.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
@@ -509,7 +510,7 @@ void ProductCreateScreen::fill(const ProductModel& p) {
   m_lines = p.recipeIngredients;
   m_isWeighted = p.isWeighted;
   m_isActive = p.isActive;
-  if (auto* sw = findChild<AppSwitch*>(QStringLiteral("statusSwitch"))) sw->setChecked(p.isActive);
+  if (auto* sw = WidgetLookup::find<AppSwitch>(this, QStringLiteral("statusSwitch"))) sw->setChecked(p.isActive);
   m_warranty->textReplaced(warrantyBefore);
 }
 

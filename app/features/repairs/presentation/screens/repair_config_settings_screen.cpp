@@ -14,6 +14,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/find_widget.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pill.h"
@@ -580,7 +581,7 @@ void RepairConfigSettingsScreen::renderRows() {
     const QString& entry = list.at(position);
     // The position in the full list, the first one of an entry that stands twice.
     const QString number = QStringLiteral("#") + QString::number(list.indexOf(entry) + 1);
-    row->findChild<Pill*>(QStringLiteral("repairConfigPosition"))->setText(number);
+    WidgetLookup::find<Pill>(row, QStringLiteral("repairConfigPosition"))->setText(number);
     row->findChild<QLabel*>(QStringLiteral("repairConfigText"))->setText(entry);
     row->setAccessibleName(number + QLatin1Char(' ') + entry);
     auto* remove = row->findChild<QPushButton*>(QStringLiteral("repairConfigRemove"));

@@ -15,6 +15,7 @@
 #include "core/utils/responsive_layout.h"
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/custom_app_bar.h"
+#include "core/widgets/find_widget.h"
 #include "core/widgets/progress_ring.h"
 #include "core/widgets/tap_frame.h"
 #include "session/providers/feature_gates.h"
@@ -124,7 +125,7 @@ QString ReportsScreen::shownBody() const {
 }
 
 ReportMessage* ReportsScreen::message() const {
-  if (m_pages->currentWidget() == m_deniedPage) return m_deniedPage->findChild<ReportMessage*>();
+  if (m_pages->currentWidget() == m_deniedPage) return WidgetLookup::find<ReportMessage>(m_deniedPage);
   return m_body->currentWidget() == m_messageSlot ? m_message : nullptr;
 }
 

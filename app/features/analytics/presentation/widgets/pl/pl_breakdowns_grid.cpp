@@ -6,6 +6,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/widgets/card.h"
+#include "core/widgets/find_widget.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pl_date_badge.h"
 
@@ -103,7 +104,7 @@ QStringList PLBreakdownsGrid::blockTitles() const {
 
 PLLinkRow* PLBreakdownsGrid::row(const QString& blockTitle, const QString& label) const {
   for (QWidget* b : m_blocks) {
-    if (b->property("blockTitle").toString() == blockTitle) return b->findChild<PLLinkRow*>(label);
+    if (b->property("blockTitle").toString() == blockTitle) return WidgetLookup::find<PLLinkRow>(b, label);
   }
   return nullptr;
 }

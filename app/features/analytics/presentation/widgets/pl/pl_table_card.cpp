@@ -9,6 +9,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/card.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/find_widget.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pl_date_badge.h"
@@ -326,7 +327,7 @@ void PLTableCard::resizeEvent(QResizeEvent* event) {
 QStringList PLTableCard::lineTexts() const { return m_lines; }
 
 PLLinkRow* PLTableCard::line(const QString& label) const {
-  return m_statement ? m_statement->findChild<PLLinkRow*>(label) : nullptr;
+  return m_statement ? WidgetLookup::find<PLLinkRow>(m_statement, label) : nullptr;
 }
 
 QString PLTableCard::netText() const { return m_netText; }
