@@ -31,7 +31,6 @@ kavori_add_library(kavori_feature_products
     ${_prod}/presentation/utils/price_input.h ${_prod}/presentation/utils/price_input.cpp
     ${_prod}/domain/batch_pricing/batch_price_option_row.h ${_prod}/domain/batch_pricing/batch_price_option_row.cpp
     ${_prod}/domain/batch_pricing/batch_price_figures.h ${_prod}/domain/batch_pricing/batch_price_figures.cpp
-    ${_prod}/presentation/utils/batch_pricing_save.h ${_prod}/presentation/utils/batch_pricing_save.cpp
   LIBS kavori_core kavori_session kavori_feature_products_records kavori_feature_pos)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_products)
 
@@ -48,6 +47,7 @@ kavori_add_library(kavori_feature_products_screens GUI
     ${_prod}/presentation/screens/category_list_screen.h ${_prod}/presentation/screens/category_list_screen.cpp
     ${_prod}/presentation/screens/category_create_screen.h ${_prod}/presentation/screens/category_create_screen.cpp
     ${_prod}/presentation/screens/category_detail_screen.h ${_prod}/presentation/screens/category_detail_screen.cpp
+    ${_prod}/presentation/utils/batch_pricing_save.h ${_prod}/presentation/utils/batch_pricing_save.cpp
     ${_prod}/presentation/widgets/product_detail_screen/batch_price_cards.h
     ${_prod}/presentation/widgets/product_detail_screen/batch_price_cards.cpp
     ${_prod}/presentation/widgets/product_detail_screen/batch_pricing_dialog.h

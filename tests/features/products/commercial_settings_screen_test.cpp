@@ -17,6 +17,7 @@
 #include "core/widgets/async_view.h"
 #include "core/widgets/overlay_host.h"
 #include "shared/widgets/grn_item_input_field.h"
+#include "support/reply_gate.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -259,11 +260,27 @@ TEST_F(CommercialSettingsTest, TheEditorRefusesBadInputAndKeepsItOnAFailedSave) 
   EXPECT_EQ(d->reasonField()->text(), "Revision");
   EXPECT_EQ(d->tierCards().size(), 1);
 
-  // Saved with the master price: the product is read again after the update.
-  installCatalogueRoutes(backend, demo);
+  // Saved with the master price: every control waits while it saves, then the
+  // product is read again after the update.
+  const auto gate = ReplyGate::make();
+  backend.on("PUT", "/api/v1/products/:id/batches/:bid", [gate](const RecordedRequest&) {
+    ScriptedResponse r = ScriptedResponse::data(QJsonObject{{"_id", "tea-b1"}, {"sellingPrice", 900}});
+    r.gate = gate;
+    return r;
+  });
   const std::size_t productReads = gets("/api/v1/products/prd01").size();
   d->masterBox()->click();
   d->saveButton()->click();
+  ASSERT_TRUE(testui::waitUntil([&] { return d->isSaving(); }));
+  EXPECT_TRUE(d->saveButton()->isLoading());
+  for (QWidget* w : {static_cast<QWidget*>(d->cancelButton()), static_cast<QWidget*>(d->masterBox()),
+                     static_cast<QWidget*>(d->applyToAllBox()), static_cast<QWidget*>(d->presetButtons().at(0)),
+                     static_cast<QWidget*>(d->baseCard()->cashBlock()->percentSwitch())}) {
+    EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
+  }
+  EXPECT_TRUE(d->reasonField()->lineEdit()->isReadOnly());
+  EXPECT_TRUE(d->baseCard()->priceField()->lineEdit()->isReadOnly());
+  gate->open();
   ASSERT_TRUE(testui::waitUntil([&] { return dialog() == nullptr; }, 8000));
   EXPECT_EQ(toastText(), "Batch pricing updated successfully!");
   EXPECT_EQ(gets("/api/v1/products/prd01").size(), productReads + 1);
@@ -319,9 +336,18 @@ TEST_F(CommercialSettingsTest, NotesOpenByIdOrNumberAndRightsDecideEditing) {
 }
 
 TEST_F(CommercialSettingsTest, LoadingFailedEmptyAndNarrowStates) {
-  // A failing list, then "Try Again" once the back end answers.
-  backend.onJson("GET", "/api/v1/products/:id/:what", 500, QJsonObject{{"message", "Batch store offline"}});
+  // Loading, then a failing list, then "Try Again" once the back end answers.
+  const auto gate = ReplyGate::make();
+  backend.on("GET", "/api/v1/products/:id/:what", [gate](const RecordedRequest&) {
+    ScriptedResponse r = ScriptedResponse::json(500, QJsonObject{{"message", "Batch store offline"}});
+    r.gate = gate;
+    return r;
+  });
   start(kPage, 500, 900, true);
+  ASSERT_TRUE(shows("loading"));
+  EXPECT_EQ(screen()->batchesView()->loadingLabel()->text(), "Loading batch pricing & warranty terms...");
+  shot("commercial_settings_loading_narrow_dark");
+  gate->open();
   ASSERT_TRUE(shows("error"));
   EXPECT_TRUE(screen()->batchesView()->errorLabel()->text().contains("Batch store offline"));
   shot("commercial_settings_failed_narrow_dark");

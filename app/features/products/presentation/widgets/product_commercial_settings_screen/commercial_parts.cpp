@@ -228,13 +228,11 @@ CommercialEmptyState::CommercialEmptyState(bool isDark, std::function<void()> on
   m_text->setMaximumWidth(420);
   m_text->setMinimumWidth(180);
   auto* icons = new QHBoxLayout;
-  auto* search = new IconView(LineIcon::search, t.mutedText, 36, this);
-  auto* box = new IconView(LineIcon::box, t.mutedText, 36, this);
-  search->setObjectName(QStringLiteral("emptySearchIcon"));
-  box->setObjectName(QStringLiteral("emptyBoxIcon"));
+  m_searchIcon = new IconView(LineIcon::search, t.mutedText, 36, this);
+  m_boxIcon = new IconView(LineIcon::box, t.mutedText, 36, this);
   icons->addStretch();
-  icons->addWidget(search);
-  icons->addWidget(box);
+  icons->addWidget(m_searchIcon);
+  icons->addWidget(m_boxIcon);
   icons->addStretch();
   col->addLayout(icons);
   col->addWidget(m_heading);
@@ -270,8 +268,8 @@ void CommercialEmptyState::setFiltered(bool filtered) {
                            : QStringLiteral("Batch commercial terms and printed MRPs are recorded when you receive "
                                             "stock via Goods Received Notes (GRN). Complete a GRN to record stock "
                                             "batches."));
-  findChild<IconView*>(QStringLiteral("emptySearchIcon"))->setVisible(filtered);
-  findChild<IconView*>(QStringLiteral("emptyBoxIcon"))->setVisible(!filtered);
+  PanelParts::showWhen(m_searchIcon, filtered);
+  PanelParts::showWhen(m_boxIcon, !filtered);
   PanelParts::showWhen(m_reset, filtered);
   PanelParts::showWhen(m_receive, !filtered);
 }

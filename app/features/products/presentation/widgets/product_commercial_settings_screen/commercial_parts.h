@@ -76,7 +76,8 @@ class CommercialEmptyState : public TintPanel {
 
  private:
   bool m_filtered = false;
-  QLabel* m_icon = nullptr;
+  QWidget* m_searchIcon = nullptr;
+  QWidget* m_boxIcon = nullptr;
   QLabel* m_heading = nullptr;
   QLabel* m_text = nullptr;
   QPushButton* m_reset = nullptr;

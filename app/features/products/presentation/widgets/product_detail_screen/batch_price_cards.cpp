@@ -149,8 +149,63 @@ void BatchDiscountBlock::redraw() {
   PanelParts::showWhen(m_min, min.has_value());
 }
 
+BatchOptionCard::BatchOptionCard(BatchPriceCardInputs inputs, const QColor& border, QWidget* parent)
+    : TintPanel(priceCardsLook(inputs.isDark, border), parent), m_in(std::move(inputs)) {}
+
+void BatchOptionCard::addPriceAndCaps(QVBoxLayout* column, const QString& caption, const QString& priceName,
+                                      const QString& cashLabel, const QString& cardLabel) {
+  const bool dark = m_in.isDark;
+  auto* priceRow = new QHBoxLayout;
+  priceRow->setSpacing(12);
+  auto* priceCol = new QVBoxLayout;
+  priceCol->setSpacing(4);
+  priceCol->addWidget(priceCardsCaption(caption, dark, this));
+  m_price = priceCardsAmountField(
+      QStringLiteral("0.00"), m_in.symbol + QLatin1Char(' '), priceName,
+      [this](const QString& t) {
+        m_in.row->price = t;
+        redraw();
+        if (m_in.onChanged) m_in.onChanged();
+      },
+      this);
+  priceCol->addWidget(m_price);
+  priceRow->addLayout(priceCol, 1);
+  m_margin = new BatchMarginBox(m_in.costPrice, m_in.symbol, dark, this);
+  priceRow->addWidget(m_margin, 0, Qt::AlignBottom);
+  column->addLayout(priceRow);
+  // Without the right to set discounts the blocks are absent and the row keeps
+  // the discounts it was given.
+  if (!m_in.discountsAllowed) return;
+  m_caps = new QBoxLayout(QBoxLayout::LeftToRight);
+  m_caps->setSpacing(12);
+  const auto changed = [this] {
+    if (m_in.onChanged) m_in.onChanged();
+  };
+  m_cash = new BatchDiscountBlock(cashLabel, true, m_in.row, m_in.symbol, dark, changed, this);
+  m_card = new BatchDiscountBlock(cardLabel, false, m_in.row, m_in.symbol, dark, changed, this);
+  m_caps->addWidget(m_cash, 1);
+  m_caps->addWidget(m_card, 1);
+  column->addLayout(m_caps);
+}
+
+void BatchOptionCard::redraw() {
+  m_margin->showFor(m_in.row->priceValue());
+  if (m_cash) m_cash->redraw();
+  if (m_card) m_card->redraw();
+}
+
+void BatchOptionCard::setReadOnly(bool readOnly) {
+  for (auto* edit : findChildren<QLineEdit*>()) edit->setReadOnly(readOnly);
+  for (auto* button : findChildren<QPushButton*>()) button->setEnabled(!readOnly);
+}
+
+void BatchOptionCard::resizeEvent(QResizeEvent* event) {
+  TintPanel::resizeEvent(event);
+  priceCardsFitCaps(m_caps, width());
+}
+
 BatchBasePriceCard::BatchBasePriceCard(BatchPriceCardInputs inputs, QWidget* parent)
-    : TintPanel(priceCardsLook(inputs.isDark), parent), m_in(std::move(inputs)) {
+    : BatchOptionCard(std::move(inputs), QColor(), parent) {
   setObjectName(QStringLiteral("batchBasePriceCard"));
   const bool dark = m_in.isDark;
   auto* col = new QVBoxLayout(this);
@@ -163,56 +218,17 @@ BatchBasePriceCard::BatchBasePriceCard(BatchPriceCardInputs inputs, QWidget* par
                                                 : QStringLiteral("Batch Selling Price & Discounts"),
                               AppTextStyles::bodyMedium(dark).withWeight(700), this);
   head->addWidget(m_title, 1);
-  auto* chip =
+  head->addWidget(
       new Pill(m_in.warrantyMode ? QStringLiteral("Default / No Warranty") : QStringLiteral("Active Batch MRP"),
-               Tokens::of(dark).brand, this);
-  head->addWidget(chip);
+               Tokens::of(dark).brand, this));
   col->addLayout(head);
-
-  auto* priceRow = new QHBoxLayout;
-  priceRow->setSpacing(12);
-  auto* priceCol = new QVBoxLayout;
-  priceCol->setSpacing(4);
-  priceCol->addWidget(priceCardsCaption(QStringLiteral("SELLING PRICE (BOX MRP) *"), dark, this));
-  m_price = priceCardsAmountField(
-      QStringLiteral("0.00"), m_in.symbol + QLatin1Char(' '), QStringLiteral("Selling price (box MRP)"),
-      [this](const QString& t) {
-        m_in.row->price = t;
-        redraw();
-        if (m_in.onChanged) m_in.onChanged();
-      },
-      this);
+  addPriceAndCaps(col, QStringLiteral("SELLING PRICE (BOX MRP) *"), QStringLiteral("Selling price (box MRP)"),
+                  QStringLiteral("CASH DISCOUNT CAP"), QStringLiteral("CARD DISCOUNT CAP"));
   m_price->setObjectName(QStringLiteral("standardPrice"));
-  priceCol->addWidget(m_price);
-  priceRow->addLayout(priceCol, 1);
-  m_margin = new BatchMarginBox(m_in.costPrice, m_in.symbol, dark, this);
-  priceRow->addWidget(m_margin, 0, Qt::AlignBottom);
-  col->addLayout(priceRow);
-
-  if (m_in.discountsAllowed) {
-    auto* caps = new QHBoxLayout;
-    caps->setSpacing(12);
-    const auto changed = [this] {
-      if (m_in.onChanged) m_in.onChanged();
-    };
-    m_cash =
-        new BatchDiscountBlock(QStringLiteral("CASH DISCOUNT CAP"), true, m_in.row, m_in.symbol, dark, changed, this);
-    m_card =
-        new BatchDiscountBlock(QStringLiteral("CARD DISCOUNT CAP"), false, m_in.row, m_in.symbol, dark, changed, this);
-    caps->addWidget(m_cash, 1);
-    caps->addWidget(m_card, 1);
-    col->addLayout(caps);
-  }
   reload();
 }
 
 QString BatchBasePriceCard::title() const { return m_title->text(); }
-
-void BatchBasePriceCard::redraw() {
-  m_margin->showFor(m_in.row->priceValue());
-  if (m_cash) m_cash->redraw();
-  if (m_card) m_card->redraw();
-}
 
 void BatchBasePriceCard::reload() {
   m_price->setText(m_in.row->price);
@@ -221,19 +237,8 @@ void BatchBasePriceCard::reload() {
   redraw();
 }
 
-void BatchBasePriceCard::resizeEvent(QResizeEvent* event) {
-  TintPanel::resizeEvent(event);
-  priceCardsFitCaps(m_caps, width());
-}
-
-void BatchBasePriceCard::setReadOnly(bool readOnly) {
-  for (auto* edit : findChildren<QLineEdit*>()) edit->setReadOnly(readOnly);
-  for (auto* button : findChildren<QPushButton*>()) button->setEnabled(!readOnly);
-}
-
 WarrantyTierOptionCard::WarrantyTierOptionCard(BatchPriceCardInputs inputs, QWidget* parent)
-    : TintPanel(priceCardsLook(inputs.isDark, Tokens::withAlpha(Tokens::of(inputs.isDark).brand, 0.35)), parent),
-      m_in(std::move(inputs)) {
+    : BatchOptionCard(std::move(inputs), Tokens::withAlpha(Tokens::of(inputs.isDark).brand, 0.35), parent) {
   setObjectName(QStringLiteral("warrantyTierCard"));
   const bool dark = m_in.isDark;
   auto* col = new QVBoxLayout(this);
@@ -277,57 +282,11 @@ WarrantyTierOptionCard::WarrantyTierOptionCard(BatchPriceCardInputs inputs, QWid
   });
   head->addWidget(m_remove);
   col->addLayout(head);
-
-  auto* priceRow = new QHBoxLayout;
-  priceRow->setSpacing(12);
-  auto* priceCol = new QVBoxLayout;
-  priceCol->setSpacing(4);
-  priceCol->addWidget(priceCardsCaption(QStringLiteral("TIER SELLING PRICE *"), dark, this));
-  m_price = priceCardsAmountField(
-      QStringLiteral("0.00"), m_in.symbol + QLatin1Char(' '), QStringLiteral("Tier selling price"),
-      [this](const QString& t) {
-        m_in.row->price = t;
-        redraw();
-        if (m_in.onChanged) m_in.onChanged();
-      },
-      this);
+  addPriceAndCaps(col, QStringLiteral("TIER SELLING PRICE *"), QStringLiteral("Tier selling price"),
+                  QStringLiteral("CASH DISC"), QStringLiteral("CARD DISC"));
   m_price->setObjectName(QStringLiteral("tierPrice"));
-  priceCol->addWidget(m_price);
-  priceRow->addLayout(priceCol, 1);
-  m_margin = new BatchMarginBox(m_in.costPrice, m_in.symbol, dark, this);
-  priceRow->addWidget(m_margin, 0, Qt::AlignBottom);
-  col->addLayout(priceRow);
-  if (m_in.discountsAllowed) {
-    auto* caps = new QBoxLayout(QBoxLayout::LeftToRight);
-    caps->setSpacing(12);
-    m_caps = caps;
-    const auto changed = [this] {
-      if (m_in.onChanged) m_in.onChanged();
-    };
-    m_cash = new BatchDiscountBlock(QStringLiteral("CASH DISC"), true, m_in.row, m_in.symbol, dark, changed, this);
-    m_card = new BatchDiscountBlock(QStringLiteral("CARD DISC"), false, m_in.row, m_in.symbol, dark, changed, this);
-    caps->addWidget(m_cash, 1);
-    caps->addWidget(m_card, 1);
-    col->addLayout(caps);
-  }
   m_days->setText(m_in.row->days);
   m_label->setText(m_in.row->label);
   m_price->setText(m_in.row->price);
   redraw();
-}
-
-void WarrantyTierOptionCard::redraw() {
-  m_margin->showFor(m_in.row->priceValue());
-  if (m_cash) m_cash->redraw();
-  if (m_card) m_card->redraw();
-}
-
-void WarrantyTierOptionCard::resizeEvent(QResizeEvent* event) {
-  TintPanel::resizeEvent(event);
-  priceCardsFitCaps(m_caps, width());
-}
-
-void WarrantyTierOptionCard::setReadOnly(bool readOnly) {
-  for (auto* edit : findChildren<QLineEdit*>()) edit->setReadOnly(readOnly);
-  for (auto* button : findChildren<QPushButton*>()) button->setEnabled(!readOnly);
 }

@@ -19,6 +19,7 @@ class GrnItemInputField;
 class QBoxLayout;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 // One discount cap: its amount field, the symbol / "%" switch and the "Min: "
 // line.
@@ -72,56 +73,56 @@ struct BatchPriceCardInputs {
   std::function<void()> onRemove{};  // tiers
 };
 
-class BatchBasePriceCard : public TintPanel {
+// What both cards share: the row, the price field with its margin box and,
+// where discounts may be edited, the cash and card blocks (side by side, or one
+// over the other on a narrow card).
+class BatchOptionCard : public TintPanel {
  public:
-  BatchBasePriceCard(BatchPriceCardInputs inputs, QWidget* parent = nullptr);
+  [[nodiscard]] const QString& key() const { return m_in.row->key; }
   [[nodiscard]] GrnItemInputField* priceField() const { return m_price; }
   [[nodiscard]] BatchMarginBox* marginBox() const { return m_margin; }
   [[nodiscard]] BatchDiscountBlock* cashBlock() const { return m_cash; }
   [[nodiscard]] BatchDiscountBlock* cardBlock() const { return m_card; }
-  [[nodiscard]] QString title() const;
   void redraw();
-  // Shows the row's texts again (after a copy from another batch).
-  void reload();
   void setReadOnly(bool readOnly);
 
  protected:
+  BatchOptionCard(BatchPriceCardInputs inputs, const QColor& border, QWidget* parent);
+  // The price caption over its field and the margin box, then the caps.
+  void addPriceAndCaps(QVBoxLayout* column, const QString& caption, const QString& priceName, const QString& cashLabel,
+                       const QString& cardLabel);
   void resizeEvent(QResizeEvent* event) override;
 
- private:
   BatchPriceCardInputs m_in;
-  QBoxLayout* m_caps = nullptr;
-  QLabel* m_title = nullptr;
   GrnItemInputField* m_price = nullptr;
   BatchMarginBox* m_margin = nullptr;
   BatchDiscountBlock* m_cash = nullptr;
   BatchDiscountBlock* m_card = nullptr;
+
+ private:
+  QBoxLayout* m_caps = nullptr;
 };
 
-class WarrantyTierOptionCard : public TintPanel {
+class BatchBasePriceCard : public BatchOptionCard {
  public:
-  WarrantyTierOptionCard(BatchPriceCardInputs inputs, QWidget* parent = nullptr);
-  [[nodiscard]] const QString& key() const { return m_in.row->key; }
-  [[nodiscard]] GrnItemInputField* daysField() const { return m_days; }
-  [[nodiscard]] GrnItemInputField* labelField() const { return m_label; }
-  [[nodiscard]] GrnItemInputField* priceField() const { return m_price; }
-  [[nodiscard]] QPushButton* removeButton() const { return m_remove; }
-  [[nodiscard]] BatchMarginBox* marginBox() const { return m_margin; }
-  [[nodiscard]] BatchDiscountBlock* cashBlock() const { return m_cash; }
-  void redraw();
-  void setReadOnly(bool readOnly);
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
+  BatchBasePriceCard(BatchPriceCardInputs inputs, QWidget* parent = nullptr);
+  [[nodiscard]] QString title() const;
+  // Shows the row's texts again (after a copy from another batch).
+  void reload();
 
  private:
-  BatchPriceCardInputs m_in;
-  QBoxLayout* m_caps = nullptr;
+  QLabel* m_title = nullptr;
+};
+
+class WarrantyTierOptionCard : public BatchOptionCard {
+ public:
+  WarrantyTierOptionCard(BatchPriceCardInputs inputs, QWidget* parent = nullptr);
+  [[nodiscard]] GrnItemInputField* daysField() const { return m_days; }
+  [[nodiscard]] GrnItemInputField* labelField() const { return m_label; }
+  [[nodiscard]] QPushButton* removeButton() const { return m_remove; }
+
+ private:
   GrnItemInputField* m_days = nullptr;
   GrnItemInputField* m_label = nullptr;
-  GrnItemInputField* m_price = nullptr;
   QPushButton* m_remove = nullptr;
-  BatchMarginBox* m_margin = nullptr;
-  BatchDiscountBlock* m_cash = nullptr;
-  BatchDiscountBlock* m_card = nullptr;
 };

@@ -364,6 +364,8 @@ void BatchPricingDialog::setSaving(bool saving) {
   m_master->setEnabled(!saving);
   if (m_copy) m_copy->setEnabled(!saving);
   m_reason->lineEdit()->setReadOnly(saving);
+  m_baseCard->setReadOnly(saving);
+  for (WarrantyTierOptionCard* card : tierCards()) card->setReadOnly(saving);
 }
 
 QCoro::Task<> BatchPricingDialog::runSave(QPointer<BatchPricingDialog> self) {
