@@ -195,10 +195,12 @@ QString ProductCommercialSettingsScreen::shownState() const {
   return m_batchesView->stateName();
 }
 
-void ProductCommercialSettingsScreen::render() {
-  const bool warranty = warrantyMode();
+void ProductCommercialSettingsScreen::renderAppBar() {
+  const QString shown = title();
+  if (shown == m_shownTitle) return;
+  m_shownTitle = shown;
   CustomAppBarOptions bar;
-  bar.title = title();
+  bar.title = shown;
   QPointer<ProductCommercialSettingsScreen> self(this);
   const QColor ink = PanelParts::strongText(m_dark);
   bar.actions = makeAppBarActions({[self, ink]() -> QWidget* {
@@ -210,6 +212,11 @@ void ProductCommercialSettingsScreen::render() {
     return refresh;
   }});
   m_appBar->setOptions(bar);
+}
+
+void ProductCommercialSettingsScreen::render() {
+  const bool warranty = warrantyMode();
+  renderAppBar();
   if (!m_product) return;
   if (QLabel* loading = m_batchesView->loadingLabel()) {
     loading->setText(warranty ? QStringLiteral("Loading batch pricing & warranty terms...")
@@ -225,8 +232,8 @@ void ProductCommercialSettingsScreen::render() {
     m_batchesView->showLoading();
     return;
   }
-  // Recomputed now that the list is in (a batch option may turn warranty mode on).
-  if (warrantyMode() != warranty) bar.title = title(), m_appBar->setOptions(bar);
+  // Again now that the list is in: a batch's option may turn warranty mode on.
+  renderAppBar();
   m_batchesView->showContent();
   renderBatches();
 }

@@ -56,6 +56,7 @@ class ProductCommercialSettingsScreen : public QWidget {
  private:
   void startWith(ProductModel product);
   void render();
+  void renderAppBar();
   void renderBatches();
   void openEditDialog(const ProductBatchModel& batch);
   [[nodiscard]] QString symbol() const;
@@ -66,6 +67,7 @@ class ProductCommercialSettingsScreen : public QWidget {
   std::optional<ProductModel> m_product;
   bool m_dark = false;
   QString m_search;
+  QString m_shownTitle;
   QString m_filter = QStringLiteral("all");
   std::optional<QList<ProductBatchModel>> m_batches;
   Subscription m_batchWatch;
