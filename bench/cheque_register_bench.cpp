@@ -21,6 +21,7 @@
 #include "bench_size.h"
 #include "core/config/api_config.h"
 #include "core/routes/app_router.h"
+#include "list_bench_runs.h"
 #include "paint_probe.h"
 #include "served_as_is.h"
 #include "support/dev_backend/demo_store.h"
@@ -31,11 +32,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QListView>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSortFilterProxyModel>
-#include <QStringListModel>
 
 #include <cstdio>
 #include <vector>
@@ -108,22 +106,9 @@ Times plainRun(QNetworkAccessManager& network, const QString& base, int matches)
   reply->deleteLater();
   QStringList numbers;
   for (const QJsonValue& v : list) numbers << v.toObject().value("chequeNumber").toString();
-  auto* model = new QStringListModel(numbers, window.window());
-  auto* proxy = new QSortFilterProxyModel(window.window());
-  proxy->setSourceModel(model);
-  auto* view = new QListView;
-  view->setUniformItemSizes(true);
-  view->setModel(proxy);
-  window.add(view);
-  int want = kCheques;
-  bench::PaintProbe probe(view, [&] { return proxy->rowCount() == want; });
-  t.first = bench::untilPainted(probe, clock);
-  bench::settle(50);
-  want = matches;
-  probe.painted = false;
-  clock.restart();
-  proxy->setFilterFixedString(kSearch);
-  t.search = bench::untilPainted(probe, clock);
+  const bench::PlainFilteredList plain = bench::plainFilteredList(window, numbers, clock, kSearch, matches);
+  t.first = plain.shown;
+  t.search = plain.filtered;
   return t;
 }
 

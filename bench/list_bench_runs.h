@@ -69,6 +69,40 @@ inline ListTimes plainNumberListRun(QSize size, int count, int page, const std::
   return t;
 }
 
+// A plain QListView over `texts` behind a fixed-string QSortFilterProxyModel,
+// added to `window`: `shown` the time on `clock` to its painted rows, then
+// `filtered` from the filter set to its `matches` painted rows.
+struct PlainFilteredList {
+  QStringListModel* model = nullptr;
+  QSortFilterProxyModel* proxy = nullptr;
+  QListView* view = nullptr;
+  double shown = 0;
+  double filtered = 0;
+};
+inline PlainFilteredList plainFilteredList(ColumnWindow& window, const QStringList& texts, QElapsedTimer& clock,
+                                           const QString& filter, int matches,
+                                           Qt::CaseSensitivity sensitivity = Qt::CaseSensitive) {
+  PlainFilteredList out;
+  out.model = new QStringListModel(texts, window.window());
+  out.proxy = new QSortFilterProxyModel(window.window());
+  out.proxy->setFilterCaseSensitivity(sensitivity);
+  out.proxy->setSourceModel(out.model);
+  out.view = new QListView;
+  out.view->setUniformItemSizes(true);
+  out.view->setModel(out.proxy);
+  window.add(out.view);
+  int want = int(texts.size());
+  PaintProbe probe(out.view, [&] { return out.proxy->rowCount() == want; });
+  out.shown = untilPainted(probe, clock);
+  settle(50);
+  want = matches;
+  probe.painted = false;
+  clock.restart();
+  out.proxy->setFilterFixedString(filter);
+  out.filtered = untilPainted(probe, clock);
+  return out;
+}
+
 // Runs the screen and the plain list `runs` times each, in turn, and prints
 // the medians under `heading`, the chip's step named by `chipStep`.
 inline void compareListRuns(const QString& heading, const QString& chipStep, int runs,

@@ -78,14 +78,12 @@ class BenchWarrantyRepository final : public WarrantyRepository {
   }
   QCoro::Task<WarrantyClaimModel> getClaimDetail(QString) override { throw std::logic_error("unused"); }
   QCoro::Task<WarrantyClaimModel> createClaim(WarrantyClaimDraft) override { throw std::logic_error("unused"); }
-  QCoro::Task<WarrantyClaimModel> updateClaim(QString, WarrantyClaimModel, WarrantyClaimEdit) override {
+  QCoro::Task<WarrantyChange> updateClaim(QString, WarrantyClaimModel, WarrantyClaimEdit) override {
     throw std::logic_error("unused");
   }
-  QCoro::Task<WarrantyClaimModel> resolveClaim(QString, WarrantyResolution) override {
-    throw std::logic_error("unused");
-  }
-  QCoro::Task<WarrantyClaimModel> rejectClaim(QString, QString) override { throw std::logic_error("unused"); }
-  QCoro::Task<WarrantyClaimModel> updateVendorStatus(QString, WarrantyVendorUpdate) override {
+  QCoro::Task<WarrantyChange> resolveClaim(QString, WarrantyResolution) override { throw std::logic_error("unused"); }
+  QCoro::Task<WarrantyChange> rejectClaim(QString, QString) override { throw std::logic_error("unused"); }
+  QCoro::Task<WarrantyChange> updateVendorStatus(QString, WarrantyVendorUpdate) override {
     throw std::logic_error("unused");
   }
   QCoro::Task<QStringList> getInStockSerials(QString) override { throw std::logic_error("unused"); }

@@ -60,11 +60,11 @@ const Row kRows[] = {
     {"/rooms/create", "/rooms/create", nullptr},  // the room form
     {"/rooms/detail/rm1", "/rooms/detail/:id", "Room Details"},
     {"/rooms/rm1/edit", "/rooms/:id/edit", nullptr},
-    {"/warranties", "/warranties", nullptr},                // the hub
-    {"/warranties/create", "/warranties/create", nullptr},  // the claim wizard
-    {"/warranties/w1", "/warranties/:id", "Warranty Details"},
-    {"/warranties/w1/resolve", "/warranties/:id/resolve", "Resolve Warranty Claim"},
-    {"/warranties/w1/edit", "/warranties/:id/edit", "Edit Warranty Claim"},
+    {"/warranties", "/warranties", nullptr},                         // the hub
+    {"/warranties/create", "/warranties/create", nullptr},           // the claim wizard
+    {"/warranties/w1", "/warranties/:id", nullptr},                  // the claim's detail
+    {"/warranties/w1/resolve", "/warranties/:id/resolve", nullptr},  // the resolution form
+    {"/warranties/w1/edit", "/warranties/:id/edit", nullptr},        // the claim's edit page
 };
 
 TEST(DocumentsRoutes, TheTableHoldsTheFortyOneRowsAndTheInvoiceListInOrder) {

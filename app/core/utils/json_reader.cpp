@@ -22,10 +22,19 @@ JsonReadError::JsonReadError(const QString& key, const QString& expected)
     : std::runtime_error(QStringLiteral("Invalid value under \"%1\": expected %2").arg(key, expected).toStdString()),
       m_key(key) {}
 
+const QJsonValue& JsonReader::lookup(const QString& key) const {
+  if (!m_hasLast || key != m_lastKey) {
+    m_lastValue = m_object.value(key);
+    m_lastKey = key;
+    m_hasLast = true;
+  }
+  return m_lastValue;
+}
+
 bool JsonReader::has(const QString& key) const { return present(key).has_value(); }
 
 std::optional<QJsonValue> JsonReader::present(const QString& key) const {
-  const QJsonValue v = m_object.value(key);
+  const QJsonValue v = lookup(key);
   if (v.isUndefined() || v.isNull()) return std::nullopt;
   return v;
 }
@@ -54,7 +63,7 @@ std::optional<QString> JsonReader::optText(const QString& key) const {
 QString JsonReader::text(const QString& key, const QString& fallback) const { return optText(key).value_or(fallback); }
 
 QString JsonReader::requiredText(const QString& key) const {
-  const QJsonValue v = m_object.value(key);
+  const QJsonValue v = lookup(key);
   if (!v.isString()) throw JsonReadError(key, QStringLiteral("text"));
   return v.toString();
 }
@@ -81,7 +90,7 @@ std::optional<double> JsonReader::optNumber(const QString& key) const {
 
 double JsonReader::number(const QString& key, double fallback) const { return optNumber(key).value_or(fallback); }
 
-bool JsonReader::holdsInteger(const QString& key) const { return isInteger(m_object.value(key)); }
+bool JsonReader::holdsInteger(const QString& key) const { return isInteger(lookup(key)); }
 
 std::optional<qint64> JsonReader::optInteger(const QString& key) const {
   const auto v = ofKind(key, isInteger, "an integer");
@@ -102,7 +111,7 @@ int JsonReader::integer(const QString& key, int fallback) const {
 std::optional<qint64> JsonReader::optTruncated(const QString& key) const {
   const std::optional<double> d = optNumber(key);
   if (!d) return std::nullopt;
-  if (holdsInteger(key)) return m_object.value(key).toInteger();
+  if (holdsInteger(key)) return lookup(key).toInteger();
   const double whole = std::trunc(*d);
   if (!std::isfinite(whole) || std::fabs(whole) >= 9.2e18) {
     wrongKind(key, "a number in range");
@@ -230,7 +239,54 @@ struct JsonReaderTimeParts {
   std::optional<int> offsetSeconds;
 };
 
+// The digits of text[from, from + count) as a number, or -1.
+int jsonReaderDigits(const QString& text, qsizetype from, qsizetype count) {
+  int out = 0;
+  for (qsizetype i = from; i < from + count; ++i) {
+    const char16_t c = text.at(i).unicode();
+    if (c < u'0' || c > u'9') return -1;
+    out = out * 10 + (c - u'0');
+  }
+  return out;
+}
+
+// The form nearly every reply sends, "2024-03-01T20:00:00.000Z" (the fraction
+// optional, of any length), read without the pattern below: a long list reads
+// thousands of these. Anything else gives none and goes to the pattern.
+std::optional<JsonReaderTimeParts> jsonReaderUsualTime(const QString& text) {
+  const qsizetype n = text.size();
+  if (n < 20 || (text.at(n - 1) != u'Z' && text.at(n - 1) != u'z')) return std::nullopt;
+  if (text.at(4) != u'-' || text.at(7) != u'-' || text.at(10) != u'T' || text.at(13) != u':' || text.at(16) != u':') {
+    return std::nullopt;
+  }
+  const int year = jsonReaderDigits(text, 0, 4), month = jsonReaderDigits(text, 5, 2),
+            day = jsonReaderDigits(text, 8, 2), hour = jsonReaderDigits(text, 11, 2),
+            minute = jsonReaderDigits(text, 14, 2), second = jsonReaderDigits(text, 17, 2);
+  if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0) return std::nullopt;
+  int ms = 0;
+  if (n > 20) {
+    // ".f…" before the "Z": the first three digits, padded with zeros.
+    if (n < 22 || (text.at(19) != u'.' && text.at(19) != u',')) return std::nullopt;
+    const qsizetype digits = n - 21;
+    for (qsizetype i = 0; i < digits; ++i) {
+      const int d = jsonReaderDigits(text, 20 + i, 1);
+      if (d < 0) return std::nullopt;
+      if (i < 3) ms = ms * 10 + d;
+    }
+    for (qsizetype i = digits; i < 3; ++i) ms *= 10;
+  }
+  JsonReaderTimeParts parts;
+  parts.date = QDate(year, month, day);
+  parts.time = QTime(hour, minute, second, ms);
+  parts.offsetSeconds = 0;
+  return parts;
+}
+
 std::optional<JsonReaderTimeParts> jsonReaderTimeParts(const QString& text) {
+  if (std::optional<JsonReaderTimeParts> usual = jsonReaderUsualTime(text)) {
+    if (!usual->date.isValid() || !usual->time.isValid()) return std::nullopt;
+    return usual;
+  }
   static const QRegularExpression pattern(QStringLiteral(
       R"(^(\d{4})-?(\d{2})-?(\d{2})(?:[T ](\d{2})(?::?(\d{2})(?::?(\d{2})(?:[.,](\d+))?)?)?)?\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?$)"));
   const auto match = pattern.match(text);

@@ -47,7 +47,7 @@ class JsonReader {
   [[nodiscard]] JsonReader lenientView() const { return {m_object, JsonDialect::lenient}; }
 
   // The raw value; undefined when absent.
-  [[nodiscard]] QJsonValue value(const QString& key) const { return m_object.value(key); }
+  [[nodiscard]] QJsonValue value(const QString& key) const { return lookup(key); }
   // The key holds a value: present and not null.
   [[nodiscard]] bool has(const QString& key) const;
 
@@ -126,6 +126,14 @@ class JsonReader {
   [[nodiscard]] std::optional<QJsonValue> ofKind(const QString& key, bool (*isKind)(const QJsonValue&),
                                                  const char* expected) const;
 
+  // The object's value under the key. A record's reading asks for the same
+  // key two or three times in a row (is it there, then its value as a kind):
+  // the last answer is kept and given again for the same key.
+  [[nodiscard]] const QJsonValue& lookup(const QString& key) const;
+
   QJsonObject m_object;
   JsonDialect m_dialect;
+  mutable QString m_lastKey;
+  mutable QJsonValue m_lastValue = QJsonValue(QJsonValue::Undefined);
+  mutable bool m_hasLast = false;
 };

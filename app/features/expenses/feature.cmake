@@ -19,6 +19,6 @@ kavori_add_library(kavori_feature_expenses GUI
     ${_exp}/presentation/widgets/expense_analytics_tab.h ${_exp}/presentation/widgets/expense_analytics_tab.cpp
     ${_exp}/presentation/screens/expense_create_screen.h ${_exp}/presentation/screens/expense_create_screen.cpp
     ${_exp}/presentation/screens/expenses_screen.h ${_exp}/presentation/screens/expenses_screen.cpp
-  LIBS kavori_core kavori_feature_expenses_records kavori_session kavori_feature_cash_drawer_records
+  LIBS kavori_core kavori_shared kavori_feature_expenses_records kavori_session kavori_feature_cash_drawer_records
     kavori_feature_business kavori_charts)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_expenses)

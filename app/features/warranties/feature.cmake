@@ -22,6 +22,17 @@ kavori_add_library(kavori_feature_warranties GUI
     ${_warr}/presentation/utils/warranty_claim_terms.h ${_warr}/presentation/utils/warranty_claim_terms.cpp
     ${_warr}/presentation/screens/warranty_create_screen.h
     ${_warr}/presentation/screens/warranty_create_screen.cpp
+    ${_warr}/presentation/utils/warranty_supplier_list.h ${_warr}/presentation/utils/warranty_supplier_list.cpp
+    ${_warr}/presentation/utils/warranty_resolve_rules.h ${_warr}/presentation/utils/warranty_resolve_rules.cpp
+    ${_warr}/presentation/widgets/warranty_detail_screen/warranty_detail_cards.h
+    ${_warr}/presentation/widgets/warranty_detail_screen/warranty_detail_cards.cpp
+    ${_warr}/presentation/widgets/warranty_claim_dialogs.h ${_warr}/presentation/widgets/warranty_claim_dialogs.cpp
+    ${_warr}/presentation/screens/warranty_detail_screen.h ${_warr}/presentation/screens/warranty_detail_screen.cpp
+    ${_warr}/presentation/screens/warranty_resolve_screen.h ${_warr}/presentation/screens/warranty_resolve_screen.cpp
+    ${_warr}/presentation/utils/warranty_edit_rules.h ${_warr}/presentation/utils/warranty_edit_rules.cpp
+    ${_warr}/presentation/widgets/warranty_edit_screen/warranty_edit_selectors.h
+    ${_warr}/presentation/widgets/warranty_edit_screen/warranty_edit_selectors.cpp
+    ${_warr}/presentation/screens/warranty_edit_screen.h ${_warr}/presentation/screens/warranty_edit_screen.cpp
   LIBS kavori_core kavori_session kavori_shared kavori_feature_warranties_records kavori_feature_auth
        kavori_feature_business kavori_feature_customers kavori_feature_invoices_records kavori_feature_products
        kavori_document_kit)

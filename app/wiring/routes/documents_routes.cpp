@@ -32,6 +32,9 @@
 #include "features/repairs/presentation/screens/repairs_screen.h"
 #include "features/warranties/presentation/screens/warranties_screen.h"
 #include "features/warranties/presentation/screens/warranty_create_screen.h"
+#include "features/warranties/presentation/screens/warranty_detail_screen.h"
+#include "features/warranties/presentation/screens/warranty_edit_screen.h"
+#include "features/warranties/presentation/screens/warranty_resolve_screen.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
@@ -42,6 +45,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <exception>
 #include <iterator>
 
 namespace {
@@ -100,6 +104,25 @@ QWidget* invoiceReturnPage(const PageContext& c) {
   if (const auto* given = c.state.extraAs<InvoiceModel>()) invoice = *given;
   return new InvoiceReturnScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
                                  std::move(invoice));
+}
+
+// The claim handed to the resolve page: the record, or a map that reads as one.
+std::optional<WarrantyClaimModel> warrantyClaimExtra(const PageContext& c) {
+  if (const auto* given = c.state.extraAs<WarrantyClaimModel>()) return *given;
+  QJsonObject json;
+  if (const auto* map = c.state.extraAs<QVariantMap>()) json = QJsonObject::fromVariantMap(*map);
+  if (const auto* object = c.state.extraAs<QJsonObject>()) json = *object;
+  if (json.isEmpty()) return std::nullopt;
+  try {
+    return WarrantyClaimModel::fromJson(json);
+  } catch (const std::exception&) {
+    return std::nullopt;  // read by its id instead
+  }
+}
+
+QWidget* warrantyResolvePage(const PageContext& c) {
+  return new WarrantyResolveScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
+                                   warrantyClaimExtra(c));
 }
 
 }  // namespace
@@ -348,6 +371,15 @@ RouteList getDocumentsBranchRoutes() {
       {"/appointments", &appointmentsPage},
       {"/warranties", [](const PageContext& c) -> QWidget* { return new WarrantiesScreen(c.container, c.router); }},
       {"/warranties/create", &warrantyCreatePage},
+      {"/warranties/:id",
+       [](const PageContext& c) -> QWidget* {
+         return new WarrantyDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")));
+       }},
+      {"/warranties/:id/resolve", &warrantyResolvePage},
+      {"/warranties/:id/edit",
+       [](const PageContext& c) -> QWidget* {
+         return new WarrantyEditScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")));
+       }},
       {"/appointments/create", &appointmentCreatePage},
       {"/appointments/:id", &appointmentDetailPage},
       {"/appointments/:id/edit", &appointmentEditPage},

@@ -138,6 +138,12 @@ TEST(JsonReaderTest, InstantsAreReadLeniently) {
   const Case cases[] = {
       {"2024-03-01T20:00:00Z", eight},
       {"2024-03-01T20:00:00.000Z", eight},
+      {"2024-03-01T20:00:00.5Z", eight.addMSecs(500)},
+      {"2024-03-01T20:00:00.123456z", eight.addMSecs(123)},
+      {"2024-03-01T20:00:00.Z", std::nullopt},
+      {"2024-03-01T20:00:00.1xZ", std::nullopt},
+      {"2024-03-01T24:30:00Z", std::nullopt},
+      {"2024-03-01T2a:00:00Z", std::nullopt},
       {"2024-03-02T01:30:00+05:30", eight},
       {"2024-03-01 20:00", eight},  // a blank for "T", no seconds, no zone: UTC
       {"20240301T200000.5z", eight.addMSecs(500)},

@@ -257,7 +257,9 @@ TEST_F(AnalyticsHubTest, AManagerGetsTheReportWithoutTheExport) {
   hub()->chooseEmployee("e1", "Kasun Perera");
   ASSERT_TRUE(testui::waitUntil([&] { return hub()->employeeIndicator() != nullptr; }));
   EXPECT_EQ(hub()->employeeIndicator()->text(), "Filtered by employee: Selected Employee");
-  EXPECT_NE(lastPlQuery().find("employeeId=e1"), std::string::npos);
+  // The banner shows at once; the report's request for the employee is on its way.
+  EXPECT_TRUE(testui::waitUntil([&] { return lastPlQuery().find("employeeId=e1") != std::string::npos; }))
+      << "last report query: " << lastPlQuery();
 }
 
 // The filter bar: "Clear All" only off the default, a customer chosen in the

@@ -16,6 +16,8 @@
 #include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/toast_card.h"
+#include "support/accessibility_tree.h"
+#include "support/reply_gate.h"
 #include "support/shell_screen_test.h"
 #include "support/time_zone.h"
 
@@ -26,6 +28,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 
 namespace {
@@ -171,8 +174,15 @@ TEST_F(ExpensesScreenTest, TheListOpensOnThisMonthAsTableOrCardsAndPagesOn) {
   ASSERT_TRUE(testui::waitUntil([&] { return lastQuery("/api/v1/expenses") == "page=1&limit=20&period=all"; }));
   ASSERT_TRUE(listed());
   ASSERT_TRUE(testui::waitUntil([&] { return screen()->listModel()->expenseCount() == 20; }));
+  // The next page goes in as new rows: the shown ones keep their place and the current row.
+  QListView* view = screen()->listView();
+  view->setCurrentIndex(screen()->listModel()->index(5));
+  QSignalSpy resets(screen()->listModel(), &QAbstractItemModel::modelReset);
   runDetached(container->read(expenseProvider).fetchNextExpenses(), "test.next");
   ASSERT_TRUE(testui::waitUntil([&] { return screen()->listModel()->expenseCount() == 40; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return !container->read(expenseProvider).state().isLoadingMore; }));
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_EQ(view->currentIndex().row(), 5);
   EXPECT_EQ(screen()->listModel()->index(0).data(ExpenseListModel::RowNumberRole).toInt(), 40);
   EXPECT_EQ(screen()->listModel()->index(39).data(ExpenseListModel::RowNumberRole).toInt(), 1);
 
@@ -246,6 +256,15 @@ TEST_F(ExpensesScreenTest, TheAnalyticsTabLoadsOnEveryTapAndABarShowsItsRow) {
   clickTab(0);
   EXPECT_EQ(backend.count("GET", "/api/v1/expenses/analytics"), 2);
   EXPECT_EQ(chart->selected(), -1);
+
+  open(QStringLiteral("/expenses"), QSize(500, 900), true);
+  ASSERT_TRUE(listed());
+  clickTab(1);
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return screen()->analyticsTab() && screen()->analyticsTab()->trendChart()->isVisible() &&
+           screen()->analyticsTab()->figure("Total Expenses").startsWith("Rs.");
+  }));
+  shot(QStringLiteral("expenses_analytics_narrow_dark"));
 }
 
 TEST_F(ExpensesScreenTest, AddEditAndDeleteAnExpense) {
@@ -297,8 +316,118 @@ TEST_F(ExpensesScreenTest, AddEditAndDeleteAnExpense) {
   ASSERT_TRUE(testui::waitUntil([&] {
     return listed() && screen()->listModel()->expenseCount() > 0 && screen()->listModel()->expenseAt(0).id != id;
   }));
-  const auto trash = gets("/api/v1/trash");
-  (void)trash;
+}
+
+// Loading, the sheets narrow and dark, by keys and on the accessibility tree.
+TEST_F(ExpensesScreenTest, LoadingSheetsAndKeysOnTheAccessibilityTree) {
+  const auto gate = ReplyGate::make();
+  const QJsonObject tea{{"_id", "exp-demo-1"},
+                        {"title", "Tea for staff"},
+                        {"category", "Other"},
+                        {"amount", 850},
+                        {"expenseDate", "2026-12-07T03:00:00.000Z"},
+                        {"notes", "Milk and sugar too"},
+                        {"paymentMethod", "Cash"},
+                        {"cashSource", "TILL"},
+                        {"locationId", QJsonObject{{"_id", kDemoMainBranch}, {"name", "Main Branch"}}}};
+  backend.on("GET", "/api/v1/expenses", [gate, tea](const RecordedRequest&) {
+    ScriptedResponse r = ScriptedResponse::data(QJsonObject{{"docs", QJsonArray{tea}}, {"total", 1}});
+    r.gate = gate;
+    return r;
+  });
+  open(QStringLiteral("/expenses"), QSize(500, 900), true);
+  ASSERT_TRUE(testui::waitUntil([&] { return gate->held() == 1 && screen()->shownBody() == "loading"; }));
+  shot(QStringLiteral("expenses_loading_narrow_dark"));
+  using testui::findNode;
+  {
+    const QList<testui::AccessibleNode> tree = testui::accessibleTree(root.get());
+    EXPECT_NE(findNode(tree, QAccessible::EditableText, QStringLiteral("Search expenses")), nullptr);
+    for (const char* name : {"Refresh", "This Month", "Custom Date", "Utilities", "Add Expense"}) {
+      EXPECT_NE(findNode(tree, QAccessible::Button, QString::fromUtf8(name)), nullptr) << name;
+    }
+    EXPECT_NE(findNode(tree, QAccessible::PageTab, QStringLiteral("Analytics")), nullptr);
+  }
+  gate->open();
+  ASSERT_TRUE(listed());
+
+  // Return on a row opens its sheet: a dialog with its named buttons; Escape closes it.
+  QListView* view = screen()->listView();
+  view->setFocus();
+  view->setCurrentIndex(screen()->listModel()->index(0));
+  EXPECT_TRUE(
+      screen()->listModel()->index(0).data(Qt::AccessibleTextRole).toString().startsWith("1., Tea for staff, "));
+  QTest::keyClick(view, Qt::Key_Return);
+  ExpenseDetailsBottomSheet* details = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (details = overlay<ExpenseDetailsBottomSheet>()) != nullptr; }));
+  EXPECT_EQ(details->rowLabels(), QStringList({"Amount", "Date", "Branch", "Notes"}));
+  shot(QStringLiteral("expense_details_sheet_narrow_dark"));
+  {
+    const QList<testui::AccessibleNode> tree = testui::accessibleTree(root.get());
+    const testui::AccessibleNode* dialog = findNode(tree, QAccessible::Dialog, QStringLiteral("Expense Details"));
+    ASSERT_NE(dialog, nullptr);
+    for (const char* name : {"Delete", "Edit"}) {
+      const testui::AccessibleNode* node = findNode(tree, QAccessible::Button, QString::fromUtf8(name));
+      ASSERT_NE(node, nullptr) << name;
+      EXPECT_GT(node->depth, dialog->depth);
+    }
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  ASSERT_TRUE(testui::waitUntil([&] { return overlay<ExpenseDetailsBottomSheet>() == nullptr; }));
+
+  // The delete question by keys: Tab walks Cancel to Delete, Escape deletes nothing.
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return (details = overlay<ExpenseDetailsBottomSheet>()) != nullptr; }));
+  QTest::keyClick(details->deleteButton(), Qt::Key_Space);
+  DeleteExpenseBottomSheet* question = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (question = overlay<DeleteExpenseBottomSheet>()) != nullptr; }));
+  shot(QStringLiteral("expense_delete_sheet_narrow_dark"));
+  {
+    const QList<testui::AccessibleNode> tree = testui::accessibleTree(root.get());
+    const testui::AccessibleNode* dialog = findNode(tree, QAccessible::Dialog, QStringLiteral("Delete Expense"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(findNode(tree, QAccessible::StaticText, "Are you sure you want to delete \"Tea for staff\" of 850.00?"),
+              nullptr);
+    for (const char* name : {"Cancel", "Delete"}) {
+      const testui::AccessibleNode* node = findNode(tree, QAccessible::Button, QString::fromUtf8(name));
+      ASSERT_NE(node, nullptr) << name;
+      EXPECT_GT(node->depth, dialog->depth);
+    }
+  }
+  EXPECT_EQ(QApplication::focusWidget(), question->cancelButton());
+  QTest::keyClick(question->cancelButton(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), question->confirmButton());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  ASSERT_TRUE(testui::waitUntil([&] { return overlay<DeleteExpenseBottomSheet>() == nullptr; }));
+  EXPECT_EQ(backend.count("DELETE", "/api/v1/expenses/exp-demo-1"), 0);
+
+  // The form loading by id, then its named fields.
+  const auto held = ReplyGate::make();
+  backend.on("GET", "/api/v1/expenses/:id", [held, tea](const RecordedRequest&) {
+    ScriptedResponse r = ScriptedResponse::data(tea);
+    r.gate = held;
+    return r;
+  });
+  open(QStringLiteral("/expenses/edit/exp-demo-1"), QSize(500, 900), true);
+  ASSERT_TRUE(testui::waitUntil([&] { return held->held() == 1 && form() && form()->shownBody() == "loading"; }));
+  shot(QStringLiteral("expense_form_loading_narrow_dark"));
+  held->open();
+  ASSERT_TRUE(testui::waitUntil([&] { return form()->shownBody() == "form"; }));
+  shot(QStringLiteral("expense_form_narrow_dark"));
+  {
+    const QList<testui::AccessibleNode> tree = testui::accessibleTree(form());
+    for (const char* name : {"Expense Title / Description *", "Amount *", "Notes / Remarks (Optional)"}) {
+      EXPECT_NE(findNode(tree, QAccessible::EditableText, QString::fromUtf8(name)), nullptr) << name;
+    }
+    for (const char* name : {"Expense Date 7/12/2026", "Cash Drawer", "Cash Safe (Vault)", "Update Expense", "Back"}) {
+      EXPECT_NE(findNode(tree, QAccessible::Button, QString::fromUtf8(name)), nullptr) << name;
+    }
+  }
+  form()->titleField()->lineEdit()->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), form()->categoryField()->comboBox());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), form()->amountField()->lineEdit());
 }
 
 TEST_F(ExpensesScreenTest, AnEditByIdLoadsTheStoredExpenseAndKeepsItsBranch) {
@@ -325,6 +454,24 @@ TEST_F(ExpensesScreenTest, AnEditByIdLoadsTheStoredExpenseAndKeepsItsBranch) {
   form()->submitForm();
   EXPECT_TRUE(backend.requestsTo("PATCH", "/api/v1/expenses/nope").empty());
   shot(QStringLiteral("expense_form_error_narrow_dark"));
+}
+
+TEST_F(ExpensesScreenTest, ABranchLockedEmployeeEditsAnotherBranchsExpenseInPlace) {
+  session = testscope::signedIn(testscope::demoUser(QStringLiteral("employee"), QJsonObject{{"expenses", true}}));
+  // A new expense takes the employee's own branch.
+  open(QStringLiteral("/expenses/create"), QSize(1440, 900));
+  ASSERT_TRUE(testui::waitUntil([&] { return form() && form()->branchField() != nullptr; }));
+  EXPECT_EQ(form()->chosenBranch().value_or(QString()), kDemoMainBranch);
+  EXPECT_FALSE(form()->branchField()->isEnabled());
+
+  // An expense of "North Warehouse" shows and keeps that branch.
+  open(QStringLiteral("/expenses/edit/exp-seed-01"), QSize(1440, 900));
+  ASSERT_TRUE(testui::waitUntil([&] { return form() && form()->shownBody() == "form" && form()->branchField(); }));
+  EXPECT_EQ(form()->branchField()->comboBox()->currentText(), "North Warehouse");
+  QTest::mouseClick(form()->saveButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return !backend.requestsTo("PATCH", "/api/v1/expenses/exp-seed-01").empty(); }));
+  const QJsonObject body = backend.requestsTo("PATCH", "/api/v1/expenses/exp-seed-01").back().json().toObject();
+  EXPECT_EQ(body.value("locationId").toString(), kDemoWarehouse);
 }
 
 TEST_F(ExpensesScreenTest, UnlistedValuesGoBackUnchangedAndAnUnlistedAccountStaysChosen) {

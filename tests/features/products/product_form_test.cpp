@@ -477,7 +477,8 @@ TEST_F(ProductFormTest, AddNewCreatesACategoryFromThePickerAndChoosesIt) {
   });
   start(QStringLiteral("/products/create"));
   ASSERT_TRUE(formShown());
-  ASSERT_TRUE(testui::waitUntil([&] { return !container->read(categoryProvider).state().categories.isEmpty(); }));
+  // The form takes the list on its next redraw, after the holder has it.
+  ASSERT_TRUE(testui::waitUntil([&] { return !form()->categoryField()->knownCategories().isEmpty(); }));
   form()->categoryField()->box()->click();
   ASSERT_TRUE(testui::waitUntil([&] { return overlayButton(QStringLiteral("Add New")) != nullptr; }));
   EXPECT_NE(overlayButton(QStringLiteral("None / Clear Category")), nullptr);

@@ -17,13 +17,17 @@
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/fit_list_view.h"
+#include "support/accessibility_tree.h"
 #include "support/reply_gate.h"
 #include "support/shell_screen_test.h"
 #include "support/test_auth.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -361,8 +365,7 @@ TEST_F(VendorDetailScreenTest, LayoutPermissionsAndTheEmptyAndFailedStates) {
   ASSERT_TRUE(shows(QStringLiteral("content")));
   selectTab(2);
   ASSERT_TRUE(testui::waitUntil([&] { return screen()->ledgerTab()->shownBody() == "error"; }));
-  EXPECT_TRUE(screen()->ledgerTab()->errorText().startsWith("Failed to load statement: "));
-  EXPECT_TRUE(screen()->ledgerTab()->errorText().contains("Ledger down"));
+  EXPECT_EQ(screen()->ledgerTab()->errorText(), "Failed to load statement: Ledger down");
   shot(QStringLiteral("vendor_detail_ledger_failed_dark"));
   const std::size_t before = gets("/api/v1/vendors/v-empty/ledger").size();
   QTest::mouseClick(screen()->ledgerTab()->retryButton(), Qt::LeftButton);
@@ -393,6 +396,89 @@ TEST_F(VendorDetailScreenTest, LayoutPermissionsAndTheEmptyAndFailedStates) {
   gate->open();
   ASSERT_TRUE(shows(QStringLiteral("content")));
   EXPECT_EQ(screen()->title(), "Back");
+}
+
+// By keys and on the accessibility tree: Tab reaches every control of the
+// account with a name, the arrows move between tabs, a chip takes Space, the
+// date chip opens the range dialog and Escape closes it unchanged, a row opens
+// with Return, and the statement's "Retry" is reached by Tab.
+TEST_F(VendorDetailScreenTest, KeysAndTheAccessibilityTreeReachEveryControl) {
+  const auto nameOf = [](QWidget* w) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+    return face ? face->text(QAccessible::Name) : QString();
+  };
+  // Tab from the focused control: every control of the screen reached, in
+  // order, until one comes again (at most 60 steps).
+  const auto tabRound = [&] {
+    QList<QWidget*> seen;
+    for (int i = 0; i < 60; ++i) {
+      QWidget* focus = QApplication::focusWidget();
+      if (!focus || seen.contains(focus)) break;
+      if (screen()->isAncestorOf(focus)) seen.append(focus);
+      QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    return seen;
+  };
+  backend.onJson("GET", "/api/v1/vendors/:id/ledger", 500, QJsonObject{{"message", "Ledger down"}});
+  openAccount(QStringLiteral("vend-demo-1"));
+  ASSERT_TRUE(shows(QStringLiteral("content")));
+  settle();
+  VendorRecordsTabView* grns = screen()->recordsTab();
+  {
+    const QList<testui::AccessibleNode> tree = testui::accessibleTree(screen());
+    using testui::findNode;
+    EXPECT_NE(findNode(tree, QAccessible::PageTab, QStringLiteral("Statement / Ledger")), nullptr);
+    EXPECT_NE(findNode(tree, QAccessible::Button, QStringLiteral("Edit Supplier")), nullptr);
+    EXPECT_NE(findNode(tree, QAccessible::Button, QStringLiteral("Received")), nullptr);
+    EXPECT_NE(findNode(tree, QAccessible::List, QStringLiteral("Goods received notes")), nullptr);
+  }
+  grns->searchBar()->lineEdit()->setFocus();
+  const QList<QWidget*> round = tabRound();
+  for (QWidget* w : {static_cast<QWidget*>(grns->searchBar()->lineEdit()), static_cast<QWidget*>(grns->chips()[2]),
+                     static_cast<QWidget*>(grns->dateChip()), static_cast<QWidget*>(grns->listView()),
+                     static_cast<QWidget*>(screen()->tabBar())}) {
+    EXPECT_TRUE(round.contains(w)) << w->metaObject()->className();
+  }
+  for (QWidget* w : round) {
+    EXPECT_FALSE(nameOf(w).isEmpty()) << w->metaObject()->className() << " " << w->objectName().toStdString();
+  }
+
+  // A chip by Space; the range dialog by Return, closed by Escape.
+  grns->chips()[2]->setFocus();
+  QTest::keyClick(grns->chips()[2], Qt::Key_Space);
+  EXPECT_EQ(grns->filter().status, "RECEIVED");
+  grns->dateChip()->setFocus();
+  QTest::keyClick(grns->dateChip(), Qt::Key_Return);
+  QPointer<QWidget> dialog;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    const QList<testui::AccessibleNode> tree = testui::accessibleTree(root.get());
+    for (const testui::AccessibleNode& n : tree) {
+      if (n.role == QAccessible::Dialog) dialog = qobject_cast<QWidget*>(n.object);
+    }
+    QWidget* focus = QApplication::focusWidget();
+    return dialog && focus && dialog->isAncestorOf(focus);
+  }));
+  EXPECT_FALSE(nameOf(dialog).isEmpty());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  ASSERT_TRUE(testui::waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+  EXPECT_FALSE(grns->filter().hasRange());
+
+  // The tabs by arrows: Right twice to the statement, whose "Retry" Tab reaches.
+  screen()->tabBar()->setFocus();
+  QTest::keyClick(screen()->tabBar(), Qt::Key_Right);
+  // (the content is made again; the focus stays on the tabs)
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->recordsTab() && screen()->tabKey() == "repairs"; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return QApplication::focusWidget() == screen()->tabBar(); }));
+  QTest::keyClick(screen()->tabBar(), Qt::Key_Right);
+  ASSERT_TRUE(
+      testui::waitUntil([&] { return screen()->ledgerTab() && screen()->ledgerTab()->shownBody() == "error"; }));
+  EXPECT_EQ(QApplication::focusWidget(), screen()->tabBar());
+  const QList<QWidget*> ledgerRound = tabRound();
+  EXPECT_TRUE(ledgerRound.contains(screen()->ledgerTab()->retryButton()));
+  const std::size_t before = gets("/api/v1/vendors/vend-demo-1/ledger").size();
+  screen()->ledgerTab()->retryButton()->setFocus();
+  QTest::keyClick(screen()->ledgerTab()->retryButton(), Qt::Key_Space);
+  ASSERT_TRUE(testui::waitUntil([&] { return gets("/api/v1/vendors/vend-demo-1/ledger").size() == before + 1; }));
 }
 
 }  // namespace

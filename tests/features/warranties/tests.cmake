@@ -10,3 +10,12 @@ kavori_test_sources(features_warranties_tests
 kavori_test_sources(features_warranties_tests
   SOURCES warranties/warranty_create_test.cpp
   LIBS kavori_demo_backend kavori_app_wiring kavori_feature_warranties)
+kavori_test_sources(features_warranties_tests
+  SOURCES warranties/warranty_detail_test.cpp
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_warranties)
+kavori_test_sources(features_warranties_tests
+  SOURCES warranties/warranty_resolve_test.cpp
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_warranties)
+kavori_test_sources(features_warranties_tests
+  SOURCES warranties/warranty_edit_test.cpp
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_warranties)

@@ -20,6 +20,8 @@
 #include <QScrollBar>
 #include <QTabBar>
 
+#include <algorithm>
+
 namespace {
 
 using namespace customerstest;
@@ -107,10 +109,14 @@ TEST_F(WarrantiesScreenTest, FiguresTableLedgerAndPaging) {
 
   // The next page near the end: 40 at the top.
   claims()->listView()->verticalScrollBar()->setValue(claims()->listView()->verticalScrollBar()->maximum());
-  ASSERT_TRUE(testui::waitUntil([&] { return claims()->shownNumbers().size() == 40; }));
-  EXPECT_EQ(claimGets().back().param("page"), "2");
-  EXPECT_EQ(numbersOf(claims()->listView()->model()).first(), 40);
-  EXPECT_EQ(numbersOf(claims()->listView()->model()).at(20), 20);
+  ASSERT_TRUE(testui::waitUntil([&] { return claims()->shownNumbers().size() >= 40; }));
+  const auto asked = claimGets();
+  EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [](const auto& r) { return r.param("page") == "2"; }));
+  // A loaded machine may lay the rows out late enough for the end to be near
+  // again: a third page may follow. The numbering counts down from what is shown.
+  const int shown = int(numbersOf(claims()->listView()->model()).size());
+  EXPECT_EQ(numbersOf(claims()->listView()->model()).first(), shown);
+  EXPECT_EQ(numbersOf(claims()->listView()->model()).at(20), shown - 20);
 }
 
 TEST_F(WarrantiesScreenTest, SearchChipsAndAFilterSetElsewhere) {

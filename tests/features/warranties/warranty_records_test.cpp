@@ -216,14 +216,14 @@ TEST_F(WarrantyClientTest, BodiesAndTheirGuards) {
   EXPECT_EQ(env.backend.requestsTo("PATCH", "/api/v1/warranties/c1/vendor-status").back().body,
             R"({"vendorClaimStatus":"REPLACED","replacementSerialNumber":"SN2"})");
 
+  // An accepted change whose reply holds no claim that reads is done, not failed.
   WarrantyClaimModel loaded = WarrantyClaimModel::fromJson(claim);
-  try {
-    awaitTask(repo().updateClaim(QStringLiteral("c1"), loaded, WarrantyClaimEdit::of(loaded)));
-    ADD_FAILURE() << "no data read as a claim";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "updateClaim: server returned no data.");
-  }
+  EXPECT_FALSE(awaitTask(repo().updateClaim(QStringLiteral("c1"), loaded, WarrantyClaimEdit::of(loaded))));
   EXPECT_EQ(env.backend.requestsTo("PUT", "/api/v1/warranties/c1").back().body, "{}");
+  env.backend.on("POST", "/api/v1/warranties/:id/resolve", [](const RecordedRequest&) {
+    return ScriptedResponse::data(QJsonObject{{"claimDate", 5}});
+  });
+  EXPECT_FALSE(awaitTask(repo().resolveClaim(QStringLiteral("c1"), r)));
 }
 
 TEST_F(WarrantyClientTest, InStockSerialsLeaveSoldUnitsOut) {

@@ -284,7 +284,9 @@ QJsonObject routesCatalogueSerialReply(const QJsonObject& unit, const DemoStore&
   out.insert("locationId", at < 0 ? QJsonValue(location)
                                   : QJsonValue(QJsonObject{{"_id", location},
                                                            {"name", store.locations.at(at).toObject().value("name")}}));
-  out.insert("grnId", QJsonObject{{"_id", "grn1"}, {"grnNumber", "GRN-0001"}});
+  out.insert("grnId", QJsonObject{{"_id", "grn1"},
+                                  {"grnNumber", "GRN-0001"},
+                                  {"vendorId", QJsonObject{{"_id", "vend-demo-1"}, {"name", "Demo Supplies"}}}});
   return out;
 }
 

@@ -13,8 +13,10 @@
 // "dateFrom" to "dateTo", and "productId"; one claim; create, checked against
 // the invoice and its line and against the item's warranty period (an expired
 // item needs "bypassExpiry", and the bypass the "bypassWarranty" right),
-// numbered next with a "CREATED" history entry; edit, resolve, reject and the
-// supplier's status.
+// numbered next with a "CREATED" history entry; edit (moving the claim to
+// another customer, invoice, product or date needs the bypass right), resolve
+// (a repair opens a linked job "REP-W…", a replacement from stock sells its
+// unit), reject and the supplier's status, each logged in the history.
 
 #include "demo_store.h"
 #include "support/test_backend.h"
@@ -136,7 +138,10 @@ QJsonObject warrantyPopulated(QJsonObject c, DemoStore& store) {
   if (c.value("vendorId").isString() && store.vendorById && n % 11 != 0) {
     put("vendorId", store.vendorById(c.value("vendorId").toString()));
   }
-  if (c.value("repairId").isString()) {
+  if (c.value("repairRecord").isObject()) {
+    c.insert("repairId", c.value("repairRecord"));
+    c.remove("repairRecord");
+  } else if (c.value("repairId").isString()) {
     c.insert("repairId", QJsonObject{{"_id", c.value("repairId")},
                                      {"repairNumber", "REP-0001"},
                                      {"status", "in_progress"},
@@ -177,6 +182,37 @@ bool warrantyMatches(const QJsonObject& populated, const RecordedRequest& r) {
     if (t.contains(search, Qt::CaseInsensitive)) return true;
   }
   return false;
+}
+
+// A replacement issued from stock: its unit of the claimed product is sold.
+void warrantySellReplacement(DemoStore& store, const QJsonObject& claim) {
+  const QString serial = claim.value("replacementSerialNumber").toString();
+  if (serial.isEmpty() || claim.value("resolutionType").toString() != QLatin1String("REPLACEMENT_FROM_STOCK")) return;
+  std::scoped_lock lock(store.mutex);
+  QJsonArray& serials = store.stock.serials;
+  for (int i = 0; i < serials.size(); ++i) {
+    QJsonObject record = serials.at(i).toObject();
+    if (record.value("productId") != claim.value("productId")) continue;
+    QJsonArray numbers = record.value("serialNumbers").toArray();
+    if (!numbers.contains(serial) || record.value("status").toString() == QLatin1String("SOLD")) continue;
+    if (numbers.size() == 1) {
+      record.insert("status", "SOLD");
+      serials.replace(i, record);
+    } else {
+      // The unit leaves its shared record for a sold one of its own.
+      for (int j = 0; j < numbers.size(); ++j) {
+        if (numbers.at(j).toString() == serial) numbers.removeAt(j--);
+      }
+      record.insert("serialNumbers", numbers);
+      serials.replace(i, record);
+      QJsonObject sold = record;
+      sold.insert("_id", demoNewId());
+      sold.insert("serialNumbers", QJsonArray{serial});
+      sold.insert("status", "SOLD");
+      serials.append(sold);
+    }
+    return;
+  }
 }
 
 // The caller may file a claim past its warranty period: the owner, an
@@ -290,23 +326,49 @@ void installWarrantyRoutes(TestBackend& backend, DemoStore& store) {
     return store_(c, QStringLiteral("CREATED"),
                   bypass ? QStringLiteral("Claim filed (warranty expiry bypassed)") : QStringLiteral("Claim filed"));
   });
-  backend.on("PUT", "/api/v1/warranties/:id", [find, store_](const RecordedRequest& request) {
+  backend.on("PUT", "/api/v1/warranties/:id", [s, find, store_](const RecordedRequest& request) {
     QJsonObject c = find(QString::fromStdString(request.pathParams.at("id")));
     if (c.isEmpty()) return ScriptedResponse::message(404, QStringLiteral("Warranty claim not found"));
-    c = withBodyValues(c, request.json().toObject(),
+    const QJsonObject body = request.json().toObject();
+    // Moving the claim to another sale or date needs the bypass right.
+    for (const char* key : {"customerId", "invoiceId", "productId", "claimDate"}) {
+      const QString k = QLatin1String(key);
+      if (body.contains(k) && body.value(k) != c.value(k) && !warrantyMayBypass(*s, request)) {
+        return ScriptedResponse::message(403, QStringLiteral("You do not have permission to change the claimed sale"));
+      }
+    }
+    const bool resolving = body.value("status").toString() == QLatin1String("RESOLVED") &&
+                           c.value("status").toString().toUpper() != QLatin1String("RESOLVED");
+    c = withBodyValues(c, body,
                        {"issueDescription", "notes", "serialNumber", "replacementSerialNumber", "status",
                         "resolutionType", "defectiveItemDisposition", "vendorId", "vendorClaimStatus", "customerId",
                         "productId", "invoiceId", "claimDate"});
+    if (resolving) c.insert("resolutionDate", demoNowText());
+    if (resolving) warrantySellReplacement(*s, c);
     return store_(c, QStringLiteral("UPDATED"), QStringLiteral("Claim edited"));
   });
-  backend.on("POST", "/api/v1/warranties/:id/resolve", [find, store_](const RecordedRequest& request) {
+  backend.on("POST", "/api/v1/warranties/:id/resolve", [s, find, store_](const RecordedRequest& request) {
     QJsonObject c = find(QString::fromStdString(request.pathParams.at("id")));
     if (c.isEmpty()) return ScriptedResponse::message(404, QStringLiteral("Warranty claim not found"));
-    c = withBodyValues(c, request.json().toObject(),
+    const QJsonObject body = request.json().toObject();
+    c = withBodyValues(c, body,
                        {"resolutionType", "defectiveItemDisposition", "notes", "replacementSerialNumber", "vendorId",
                         "vendorClaimStatus"});
     c.insert("status", "RESOLVED");
     c.insert("resolutionDate", demoNowText());
+    // A repair opens a job of its own, linked to the claim.
+    if (body.value("resolutionType").toString() == QLatin1String("REPAIR")) {
+      const bool outsourced = body.value("repairOption").toString() == QLatin1String("OUTSOURCED");
+      const QString id = demoNewId();
+      c.insert("repairId", id);
+      c.insert("repairRecord", QJsonObject{{"_id", id},
+                                           {"repairNumber", QStringLiteral("REP-W") + id.right(4).toUpper()},
+                                           {"status", "received"},
+                                           {"isOutsourced", outsourced},
+                                           {"outsourceCost", body.value("outsourceCost")},
+                                           {"outsourceTrackingNumber", body.value("outsourceTrackingNumber")}});
+    }
+    warrantySellReplacement(*s, c);
     return store_(c, QStringLiteral("RESOLVED"), QStringLiteral("Claim resolved"));
   });
   backend.on("POST", "/api/v1/warranties/:id/reject", [find, store_](const RecordedRequest& request) {
@@ -323,7 +385,7 @@ void installWarrantyRoutes(TestBackend& backend, DemoStore& store) {
     if (c.isEmpty()) return ScriptedResponse::message(404, QStringLiteral("Warranty claim not found"));
     c = withBodyValues(c, request.json().toObject(),
                        {"vendorId", "vendorClaimStatus", "notes", "replacementSerialNumber"});
-    return store_(c, QStringLiteral("VENDOR_STATUS"), QStringLiteral("Supplier status updated"));
+    return store_(c, QStringLiteral("VENDOR_STATUS_UPDATED"), QStringLiteral("Supplier status updated"));
   });
 
   // The warranty sales a new repair job may claim (after "/:id": the last

@@ -87,6 +87,10 @@ struct WarrantyVendorUpdate {
   std::optional<QString> replacementSerialNumber;
 };
 
+// A change the back end accepted: the changed claim, or none when its reply
+// carries no claim that reads (the change still counts as done).
+using WarrantyChange = std::optional<WarrantyClaimModel>;
+
 class WarrantyRepository {
  public:
   static constexpr int kPageSize = 20;
@@ -100,13 +104,14 @@ class WarrantyRepository {
   virtual QCoro::Task<WarrantyClaimModel> getClaimDetail(QString id) = 0;
   // Without an invoice id: std::invalid_argument before any request.
   virtual QCoro::Task<WarrantyClaimModel> createClaim(WarrantyClaimDraft draft) = 0;
-  // PUT with updateBody; a reply without "data" fails.
-  virtual QCoro::Task<WarrantyClaimModel> updateClaim(QString id, WarrantyClaimModel existing,
-                                                      WarrantyClaimEdit edit) = 0;
-  virtual QCoro::Task<WarrantyClaimModel> resolveClaim(QString id, WarrantyResolution resolution) = 0;
+  // The four changes: a refusal or a failed request throws; a 2xx reply is a
+  // done change, whether or not its "data" reads as a claim.
+  // PUT with updateBody.
+  virtual QCoro::Task<WarrantyChange> updateClaim(QString id, WarrantyClaimModel existing, WarrantyClaimEdit edit) = 0;
+  virtual QCoro::Task<WarrantyChange> resolveClaim(QString id, WarrantyResolution resolution) = 0;
   // POST {"notes": ...}, or {} when the notes are empty.
-  virtual QCoro::Task<WarrantyClaimModel> rejectClaim(QString id, QString notes) = 0;
-  virtual QCoro::Task<WarrantyClaimModel> updateVendorStatus(QString id, WarrantyVendorUpdate update) = 0;
+  virtual QCoro::Task<WarrantyChange> rejectClaim(QString id, QString notes) = 0;
+  virtual QCoro::Task<WarrantyChange> updateVendorStatus(QString id, WarrantyVendorUpdate update) = 0;
   // The serial numbers of the product's units still in stock: of each serial
   // record whose "status" is "IN_STOCK" (or missing), its "serialNumbers" list.
   virtual QCoro::Task<QStringList> getInStockSerials(QString productId) = 0;

@@ -87,6 +87,7 @@ QCoro::Task<QList<ChequeModel>> ChequeRepositoryImpl::getCheques(ChequeListQuery
   add("dateTo", q.dateTo);
   add("linkedEntityId", q.linkedEntityId);
   const ApiResponse response = co_await m_client->get(kChequesPath, params);
+  if (q.stillWanted && !q.stillWanted()) co_return QList<ChequeModel>{};
   co_return chequeListOf(response);
 }
 

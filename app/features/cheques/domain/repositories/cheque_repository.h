@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The list's filters; an empty one is not sent. (These three are handed to
@@ -26,6 +27,9 @@ struct ChequeListQuery {
   QString dateFrom{};  // "yyyy-MM-dd"
   QString dateTo{};
   QString linkedEntityId{};
+  // Asked once the reply has come: when it says no, the list is given empty
+  // without its records being read (a list superseded on the way).
+  std::function<bool()> stillWanted{};
 };
 
 // What a new direct cheque carries.

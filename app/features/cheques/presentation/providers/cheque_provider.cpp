@@ -33,6 +33,9 @@ QCoro::Task<> ChequeNotifier::loadCheques() {
   query.status = next.statusFilter;
   query.dateFrom = next.dateFrom;
   query.dateTo = next.dateTo;
+  // A list superseded before its reply lands is not read (5 000 cheques take
+  // longer to read than to fetch).
+  query.stillWanted = [latest] { return !latest.lost(); };
   setState(std::move(next));
   const auto repository = m_repository;
   try {

@@ -89,6 +89,8 @@ ChequeCreateScreen::ChequeCreateScreen(ProviderContainer& container, AppRouter& 
   auto* scroll = new QScrollArea(m_body);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  // In the Tab order: the arrows and Page keys scroll the page from here.
+  scroll->setAccessibleName(QStringLiteral("New Cheque form"));
   auto* page = new QWidget;
   auto* outer = new QHBoxLayout(page);
   outer->setContentsMargins(16, 16, 16, 24);

@@ -138,7 +138,9 @@ ChequesScreen::ChequesScreen(ProviderContainer& container, AppRouter& router, QW
     runDetached(chequesScreenCreate(QPointer<ChequesScreen>(this), &m_router), "ChequesScreen.create");
   };
   m_fab = new AppFloatingButton(std::move(fab), this);
-  setFocusPolicy(Qt::StrongFocus);
+  // F5 reaches the screen from any of its controls; Tab does not stop on it.
+  setFocusPolicy(Qt::ClickFocus);
+  setAccessibleName(QStringLiteral("Cheque Management"));
   render();
 }
 
@@ -303,10 +305,7 @@ void ChequesScreen::open(const QModelIndex& index) {
               "ChequesScreen.open");
 }
 
-void ChequesScreen::render() {
-  if (!m_allowed) return;
-  const ChequeState& state = m_container.read(chequeProvider).state();
-  const bool loading = state.status == ChequeHolderStatus::loading;
+void ChequesScreen::renderAppBar(bool loading) {
   CustomAppBarOptions bar = m_appBar->options();
   bar.actions = makeAppBarActions({[this, loading]() -> QWidget* {
     if (loading) return new ProgressRing(QStringLiteral("Loading cheques"), 20, Tokens::light().brand);
@@ -317,6 +316,16 @@ void ChequesScreen::render() {
     return b;
   }});
   m_appBar->setOptions(bar);
+}
+
+void ChequesScreen::render() {
+  if (!m_allowed) return;
+  const ChequeState& state = m_container.read(chequeProvider).state();
+  const bool loading = state.status == ChequeHolderStatus::loading;
+  if (m_barLoading != loading) {
+    m_barLoading = loading;
+    renderAppBar(loading);
+  }
 
   const QString code = currencyCode();
   if (const std::optional<ChequeSummaryModel>& s = state.summary) {
@@ -334,7 +343,9 @@ void ChequesScreen::render() {
   style.isDark = m_dark;
   style.currencyCode = code;
   m_card->setStyle(style);
-  const QList<ChequeModel> shown = ChequeRegister::matching(state.cheques, m_searchText);
+  if (!m_searchText.isEmpty()) makeSearchKeys();
+  const QList<ChequeModel> shown =
+      m_searchText.isEmpty() ? state.cheques : ChequeRegister::matching(state.cheques, m_keys, m_searchText);
   m_model->setCheques(shown);
   m_emptyLine->setText(m_searchText.isEmpty()
                            ? QStringLiteral("All cleared, matured, or direct cheque records will display here.")
@@ -356,4 +367,19 @@ void ChequesScreen::render() {
   }
   m_view->viewport()->update();
   placeFab();
+  // The keys of a new list are made once it is on screen, before the first keystroke.
+  if (!keysFit(state.cheques)) QTimer::singleShot(0, this, [this] { makeSearchKeys(); });
+}
+
+bool ChequesScreen::keysFit(const QList<ChequeModel>& cheques) const {
+  return m_keyed.isSharedWith(cheques) && m_keys.size() == cheques.size();
+}
+
+void ChequesScreen::makeSearchKeys() {
+  const QList<ChequeModel>& cheques = m_container.read(chequeProvider).state().cheques;
+  if (keysFit(cheques)) return;
+  m_keyed = cheques;
+  m_keys.clear();
+  m_keys.reserve(m_keyed.size());
+  for (const ChequeModel& c : cheques) m_keys << ChequeRegister::keyOf(c);
 }

@@ -7,10 +7,16 @@
 // held a failed load shows the error with "Retry"; with cheques held they stay
 // and a toast gives the failure.
 
+#include "features/cheques/data/models/cheque_model.h"
+
 #include "core/providers/provider.h"
 #include "core/widgets/record_list_screen.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class AppFilterChip;
 class AppRouter;
@@ -63,6 +69,9 @@ class ChequesScreen : public RecordListScreen {
   QWidget* buildTabsAndChips();
   void sendFilters();
   void render();
+  void renderAppBar(bool loading);
+  [[nodiscard]] bool keysFit(const QList<ChequeModel>& cheques) const;
+  void makeSearchKeys();
   void open(const QModelIndex& index);
   void placeFab();
 
@@ -75,6 +84,11 @@ class ChequesScreen : public RecordListScreen {
   int m_tab = 0;
   QString m_filter = QStringLiteral("PENDING");
   QString m_searchText;
+  // The search keys of the list last searched (made again when the list changes).
+  QList<ChequeModel> m_keyed;
+  QStringList m_keys;
+  // Whether the app bar shows the loading ring (its actions are made again only on a change).
+  std::optional<bool> m_barLoading;
   Subscription m_cheques;
   Subscription m_business;
   CustomAppBar* m_appBar = nullptr;

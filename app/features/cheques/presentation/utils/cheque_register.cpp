@@ -15,19 +15,29 @@ Filters filtersFor(const QString& key, const QDate& today) {
   return {};
 }
 
-QList<ChequeModel> matching(const QList<ChequeModel>& cheques, const QString& search) {
-  const QString needle = search.trimmed();
+QString keyOf(const ChequeModel& c) {
+  // One line per field: a text never matches across two of them.
+  return (c.chequeNumber + QLatin1Char('\n') + c.bankName + QLatin1Char('\n') + c.branchName + QLatin1Char('\n') +
+          c.partyName)
+      .toCaseFolded();
+}
+
+QList<ChequeModel> matching(const QList<ChequeModel>& cheques, const QStringList& keys, const QString& search) {
+  const QString needle = search.trimmed().toCaseFolded();
   if (needle.isEmpty()) return cheques;
   QList<ChequeModel> out;
-  for (const ChequeModel& c : cheques) {
-    for (const QString* field : {&c.chequeNumber, &c.bankName, &c.branchName, &c.partyName}) {
-      if (field->contains(needle, Qt::CaseInsensitive)) {
-        out.append(c);
-        break;
-      }
-    }
+  for (qsizetype i = 0; i < cheques.size() && i < keys.size(); ++i) {
+    if (keys.at(i).contains(needle)) out.append(cheques.at(i));
   }
   return out;
+}
+
+QList<ChequeModel> matching(const QList<ChequeModel>& cheques, const QString& search) {
+  if (search.trimmed().isEmpty()) return cheques;
+  QStringList keys;
+  keys.reserve(cheques.size());
+  for (const ChequeModel& c : cheques) keys << keyOf(c);
+  return matching(cheques, keys, search);
 }
 
 QString timeText(const QDateTime& time, const QString& pattern) {

@@ -27,6 +27,12 @@ struct Filters {
 // all of them for an empty text.
 [[nodiscard]] QList<ChequeModel> matching(const QList<ChequeModel>& cheques, const QString& search);
 
+// The same search over keys made once per list (a register of thousands is
+// searched at every keystroke): `keys` holds keyOf() of each cheque, in order.
+[[nodiscard]] QString keyOf(const ChequeModel& cheque);
+[[nodiscard]] QList<ChequeModel> matching(const QList<ChequeModel>& cheques, const QStringList& keys,
+                                          const QString& search);
+
 // A time as a person reads it: an instant with a zone in Sri Lanka time, a time
 // sent without a zone as written.
 [[nodiscard]] QString timeText(const QDateTime& time, const QString& pattern);

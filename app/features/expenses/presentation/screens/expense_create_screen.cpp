@@ -154,7 +154,6 @@ void ExpenseCreateScreen::buildForm() {
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->viewport()->setAutoFillBackground(false);
   auto* page = new QWidget;
-  page->setAutoFillBackground(false);
   auto* outer = new QVBoxLayout(page);
   outer->setContentsMargins(20, 24, 20, 24);
   auto* column = new QWidget(page);
@@ -252,6 +251,9 @@ void ExpenseCreateScreen::buildForm() {
   outer->addLayout(centred);
   outer->addStretch();
   scroll->setWidget(page);
+  // setWidget turns the page's fill on; the screen's background shows through
+  // instead, in either theme.
+  page->setAutoFillBackground(false);
   m_body->setContentPage(scroll);
 }
 
@@ -306,8 +308,19 @@ void ExpenseCreateScreen::rebuildBranch() {
   if (!m_container.read(isMultiBranchEnabledProvider) || locations.isEmpty()) return;
   CustomDropdownField<QString>::Options o;
   o.label = QStringLiteral("Branch Location *");
+  bool listed = false;
   for (const LocationModel& l : locations) {
     o.items.push_back({l.id, l.isDefault ? l.name + QStringLiteral(" (Main)") : l.name});
+    listed = listed || (m_branchId && l.id == *m_branchId);
+  }
+  if (m_id && m_branchId && !m_branchId->isEmpty() && !listed) {
+    // An edited expense of a branch this user may not choose shows that
+    // branch: it is the one the save sends.
+    const QString label =
+        m_record && m_record->locationId == m_branchId && m_record->locationName && !m_record->locationName->isEmpty()
+            ? *m_record->locationName
+            : *m_branchId;
+    o.items.push_back({*m_branchId, label});
   }
   o.value = m_branchId;
   o.isDark = m_dark;

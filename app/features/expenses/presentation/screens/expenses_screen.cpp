@@ -146,8 +146,7 @@ ExpensesScreen::ExpensesScreen(ProviderContainer& container, AppRouter& router, 
 
   m_tabStack = new QStackedWidget(this);
   m_tabStack->addWidget(buildListTab());
-  m_analytics = new ExpenseAnalyticsTab(m_dark, m_tabStack);
-  m_tabStack->addWidget(m_analytics);
+  // The analytics tab is made when it is first shown: the list comes first.
   layout->addWidget(m_tabStack, 1);
 
   AppFloatingButtonOptions fab;
@@ -397,7 +396,7 @@ void ExpensesScreen::selectTab(int tab) {
     runDetached(n.fetchAnalytics(s.period, w), "Expenses.tab.analytics");
   } else {
     // The chart's selection goes with the tab.
-    m_analytics->clearSelection();
+    if (m_analytics) m_analytics->clearSelection();
   }
   render();
 }
@@ -540,6 +539,10 @@ void ExpensesScreen::render() {
   const ExpenseState& s = m_container.read(expenseProvider).state();
   const QString symbol = currencySymbol();
   if (m_tabs->currentIndex() != m_tab) m_tabs->setCurrentIndex(m_tab);
+  if (m_tab == 1 && !m_analytics) {
+    m_analytics = new ExpenseAnalyticsTab(m_dark, m_tabStack);
+    m_tabStack->addWidget(m_analytics);
+  }
   m_tabStack->setCurrentIndex(m_tab);
   for (const auto& [key, chip] : m_periodChips) chip->setSelected(s.period == key);
   const bool custom = s.period == QLatin1String("custom");
@@ -561,7 +564,7 @@ void ExpensesScreen::render() {
   m_delegate->setStyle(style);
   QScrollBar* bar = m_view->verticalScrollBar();
   m_header->setContentsMargins(0, 0, bar->isVisible() ? bar->sizeHint().width() : 0, 0);
-  m_model->setExpenses(s.expenses.toList(), s.hasMore && !s.expenses.isEmpty());
+  m_model->setExpenses(s.expenses, s.hasMore && !s.expenses.isEmpty());
   m_view->viewport()->update();
   const bool none = s.expenses.isEmpty();
   if (none && (s.status == ExpenseStatus::loading || s.status == ExpenseStatus::initial)) {
@@ -573,6 +576,6 @@ void ExpensesScreen::render() {
   } else {
     m_body->showContent();
   }
-  m_analytics->setState(s, symbol);
+  if (m_analytics) m_analytics->setState(s, symbol);
   placeFab();
 }

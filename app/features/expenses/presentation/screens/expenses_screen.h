@@ -60,6 +60,7 @@ class ExpensesScreen : public RecordListScreen {
   [[nodiscard]] QPushButton* retryButton() const;
   [[nodiscard]] QString errorText() const;
   [[nodiscard]] QWidget* addButton() const;
+  // Made when the tab is first shown; none before.
   [[nodiscard]] ExpenseAnalyticsTab* analyticsTab() const { return m_analytics; }
   [[nodiscard]] bool isWide() const { return m_wide; }
   [[nodiscard]] int selectedTab() const { return m_tab; }

@@ -231,7 +231,6 @@ ExpenseAnalyticsTab::ExpenseAnalyticsTab(bool isDark, QWidget* parent) : QWidget
   scroll->setWidgetResizable(true);
   scroll->viewport()->setAutoFillBackground(false);
   auto* page = new QWidget;
-  page->setAutoFillBackground(false);
   auto* col = new QVBoxLayout(page);
   col->setContentsMargins(16, 8, 16, 96);
   col->setSpacing(16);
@@ -299,6 +298,9 @@ ExpenseAnalyticsTab::ExpenseAnalyticsTab(bool isDark, QWidget* parent) : QWidget
   col->addWidget(m_breakdown);
   col->addStretch();
   scroll->setWidget(page);
+  // setWidget turns the page's fill on; the screen's background shows through
+  // instead, in either theme.
+  page->setAutoFillBackground(false);
   m_body->setContentPage(scroll);
   outer->addWidget(m_body);
   placeCards();

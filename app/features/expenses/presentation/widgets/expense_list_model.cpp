@@ -10,6 +10,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/paged_card_rows.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/rounded_frame.h"
 
 #include <QPainter>
 
@@ -34,20 +35,41 @@ QString expenseElided(const QFont& font, const QString& text, int width) {
 
 QColor expenseRed() { return Tokens::light().danger; }
 
+// The card behind every row, through the frame cache: an antialiased rounded
+// rectangle as wide as the list is costly to paint afresh for each row.
 void paintExpenseFrame(QPainter& p, const QRect& card, bool isDark, bool hovered, bool focused) {
-  CardTablePainter::frame(p, card, isDark, hovered, focused, kExpenseRadius);
+  QColor border = PanelParts::neutralBorder(isDark);
+  if (hovered) border = Tokens::light().brand.lighter(isDark ? 100 : 160);
+  if (focused) border = Tokens::light().brand;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  RoundedFrame::paint(p, card,
+                      {.fill = PanelParts::surface(isDark),
+                       .border = border,
+                       .borderWidth = focused ? 2.0 : 1.0,
+                       .radius = kExpenseRadius,
+                       .inset = 0.5});
+  p.restore();
 }
 
-// The round red-tinted badge with the downward arrow.
+// A filled shape without an outline.
+RoundedFrame::Look expenseFill(const QColor& fill, qreal radius) {
+  RoundedFrame::Look look;
+  look.fill = fill;
+  look.radius = radius;
+  return look;
+}
+
+// The round red-tinted badge with the downward arrow. The shapes and icons
+// of every row come from the frame and icon caches: stroking and filling
+// antialiased paths afresh cost most of a row's paint.
 void paintOutBadge(QPainter& p, const QRect& box, bool isDark) {
   QColor tint = expenseRed();
   tint.setAlphaF(isDark ? 0.25 : 0.12);
-  p.setPen(Qt::NoPen);
-  p.setBrush(tint);
-  p.drawEllipse(QRectF(box));
+  RoundedFrame::paint(p, box, expenseFill(tint, box.width() / 2.0));
   const int s = box.width() / 2;
-  LineIcons::paint(p, LineIcon::arrowDownRight, QRectF(box.center().x() - s / 2.0, box.center().y() - s / 2.0, s, s),
-                   expenseRed());
+  LineIcons::paintCached(p, LineIcon::arrowDownRight, QRect(box.center().x() - s / 2, box.center().y() - s / 2, s, s),
+                         expenseRed());
 }
 
 // A small pill with the text (and an icon); returns its right edge.
@@ -58,10 +80,8 @@ int paintExpensePill(QPainter& p, int x, int centreY, const QString& text, const
   const int w = std::min(maxRight - x, fm.horizontalAdvance(text) + 20 + iconW);
   if (w <= 16) return x;
   const QRect box(x, centreY - 11, w, 22);
-  p.setPen(Qt::NoPen);
-  p.setBrush(fill);
-  p.drawRoundedRect(QRectF(box), 11, 11);
-  if (icon) LineIcons::paint(p, *icon, QRectF(box.left() + 7, box.center().y() - 5.5, 11, 11), ink);
+  RoundedFrame::paint(p, box, expenseFill(fill, 11));
+  if (icon) LineIcons::paintCached(p, *icon, QRect(box.left() + 7, box.center().y() - 5, 11, 11), ink);
   p.setFont(font);
   p.setPen(ink);
   p.drawText(box.adjusted(8 + iconW, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
@@ -90,7 +110,7 @@ int paintCategoryAndBadge(QPainter& p, int x, int centreY, const ExpenseModel& e
 
 void paintExpenseBranch(QPainter& p, const QRect& line, const QString& name, const QFont& font, bool isDark) {
   const QColor blue = isDark ? ThemeColors::kBrandOnDark : Tokens::light().brand;
-  LineIcons::paint(p, LineIcon::building, QRectF(line.left(), line.center().y() - 6, 12, 12), blue);
+  LineIcons::paintCached(p, LineIcon::building, QRect(line.left(), line.center().y() - 6, 12, 12), blue);
   p.setFont(font);
   p.setPen(blue);
   const QRect t = line.adjusted(16, 0, 0, 0);
@@ -99,32 +119,23 @@ void paintExpenseBranch(QPainter& p, const QRect& line, const QString& name, con
 
 }  // namespace
 
+ExpenseListModel::ExpenseListModel(QObject* parent)
+    : DocumentRecordsModel<ExpenseModel>(QStringLiteral("Loading more expenses"), parent) {}
+
 QVariant ExpenseListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid()) return {};
-  if (isLoadingRow(index.row())) {
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return QStringLiteral("Loading more expenses");
-    return {};
-  }
-  const ExpenseModel& e = recordAt(index.row());
-  switch (role) {
-    case Qt::DisplayRole:
-      return e.title;
-    case Qt::AccessibleTextRole: {
-      QStringList parts{QString::number(recordCount() - index.row()) + QLatin1Char('.'), e.title, e.category,
-                        CurrencyNumExt::toCurrencyDisplay(e.amount, QStringLiteral("Rs.")),
-                        ExpenseTexts::dayText(e.expenseDate)};
-      const ExpenseTexts::Badge badge = ExpenseTexts::paymentBadge(e);
-      if (!badge.text.isEmpty()) parts << badge.text;
-      if (e.locationName && !e.locationName->isEmpty()) parts << *e.locationName;
-      return parts.join(QStringLiteral(", "));
-    }
-    case ExpenseIdRole:
-      return e.id;
-    case RowNumberRole:
-      return recordCount() - index.row();
-    default:
-      return {};
-  }
+  if (role == Qt::DisplayRole && index.isValid() && index.row() < recordCount()) return recordAt(index.row()).title;
+  return DocumentRecordsModel<ExpenseModel>::data(index, role);
+}
+
+QString ExpenseListModel::describe(int row) const {
+  const ExpenseModel& e = recordAt(row);
+  QStringList parts{QString::number(recordCount() - row) + QLatin1Char('.'), e.title, e.category,
+                    CurrencyNumExt::toCurrencyDisplay(e.amount, QStringLiteral("Rs.")),
+                    ExpenseTexts::dayText(e.expenseDate)};
+  const ExpenseTexts::Badge badge = ExpenseTexts::paymentBadge(e);
+  if (!badge.text.isEmpty()) parts << badge.text;
+  if (e.locationName && !e.locationName->isEmpty()) parts << *e.locationName;
+  return parts.join(QStringLiteral(", "));
 }
 
 QList<QRect> ExpenseTableRow::columns(const QRect& row) { return CardTablePainter::cells(row, {3, 2, 2, 2, 2}, 0); }
@@ -190,7 +201,7 @@ void ExpenseCard::paint(QPainter& p, const QRect& rect, const ExpenseModel& e, c
   if (!badge.text.isEmpty()) pillsWidth += small.horizontalAdvance(badge.text) + 40;
   paintCategoryAndBadge(p, std::max(right.left(), right.right() - pillsWidth), right.top() + 11, e, fonts, style.isDark,
                         right.right());
-  LineIcons::paint(p, LineIcon::chevronRight, QRectF(right.right() - 13, right.bottom() - 19, 14, 14), muted);
+  LineIcons::paintCached(p, LineIcon::chevronRight, QRect(right.right() - 13, right.bottom() - 19, 14, 14), muted);
   p.setFont(fonts.bold);
   p.setPen(expenseRed());
   p.drawText(QRect(right.left(), right.bottom() - 24, right.width() - 20, 24), Qt::AlignRight | Qt::AlignVCenter,
@@ -233,7 +244,7 @@ QStringList ExpenseTableHeader::headings() {
 
 QSize ExpenseRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const auto* model = qobject_cast<const ExpenseListModel*>(index.model());
-  const bool paging = !model || model->isLoadingRow(index.row());
+  const bool paging = !model || model->isProgressRow(index.row());
   const int card = paging ? 0 : m_wide ? ExpenseTableRow::kHeight : ExpenseCard::kHeight;
   return PagedCardRows::sizeOf(option, index, paging, card);
 }
@@ -241,7 +252,7 @@ QSize ExpenseRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
 void ExpenseRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const auto* model = qobject_cast<const ExpenseListModel*>(index.model());
   if (!model) return;
-  PagedCardRows::paint(p, option, index, model->isLoadingRow(index.row()),
+  PagedCardRows::paint(p, option, index, model->isProgressRow(index.row()),
                        [&](const QRect& rect, bool hovered, bool focused) {
                          const ExpenseModel& e = model->expenseAt(index.row());
                          if (m_wide) {

@@ -1,34 +1,40 @@
 #pragma once
 
-// The expense list's rows: one model over the loaded expenses (a next page is
-// inserted as new rows, no reset) with a last spinner row while more pages
-// exist, and the delegate that paints each as an ExpenseTableRow (from 600 px)
-// or an ExpenseCard (narrower). Row numbers count down: the row at i of n
-// shows n - i.
+// The expense list's rows: one model over the loaded expenses, held as the
+// holder's growing list (a next page is inserted as new rows, no reset, and
+// nothing is copied), with a last progress row while more pages exist, and the
+// delegate that paints each as an ExpenseTableRow (from 600 px) or an
+// ExpenseCard (narrower). Row numbers count down: the row at i of n shows
+// n - i.
 
 #include "features/expenses/data/models/expense_model.h"
 
+#include "core/utils/growing_list.h"
 #include "core/widgets/app_card_table.h"
-#include "core/widgets/paged_rows_model.h"
+#include "shared/widgets/document_list_model.h"
 
 #include <QList>
 #include <QString>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
-class ExpenseListModel : public PagedRowsModel<ExpenseModel> {
+class ExpenseListModel : public DocumentRecordsModel<ExpenseModel> {
   Q_OBJECT
 
  public:
-  enum Role { ExpenseIdRole = Qt::UserRole + 1, RowNumberRole };
+  explicit ExpenseListModel(QObject* parent = nullptr);
 
-  explicit ExpenseListModel(QObject* parent = nullptr) : PagedRowsModel(parent) {}
-
-  void setExpenses(const QList<ExpenseModel>& expenses, bool hasMore) { setRecords(expenses, hasMore); }
+  // The loaded expenses; the same list repaints in place, one grown from the
+  // shown one inserts only the new rows.
+  void setExpenses(const GrowingList<ExpenseModel>& expenses, bool hasMore) { setRecords(expenses, hasMore); }
   [[nodiscard]] int expenseCount() const { return recordCount(); }
   [[nodiscard]] const ExpenseModel& expenseAt(int row) const { return recordAt(row); }
 
+  // The title as the display text; the rest as every document list.
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+
+ protected:
+  [[nodiscard]] QString describe(int row) const override;
 };
 
 struct ExpensePaintStyle {

@@ -88,7 +88,9 @@ QCoro::Task<VendorLedgerHolder::Page> VendorLedgerNotifier::loadPage(QString ven
   return vendorLedgerPageOf(m_repository, std::move(vendorId), page);
 }
 
-QString VendorLedgerNotifier::failureText(const std::exception& failure) const { return ErrorText::of(failure); }
+QString VendorLedgerNotifier::failureText(const std::exception& failure) const {
+  return ErrorText::userMessage(failure);
+}
 
 const ProviderFamily<VendorLedgerNotifier, QString> vendorLedgerProvider(
     "vendorLedgerProvider",

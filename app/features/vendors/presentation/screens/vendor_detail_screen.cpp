@@ -84,6 +84,8 @@ VendorDetailScreen::VendorDetailScreen(ProviderContainer& container, AppRouter& 
   m_scroll->setWidgetResizable(true);
   m_scroll->setFrameShape(QFrame::NoFrame);
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // In the Tab order: the arrows and Page keys scroll the page from here.
+  m_scroll->setAccessibleName(QStringLiteral("Supplier account"));
   PanelParts::seeThrough(m_scroll);
   connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScrolled(); });
   connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { onScrolled(); });
@@ -191,6 +193,8 @@ void VendorDetailScreen::buildContent() {
   const QString symbol = currencySymbol();
   m_twoColumns = innerWidth(width()) > kTwoColumnsAbove;
   m_sideBySide = ResponsiveExtensions::isTabletPortrait(this);
+  // A tab chosen by keys keeps the focus on the (new) tab bar.
+  const bool tabsFocused = m_tabs && m_tabs->hasFocus();
   m_console = nullptr;
   m_records = nullptr;
   m_ledger = nullptr;
@@ -269,6 +273,7 @@ void VendorDetailScreen::buildContent() {
   wrapper->setAutoFillBackground(false);  // the page's own background shows through
   if (old) old->deleteLater();
   m_scroll->verticalScrollBar()->setValue(keep);
+  if (tabsFocused) m_tabs->setFocus(Qt::TabFocusReason);
   m_builtLoaded = true;
 }
 

@@ -21,7 +21,8 @@ QString vendorRowsMoney(double amount, const QString& symbol) {
 // The Sri Lanka day of an instant.
 QDate vendorRowsDay(const QDateTime& when) { return TimeSyncService::toSriLanka(when).date(); }
 
-bool vendorRowsHas(const QString& text, const QString& needle) { return text.toLower().contains(needle); }
+// (no lowered copy of each text: a search looks through every line and serial of every note)
+bool vendorRowsHas(const QString& text, const QString& needle) { return text.contains(needle, Qt::CaseInsensitive); }
 
 }  // namespace
 

@@ -13,14 +13,16 @@
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/fit_list_view.h"
 #include "core/widgets/line_icons.h"
+#include "core/widgets/mouse_horizontal_scroll.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -39,22 +41,13 @@ int vendorTabsRowHeight(const QList<VendorAccountRow>& rows) {
   return std::max(left, right) + 28 + VendorAccountRowDelegate::kGap;
 }
 
-// A row of chips that scrolls sideways when it does not fit.
+// A row of chips that scrolls sideways when it does not fit (the chips take the focus).
 QHBoxLayout* vendorTabsChipRow(QVBoxLayout* column, QWidget* parent) {
-  auto* scroll = new QScrollArea(parent);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  PanelParts::seeThrough(scroll);
-  auto* strip = new QWidget(scroll);
+  auto* strip = new QWidget;
   auto* row = new QHBoxLayout(strip);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(Spacing::sm);
-  scroll->setWidget(strip);
-  strip->setAutoFillBackground(false);
-  scroll->setFixedHeight(44);
-  column->addWidget(scroll);
+  column->addWidget(new MouseHorizontalScroll(strip, {}, parent));
   return row;
 }
 
@@ -201,11 +194,11 @@ void VendorRecordsTabView::refresh() {
   QList<VendorAccountRow> rows;
   if (m_kind == Kind::grns) {
     const QDateTime now = TimeSyncService::instance().now();
-    for (const GrnModel& note : m_detail.grns) {
+    for (const GrnModel& note : std::as_const(m_detail.grns)) {
       if (VendorAccountRows::grnPasses(note, m_filter)) rows << VendorAccountRows::grnRow(note, m_symbol, now, colors);
     }
   } else {
-    for (const RepairModel& job : m_detail.repairs) {
+    for (const RepairModel& job : std::as_const(m_detail.repairs)) {
       if (VendorAccountRows::repairPasses(job, m_filter)) rows << VendorAccountRows::repairRow(job, m_symbol, colors);
     }
   }

@@ -24,6 +24,17 @@ WarrantyClaimModel warrantyClaimOf(const ApiResponse& response) {
   return WarrantyClaimModel::fromJson(ApiReply(response).dataObject());
 }
 
+// The claim of an accepted change's reply, none when it holds none that reads.
+WarrantyChange warrantyChangedClaimOf(const ApiResponse& response) {
+  try {
+    const QJsonValue data = ApiReply(response).data();
+    if (!data.isObject()) return std::nullopt;
+    return WarrantyClaimModel::fromJson(data.toObject());
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 void warrantyInsertText(OrderedJson& o, const char* key, const std::optional<QString>& value) {
   if (value && !value->isEmpty()) o.insert(QString::fromLatin1(key), *value);
 }
@@ -157,31 +168,29 @@ QCoro::Task<WarrantyClaimModel> WarrantyRepositoryImpl::createClaim(WarrantyClai
   co_return warrantyClaimOf(response);
 }
 
-QCoro::Task<WarrantyClaimModel> WarrantyRepositoryImpl::updateClaim(QString id, WarrantyClaimModel existing,
-                                                                    WarrantyClaimEdit edit) {
+QCoro::Task<WarrantyChange> WarrantyRepositoryImpl::updateClaim(QString id, WarrantyClaimModel existing,
+                                                                WarrantyClaimEdit edit) {
   const ApiResponse response = co_await m_client->put(warrantyPath(id), updateBody(existing, edit));
-  const QJsonValue data = ApiReply(response).data();
-  if (data.isUndefined() || data.isNull()) throw std::runtime_error("updateClaim: server returned no data.");
-  co_return warrantyClaimOf(response);
+  co_return warrantyChangedClaimOf(response);
 }
 
-QCoro::Task<WarrantyClaimModel> WarrantyRepositoryImpl::resolveClaim(QString id, WarrantyResolution resolution) {
+QCoro::Task<WarrantyChange> WarrantyRepositoryImpl::resolveClaim(QString id, WarrantyResolution resolution) {
   const ApiResponse response =
       co_await m_client->post(warrantyPath(id, QStringLiteral("resolve")), resolveBody(resolution));
-  co_return warrantyClaimOf(response);
+  co_return warrantyChangedClaimOf(response);
 }
 
-QCoro::Task<WarrantyClaimModel> WarrantyRepositoryImpl::rejectClaim(QString id, QString notes) {
+QCoro::Task<WarrantyChange> WarrantyRepositoryImpl::rejectClaim(QString id, QString notes) {
   OrderedJson body = OrderedJson::object();
   if (!notes.isEmpty()) body.insert(QStringLiteral("notes"), notes);
   const ApiResponse response = co_await m_client->post(warrantyPath(id, QStringLiteral("reject")), body);
-  co_return warrantyClaimOf(response);
+  co_return warrantyChangedClaimOf(response);
 }
 
-QCoro::Task<WarrantyClaimModel> WarrantyRepositoryImpl::updateVendorStatus(QString id, WarrantyVendorUpdate update) {
+QCoro::Task<WarrantyChange> WarrantyRepositoryImpl::updateVendorStatus(QString id, WarrantyVendorUpdate update) {
   const ApiResponse response =
       co_await m_client->patch(warrantyPath(id, QStringLiteral("vendor-status")), vendorStatusBody(update));
-  co_return warrantyClaimOf(response);
+  co_return warrantyChangedClaimOf(response);
 }
 
 QCoro::Task<QStringList> WarrantyRepositoryImpl::getInStockSerials(QString productId) {

@@ -13,10 +13,10 @@ class WarrantyRepositoryImpl : public WarrantyRepository {
   QCoro::Task<QList<WarrantyClaimModel>> getClaims(WarrantyClaimQuery query) override;
   QCoro::Task<WarrantyClaimModel> getClaimDetail(QString id) override;
   QCoro::Task<WarrantyClaimModel> createClaim(WarrantyClaimDraft draft) override;
-  QCoro::Task<WarrantyClaimModel> updateClaim(QString id, WarrantyClaimModel existing, WarrantyClaimEdit edit) override;
-  QCoro::Task<WarrantyClaimModel> resolveClaim(QString id, WarrantyResolution resolution) override;
-  QCoro::Task<WarrantyClaimModel> rejectClaim(QString id, QString notes) override;
-  QCoro::Task<WarrantyClaimModel> updateVendorStatus(QString id, WarrantyVendorUpdate update) override;
+  QCoro::Task<WarrantyChange> updateClaim(QString id, WarrantyClaimModel existing, WarrantyClaimEdit edit) override;
+  QCoro::Task<WarrantyChange> resolveClaim(QString id, WarrantyResolution resolution) override;
+  QCoro::Task<WarrantyChange> rejectClaim(QString id, QString notes) override;
+  QCoro::Task<WarrantyChange> updateVendorStatus(QString id, WarrantyVendorUpdate update) override;
   QCoro::Task<QStringList> getInStockSerials(QString productId) override;
 
  private:

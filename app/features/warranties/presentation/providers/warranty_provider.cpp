@@ -61,16 +61,16 @@ QCoro::Task<WarrantyClaimModel> WarrantyNotifier::createClaim(WarrantyClaimDraft
 }
 
 template <class Start>
-QCoro::Task<WarrantyClaimModel> WarrantyNotifier::changeClaim(QString id, Start start) {
+QCoro::Task<WarrantyChange> WarrantyNotifier::changeClaim(QString id, Start start) {
   const OperationGuard alive = guard();
   const Ref ref = m_ref;
   submitting();
   try {
-    QCoro::Task<WarrantyClaimModel> request = start();
-    WarrantyClaimModel claim = co_await std::move(request);
+    QCoro::Task<WarrantyChange> request = start();
+    WarrantyChange claim = co_await std::move(request);
     if (alive.lost()) co_return claim;
     changeRecords([&claim, &id](GrowingList<WarrantyClaimModel>& list) {
-      list.replaceWhere([&id](const WarrantyClaimModel& held) { return held.id == id; }, claim);
+      if (claim) list.replaceWhere([&id](const WarrantyClaimModel& held) { return held.id == id; }, *claim);
     });
     ref.invalidate(warrantyDetailProvider(id));
     co_return claim;
@@ -80,23 +80,23 @@ QCoro::Task<WarrantyClaimModel> WarrantyNotifier::changeClaim(QString id, Start 
   }
 }
 
-QCoro::Task<WarrantyClaimModel> WarrantyNotifier::updateClaim(QString id, WarrantyClaimModel existing,
-                                                              WarrantyClaimEdit edit) {
+QCoro::Task<WarrantyChange> WarrantyNotifier::updateClaim(QString id, WarrantyClaimModel existing,
+                                                          WarrantyClaimEdit edit) {
   const auto repository = m_repository;
   return changeClaim(id, [repository, id, existing, edit]() { return repository->updateClaim(id, existing, edit); });
 }
 
-QCoro::Task<WarrantyClaimModel> WarrantyNotifier::resolveClaim(QString id, WarrantyResolution resolution) {
+QCoro::Task<WarrantyChange> WarrantyNotifier::resolveClaim(QString id, WarrantyResolution resolution) {
   const auto repository = m_repository;
   return changeClaim(id, [repository, id, resolution]() { return repository->resolveClaim(id, resolution); });
 }
 
-QCoro::Task<WarrantyClaimModel> WarrantyNotifier::rejectClaim(QString id, QString notes) {
+QCoro::Task<WarrantyChange> WarrantyNotifier::rejectClaim(QString id, QString notes) {
   const auto repository = m_repository;
   return changeClaim(id, [repository, id, notes]() { return repository->rejectClaim(id, notes); });
 }
 
-QCoro::Task<WarrantyClaimModel> WarrantyNotifier::updateVendorStatus(QString id, WarrantyVendorUpdate update) {
+QCoro::Task<WarrantyChange> WarrantyNotifier::updateVendorStatus(QString id, WarrantyVendorUpdate update) {
   const auto repository = m_repository;
   return changeClaim(id, [repository, id, update]() { return repository->updateVendorStatus(id, update); });
 }

@@ -64,10 +64,12 @@ class WarrantyNotifier : public PagedDocumentListHolder<WarrantyState, WarrantyC
   QCoro::Task<> clearFilters();
 
   QCoro::Task<WarrantyClaimModel> createClaim(WarrantyClaimDraft draft);
-  QCoro::Task<WarrantyClaimModel> updateClaim(QString id, WarrantyClaimModel existing, WarrantyClaimEdit edit);
-  QCoro::Task<WarrantyClaimModel> resolveClaim(QString id, WarrantyResolution resolution);
-  QCoro::Task<WarrantyClaimModel> rejectClaim(QString id, QString notes);
-  QCoro::Task<WarrantyClaimModel> updateVendorStatus(QString id, WarrantyVendorUpdate update);
+  // A done change: the changed claim, or none when the reply held none (the
+  // held copy then stays; the claim's detail is read afresh either way).
+  QCoro::Task<WarrantyChange> updateClaim(QString id, WarrantyClaimModel existing, WarrantyClaimEdit edit);
+  QCoro::Task<WarrantyChange> resolveClaim(QString id, WarrantyResolution resolution);
+  QCoro::Task<WarrantyChange> rejectClaim(QString id, QString notes);
+  QCoro::Task<WarrantyChange> updateVendorStatus(QString id, WarrantyVendorUpdate update);
 
   // Back to the initial state (sign-out); replies still running are dropped.
   void reset() { resetList(); }
@@ -77,7 +79,7 @@ class WarrantyNotifier : public PagedDocumentListHolder<WarrantyState, WarrantyC
 
  private:
   template <class Start>
-  QCoro::Task<WarrantyClaimModel> changeClaim(QString id, Start start);
+  QCoro::Task<WarrantyChange> changeClaim(QString id, Start start);
 
   Ref m_ref;
   std::shared_ptr<WarrantyRepository> m_repository;

@@ -439,18 +439,9 @@ QString WarrantyCreateScreen::symbol() const {
 }
 
 void WarrantyCreateScreen::narrowInvoices(const QString& customerId) {
-  // The customer's invoices alone: the filters other screens left on the
-  // shared list would hide some of them.
-  InvoiceFilters f;
-  f.customerId = customerId;
-  f.searchQuery = QString();
-  f.statusFilter = QString();
-  f.paymentStatusFilter = QString();
-  f.dateFrom = QString();
-  f.dateTo = QString();
-  f.productId = QString();
   m_narrowed = true;
-  runDetached(m_container.read(invoiceProvider).applyFilters(f), "WarrantyCreateScreen.invoices");
+  runDetached(m_container.read(invoiceProvider).applyFilters(Terms::customerInvoices(customerId)),
+              "WarrantyCreateScreen.invoices");
 }
 
 void WarrantyCreateScreen::onCustomerChanged(const std::optional<CustomerModel>& customer) {

@@ -1,5 +1,7 @@
 #include "features/warranties/presentation/utils/warranty_claim_terms.h"
 
+#include "features/invoices/presentation/providers/invoice_provider.h"
+
 #include "core/services/time_sync_service.h"
 
 namespace WarrantyClaimTerms {
@@ -28,3 +30,15 @@ int lineForSerial(const InvoiceModel& invoice, const std::optional<QString>& ser
 }
 
 }  // namespace WarrantyClaimTerms
+
+InvoiceFilters WarrantyClaimTerms::customerInvoices(const QString& customerId) {
+  InvoiceFilters f;
+  f.customerId = customerId;
+  f.searchQuery = QString();
+  f.statusFilter = QString();
+  f.paymentStatusFilter = QString();
+  f.dateFrom = QString();
+  f.dateTo = QString();
+  f.productId = QString();
+  return f;
+}

@@ -11,7 +11,13 @@
 
 #include <optional>
 
+struct InvoiceFilters;
+
 namespace WarrantyClaimTerms {
+
+// The filters that narrow the shared invoice list to the customer's invoices
+// alone (the filters other screens left on it would hide some of them).
+[[nodiscard]] InvoiceFilters customerInvoices(const QString& customerId);
 
 // The purchase day of an invoice created at the instant, in Sri Lanka time
 // (2025-01-30T21:30:00Z is 2025-01-31).
