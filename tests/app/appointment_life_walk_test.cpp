@@ -31,6 +31,7 @@
 #include "core/widgets/form_field.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/time_picker_dialog.h"
+#include "invoice_walk_steps.h"
 #include "pickers/select_product_bottom_sheet.h"
 #include "pos_flow_support.h"
 #include "shared/widgets/booking_customer_card.h"
@@ -197,23 +198,15 @@ TEST(AppointmentLifeWalkTest, BookedConfirmedInvoicedSharedMovedAndDeleted) {
   ASSERT_TRUE(testui::waitUntil([&] { return item->titleText() == "Red Lentils 1kg"; }));
   QTest::mouseClick(item->mainButton(), Qt::LeftButton);
   ASSERT_EQ(invoiceForm->items().size(), 1);
-  QTest::mouseClick(invoiceForm->previewButton(), Qt::LeftButton);
-  ASSERT_TRUE(testui::waitUntil([&] { return invoice->currentStep() == 1 && invoice->pageSlide() == nullptr; }));
-  InvoiceStep3Screen* preview = invoice->previewPage();
-  QTest::mouseClick(preview->saveButton(), Qt::LeftButton);
-  ASSERT_TRUE(testui::toastSays(QStringLiteral("Invoice saved successfully!")));
-  ASSERT_TRUE(testui::waitUntil([&] { return preview->isSaved() && !preview->isSaving(); }));
-  const InvoiceModel saved = *preview->shownInvoice();
+  const std::optional<InvoiceModel> made = invoicewalk::previewAndSave(invoice);
+  ASSERT_TRUE(made.has_value());
+  const InvoiceModel saved = *made;
   const std::string appointmentPath = "/api/v1/appointments/" + id.toStdString();
-  ASSERT_TRUE(testui::waitUntil([&] { return !flow.backend.requestsTo("PUT", appointmentPath).empty(); }));
-  EXPECT_EQ(flow.backend.requestsTo("PUT", appointmentPath).front().body,
-            (R"({"linkedInvoiceId":")" + saved.id + R"("})").toStdString());
+  invoicewalk::expectLinkedBack(flow.backend, appointmentPath, saved.id);
+  if (::testing::Test::HasFatalFailure()) return;
 
   // Back to the desk, then reopened from its list: the link opens that invoice.
-  while (flow.currentPage<AppointmentsScreen>() == nullptr) {
-    ASSERT_TRUE(flow.root->router().pop());
-    ASSERT_TRUE(testui::waitUntil([&] { return flow.root->router().currentPage() != nullptr; }));
-  }
+  ASSERT_TRUE(invoicewalk::popTo<AppointmentsScreen>(flow));
   desk = flow.currentPage<AppointmentsScreen>();
   ASSERT_TRUE(testui::waitUntil([&] { return rows->recordCount() == 1; }));
   openFromDesk();

@@ -19,9 +19,6 @@
 #include "features/bookings/presentation/widgets/booking_form/booking_date_time_card.h"
 #include "features/bookings/presentation/widgets/booking_form/booking_details_card.h"
 #include "features/bookings/presentation/widgets/booking_list_model.h"
-#include "features/invoices/presentation/screens/invoice_create_screen.h"
-#include "features/invoices/presentation/screens/invoice_step2_screen.h"
-#include "features/invoices/presentation/screens/invoice_step3_screen.h"
 
 #include "core/providers/plugin_registry_provider.h"
 #include "core/services/time_sync_service.h"
@@ -33,6 +30,7 @@
 #include "core/widgets/form_field.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "core/widgets/touch_field.h"
+#include "invoice_walk_steps.h"
 #include "pickers/select_product_bottom_sheet.h"
 #include "pos_flow_support.h"
 #include "shared/widgets/booking_customer_card.h"
@@ -204,23 +202,15 @@ TEST(BookingWalkTest, BookedConfirmedInvoicedReopenedMovedSharedAndDeleted) {
            invoiceForm->items().size() == 1;
   }));
   EXPECT_EQ(invoiceForm->items().first().title, "Data Transfer");
-  QTest::mouseClick(invoiceForm->previewButton(), Qt::LeftButton);
-  ASSERT_TRUE(testui::waitUntil([&] { return invoice->currentStep() == 1 && invoice->pageSlide() == nullptr; }));
-  InvoiceStep3Screen* preview = invoice->previewPage();
-  QTest::mouseClick(preview->saveButton(), Qt::LeftButton);
-  ASSERT_TRUE(testui::toastSays(QStringLiteral("Invoice saved successfully!")));
-  ASSERT_TRUE(testui::waitUntil([&] { return preview->isSaved() && !preview->isSaving(); }));
-  const InvoiceModel saved = *preview->shownInvoice();
+  const std::optional<InvoiceModel> made = invoicewalk::previewAndSave(invoice);
+  ASSERT_TRUE(made.has_value());
+  const InvoiceModel saved = *made;
   const std::string bookingPath = "/api/v1/bookings/" + id.toStdString();
-  ASSERT_TRUE(testui::waitUntil([&] { return !flow.backend.requestsTo("PUT", bookingPath).empty(); }));
-  EXPECT_EQ(flow.backend.requestsTo("PUT", bookingPath).front().body,
-            (R"({"linkedInvoiceId":")" + saved.id + R"("})").toStdString());
+  invoicewalk::expectLinkedBack(flow.backend, bookingPath, saved.id);
+  if (::testing::Test::HasFatalFailure()) return;
 
   // Back to the list, reopened: the invoice's tile opens that invoice.
-  while (flow.currentPage<BookingsListScreen>() == nullptr) {
-    ASSERT_TRUE(flow.root->router().pop());
-    ASSERT_TRUE(testui::waitUntil([&] { return flow.root->router().currentPage() != nullptr; }));
-  }
+  ASSERT_TRUE(invoicewalk::popTo<BookingsListScreen>(flow));
   list = flow.currentPage<BookingsListScreen>();
   ASSERT_TRUE(testui::waitUntil([&] { return rows->recordCount() == 1; }));
   openFromList();
