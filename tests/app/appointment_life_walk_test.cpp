@@ -54,15 +54,6 @@ namespace {
 using posflow::DemoPosFlow;
 using testui::overlayAs;
 
-void appointmentLifeChoose(ChoiceFormField* field, const QString& text) {
-  QComboBox* combo = field->input()->comboBox();
-  const int index = combo->findText(text);
-  ASSERT_GE(index, 0) << text.toStdString();
-  combo->setFocus();
-  combo->setCurrentIndex(index);
-  emit combo->activated(index);
-}
-
 // The time picker's answer for the form's time field.
 void appointmentLifePickTime(QWidget* root, AppointmentCreateScreen* form, QTime time) {
   QTest::mouseClick(form->timeField(), Qt::LeftButton);
@@ -130,8 +121,8 @@ TEST(AppointmentLifeWalkTest, BookedConfirmedInvoicedSharedMovedAndDeleted) {
       "the date field", [&] { return form->dateField()->text(); },
       QLocale(QLocale::English).toString(tomorrow, "ddd, d MMM yyyy")));
   appointmentLifePickTime(root, form, QTime(10, 0));
-  appointmentLifeChoose(form->durationChoice(), QStringLiteral("45 min"));
-  appointmentLifeChoose(form->typeChoice(), QStringLiteral("Consultation"));
+  ASSERT_TRUE(testui::choose(form->durationChoice(), QStringLiteral("45 min")));
+  ASSERT_TRUE(testui::choose(form->typeChoice(), QStringLiteral("Consultation")));
   QTest::mouseClick(form->submitButton(), Qt::LeftButton);
   ASSERT_TRUE(flow.at("/appointments"));
   const std::vector<RecordedRequest> posts = flow.backend.requestsTo("POST", "/api/v1/appointments");

@@ -50,15 +50,6 @@ namespace {
 using posflow::DemoPosFlow;
 using testui::overlayAs;
 
-void bookingWalkChoose(ChoiceFormField* field, const QString& text) {
-  QComboBox* combo = field->input()->comboBox();
-  const int index = combo->findText(text);
-  ASSERT_GE(index, 0) << text.toStdString();
-  combo->setFocus();
-  combo->setCurrentIndex(index);
-  emit combo->activated(index);
-}
-
 void bookingWalkPickTime(QWidget* root, BookingCreateScreen* form, QTime time) {
   QTest::mouseClick(form->dateTimeCard()->startTimeField(), Qt::LeftButton);
   TimePickerDialog* clock = nullptr;
@@ -113,7 +104,7 @@ TEST(BookingWalkTest, BookedConfirmedInvoicedReopenedMovedSharedAndDeleted) {
     return form && form->offeredCategories().contains(QLatin1String("consultation")) &&
            form->categoryCard()->choice()->input()->comboBox()->findText(QStringLiteral("Consultation")) >= 0;
   }));
-  bookingWalkChoose(form->categoryCard()->choice(), QStringLiteral("Consultation"));
+  ASSERT_TRUE(testui::choose(form->categoryCard()->choice(), QStringLiteral("Consultation")));
   ASSERT_TRUE(testui::waitUntil([&] {
     form = flow.currentPage<BookingCreateScreen>();
     return form && form->input().category == QLatin1String("consultation") &&
@@ -142,7 +133,7 @@ TEST(BookingWalkTest, BookedConfirmedInvoicedReopenedMovedSharedAndDeleted) {
   QTest::mouseClick(calendar->saveButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return form->input().startDate == tomorrow; }));
   bookingWalkPickTime(root, form, QTime(10, 0));
-  bookingWalkChoose(form->dateTimeCard()->durationChoice(), QStringLiteral("1h 30min"));
+  ASSERT_TRUE(testui::choose(form->dateTimeCard()->durationChoice(), QStringLiteral("1h 30min")));
   QTest::mouseClick(form->submitButton(), Qt::LeftButton);
   ASSERT_TRUE(flow.at("/bookings"));
   const auto posts = flow.backend.requestsTo("POST", "/api/v1/bookings");

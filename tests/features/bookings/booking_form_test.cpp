@@ -85,11 +85,7 @@ class BookingFormTest : public testscope::ShellScreenTest {
     return nullptr;
   }
   static void choose(ChoiceFormField* field, const QString& text) {
-    QComboBox* combo = field->input()->comboBox();
-    const int index = combo->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
+    ASSERT_TRUE(testui::choose(field, text)) << text.toStdString();
   }
 };
 
