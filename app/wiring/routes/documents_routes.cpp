@@ -7,6 +7,7 @@
 #include "features/bookings/presentation/screens/booking_detail_screen.h"
 #include "features/bookings/presentation/screens/bookings_list_screen.h"
 #include "features/bookings/presentation/screens/room_create_edit_screen.h"
+#include "features/bookings/presentation/screens/room_detail_screen.h"
 #include "features/bookings/presentation/screens/rooms_list_screen.h"
 #include "features/cheques/presentation/screens/cheque_create_screen.h"
 #include "features/cheques/presentation/screens/cheque_detail_screen.h"
@@ -280,6 +281,13 @@ QWidget* repairDetailPage(const PageContext& c) {
 
 QWidget* roomsListPage(const PageContext& c) { return new RoomsListScreen(c.container, c.router); }
 
+// One room: the room handed over shows at once while it is read again.
+QWidget* roomDetailPage(const PageContext& c) {
+  std::optional<RoomModel> room;
+  if (const auto* given = c.state.extraAs<RoomModel>()) room = *given;
+  return new RoomDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")), std::move(room));
+}
+
 QWidget* roomCreatePage(const PageContext& c) {
   return new RoomCreateEditScreen(c.container, c.router, std::nullopt, std::nullopt);
 }
@@ -406,6 +414,7 @@ RouteList getDocumentsBranchRoutes() {
        }},
       {"/rooms", &roomsListPage},
       {"/rooms/create", &roomCreatePage},
+      {"/rooms/detail/:id", &roomDetailPage},
       {"/rooms/:id/edit", &roomEditPage},
       {"/appointments", &appointmentsPage},
       {"/warranties", [](const PageContext& c) -> QWidget* { return new WarrantiesScreen(c.container, c.router); }},
