@@ -37,6 +37,7 @@ kavori_add_library(kavori_feature_bookings GUI
     ${_bookings}/presentation/utils/room_stays.h ${_bookings}/presentation/utils/room_stays.cpp
     ${_bookings}/presentation/widgets/room_out_of_order_dialog.h ${_bookings}/presentation/widgets/room_out_of_order_dialog.cpp
     ${_bookings}/presentation/screens/room_detail_screen.h ${_bookings}/presentation/screens/room_detail_screen.cpp
+    ${_bookings}/presentation/widgets/hotel_stay_actions_card.h ${_bookings}/presentation/widgets/hotel_stay_actions_card.cpp
     ${_bookings}/presentation/widgets/booking_list_model.h ${_bookings}/presentation/widgets/booking_list_model.cpp
     ${_bookings}/presentation/widgets/booking_card.h ${_bookings}/presentation/widgets/booking_card.cpp
     ${_bookings}/presentation/widgets/booking_agenda_view.h ${_bookings}/presentation/widgets/booking_agenda_view.cpp
