@@ -4,16 +4,70 @@
 
 #include "features/bookings/presentation/providers/booking_provider.h"
 #include "features/bookings/presentation/screens/booking_detail_screen.h"
+#include "features/bookings/presentation/screens/hotel_checkin_screen.h"
+#include "features/bookings/presentation/utils/hotel_stay_rules.h"
+#include "features/bookings/presentation/widgets/hotel_guest_row.h"
 #include "features/bookings/presentation/widgets/hotel_stay_actions_card.h"
 #include "features/business/presentation/providers/business_provider.h"
 
 #include "core/widgets/app_button.h"
+#include "core/widgets/async_view.h"
+#include "core/widgets/country_sheet.h"
+#include "core/widgets/custom_dropdown_field.h"
+#include "core/widgets/custom_text_field.h"
+#include "core/widgets/touch_field.h"
 #include "support/overlay_probe.h"
 #include "support/shell_screen_test.h"
 
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 
 namespace {
+
+TEST(HotelStayRules, NightsGuestsDocumentsAndRooms) {
+  const QDateTime start(QDate(2024, 5, 1), QTime(8, 30), Qt::UTC);
+  const std::pair<qint64, const char*> nights[] = {{45, "1 Night"}, {48, "2 Nights"}, {0, "1 Night"},
+                                                   {-5, "1 Night"}, {71, "2 Nights"}, {72, "3 Nights"}};
+  for (const auto& [hours, text] : nights) {
+    EXPECT_EQ(HotelStayRules::nightsText(HotelStayRules::calculateNights(start, start.addSecs(hours * 3600))), text)
+        << hours;
+  }
+
+  BookingModel b;
+  b.customerId = QStringLiteral("cust-x");
+  CustomerModel placeholder = HotelStayRules::resolvedGuest({}, b);
+  EXPECT_EQ(placeholder.id, "cust-x");
+  EXPECT_EQ(placeholder.customerName, "Guest");
+  EXPECT_EQ(HotelStayRules::idLine(placeholder, true), "PASSPORT: Not Specified");
+  CustomerModel listed;
+  listed.id = QStringLiteral("cust-x");
+  listed.customerName = QStringLiteral("Listed");
+  listed.idType = QStringLiteral("nic");
+  listed.passportNumber = QStringLiteral("N77");
+  CustomerModel held = listed;
+  held.customerName = QStringLiteral("Held");
+  b.customer = held;
+  EXPECT_EQ(HotelStayRules::resolvedGuest({listed}, b).customerName, "Listed");
+  EXPECT_EQ(HotelStayRules::resolvedGuest({}, b).customerName, "Held");
+  EXPECT_EQ(HotelStayRules::idLine(listed, true), "NIC: N77");
+  listed.idType = QStringLiteral("passport");
+  listed.idNumber = QStringLiteral("SE9087123");
+  EXPECT_EQ(HotelStayRules::idLine(listed, false), "Passport: SE9087123");
+
+  EXPECT_EQ(HotelStayRules::roomsText(b), "Not Assigned");
+  b.resourceNames = QStringList{};
+  b.resourceName = QStringLiteral("Room 201");
+  EXPECT_EQ(HotelStayRules::roomsText(b), "Room 201");
+  b.resourceNames = QStringList{"Room 202", "Room 203"};
+  EXPECT_EQ(HotelStayRules::roomsText(b), "Room 202, Room 203");
+
+  EXPECT_EQ(QJsonDocument(AccompanyingGuest{}.toMap()).toJson(QJsonDocument::Compact),
+            R"({"fullName":"","idNumber":"","idType":"national_id","nationality":""})");
+}
 
 class HotelDeskTest : public testscope::ShellScreenTest {
  protected:
@@ -117,6 +171,94 @@ TEST_F(HotelDeskTest, ADeskPageClosingWithTrueReloadsTheBooking) {
   ASSERT_TRUE(testui::waitUntil([&] { return router->location() == QLatin1String("/bookings/bk-demo-1/checkin"); }));
   router->pop(std::any(true));
   EXPECT_TRUE(testui::waitUntil([&] { return reads() > before; }));
+}
+
+// BK-0001 from its page: Johan's details and preferences, an accompanying
+// guest from the country sheet, the POST, and the page back with the stay
+// checked in and its bill linked.
+TEST_F(HotelDeskTest, CheckingInJohanWithAnAccompanyingGuest) {
+  HotelStayActionsCard* card = openCard(QStringLiteral("bk-demo-1"));
+  ASSERT_NE(card, nullptr);
+  QTest::mouseClick(card->button(QStringLiteral("Check-In Guest")), Qt::LeftButton);
+  HotelCheckinScreen* in = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (in = page<HotelCheckinScreen>()) != nullptr; }));
+  EXPECT_EQ(in->shownBody(), "record");
+  EXPECT_EQ(in->nightsPill()->text(), "2 Nights");  // 14:00 to 11:00 three days on: 69 hours
+  ASSERT_TRUE(testui::waitUntil([&] { return in->guestName()->text() == QLatin1String("Johan Lindqvist"); }));
+  EXPECT_EQ(in->guestId()->text(), "PASSPORT: SE9087123");
+  EXPECT_TRUE(in->vipCard()->isVisible());
+  EXPECT_TRUE(testui::showsLabel(in, QStringLiteral("Memory foam")));
+  shot(QStringLiteral("hotel_checkin_light"));
+
+  QTest::mouseClick(in->addGuestButton(), Qt::LeftButton);
+  QTest::mouseClick(in->addGuestButton(), Qt::LeftButton);
+  ASSERT_EQ(in->guestRows().size(), 2);
+  HotelGuestRow* row = in->guestRows().first();
+  QTest::keyClicks(row->nameField()->input(), QStringLiteral("Anna Lindqvist"));
+  row->idTypeField()->comboBox()->setCurrentIndex(1);
+  emit row->idTypeField()->comboBox()->activated(1);  // "Passport"
+  QTest::mouseClick(row->nationalityField(), Qt::LeftButton);
+  CountrySheet* sheet = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (sheet = root->findChild<CountrySheet*>()) != nullptr; }));
+  settle();
+  QTest::keyClicks(sheet->searchField(), QStringLiteral("Sweden"));
+  QTest::keyClick(sheet->searchField(), Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return in->guests().first().nationality == QLatin1String("Sweden"); }));
+  EXPECT_TRUE(row->clearNationality()->isVisible());
+  // The second row removed: the first keeps what was typed.
+  QTest::mouseClick(in->guestRows().at(1)->removeButton(), Qt::LeftButton);
+  ASSERT_EQ(in->guestRows().size(), 1);
+  EXPECT_EQ(in->guestRows().first()->nameField()->text(), "Anna Lindqvist");
+  root->resize(500, 900);
+  shot(QStringLiteral("hotel_checkin_guest_narrow_light"));
+
+  QTest::mouseClick(in->confirmButton(), Qt::LeftButton);
+  EXPECT_TRUE(testui::toastSays(QStringLiteral("Guest checked in successfully!")));
+  const auto posts = backend.requestsTo("POST", "/api/v1/bookings/bk-demo-1/checkin");
+  ASSERT_EQ(posts.size(), 1u);
+  const QJsonObject sent = QJsonDocument::fromJson(posts.front().body.c_str()).object();
+  EXPECT_EQ(sent.value("customerId").toString(), "cust-demo-7");
+  EXPECT_EQ(sent.value("additionalGuests").toArray(),
+            (QJsonArray{QJsonObject{
+                {"fullName", "Anna Lindqvist"}, {"idType", "passport"}, {"idNumber", ""}, {"nationality", "Sweden"}}}));
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return detail() && detail()->booking() && detail()->booking()->status.wire() == QLatin1String("checked_in");
+  }));
+  EXPECT_TRUE(detail()->booking()->linkedInvoiceId.has_value());
+  ASSERT_TRUE(testui::waitUntil([&] { return detail()->stayActionsCard()->button(QStringLiteral("Check-Out")); }));
+}
+
+// A stay without a customer is refused on the device; opened by its address
+// alone the page reads the booking first, and a failed read offers "Retry".
+TEST_F(HotelDeskTest, CheckInNeedsACustomerAndReadsAStayOpenedByItsAddress) {
+  backend.onJson("GET", "/api/v1/bookings/:id", 500, QJsonObject{{"message", "Server busy"}});
+  open(QStringLiteral("/bookings/bk-demo-1/checkin"), QSize(1440, 900), true);
+  HotelCheckinScreen* in = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (in = page<HotelCheckinScreen>()) && in->shownBody() == "error"; }));
+  ASSERT_NE(in->states()->retryButton(), nullptr);
+  installBookingRoutes(backend, demo);
+  QTest::mouseClick(in->states()->retryButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return in->shownBody() == QLatin1String("record"); }));
+  EXPECT_EQ(in->booking()->bookingNumber, "BK-0001");
+  shot(QStringLiteral("hotel_checkin_dark"));
+
+  BookingModel none = *in->booking();
+  none.customerId.reset();
+  none.customer.reset();
+  runDetached(
+      [](AppRouter* r, BookingModel b) -> QCoro::Task<> {
+        QCoro::Task<std::any> shown = r->push(QStringLiteral("/bookings/bk-demo-1/checkin"), std::any(b));
+        co_await std::move(shown);
+      }(router.get(), none),
+      "test.checkin");
+  ASSERT_TRUE(testui::waitUntil([&] { return page<HotelCheckinScreen>() != in; }));
+  in = page<HotelCheckinScreen>();
+  ASSERT_NE(in->customerCard(), nullptr);
+  EXPECT_EQ(in->guestName(), nullptr);
+  EXPECT_FALSE(in->vipCard()->isVisible());
+  QTest::mouseClick(in->confirmButton(), Qt::LeftButton);
+  EXPECT_TRUE(testui::toastSays(QStringLiteral("Please select or create a customer before check-in.")));
+  EXPECT_TRUE(backend.requestsTo("POST", "/api/v1/bookings/bk-demo-1/checkin").empty());
 }
 
 }  // namespace

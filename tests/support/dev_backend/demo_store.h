@@ -127,6 +127,9 @@ struct DemoStore {
   // "resourceId", "startDateTime", "endDateTime", "status" and the grid's fields
   // (set by installBookingRoutes; none before). Called without `mutex` held.
   std::function<QList<QJsonObject>()> hotelStays;
+  // The stored room of an id, empty when there is none (set by
+  // installRoomRoutes). Called without `mutex` held.
+  std::function<QJsonObject(const QString& id)> roomById;
   // The next ten scheduled or confirmed appointments, each populated, earliest
   // first (set by installAppointmentRoutes). Called without `mutex` held.
   std::function<QJsonArray()> upcomingAppointments;

@@ -497,6 +497,62 @@ void installBookingRoutes(TestBackend& backend, DemoStore& store) {
     data->bookings.replace(i, b);
     return ScriptedResponse::data(QJsonObject{{"_id", id}});
   });
+  // The check-in: the guest, the notes and the accompanying guests kept, and the
+  // stay's bill made (whole 24-hour periods, at least one, at the room's rate).
+  backend.on("POST", "/api/v1/bookings/:id/checkin", [s, data, populated, notFound, idOf](const RecordedRequest& r) {
+    const QString id = idOf(r);
+    const QJsonObject body = r.json().toObject();
+    QJsonObject b;
+    {
+      std::scoped_lock lock(s->mutex);
+      const int i = documentIndex(data->bookings, id);
+      if (i < 0) return notFound();
+      b = data->bookings.at(i).toObject();
+    }
+    if (b.value("status").toString() != QLatin1String("confirmed")) {
+      return ScriptedResponse::message(400, QStringLiteral("Only confirmed bookings can be checked in"));
+    }
+    const QString customer = body.value("customerId").toString();
+    if (!customer.isEmpty()) b.insert("customerId", customer);
+    if (b.value("customerId").toString().isEmpty()) {
+      return ScriptedResponse::message(400, QStringLiteral("A customer is required to check in"));
+    }
+    QJsonObject details = b.value("bookingDetails").toObject();
+    details.insert("additionalGuests", body.value("additionalGuests").toArray());
+    const QString room = b.value("resourceId").toString();
+    double rate = details.value("ratePerNight").toDouble();
+    if (rate <= 0 && s->roomById) rate = s->roomById(room).value("ratePerNight").toDouble();
+    details.insert("ratePerNight", rate);
+    b.insert("bookingDetails", details);
+    b.insert("notes", body.value("notes").toString());
+    const qint64 ms = bookingsStart(b).msecsTo(demoParseTime(b.value("endDateTime").toString()));
+    const qint64 nights = std::max<qint64>(1, ms / (qint64(86400) * 1000));
+    if (s->createInvoice) {
+      const QString roomName = b.value("resourceName").toString();
+      const QString line = QStringLiteral("%1 - %2 Night%3").arg(roomName).arg(nights).arg(nights == 1 ? "" : "s");
+      const QJsonObject invoice = s->createInvoice(
+          QJsonObject{{"customerId", b.value("customerId")},
+                      {"items", QJsonArray{demoDocumentLine(line, double(nights), rate)}},
+                      {"taxRate", 0},
+                      {"discount", 0},
+                      {"discountType", "fixed"},
+                      {"discountPercentage", 0},
+                      {"applyServiceCharge", false},
+                      {"paymentStatus", "unpaid"},
+                      {"paidAmount", 0},
+                      {"notes", QStringLiteral("%1 stay (%2)").arg(roomName, b.value("bookingNumber").toString())}});
+      b.insert("linkedInvoiceId", invoice.value("_id"));
+    }
+    b.insert("status", "checked_in");
+    {
+      std::scoped_lock lock(s->mutex);
+      const int i = documentIndex(data->bookings, id);
+      if (i < 0) return notFound();
+      data->bookings.replace(i, b);
+      data->history[id].prepend(bookingsHistoryEntry("CHECKED_IN", "Guest checked in", "checked_in", demoNowText()));
+    }
+    return ScriptedResponse::data(QJsonObject{{"booking", populated(b)}});
+  });
   backend.on("POST", "/api/v1/bookings/:id/share", [s, data, notFound, idOf](const RecordedRequest& r) {
     const QString id = idOf(r);
     std::scoped_lock lock(s->mutex);

@@ -131,6 +131,13 @@ void installRoomRoutes(TestBackend& backend, DemoStore& store) {
     }
   }
 
+  store.roomById = [s, rooms](const QString& id) {
+    std::scoped_lock lock(s->mutex);
+    for (const QJsonValue& v : *rooms) {
+      if (v.toObject().value("_id").toString() == id) return v.toObject();
+    }
+    return QJsonObject();
+  };
   backend.on("GET", "/api/v1/rooms", [s, rooms](const RecordedRequest&) {
     std::scoped_lock lock(s->mutex);
     return ScriptedResponse::data(*rooms);

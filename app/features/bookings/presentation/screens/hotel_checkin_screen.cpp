@@ -1,0 +1,438 @@
+#include "features/bookings/presentation/screens/hotel_checkin_screen.h"
+
+#include "features/bookings/presentation/providers/booking_provider.h"
+#include "features/bookings/presentation/widgets/hotel_guest_row.h"
+#include "features/customers/presentation/providers/customer_provider.h"
+
+#include "core/errors/api_exception.h"
+#include "core/errors/error_text.h"
+#include "core/providers/detached_task.h"
+#include "core/routes/app_router.h"
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
+#include "core/utils/app_toast.h"
+#include "core/utils/responsive_layout.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/async_view.h"
+#include "core/widgets/card.h"
+#include "core/widgets/custom_text_field.h"
+#include "core/widgets/layout_clear.h"
+#include "core/widgets/line_icons.h"
+#include "core/widgets/panel_parts.h"
+#include "core/widgets/tint_panel.h"
+#include "shared/widgets/booking_customer_card.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantMap>
+
+namespace {
+
+QVBoxLayout* checkinCardColumn(Card* card, LineIcon icon, const QString& title, bool dark) {
+  card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+  card->setAccessibleName(title);
+  auto* col = new QVBoxLayout(card);
+  col->setContentsMargins(20, 18, 20, 18);
+  col->setSpacing(12);
+  auto* head = new QHBoxLayout;
+  head->setSpacing(10);
+  head->addWidget(new IconView(icon, Tokens::of(dark).brand, 20, card));
+  head->addWidget(PanelParts::label(title, AppTextStyles::h3(dark), card), 1);
+  col->addLayout(head);
+  return col;
+}
+
+// A caption at the left and its value in bold at the right.
+QLabel* checkinRow(QVBoxLayout* col, QWidget* card, const QString& caption, bool dark) {
+  auto* row = new QHBoxLayout;
+  row->addWidget(PanelParts::label(caption, AppTextStyles::bodyMedium(dark, true), card), 1);
+  QLabel* value = PanelParts::label(QString(), AppTextStyles::bodyMedium(dark).withWeight(700), card, Qt::AlignRight);
+  row->addWidget(value);
+  col->addLayout(row);
+  return value;
+}
+
+QWidget* checkinDate(const QString& caption, const QString& day, bool dark, Qt::Alignment align, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* col = new QVBoxLayout(box);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(2);
+  col->addWidget(PanelParts::label(caption, AppTextStyles::bodySmall(dark, true).withWeight(700), box, align));
+  col->addWidget(PanelParts::label(day, AppTextStyles::bodyMedium(dark).withWeight(700), box, align));
+  return box;
+}
+
+}  // namespace
+
+HotelCheckinScreen::HotelCheckinScreen(ProviderContainer& container, AppRouter& router, QString id,
+                                       std::optional<BookingModel> booking, QWidget* parent)
+    : RecordDetailPage(container,
+                       {QStringLiteral("hotelCheckinScreen"), QStringLiteral("Loading booking"),
+                        QStringLiteral("Booking not found"), 1920},
+                       parent),
+      m_container(container),
+      m_router(router),
+      m_id(std::move(id)),
+      m_booking(std::move(booking)) {
+  m_dark = AppTheme::isDark(container.read(themeProvider).state());
+  setLoad([this]() { return loadBooking(this); });
+  m_customers = container.listen(customerProvider, [this] { QTimer::singleShot(0, this, [this] { showGuest(); }); });
+  if (m_booking) {
+    build();
+  } else {
+    setLoading(true);
+    fetchDetails();
+  }
+  render();
+  // The first page of customers, so the booking's guest can be found.
+  QTimer::singleShot(0, this, [this] {
+    runDetached(m_container.read(customerProvider).fetchCustomers(QString()), "HotelCheckin.customers");
+  });
+}
+
+HotelCheckinScreen::~HotelCheckinScreen() = default;
+
+QString HotelCheckinScreen::shownBody() const {
+  if (isLoading() && !m_booking) return QStringLiteral("loading");
+  return m_booking ? QStringLiteral("record") : QStringLiteral("error");
+}
+
+void HotelCheckinScreen::render() {
+  setHeader(QStringLiteral("Guest Check-In"), {});
+  const QString body = shownBody();
+  if (body == QLatin1String("loading")) {
+    states()->showLoading();
+  } else if (body == QLatin1String("error")) {
+    showState(false);
+  } else {
+    if (!m_built) build();
+    states()->showContent();
+  }
+}
+
+QCoro::Task<> HotelCheckinScreen::loadBooking(QPointer<HotelCheckinScreen> self) {
+  const std::shared_ptr<BookingNotifier> bookings = self->m_container.readShared(bookingProvider);
+  try {
+    QCoro::Task<BookingModel> request = bookings->getBookingDetail(self->m_id);
+    BookingModel loaded = co_await std::move(request);
+    if (!self) co_return;
+    self->m_booking = std::move(loaded);
+  } catch (const ApiException& e) {
+    if (e.statusCode() == 404) throw ApiException(QStringLiteral("Booking not found"), 404);
+    throw;
+  }
+}
+
+void HotelCheckinScreen::build() {
+  if (m_built || !m_booking) return;
+  m_built = true;
+  const BookingModel& b = *m_booking;
+  const ColorTokens& t = Tokens::of(m_dark);
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("hotelCheckinScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* page = new QWidget;
+  auto* col = new QVBoxLayout(page);
+  col->setContentsMargins(0, 20, 0, 32);
+  auto* columns = new QWidget(page);
+  m_columns = new QHBoxLayout(columns);
+  m_columns->setContentsMargins(0, 0, 0, 0);
+  m_left = new QVBoxLayout;
+  m_left->setSpacing(16);
+  m_right = new QVBoxLayout;
+  m_right->setSpacing(16);
+  m_columns->addLayout(m_left, 1);
+  m_columns->addLayout(m_right, 1);
+  col->addWidget(columns);
+  col->addStretch();
+
+  auto* summary = new Card(m_dark, QStringLiteral("hotelStaySummaryCard"), columns);
+  {
+    QVBoxLayout* c = checkinCardColumn(summary, LineIcon::calendar, QStringLiteral("Stay Summary"), m_dark);
+    checkinRow(c, summary, QStringLiteral("Rooms"), m_dark)->setText(HotelStayRules::roomsText(b));
+    c->addWidget(PanelParts::divider(m_dark, summary));
+    auto* dates = new QHBoxLayout;
+    dates->addWidget(checkinDate(QStringLiteral("CHECK-IN"), HotelStayRules::stayDay(b.startDateTime), m_dark,
+                                 Qt::AlignLeft, summary),
+                     1);
+    auto* pill = new TintPanel({Tokens::withAlpha(t.brand, 0.12), QColor(), 0, 12}, summary);
+    auto* pillRow = new QHBoxLayout(pill);
+    pillRow->setContentsMargins(12, 4, 12, 4);
+    m_nights =
+        PanelParts::label(HotelStayRules::nightsText(HotelStayRules::calculateNights(b.startDateTime, b.endDateTime)),
+                          AppTextStyles::bodySmall(m_dark).withWeight(700).withColor(t.brand), pill, Qt::AlignCenter);
+    m_nights->setObjectName(QStringLiteral("hotelStayNights"));
+    pillRow->addWidget(m_nights);
+    dates->addWidget(pill, 0, Qt::AlignCenter);
+    dates->addWidget(checkinDate(QStringLiteral("CHECK-OUT"), HotelStayRules::stayDay(b.endDateTime), m_dark,
+                                 Qt::AlignRight, summary),
+                     1);
+    c->addLayout(dates);
+  }
+
+  QWidget* guestBlock = nullptr;
+  if (b.customerId && !b.customerId->isEmpty()) {
+    m_guestCard = new Card(m_dark, QStringLiteral("hotelGuestDetailsCard"), columns);
+    QVBoxLayout* c = checkinCardColumn(m_guestCard, LineIcon::person, QStringLiteral("Guest Details"), m_dark);
+    m_guestName = checkinRow(c, m_guestCard, QStringLiteral("Name"), m_dark);
+    c->addWidget(PanelParts::divider(m_dark, m_guestCard));
+    m_guestNationality = checkinRow(c, m_guestCard, QStringLiteral("Nationality"), m_dark);
+    m_guestId = checkinRow(c, m_guestCard, QStringLiteral("ID / Passport"), m_dark);
+    guestBlock = m_guestCard;
+  } else {
+    BookingCustomerCard::Options customer;
+    customer.isDark = m_dark;
+    customer.onNew = [this] { runDetached(newCustomerTask(this), "HotelCheckin.newCustomer"); };
+    customer.onSearch = [this](const QString& text) {
+      m_search = text;
+      runDetached(m_container.read(customerProvider).fetchCustomers(text), "HotelCheckin.search");
+    };
+    customer.onPick = [this](int row) {
+      const CustomerState& state = m_container.read(customerProvider).state();
+      if (row < 0 || row >= state.customers.size()) return;
+      m_selected = state.customers.at(row);
+      showGuest();
+    };
+    customer.onClear = [this] {
+      m_selected.reset();
+      showGuest();
+    };
+    m_customerCard = new BookingCustomerCard(customer, columns);
+    guestBlock = m_customerCard;
+  }
+
+  m_guestsCard = new Card(m_dark, QStringLiteral("hotelAccompanyingGuestsCard"), columns);
+  {
+    QVBoxLayout* c = checkinCardColumn(m_guestsCard, LineIcon::people, QStringLiteral("Accompanying Guests"), m_dark);
+    m_noGuests = new TintPanel(TintPanel::outlined(t.raisedSurface, m_dark), m_guestsCard);
+    auto* none = new QVBoxLayout(m_noGuests);
+    none->setContentsMargins(14, 14, 14, 14);
+    none->addWidget(PanelParts::label(QStringLiteral("No accompanying guests added yet."),
+                                      AppTextStyles::bodyMedium(m_dark, true), m_noGuests, Qt::AlignCenter));
+    c->addWidget(m_noGuests);
+    m_rowsCol = new QVBoxLayout;
+    m_rowsCol->setSpacing(12);
+    c->addLayout(m_rowsCol);
+    AppButtonOptions add;
+    add.label = QStringLiteral("Add Guest");
+    add.icon = LineIcon::plus;
+    add.variant = AppButtonVariant::outline;
+    add.height = 40;
+    add.fullWidth = true;
+    add.isDark = m_dark;
+    add.onPressed = [this] { addGuest(); };
+    m_addGuest = new AppButton(add, m_guestsCard);
+    c->addWidget(m_addGuest);
+  }
+
+  m_vip = new Card(m_dark, Card::Look{t.warning, 1.5, 14, QStringLiteral("hotelVipCard")}, columns);
+  m_vipCol = checkinCardColumn(m_vip, LineIcon::star, QStringLiteral("VIP Guest Preferences"), m_dark);
+
+  auto* notesCard = new Card(m_dark, QStringLiteral("hotelCheckinNotesCard"), columns);
+  {
+    QVBoxLayout* c =
+        checkinCardColumn(notesCard, LineIcon::document, QStringLiteral("Special Requests / Notes"), m_dark);
+    CustomTextFieldOptions notes;
+    notes.label = QStringLiteral("Special Requests / Notes");
+    notes.hintText = QStringLiteral("Enter laundry request, bed request, late checkout notes, etc...");
+    notes.initialText = b.notes.value_or(QString());
+    notes.keyboardType = KeyboardKind::multiline;
+    notes.minLines = 3;
+    notes.maxLines = 3;
+    notes.isDark = m_dark;
+    m_notes = new CustomTextField(notes, notesCard);
+    c->addWidget(m_notes);
+  }
+
+  AppButtonOptions confirm;
+  confirm.label = QStringLiteral("Confirm Check-In & Generate Bill");
+  confirm.fill = t.success;
+  confirm.height = 52;
+  confirm.fullWidth = true;
+  confirm.isDark = m_dark;
+  confirm.onPressed = [this] { submit(); };
+  m_confirm = new AppButton(confirm, columns);
+  m_confirm->setObjectName(QStringLiteral("hotelCheckinConfirm"));
+
+  m_order = {summary, guestBlock, m_guestsCard, m_vip, notesCard, m_confirm};
+  ResponsiveContentOptions wrap;
+  wrap.maxWidth = 1920;
+  scroll->setWidget(new ResponsiveContentWrapper(page, wrap));
+  PanelParts::seeThrough(scroll);
+  setContent(scroll);
+  showGuest();
+  showGuestRows();
+  placeCards();
+}
+
+void HotelCheckinScreen::placeCards() {
+  if (!m_left) return;
+  const bool two = window()->width() >= kTwoColumnWidth;
+  if (two == m_twoColumns && m_placed) return;
+  m_twoColumns = two;
+  m_placed = true;
+  for (QBoxLayout* column : {m_left, m_right}) {
+    while (QLayoutItem* item = column->takeAt(0)) delete item;
+  }
+  for (int i = 0; i < m_order.size(); ++i) (two && i >= 3 ? m_right : m_left)->addWidget(m_order.at(i));
+  m_left->addStretch(1);
+  m_right->addStretch(1);
+  m_columns->setStretch(1, two ? 1 : 0);
+  m_columns->setSpacing(two ? 20 : 0);
+}
+
+void HotelCheckinScreen::resizeEvent(QResizeEvent* event) {
+  RecordDetailPage::resizeEvent(event);
+  placeCards();
+}
+
+void HotelCheckinScreen::showGuest() {
+  if (!m_built) return;
+  const CustomerState& state = m_container.read(customerProvider).state();
+  const CustomerModel guest = HotelStayRules::resolvedGuest(state.customers, *m_booking);
+  if (m_guestCard) {
+    m_guestName->setText(guest.customerName);
+    m_guestNationality->setText(guest.nationality.isEmpty() ? QStringLiteral("Not Specified") : guest.nationality);
+    m_guestId->setText(HotelStayRules::idLine(guest, true));
+  }
+  if (m_customerCard) {
+    if (m_selected) {
+      m_customerCard->showSelected({m_selected->customerName, m_selected->phone});
+    } else {
+      QList<CustomerCardPerson> rows;
+      for (qsizetype i = 0; i < state.customers.size() && i < BookingCustomerCard::kShownRows; ++i) {
+        rows.append({state.customers.at(i).customerName, state.customers.at(i).phone});
+      }
+      m_customerCard->showSearch(rows, m_search);
+    }
+  }
+  // The preferences follow the booking's guest, not a customer chosen here.
+  LayoutClear::clear(m_vipCol, LayoutClear::Delete::now);
+  auto* head = new QHBoxLayout;
+  head->setSpacing(10);
+  head->addWidget(new IconView(LineIcon::star, Tokens::of(m_dark).warning, 20, m_vip));
+  head->addWidget(PanelParts::label(QStringLiteral("VIP Guest Preferences"), AppTextStyles::h3(m_dark), m_vip), 1);
+  m_vipCol->addLayout(head);
+  bool any = false;
+  if (guest.vipPreferences) {
+    const VipPreferencesModel& v = *guest.vipPreferences;
+    const std::pair<const char*, QString> lines[] = {
+        {"Pillow Type", v.pillowType},     {"Room Temp", v.roomTemperature}, {"Bed Type", v.bedType},
+        {"Floor Pref", v.floorPreference}, {"Smoking", v.smokingPreference}, {"Dietary", v.dietaryRestrictions}};
+    for (const auto& [label, value] : lines) {
+      if (value.isEmpty()) continue;
+      any = true;
+      checkinRow(m_vipCol, m_vip, QString::fromLatin1(label), m_dark)->setText(value);
+    }
+    if (!v.otherNotes.isEmpty()) {
+      any = true;
+      m_vipCol->addWidget(PanelParts::divider(m_dark, m_vip));
+      m_vipCol->addWidget(
+          PanelParts::label(QStringLiteral("Other VIP Notes:"), AppTextStyles::bodySmall(m_dark, true), m_vip));
+      m_vipCol->addWidget(
+          PanelParts::label(v.otherNotes, AppTextStyles::bodyMedium(m_dark), m_vip, Qt::AlignLeft, true));
+    }
+  }
+  PanelParts::showWhen(m_vip, any);
+}
+
+AccompanyingGuest* HotelCheckinScreen::guestOf(const QUuid& key) {
+  for (AccompanyingGuest& g : m_guests) {
+    if (g.key == key) return &g;
+  }
+  return nullptr;
+}
+
+void HotelCheckinScreen::addGuest() {
+  m_guests.append(AccompanyingGuest{});
+  showGuestRows();
+}
+
+void HotelCheckinScreen::removeGuest(const QUuid& key) {
+  m_guests.removeIf([&](const AccompanyingGuest& g) { return g.key == key; });
+  showGuestRows();
+}
+
+void HotelCheckinScreen::showGuestRows() {
+  // Rows are kept by their guest's key: a removed guest takes only its own row.
+  QList<HotelGuestRow*> kept;
+  for (HotelGuestRow* row : m_rows) {
+    if (guestOf(row->key())) {
+      kept.append(row);
+    } else {
+      row->hide();
+      row->deleteLater();
+    }
+  }
+  QList<HotelGuestRow*> ordered;
+  for (const AccompanyingGuest& g : m_guests) {
+    HotelGuestRow* row = nullptr;
+    for (HotelGuestRow* r : kept) {
+      if (r->key() == g.key) row = r;
+    }
+    if (!row) {
+      const QUuid key = g.key;
+      row = new HotelGuestRow(
+          g, [this, key] { return guestOf(key); }, [this, key] { removeGuest(key); }, m_dark, m_guestsCard);
+    }
+    ordered.append(row);
+  }
+  for (HotelGuestRow* row : ordered) m_rowsCol->removeWidget(row);
+  for (HotelGuestRow* row : ordered) m_rowsCol->addWidget(row);
+  m_rows = ordered;
+  PanelParts::showWhen(m_noGuests, m_guests.isEmpty());
+}
+
+void HotelCheckinScreen::submit() {
+  if (!m_booking || m_confirm->isLoading()) return;
+  const QString customerId = m_selected ? m_selected->id : m_booking->customerId.value_or(QString());
+  if (customerId.isEmpty()) {
+    AppToast::showError(QStringLiteral("Please select or create a customer before check-in."));
+    return;
+  }
+  m_confirm->setLoading(true);
+  runDetached(submitTask(this, customerId), "HotelCheckin.submit");
+}
+
+QCoro::Task<> HotelCheckinScreen::submitTask(QPointer<HotelCheckinScreen> self, QString customerId) {
+  const std::shared_ptr<BookingNotifier> bookings = self->m_container.readShared(bookingProvider);
+  QList<QJsonObject> guests;
+  for (const AccompanyingGuest& g : self->m_guests) guests.append(g.toMap());
+  QString failure;
+  try {
+    QCoro::Task<QJsonObject> request =
+        bookings->checkinBooking(self->m_id, self->m_notes->text().trimmed(), guests, customerId);
+    (void)co_await std::move(request);
+  } catch (const std::exception& e) {
+    failure = ErrorText::withoutApiPrefix(ErrorText::of(e)).trimmed();
+  }
+  if (!failure.isEmpty()) {
+    AppToast::showError(failure);
+    if (self) self->m_confirm->setLoading(false);
+    co_return;
+  }
+  if (!self) co_return;
+  self->m_confirm->setLoading(false);
+  AppToast::showSuccess(QStringLiteral("Guest checked in successfully!"));
+  self->m_router.pop(std::any(true));
+}
+
+QCoro::Task<> HotelCheckinScreen::newCustomerTask(QPointer<HotelCheckinScreen> self) {
+  QVariantMap extra;
+  extra.insert(QStringLiteral("returnCreated"), true);
+  QCoro::Task<std::any> pushed = self->m_router.push(QStringLiteral("/customers/create"), std::any(extra));
+  const std::any result = co_await std::move(pushed);
+  if (!self) co_return;
+  const auto* created = std::any_cast<CustomerModel>(&result);
+  if (!created) co_return;
+  self->m_selected = *created;
+  self->showGuest();
+  runDetached(self->m_container.read(customerProvider).fetchCustomers(QString()), "HotelCheckin.created");
+}
