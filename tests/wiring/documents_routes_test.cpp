@@ -54,7 +54,7 @@ const Row kRows[] = {
     {"/bookings/detail/b1", "/bookings/detail/:id", nullptr},             // the booking's page
     {"/bookings/b1/edit", "/bookings/:id/edit", nullptr},
     {"/bookings/b1/checkin", "/bookings/:id/checkin", nullptr},
-    {"/bookings/b1/checkout", "/bookings/:id/checkout", "Hotel Check-out"},
+    {"/bookings/b1/checkout", "/bookings/:id/checkout", nullptr},
     {"/bookings/b1/shift-room", "/bookings/:id/shift-room", "Room Shift"},
     {"/rooms", "/rooms", nullptr},                        // the rooms list
     {"/rooms/create", "/rooms/create", nullptr},          // the room form

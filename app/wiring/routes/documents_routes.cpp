@@ -7,6 +7,7 @@
 #include "features/bookings/presentation/screens/booking_detail_screen.h"
 #include "features/bookings/presentation/screens/bookings_list_screen.h"
 #include "features/bookings/presentation/screens/hotel_checkin_screen.h"
+#include "features/bookings/presentation/screens/hotel_checkout_screen.h"
 #include "features/bookings/presentation/screens/room_create_edit_screen.h"
 #include "features/bookings/presentation/screens/room_detail_screen.h"
 #include "features/bookings/presentation/screens/rooms_list_screen.h"
@@ -289,6 +290,14 @@ QWidget* hotelCheckinPage(const PageContext& c) {
   return new HotelCheckinScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")), std::move(booking));
 }
 
+// The check-out of a stay: the booking handed over, else read by the path's id.
+QWidget* hotelCheckoutPage(const PageContext& c) {
+  std::optional<BookingModel> booking;
+  if (const auto* given = c.state.extraAs<BookingModel>()) booking = *given;
+  return new HotelCheckoutScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
+                                 std::move(booking));
+}
+
 // One room: the room handed over shows at once while it is read again.
 QWidget* roomDetailPage(const PageContext& c) {
   std::optional<RoomModel> room;
@@ -424,6 +433,7 @@ RouteList getDocumentsBranchRoutes() {
       {"/rooms/create", &roomCreatePage},
       {"/rooms/detail/:id", &roomDetailPage},
       {"/bookings/:id/checkin", &hotelCheckinPage},
+      {"/bookings/:id/checkout", &hotelCheckoutPage},
       {"/rooms/:id/edit", &roomEditPage},
       {"/appointments", &appointmentsPage},
       {"/warranties", [](const PageContext& c) -> QWidget* { return new WarrantiesScreen(c.container, c.router); }},

@@ -2,19 +2,23 @@
 // action for each status and right, and the reload after a desk page closes
 // with true.
 
+#include "features/bookings/data/repositories/room_repository.h"
 #include "features/bookings/presentation/providers/booking_provider.h"
 #include "features/bookings/presentation/screens/booking_detail_screen.h"
 #include "features/bookings/presentation/screens/hotel_checkin_screen.h"
+#include "features/bookings/presentation/screens/hotel_checkout_screen.h"
 #include "features/bookings/presentation/utils/hotel_stay_rules.h"
 #include "features/bookings/presentation/widgets/hotel_guest_row.h"
 #include "features/bookings/presentation/widgets/hotel_stay_actions_card.h"
 #include "features/business/presentation/providers/business_provider.h"
+#include "features/invoices/domain/repositories/invoice_repository.h"
 
 #include "core/widgets/app_button.h"
 #include "core/widgets/async_view.h"
 #include "core/widgets/country_sheet.h"
 #include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/overlay_host.h"
 #include "core/widgets/touch_field.h"
 #include "support/overlay_probe.h"
 #include "support/shell_screen_test.h"
@@ -42,7 +46,7 @@ TEST(HotelStayRules, NightsGuestsDocumentsAndRooms) {
   CustomerModel placeholder = HotelStayRules::resolvedGuest({}, b);
   EXPECT_EQ(placeholder.id, "cust-x");
   EXPECT_EQ(placeholder.customerName, "Guest");
-  EXPECT_EQ(HotelStayRules::idLine(placeholder, true), "PASSPORT: Not Specified");
+  EXPECT_EQ(HotelStayRules::idLine(placeholder), "PASSPORT: Not Specified");
   CustomerModel listed;
   listed.id = QStringLiteral("cust-x");
   listed.customerName = QStringLiteral("Listed");
@@ -53,10 +57,14 @@ TEST(HotelStayRules, NightsGuestsDocumentsAndRooms) {
   b.customer = held;
   EXPECT_EQ(HotelStayRules::resolvedGuest({listed}, b).customerName, "Listed");
   EXPECT_EQ(HotelStayRules::resolvedGuest({}, b).customerName, "Held");
-  EXPECT_EQ(HotelStayRules::idLine(listed, true), "NIC: N77");
-  listed.idType = QStringLiteral("passport");
-  listed.idNumber = QStringLiteral("SE9087123");
-  EXPECT_EQ(HotelStayRules::idLine(listed, false), "Passport: SE9087123");
+  EXPECT_EQ(HotelStayRules::idLine(listed), "NIC: N77");
+  // At check-out an empty number counts as none and the passport reads "Passport: ".
+  EXPECT_EQ(HotelStayRules::checkoutIdLine(placeholder), "Not Specified");
+  listed.idNumber = QString();
+  EXPECT_EQ(HotelStayRules::checkoutIdLine(listed), "Passport: N77");
+  EXPECT_EQ(HotelStayRules::idLine(listed), "NIC: ");
+  listed.idNumber = QStringLiteral("1990");
+  EXPECT_EQ(HotelStayRules::checkoutIdLine(listed), "NIC: 1990");
 
   EXPECT_EQ(HotelStayRules::roomsText(b), "Not Assigned");
   b.resourceNames = QStringList{};
@@ -259,6 +267,81 @@ TEST_F(HotelDeskTest, CheckInNeedsACustomerAndReadsAStayOpenedByItsAddress) {
   QTest::mouseClick(in->confirmButton(), Qt::LeftButton);
   EXPECT_TRUE(testui::toastSays(QStringLiteral("Please select or create a customer before check-in.")));
   EXPECT_TRUE(backend.requestsTo("POST", "/api/v1/bookings/bk-demo-1/checkin").empty());
+}
+
+// BK-0002 owes 5,000: check-out waits; "Settle Invoice", a payment and back
+// reads the bill again and lets it through; the dialog holds until "OK", and
+// the stay's room is dirty.
+TEST_F(HotelDeskTest, CheckingOutWaitsForTheBillAndMarksTheRoomDirty) {
+  const QString room102 = QStringLiteral("64d000000000000000000002");
+  HotelStayActionsCard* card = openCard(QStringLiteral("bk-demo-2"));
+  ASSERT_NE(card, nullptr);
+  (void)QCoro::waitFor(container->read(roomRepositoryProvider).updateHousekeepingStatus(room102, "clean"));
+  QTest::mouseClick(card->button(QStringLiteral("Check-Out")), Qt::LeftButton);
+  HotelCheckoutScreen* out = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (out = page<HotelCheckoutScreen>()) != nullptr; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return out->shownBill() == QLatin1String("owing"); }));
+  EXPECT_EQ(out->balanceLabel()->text(), "Rs. 5,000.00");
+  EXPECT_EQ(out->billMessage()->text(),
+            "Please settle the remaining payment of Rs. 5,000.00 before checking out the guest.");
+  EXPECT_FALSE(out->confirmButton()->isEnabled());
+  shot(QStringLiteral("hotel_checkout_owing_light"));
+
+  const QString invoiceId = out->invoice()->id;
+  QTest::mouseClick(out->settleButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == QStringLiteral("/invoices/") + invoiceId; }));
+  InvoicePayment pay;
+  pay.amount = 5000;
+  pay.paymentMethod = QStringLiteral("Cash");
+  (void)QCoro::waitFor(container->read(invoiceRepositoryProvider).recordPayment(invoiceId, pay));
+  router->pop();
+  ASSERT_TRUE(testui::waitUntil([&] { return page<HotelCheckoutScreen>() == out && out->shownBill() == "settled"; }));
+  EXPECT_TRUE(testui::waitUntil([&] { return testui::showsLabel(out, QStringLiteral("Bill Fully Settled")); }));
+  EXPECT_TRUE(out->confirmButton()->isEnabled());
+
+  QTest::keyClicks(out->remarksField()->input(), QStringLiteral("   "));
+  QTest::mouseClick(out->confirmButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return host->topContent() != nullptr; }));
+  QWidget* dialog = host->topContent();
+  EXPECT_TRUE(testui::showsLabel(
+      dialog, QStringLiteral("Guest has been checked out successfully.\nRooms [Room 102] status has been set to "
+                             "\"Dirty\" for Housekeeping cleanup.")));
+  const auto posts = backend.requestsTo("POST", "/api/v1/bookings/bk-demo-2/checkout");
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts.front().body, R"({"remarks":""})");
+  shot(QStringLiteral("hotel_checkout_done_light"));
+  QTest::keyClick(dialog, Qt::Key_Escape);
+  settle();
+  ASSERT_EQ(host->topContent(), dialog);
+  QPushButton* ok = nullptr;
+  for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+    if (b->text() == QLatin1String("OK")) ok = b;
+  }
+  ASSERT_NE(ok, nullptr);
+  QTest::mouseClick(ok, Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return detail() && detail()->booking()->status.wire() == QLatin1String("checked_out") &&
+           detail()->stayActionsCard()->notice();
+  }));
+  EXPECT_EQ(detail()->stayActionsCard()->notice()->text(), "Guest Checked Out successfully. Room marked dirty.");
+  EXPECT_EQ(QCoro::waitFor(container->read(roomRepositoryProvider).getRoom(room102)).housekeepingStatus.wire(),
+            "dirty");
+}
+
+// A bill that cannot be read keeps check-out disabled and offers "Retry"; the
+// page opened by its address reads the stay first.
+TEST_F(HotelDeskTest, AFailedBillReadKeepsCheckOutDisabled) {
+  backend.onJson("GET", "/api/v1/invoices/:id", 500, QJsonObject{{"message", "Billing offline"}});
+  open(QStringLiteral("/bookings/bk-demo-2/checkout"), QSize(500, 900), true);
+  HotelCheckoutScreen* out = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (out = page<HotelCheckoutScreen>()) && out->shownBill() == "error"; }));
+  EXPECT_EQ(out->billMessage()->text(), "Error loading bill: Billing offline");
+  EXPECT_FALSE(out->confirmButton()->isEnabled());
+  ASSERT_NE(out->billRetry(), nullptr);
+  shot(QStringLiteral("hotel_checkout_error_narrow_dark"));
+  QTest::mouseClick(out->confirmButton(), Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(backend.requestsTo("POST", "/api/v1/bookings/bk-demo-2/checkout").empty());
 }
 
 }  // namespace

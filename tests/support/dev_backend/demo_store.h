@@ -130,6 +130,9 @@ struct DemoStore {
   // The stored room of an id, empty when there is none (set by
   // installRoomRoutes). Called without `mutex` held.
   std::function<QJsonObject(const QString& id)> roomById;
+  // Sets a stored room's housekeeping status (set by installRoomRoutes).
+  // Called without `mutex` held.
+  std::function<void(const QString& id, const QString& status)> setRoomHousekeeping;
   // The next ten scheduled or confirmed appointments, each populated, earliest
   // first (set by installAppointmentRoutes). Called without `mutex` held.
   std::function<QJsonArray()> upcomingAppointments;

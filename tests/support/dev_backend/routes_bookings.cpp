@@ -553,6 +553,47 @@ void installBookingRoutes(TestBackend& backend, DemoStore& store) {
     }
     return ScriptedResponse::data(QJsonObject{{"booking", populated(b)}});
   });
+  // The check-out: refused while the stay's bill owes anything; its rooms
+  // become dirty.
+  backend.on("POST", "/api/v1/bookings/:id/checkout", [s, data, populated, notFound, idOf](const RecordedRequest& r) {
+    const QString id = idOf(r);
+    QJsonObject b;
+    {
+      std::scoped_lock lock(s->mutex);
+      const int i = documentIndex(data->bookings, id);
+      if (i < 0) return notFound();
+      b = data->bookings.at(i).toObject();
+    }
+    if (b.value("status").toString() != QLatin1String("checked_in")) {
+      return ScriptedResponse::message(400, QStringLiteral("Only checked-in stays can be checked out"));
+    }
+    const QJsonValue link = b.value("linkedInvoiceId");
+    const QString invoiceId = link.isObject() ? link.toObject().value("_id").toString() : link.toString();
+    if (!invoiceId.isEmpty() && s->invoices) {
+      for (const QJsonValue& v : s->invoices()) {
+        const QJsonObject inv = v.toObject();
+        if (inv.value("_id").toString() == invoiceId && inv.value("balanceAmount").toDouble() > 0.004) {
+          return ScriptedResponse::message(400, QStringLiteral("Please settle the outstanding balance first."));
+        }
+      }
+    }
+    b.insert("status", "checked_out");
+    b.insert("checkoutRemarks", r.json().toObject().value("remarks").toString());
+    QStringList rooms;
+    for (const QJsonValue& room : b.value("resourceIds").toArray()) rooms << room.toString();
+    if (rooms.isEmpty() && b.value("resourceId").isString()) rooms << b.value("resourceId").toString();
+    {
+      std::scoped_lock lock(s->mutex);
+      const int i = documentIndex(data->bookings, id);
+      if (i < 0) return notFound();
+      data->bookings.replace(i, b);
+      data->history[id].prepend(bookingsHistoryEntry("CHECKED_OUT", "Guest checked out", "checked_out", demoNowText()));
+    }
+    if (s->setRoomHousekeeping) {
+      for (const QString& room : rooms) s->setRoomHousekeeping(room, QStringLiteral("dirty"));
+    }
+    return ScriptedResponse::data(populated(b));
+  });
   backend.on("POST", "/api/v1/bookings/:id/share", [s, data, notFound, idOf](const RecordedRequest& r) {
     const QString id = idOf(r);
     std::scoped_lock lock(s->mutex);

@@ -131,6 +131,15 @@ void installRoomRoutes(TestBackend& backend, DemoStore& store) {
     }
   }
 
+  store.setRoomHousekeeping = [s, rooms](const QString& id, const QString& status) {
+    std::scoped_lock lock(s->mutex);
+    for (qsizetype i = 0; i < rooms->size(); ++i) {
+      QJsonObject room = rooms->at(i).toObject();
+      if (room.value("_id").toString() != id) continue;
+      room.insert("housekeepingStatus", status);
+      rooms->replace(i, room);
+    }
+  };
   store.roomById = [s, rooms](const QString& id) {
     std::scoped_lock lock(s->mutex);
     for (const QJsonValue& v : *rooms) {

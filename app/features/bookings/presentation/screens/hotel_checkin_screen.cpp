@@ -1,6 +1,7 @@
 #include "features/bookings/presentation/screens/hotel_checkin_screen.h"
 
 #include "features/bookings/presentation/providers/booking_provider.h"
+#include "features/bookings/presentation/widgets/hotel_desk_parts.h"
 #include "features/bookings/presentation/widgets/hotel_guest_row.h"
 #include "features/customers/presentation/providers/customer_provider.h"
 
@@ -30,44 +31,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantMap>
-
-namespace {
-
-QVBoxLayout* checkinCardColumn(Card* card, LineIcon icon, const QString& title, bool dark) {
-  card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-  card->setAccessibleName(title);
-  auto* col = new QVBoxLayout(card);
-  col->setContentsMargins(20, 18, 20, 18);
-  col->setSpacing(12);
-  auto* head = new QHBoxLayout;
-  head->setSpacing(10);
-  head->addWidget(new IconView(icon, Tokens::of(dark).brand, 20, card));
-  head->addWidget(PanelParts::label(title, AppTextStyles::h3(dark), card), 1);
-  col->addLayout(head);
-  return col;
-}
-
-// A caption at the left and its value in bold at the right.
-QLabel* checkinRow(QVBoxLayout* col, QWidget* card, const QString& caption, bool dark) {
-  auto* row = new QHBoxLayout;
-  row->addWidget(PanelParts::label(caption, AppTextStyles::bodyMedium(dark, true), card), 1);
-  QLabel* value = PanelParts::label(QString(), AppTextStyles::bodyMedium(dark).withWeight(700), card, Qt::AlignRight);
-  row->addWidget(value);
-  col->addLayout(row);
-  return value;
-}
-
-QWidget* checkinDate(const QString& caption, const QString& day, bool dark, Qt::Alignment align, QWidget* parent) {
-  auto* box = new QWidget(parent);
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(2);
-  col->addWidget(PanelParts::label(caption, AppTextStyles::bodySmall(dark, true).withWeight(700), box, align));
-  col->addWidget(PanelParts::label(day, AppTextStyles::bodyMedium(dark).withWeight(700), box, align));
-  return box;
-}
-
-}  // namespace
 
 HotelCheckinScreen::HotelCheckinScreen(ProviderContainer& container, AppRouter& router, QString id,
                                        std::optional<BookingModel> booking, QWidget* parent)
@@ -155,36 +118,20 @@ void HotelCheckinScreen::build() {
 
   auto* summary = new Card(m_dark, QStringLiteral("hotelStaySummaryCard"), columns);
   {
-    QVBoxLayout* c = checkinCardColumn(summary, LineIcon::calendar, QStringLiteral("Stay Summary"), m_dark);
-    checkinRow(c, summary, QStringLiteral("Rooms"), m_dark)->setText(HotelStayRules::roomsText(b));
+    QVBoxLayout* c = HotelDeskParts::cardColumn(summary, LineIcon::calendar, QStringLiteral("Stay Summary"), m_dark);
+    HotelDeskParts::valueRow(c, summary, QStringLiteral("Rooms"), m_dark)->setText(HotelStayRules::roomsText(b));
     c->addWidget(PanelParts::divider(m_dark, summary));
-    auto* dates = new QHBoxLayout;
-    dates->addWidget(checkinDate(QStringLiteral("CHECK-IN"), HotelStayRules::stayDay(b.startDateTime), m_dark,
-                                 Qt::AlignLeft, summary),
-                     1);
-    auto* pill = new TintPanel({Tokens::withAlpha(t.brand, 0.12), QColor(), 0, 12}, summary);
-    auto* pillRow = new QHBoxLayout(pill);
-    pillRow->setContentsMargins(12, 4, 12, 4);
-    m_nights =
-        PanelParts::label(HotelStayRules::nightsText(HotelStayRules::calculateNights(b.startDateTime, b.endDateTime)),
-                          AppTextStyles::bodySmall(m_dark).withWeight(700).withColor(t.brand), pill, Qt::AlignCenter);
-    m_nights->setObjectName(QStringLiteral("hotelStayNights"));
-    pillRow->addWidget(m_nights);
-    dates->addWidget(pill, 0, Qt::AlignCenter);
-    dates->addWidget(checkinDate(QStringLiteral("CHECK-OUT"), HotelStayRules::stayDay(b.endDateTime), m_dark,
-                                 Qt::AlignRight, summary),
-                     1);
-    c->addLayout(dates);
+    m_nights = HotelDeskParts::addStayDates(c, summary, b, m_dark);
   }
 
   QWidget* guestBlock = nullptr;
   if (b.customerId && !b.customerId->isEmpty()) {
     m_guestCard = new Card(m_dark, QStringLiteral("hotelGuestDetailsCard"), columns);
-    QVBoxLayout* c = checkinCardColumn(m_guestCard, LineIcon::person, QStringLiteral("Guest Details"), m_dark);
-    m_guestName = checkinRow(c, m_guestCard, QStringLiteral("Name"), m_dark);
+    QVBoxLayout* c = HotelDeskParts::cardColumn(m_guestCard, LineIcon::person, QStringLiteral("Guest Details"), m_dark);
+    m_guestName = HotelDeskParts::valueRow(c, m_guestCard, QStringLiteral("Name"), m_dark);
     c->addWidget(PanelParts::divider(m_dark, m_guestCard));
-    m_guestNationality = checkinRow(c, m_guestCard, QStringLiteral("Nationality"), m_dark);
-    m_guestId = checkinRow(c, m_guestCard, QStringLiteral("ID / Passport"), m_dark);
+    m_guestNationality = HotelDeskParts::valueRow(c, m_guestCard, QStringLiteral("Nationality"), m_dark);
+    m_guestId = HotelDeskParts::valueRow(c, m_guestCard, QStringLiteral("ID / Passport"), m_dark);
     guestBlock = m_guestCard;
   } else {
     BookingCustomerCard::Options customer;
@@ -210,7 +157,8 @@ void HotelCheckinScreen::build() {
 
   m_guestsCard = new Card(m_dark, QStringLiteral("hotelAccompanyingGuestsCard"), columns);
   {
-    QVBoxLayout* c = checkinCardColumn(m_guestsCard, LineIcon::people, QStringLiteral("Accompanying Guests"), m_dark);
+    QVBoxLayout* c =
+        HotelDeskParts::cardColumn(m_guestsCard, LineIcon::people, QStringLiteral("Accompanying Guests"), m_dark);
     m_noGuests = new TintPanel(TintPanel::outlined(t.raisedSurface, m_dark), m_guestsCard);
     auto* none = new QVBoxLayout(m_noGuests);
     none->setContentsMargins(14, 14, 14, 14);
@@ -233,12 +181,12 @@ void HotelCheckinScreen::build() {
   }
 
   m_vip = new Card(m_dark, Card::Look{t.warning, 1.5, 14, QStringLiteral("hotelVipCard")}, columns);
-  m_vipCol = checkinCardColumn(m_vip, LineIcon::star, QStringLiteral("VIP Guest Preferences"), m_dark);
+  m_vipCol = HotelDeskParts::cardColumn(m_vip, LineIcon::star, QStringLiteral("VIP Guest Preferences"), m_dark);
 
   auto* notesCard = new Card(m_dark, QStringLiteral("hotelCheckinNotesCard"), columns);
   {
     QVBoxLayout* c =
-        checkinCardColumn(notesCard, LineIcon::document, QStringLiteral("Special Requests / Notes"), m_dark);
+        HotelDeskParts::cardColumn(notesCard, LineIcon::document, QStringLiteral("Special Requests / Notes"), m_dark);
     CustomTextFieldOptions notes;
     notes.label = QStringLiteral("Special Requests / Notes");
     notes.hintText = QStringLiteral("Enter laundry request, bed request, late checkout notes, etc...");
@@ -300,7 +248,7 @@ void HotelCheckinScreen::showGuest() {
   if (m_guestCard) {
     m_guestName->setText(guest.customerName);
     m_guestNationality->setText(guest.nationality.isEmpty() ? QStringLiteral("Not Specified") : guest.nationality);
-    m_guestId->setText(HotelStayRules::idLine(guest, true));
+    m_guestId->setText(HotelStayRules::idLine(guest));
   }
   if (m_customerCard) {
     if (m_selected) {
@@ -314,32 +262,7 @@ void HotelCheckinScreen::showGuest() {
     }
   }
   // The preferences follow the booking's guest, not a customer chosen here.
-  LayoutClear::clear(m_vipCol, LayoutClear::Delete::now);
-  auto* head = new QHBoxLayout;
-  head->setSpacing(10);
-  head->addWidget(new IconView(LineIcon::star, Tokens::of(m_dark).warning, 20, m_vip));
-  head->addWidget(PanelParts::label(QStringLiteral("VIP Guest Preferences"), AppTextStyles::h3(m_dark), m_vip), 1);
-  m_vipCol->addLayout(head);
-  bool any = false;
-  if (guest.vipPreferences) {
-    const VipPreferencesModel& v = *guest.vipPreferences;
-    const std::pair<const char*, QString> lines[] = {
-        {"Pillow Type", v.pillowType},     {"Room Temp", v.roomTemperature}, {"Bed Type", v.bedType},
-        {"Floor Pref", v.floorPreference}, {"Smoking", v.smokingPreference}, {"Dietary", v.dietaryRestrictions}};
-    for (const auto& [label, value] : lines) {
-      if (value.isEmpty()) continue;
-      any = true;
-      checkinRow(m_vipCol, m_vip, QString::fromLatin1(label), m_dark)->setText(value);
-    }
-    if (!v.otherNotes.isEmpty()) {
-      any = true;
-      m_vipCol->addWidget(PanelParts::divider(m_dark, m_vip));
-      m_vipCol->addWidget(
-          PanelParts::label(QStringLiteral("Other VIP Notes:"), AppTextStyles::bodySmall(m_dark, true), m_vip));
-      m_vipCol->addWidget(
-          PanelParts::label(v.otherNotes, AppTextStyles::bodyMedium(m_dark), m_vip, Qt::AlignLeft, true));
-    }
-  }
+  const bool any = HotelDeskParts::fillVip(m_vipCol, m_vip, guest, m_dark);
   PanelParts::showWhen(m_vip, any);
 }
 

@@ -29,20 +29,22 @@ CustomerModel resolvedGuest(const QList<CustomerModel>& customers, const Booking
   return guest;
 }
 
-QString idLine(const CustomerModel& guest, bool upperCase) {
-  QString type = guest.idType;
-  if (upperCase) {
-    type = type.toUpper();
-  } else if (!type.isEmpty()) {
-    type = type.left(1).toUpper() + type.mid(1).toLower();
-  }
+QString idLine(const CustomerModel& guest) {
   QString number = QStringLiteral("Not Specified");
-  if (guest.idNumber && !guest.idNumber->isEmpty()) {
+  if (guest.idNumber) {
     number = *guest.idNumber;
-  } else if (guest.passportNumber && !guest.passportNumber->isEmpty()) {
+  } else if (guest.passportNumber) {
     number = *guest.passportNumber;
   }
-  return type + QStringLiteral(": ") + number;
+  return guest.idType.toUpper() + QStringLiteral(": ") + number;
+}
+
+QString checkoutIdLine(const CustomerModel& guest) {
+  if (guest.idNumber && !guest.idNumber->isEmpty())
+    return guest.idType.toUpper() + QStringLiteral(": ") + *guest.idNumber;
+  if (guest.passportNumber && !guest.passportNumber->isEmpty())
+    return QStringLiteral("Passport: ") + *guest.passportNumber;
+  return QStringLiteral("Not Specified");
 }
 
 QString roomsText(const BookingModel& booking) {

@@ -23,10 +23,12 @@ namespace HotelStayRules {
 // customer the booking came with; else a placeholder "Guest" with the
 // booking's customer id (empty without one) and "passport" as its document.
 [[nodiscard]] CustomerModel resolvedGuest(const QList<CustomerModel>& customers, const BookingModel& booking);
-// The document line: the type, ": " and the number, else the passport number,
-// else "Not Specified"; the type upper-cased ("PASSPORT: SE9087123") or with
-// its first letter only ("Passport: SE9087123").
-[[nodiscard]] QString idLine(const CustomerModel& guest, bool upperCase);
+// The check-in's document line: the type upper-cased, ": " and the number,
+// else the passport number, else "Not Specified" ("PASSPORT: SE9087123").
+[[nodiscard]] QString idLine(const CustomerModel& guest);
+// The check-out's: with a number "NIC: 1990...", else "Passport: " and the
+// passport number, else "Not Specified".
+[[nodiscard]] QString checkoutIdLine(const CustomerModel& guest);
 // The room names joined by ", ", else the resource's name, else "Not Assigned".
 [[nodiscard]] QString roomsText(const BookingModel& booking);
 // A stay's instant as a person at the desk reads it: Sri Lanka time.
