@@ -55,7 +55,7 @@ const Row kRows[] = {
     {"/bookings/b1/edit", "/bookings/:id/edit", nullptr},
     {"/bookings/b1/checkin", "/bookings/:id/checkin", nullptr},
     {"/bookings/b1/checkout", "/bookings/:id/checkout", nullptr},
-    {"/bookings/b1/shift-room", "/bookings/:id/shift-room", "Room Shift"},
+    {"/bookings/b1/shift-room", "/bookings/:id/shift-room", nullptr},
     {"/rooms", "/rooms", nullptr},                        // the rooms list
     {"/rooms/create", "/rooms/create", nullptr},          // the room form
     {"/rooms/detail/rm1", "/rooms/detail/:id", nullptr},  // the room page

@@ -43,6 +43,7 @@ kavori_add_library(kavori_feature_bookings GUI
     ${_bookings}/presentation/widgets/hotel_desk_parts.h ${_bookings}/presentation/widgets/hotel_desk_parts.cpp
     ${_bookings}/presentation/screens/hotel_checkin_screen.h ${_bookings}/presentation/screens/hotel_checkin_screen.cpp
     ${_bookings}/presentation/screens/hotel_checkout_screen.h ${_bookings}/presentation/screens/hotel_checkout_screen.cpp
+    ${_bookings}/presentation/screens/hotel_room_shift_screen.h ${_bookings}/presentation/screens/hotel_room_shift_screen.cpp
     ${_bookings}/presentation/widgets/booking_list_model.h ${_bookings}/presentation/widgets/booking_list_model.cpp
     ${_bookings}/presentation/widgets/booking_card.h ${_bookings}/presentation/widgets/booking_card.cpp
     ${_bookings}/presentation/widgets/booking_agenda_view.h ${_bookings}/presentation/widgets/booking_agenda_view.cpp

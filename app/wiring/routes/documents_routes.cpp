@@ -8,6 +8,7 @@
 #include "features/bookings/presentation/screens/bookings_list_screen.h"
 #include "features/bookings/presentation/screens/hotel_checkin_screen.h"
 #include "features/bookings/presentation/screens/hotel_checkout_screen.h"
+#include "features/bookings/presentation/screens/hotel_room_shift_screen.h"
 #include "features/bookings/presentation/screens/room_create_edit_screen.h"
 #include "features/bookings/presentation/screens/room_detail_screen.h"
 #include "features/bookings/presentation/screens/rooms_list_screen.h"
@@ -298,6 +299,14 @@ QWidget* hotelCheckoutPage(const PageContext& c) {
                                  std::move(booking));
 }
 
+// The room shift of a stay: the booking handed over, else read by the path's id.
+QWidget* hotelRoomShiftPage(const PageContext& c) {
+  std::optional<BookingModel> booking;
+  if (const auto* given = c.state.extraAs<BookingModel>()) booking = *given;
+  return new HotelRoomShiftScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
+                                  std::move(booking));
+}
+
 // One room: the room handed over shows at once while it is read again.
 QWidget* roomDetailPage(const PageContext& c) {
   std::optional<RoomModel> room;
@@ -434,6 +443,7 @@ RouteList getDocumentsBranchRoutes() {
       {"/rooms/detail/:id", &roomDetailPage},
       {"/bookings/:id/checkin", &hotelCheckinPage},
       {"/bookings/:id/checkout", &hotelCheckoutPage},
+      {"/bookings/:id/shift-room", &hotelRoomShiftPage},
       {"/rooms/:id/edit", &roomEditPage},
       {"/appointments", &appointmentsPage},
       {"/warranties", [](const PageContext& c) -> QWidget* { return new WarrantiesScreen(c.container, c.router); }},

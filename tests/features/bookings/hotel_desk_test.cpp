@@ -7,6 +7,7 @@
 #include "features/bookings/presentation/screens/booking_detail_screen.h"
 #include "features/bookings/presentation/screens/hotel_checkin_screen.h"
 #include "features/bookings/presentation/screens/hotel_checkout_screen.h"
+#include "features/bookings/presentation/screens/hotel_room_shift_screen.h"
 #include "features/bookings/presentation/utils/hotel_stay_rules.h"
 #include "features/bookings/presentation/widgets/hotel_guest_row.h"
 #include "features/bookings/presentation/widgets/hotel_stay_actions_card.h"
@@ -75,6 +76,22 @@ TEST(HotelStayRules, NightsGuestsDocumentsAndRooms) {
 
   EXPECT_EQ(QJsonDocument(AccompanyingGuest{}.toMap()).toJson(QJsonDocument::Compact),
             R"({"fullName":"","idNumber":"","idType":"national_id","nationality":""})");
+}
+
+TEST(HotelShiftRules, RatesBadgesAndSignedAmounts) {
+  const std::pair<QJsonValue, double> rates[] = {
+      {QJsonValue(150), 150}, {QJsonValue("120.5"), 120.5}, {QJsonValue("abc"), 0}, {QJsonValue(), 0}};
+  for (const auto& [value, rate] : rates) {
+    BookingModel b;
+    if (!value.isUndefined()) b.bookingDetails.insert("ratePerNight", value);
+    EXPECT_EQ(HotelShiftRules::currentRate(b), rate);
+  }
+  const std::tuple<double, const char*, const char*> diffs[] = {
+      {50, "UPGRADE", "+Rs. 50.00"}, {0, "EVEN SHIFT", "+Rs. 0.00"}, {-150, "DOWNGRADE", "-Rs. 150.00"}};
+  for (const auto& [diff, badge, text] : diffs) {
+    EXPECT_EQ(HotelShiftRules::badge(diff), badge);
+    EXPECT_EQ(HotelShiftRules::signedAmount(diff, "LKR"), text);
+  }
 }
 
 class HotelDeskTest : public testscope::ShellScreenTest {
@@ -342,6 +359,52 @@ TEST_F(HotelDeskTest, AFailedBillReadKeepsCheckOutDisabled) {
   QTest::mouseClick(out->confirmButton(), Qt::LeftButton);
   settle();
   EXPECT_TRUE(backend.requestsTo("POST", "/api/v1/bookings/bk-demo-2/checkout").empty());
+}
+
+// BK-0002 to Room 202: the rooms read afresh on every visit (its own room
+// never offered), the upgrade's figures, the POST, and the stay in its new room.
+TEST_F(HotelDeskTest, ShiftingAStayToAnotherRoom) {
+  const QString room202 = QStringLiteral("64d000000000000000000006");
+  HotelStayActionsCard* card = openCard(QStringLiteral("bk-demo-2"));
+  ASSERT_NE(card, nullptr);
+  const auto asked = [&] { return gets("/api/v1/rooms/availability").size(); };
+  HotelRoomShiftScreen* shift = nullptr;
+  for (int visit = 1; visit <= 2; ++visit) {
+    QTest::mouseClick(detail()->stayActionsCard()->button(QStringLiteral("Shift Room")), Qt::LeftButton);
+    ASSERT_TRUE(testui::waitUntil(
+        [&] { return (shift = page<HotelRoomShiftScreen>()) && shift->shownRooms() == QLatin1String("list"); }));
+    EXPECT_EQ(asked(), size_t(visit));
+    if (visit == 1) {
+      router->pop();
+      ASSERT_TRUE(testui::waitUntil([&] { return detail() != nullptr; }));
+    }
+  }
+  const RecordedRequest& q = gets("/api/v1/rooms/availability").back();
+  EXPECT_TRUE(q.param("dateFrom").endsWith(".000Z"));
+  EXPECT_TRUE(q.param("dateTo").endsWith(".000Z"));
+  EXPECT_FALSE(shift->confirmButton()->isEnabled());
+  EXPECT_FALSE(shift->impactCard()->isVisible());
+  int at = -1;
+  for (int i = 0; i < shift->candidates().size(); ++i) {
+    EXPECT_NE(shift->candidates().at(i).id, "64d000000000000000000002");
+    if (shift->candidates().at(i).id == room202) at = i;
+  }
+  ASSERT_GE(at, 0);
+  QTest::mouseClick(shift->roomTiles().at(at), Qt::LeftButton);
+  ASSERT_TRUE(shift->selectedRoom().has_value());
+  EXPECT_EQ(shift->impactBadge()->text(), "UPGRADE");  // 8,500 to 14,000 over 2 nights
+  EXPECT_EQ(shift->rateDifference()->text(), "+Rs. 5,500.00");
+  EXPECT_EQ(shift->totalDifference()->text(), "+Rs. 11,000.00");
+  EXPECT_TRUE(shift->confirmButton()->isEnabled());
+  shot(QStringLiteral("hotel_room_shift_light"));
+  QTest::mouseClick(shift->confirmButton(), Qt::LeftButton);
+  EXPECT_TRUE(testui::toastSays(QStringLiteral("Room shifted successfully! Invoice stay charges updated.")));
+  const auto posts = backend.requestsTo("POST", "/api/v1/bookings/bk-demo-2/shift-room");
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts.front().body, QStringLiteral(R"({"newRoomId":"%1","reason":""})").arg(room202).toStdString());
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return detail() && detail()->booking()->resourceName == std::optional<QString>(QStringLiteral("Room 202"));
+  }));
 }
 
 }  // namespace

@@ -130,6 +130,9 @@ struct DemoStore {
   // The stored room of an id, empty when there is none (set by
   // installRoomRoutes). Called without `mutex` held.
   std::function<QJsonObject(const QString& id)> roomById;
+  // Whether the room is free over [from, to) (set by installRoomRoutes).
+  // Called without `mutex` held.
+  std::function<bool(const QString& id, const QDateTime& from, const QDateTime& to)> roomFree;
   // Sets a stored room's housekeeping status (set by installRoomRoutes).
   // Called without `mutex` held.
   std::function<void(const QString& id, const QString& status)> setRoomHousekeeping;

@@ -594,6 +594,68 @@ void installBookingRoutes(TestBackend& backend, DemoStore& store) {
     }
     return ScriptedResponse::data(populated(b));
   });
+  // The room shift: only to a room free for the stay; the room, its name and
+  // its rate move, and the stay's bill is priced at the new rate.
+  backend.on("POST", "/api/v1/bookings/:id/shift-room", [s, data, populated, notFound, idOf](const RecordedRequest& r) {
+    const QString id = idOf(r);
+    const QString target = r.json().toObject().value("newRoomId").toString();
+    QJsonObject b;
+    {
+      std::scoped_lock lock(s->mutex);
+      const int i = documentIndex(data->bookings, id);
+      if (i < 0) return notFound();
+      b = data->bookings.at(i).toObject();
+    }
+    const QJsonObject room = s->roomById ? s->roomById(target) : QJsonObject();
+    if (room.isEmpty()) return ScriptedResponse::message(404, QStringLiteral("Room not found"));
+    if (target == b.value("resourceId").toString() ||
+        (s->roomFree && !s->roomFree(target, bookingsStart(b), bookingsEnd(b)))) {
+      return ScriptedResponse::message(400, QStringLiteral("The selected room is not available for these dates"));
+    }
+    const QString name = QStringLiteral("Room ") + room.value("roomNumber").toString();
+    const double rate = room.value("ratePerNight").toDouble();
+    b.insert("resourceId", target);
+    b.insert("resourceIds", QJsonArray{target});
+    b.insert("resourceName", name);
+    b.insert("resourceNames", QJsonArray{name});
+    QJsonObject details = b.value("bookingDetails").toObject();
+    details.insert("ratePerNight", rate);
+    b.insert("bookingDetails", details);
+    // The bill: a fresh one at the new rate, keeping what was paid.
+    const QJsonValue link = b.value("linkedInvoiceId");
+    const QString invoiceId = link.isObject() ? link.toObject().value("_id").toString() : link.toString();
+    if (!invoiceId.isEmpty() && s->invoices && s->createInvoice) {
+      double paid = 0;
+      for (const QJsonValue& v : s->invoices()) {
+        if (v.toObject().value("_id").toString() == invoiceId) paid = v.toObject().value("paidAmount").toDouble();
+      }
+      const qint64 nights = std::max<qint64>(1, bookingsStart(b).msecsTo(bookingsEnd(b)) / (qint64(86400) * 1000));
+      const QString line = QStringLiteral("%1 - %2 Night%3").arg(name).arg(nights).arg(nights == 1 ? "" : "s");
+      const QJsonObject invoice = s->createInvoice(
+          QJsonObject{{"customerId", b.value("customerId").isObject() ? b.value("customerId").toObject().value("_id")
+                                                                      : b.value("customerId")},
+                      {"items", QJsonArray{demoDocumentLine(line, double(nights), rate)}},
+                      {"taxRate", 0},
+                      {"discount", 0},
+                      {"discountType", "fixed"},
+                      {"discountPercentage", 0},
+                      {"applyServiceCharge", false},
+                      {"paymentStatus", paid > 0 ? "partial" : "unpaid"},
+                      {"paidAmount", paid},
+                      {"paymentMethod", "Cash"},
+                      {"notes", QStringLiteral("%1 stay (%2)").arg(name, b.value("bookingNumber").toString())}});
+      b.insert("linkedInvoiceId", invoice.value("_id"));
+    }
+    {
+      std::scoped_lock lock(s->mutex);
+      const int i = documentIndex(data->bookings, id);
+      if (i < 0) return notFound();
+      data->bookings.replace(i, b);
+      data->history[id].prepend(bookingsHistoryEntry("ROOM_SHIFTED", QStringLiteral("Room shifted to %1").arg(name),
+                                                     "checked_in", demoNowText()));
+    }
+    return ScriptedResponse::data(populated(b));
+  });
   backend.on("POST", "/api/v1/bookings/:id/share", [s, data, notFound, idOf](const RecordedRequest& r) {
     const QString id = idOf(r);
     std::scoped_lock lock(s->mutex);
