@@ -41,6 +41,7 @@ kavori_add_library(kavori_feature_bookings GUI
     ${_bookings}/presentation/utils/hotel_stay_rules.h ${_bookings}/presentation/utils/hotel_stay_rules.cpp
     ${_bookings}/presentation/widgets/hotel_guest_row.h ${_bookings}/presentation/widgets/hotel_guest_row.cpp
     ${_bookings}/presentation/widgets/hotel_desk_parts.h ${_bookings}/presentation/widgets/hotel_desk_parts.cpp
+    ${_bookings}/presentation/widgets/hotel_desk_page.h ${_bookings}/presentation/widgets/hotel_desk_page.cpp
     ${_bookings}/presentation/screens/hotel_checkin_screen.h ${_bookings}/presentation/screens/hotel_checkin_screen.cpp
     ${_bookings}/presentation/screens/hotel_checkout_screen.h ${_bookings}/presentation/screens/hotel_checkout_screen.cpp
     ${_bookings}/presentation/screens/hotel_room_shift_screen.h ${_bookings}/presentation/screens/hotel_room_shift_screen.cpp

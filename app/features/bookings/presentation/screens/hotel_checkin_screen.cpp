@@ -34,87 +34,21 @@
 
 HotelCheckinScreen::HotelCheckinScreen(ProviderContainer& container, AppRouter& router, QString id,
                                        std::optional<BookingModel> booking, QWidget* parent)
-    : RecordDetailPage(container,
-                       {QStringLiteral("hotelCheckinScreen"), QStringLiteral("Loading booking"),
-                        QStringLiteral("Booking not found"), 1920},
-                       parent),
-      m_container(container),
-      m_router(router),
-      m_id(std::move(id)),
-      m_booking(std::move(booking)) {
-  m_dark = AppTheme::isDark(container.read(themeProvider).state());
-  setLoad([this]() { return loadBooking(this); });
+    : HotelDeskPage(container, router, std::move(id), std::move(booking),
+                    {QStringLiteral("hotelCheckinScreen"), QStringLiteral("Guest Check-In"), 1920, 3, 20}, parent) {
   m_customers = container.listen(customerProvider, [this] { QTimer::singleShot(0, this, [this] { showGuest(); }); });
-  if (m_booking) {
-    build();
-  } else {
-    setLoading(true);
-    fetchDetails();
-  }
-  render();
   // The first page of customers, so the booking's guest can be found.
   QTimer::singleShot(0, this, [this] {
     runDetached(m_container.read(customerProvider).fetchCustomers(QString()), "HotelCheckin.customers");
   });
+  start();
 }
 
 HotelCheckinScreen::~HotelCheckinScreen() = default;
 
-QString HotelCheckinScreen::shownBody() const {
-  if (isLoading() && !m_booking) return QStringLiteral("loading");
-  return m_booking ? QStringLiteral("record") : QStringLiteral("error");
-}
-
-void HotelCheckinScreen::render() {
-  setHeader(QStringLiteral("Guest Check-In"), {});
-  const QString body = shownBody();
-  if (body == QLatin1String("loading")) {
-    states()->showLoading();
-  } else if (body == QLatin1String("error")) {
-    showState(false);
-  } else {
-    if (!m_built) build();
-    states()->showContent();
-  }
-}
-
-QCoro::Task<> HotelCheckinScreen::loadBooking(QPointer<HotelCheckinScreen> self) {
-  const std::shared_ptr<BookingNotifier> bookings = self->m_container.readShared(bookingProvider);
-  try {
-    QCoro::Task<BookingModel> request = bookings->getBookingDetail(self->m_id);
-    BookingModel loaded = co_await std::move(request);
-    if (!self) co_return;
-    self->m_booking = std::move(loaded);
-  } catch (const ApiException& e) {
-    if (e.statusCode() == 404) throw ApiException(QStringLiteral("Booking not found"), 404);
-    throw;
-  }
-}
-
-void HotelCheckinScreen::build() {
-  if (m_built || !m_booking) return;
-  m_built = true;
+QList<QWidget*> HotelCheckinScreen::buildCards(QWidget* columns) {
   const BookingModel& b = *m_booking;
   const ColorTokens& t = Tokens::of(m_dark);
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("hotelCheckinScroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* page = new QWidget;
-  auto* col = new QVBoxLayout(page);
-  col->setContentsMargins(0, 20, 0, 32);
-  auto* columns = new QWidget(page);
-  m_columns = new QHBoxLayout(columns);
-  m_columns->setContentsMargins(0, 0, 0, 0);
-  m_left = new QVBoxLayout;
-  m_left->setSpacing(16);
-  m_right = new QVBoxLayout;
-  m_right->setSpacing(16);
-  m_columns->addLayout(m_left, 1);
-  m_columns->addLayout(m_right, 1);
-  col->addWidget(columns);
-  col->addStretch();
 
   auto* summary = new Card(m_dark, QStringLiteral("hotelStaySummaryCard"), columns);
   {
@@ -209,36 +143,9 @@ void HotelCheckinScreen::build() {
   m_confirm = new AppButton(confirm, columns);
   m_confirm->setObjectName(QStringLiteral("hotelCheckinConfirm"));
 
-  m_order = {summary, guestBlock, m_guestsCard, m_vip, notesCard, m_confirm};
-  ResponsiveContentOptions wrap;
-  wrap.maxWidth = 1920;
-  scroll->setWidget(new ResponsiveContentWrapper(page, wrap));
-  PanelParts::seeThrough(scroll);
-  setContent(scroll);
   showGuest();
   showGuestRows();
-  placeCards();
-}
-
-void HotelCheckinScreen::placeCards() {
-  if (!m_left) return;
-  const bool two = window()->width() >= kTwoColumnWidth;
-  if (two == m_twoColumns && m_placed) return;
-  m_twoColumns = two;
-  m_placed = true;
-  for (QBoxLayout* column : {m_left, m_right}) {
-    while (QLayoutItem* item = column->takeAt(0)) delete item;
-  }
-  for (int i = 0; i < m_order.size(); ++i) (two && i >= 3 ? m_right : m_left)->addWidget(m_order.at(i));
-  m_left->addStretch(1);
-  m_right->addStretch(1);
-  m_columns->setStretch(1, two ? 1 : 0);
-  m_columns->setSpacing(two ? 20 : 0);
-}
-
-void HotelCheckinScreen::resizeEvent(QResizeEvent* event) {
-  RecordDetailPage::resizeEvent(event);
-  placeCards();
+  return {summary, guestBlock, m_guestsCard, m_vip, notesCard, m_confirm};
 }
 
 void HotelCheckinScreen::showGuest() {

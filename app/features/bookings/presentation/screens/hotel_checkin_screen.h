@@ -11,9 +11,9 @@
 
 #include "features/bookings/data/models/booking_model.h"
 #include "features/bookings/presentation/utils/hotel_stay_rules.h"
+#include "features/bookings/presentation/widgets/hotel_desk_page.h"
 
 #include "core/providers/provider.h"
-#include "shared/widgets/record_detail_page.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -31,19 +31,14 @@ class QBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
-class HotelCheckinScreen : public RecordDetailPage {
+class HotelCheckinScreen : public HotelDeskPage {
   Q_OBJECT
 
  public:
-  static constexpr int kTwoColumnWidth = 800;
-
   HotelCheckinScreen(ProviderContainer& container, AppRouter& router, QString id, std::optional<BookingModel> booking,
                      QWidget* parent = nullptr);
   ~HotelCheckinScreen() override;
 
-  [[nodiscard]] const std::optional<BookingModel>& booking() const { return m_booking; }
-  // "loading", "record", "error".
-  [[nodiscard]] QString shownBody() const;
   [[nodiscard]] const QList<AccompanyingGuest>& guests() const { return m_guests; }
   [[nodiscard]] const QList<HotelGuestRow*>& guestRows() const { return m_rows; }
   [[nodiscard]] QLabel* nightsPill() const { return m_nights; }
@@ -61,37 +56,21 @@ class HotelCheckinScreen : public RecordDetailPage {
   void submit();
 
  protected:
-  void render() override;
-  void resizeEvent(QResizeEvent* event) override;
+  QList<QWidget*> buildCards(QWidget* columns) override;
 
  private:
-  static QCoro::Task<> loadBooking(QPointer<HotelCheckinScreen> self);
   static QCoro::Task<> submitTask(QPointer<HotelCheckinScreen> self, QString customerId);
   static QCoro::Task<> newCustomerTask(QPointer<HotelCheckinScreen> self);
 
-  void build();
-  void placeCards();
   void showGuest();
   void showGuestRows();
   [[nodiscard]] AccompanyingGuest* guestOf(const QUuid& key);
 
-  ProviderContainer& m_container;
-  AppRouter& m_router;
-  QString m_id;
-  std::optional<BookingModel> m_booking;
   QList<AccompanyingGuest> m_guests;
   QList<HotelGuestRow*> m_rows;
   std::optional<CustomerModel> m_selected;
   QString m_search;
-  bool m_dark = false;
-  bool m_built = false;
-  bool m_twoColumns = false;
-  bool m_placed = false;
   Subscription m_customers;
-  QBoxLayout* m_columns = nullptr;
-  QBoxLayout* m_left = nullptr;
-  QBoxLayout* m_right = nullptr;
-  QList<QWidget*> m_order;
   QLabel* m_nights = nullptr;
   Card* m_guestCard = nullptr;
   QLabel* m_guestName = nullptr;

@@ -11,10 +11,10 @@
 // its address alone the page reads the booking first.
 
 #include "features/bookings/data/models/booking_model.h"
+#include "features/bookings/presentation/widgets/hotel_desk_page.h"
 #include "features/invoices/data/models/invoice_model.h"
 
 #include "core/providers/provider.h"
-#include "shared/widgets/record_detail_page.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -31,18 +31,14 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
-class HotelCheckoutScreen : public RecordDetailPage {
+class HotelCheckoutScreen : public HotelDeskPage {
   Q_OBJECT
 
  public:
-  static constexpr int kTwoColumnWidth = 800;
-
   HotelCheckoutScreen(ProviderContainer& container, AppRouter& router, QString id, std::optional<BookingModel> booking,
                       QWidget* parent = nullptr);
   ~HotelCheckoutScreen() override;
 
-  [[nodiscard]] const std::optional<BookingModel>& booking() const { return m_booking; }
-  [[nodiscard]] QString shownBody() const;
   // The bill card: "loading", "error", "none", "owing", "settled".
   [[nodiscard]] QString shownBill() const { return m_billShown; }
   [[nodiscard]] const std::optional<InvoiceModel>& invoice() const { return m_invoice; }
@@ -60,39 +56,24 @@ class HotelCheckoutScreen : public RecordDetailPage {
   void submit();
 
  protected:
-  void render() override;
-  void resizeEvent(QResizeEvent* event) override;
+  QList<QWidget*> buildCards(QWidget* columns) override;
+  void built() override;
 
  private:
-  static QCoro::Task<> loadBooking(QPointer<HotelCheckoutScreen> self);
   static QCoro::Task<> invoiceTask(QPointer<HotelCheckoutScreen> self);
   static QCoro::Task<> openTask(QPointer<HotelCheckoutScreen> self, QString path, std::any extra);
   static QCoro::Task<> submitTask(QPointer<HotelCheckoutScreen> self);
 
-  void build();
-  void placeCards();
   void showBill();
   void showGuest();
   [[nodiscard]] QString money(double amount) const;
 
-  ProviderContainer& m_container;
-  AppRouter& m_router;
-  QString m_id;
-  std::optional<BookingModel> m_booking;
   std::optional<InvoiceModel> m_invoice;
   std::optional<QString> m_billError;
   bool m_billLoading = false;
   bool m_submitting = false;
   QString m_billShown = QStringLiteral("none");
-  bool m_dark = false;
-  bool m_built = false;
-  bool m_twoColumns = false;
-  bool m_placed = false;
   Subscription m_customers;
-  QBoxLayout* m_columns = nullptr;
-  QBoxLayout* m_left = nullptr;
-  QBoxLayout* m_right = nullptr;
-  QList<QWidget*> m_order;
   QLabel* m_guestNameRow = nullptr;
   Card* m_billCard = nullptr;
   QVBoxLayout* m_billCol = nullptr;

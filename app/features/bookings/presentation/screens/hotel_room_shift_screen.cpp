@@ -108,31 +108,13 @@ QString signedAmount(double difference, const QString& currencyCode) {
 
 HotelRoomShiftScreen::HotelRoomShiftScreen(ProviderContainer& container, AppRouter& router, QString id,
                                            std::optional<BookingModel> booking, QWidget* parent)
-    : RecordDetailPage(container,
-                       {QStringLiteral("hotelRoomShiftScreen"), QStringLiteral("Loading booking"),
-                        QStringLiteral("Booking not found"), 1000},
-                       parent),
-      m_container(container),
-      m_router(router),
-      m_id(std::move(id)),
-      m_booking(std::move(booking)) {
-  m_dark = AppTheme::isDark(container.read(themeProvider).state());
-  setLoad([this]() { return loadBooking(this); });
-  if (m_booking) {
-    build();
-  } else {
-    setLoading(true);
-    fetchDetails();
-  }
-  render();
+    : HotelDeskPage(container, router, std::move(id), std::move(booking),
+                    {QStringLiteral("hotelRoomShiftScreen"), QStringLiteral("Shift / Upgrade Room"), 1000, 2, 20},
+                    parent) {
+  start();
 }
 
 HotelRoomShiftScreen::~HotelRoomShiftScreen() = default;
-
-QString HotelRoomShiftScreen::shownBody() const {
-  if (isLoading() && !m_booking) return QStringLiteral("loading");
-  return m_booking ? QStringLiteral("record") : QStringLiteral("error");
-}
 
 QString HotelRoomShiftScreen::currencyCode() const {
   return RoomDirectory::currencyCodeOf(m_container.read(businessProvider).state());
@@ -146,55 +128,8 @@ QString HotelRoomShiftScreen::roomsKey() const {
                            RoomRepository::instantText(m_booking->endDateTime));
 }
 
-void HotelRoomShiftScreen::render() {
-  setHeader(QStringLiteral("Shift / Upgrade Room"), {});
-  const QString body = shownBody();
-  if (body == QLatin1String("loading")) {
-    states()->showLoading();
-  } else if (body == QLatin1String("error")) {
-    showState(false);
-  } else {
-    if (!m_built) build();
-    states()->showContent();
-  }
-}
-
-QCoro::Task<> HotelRoomShiftScreen::loadBooking(QPointer<HotelRoomShiftScreen> self) {
-  const std::shared_ptr<BookingNotifier> bookings = self->m_container.readShared(bookingProvider);
-  try {
-    QCoro::Task<BookingModel> request = bookings->getBookingDetail(self->m_id);
-    BookingModel loaded = co_await std::move(request);
-    if (!self) co_return;
-    self->m_booking = std::move(loaded);
-  } catch (const ApiException& e) {
-    if (e.statusCode() == 404) throw ApiException(QStringLiteral("Booking not found"), 404);
-    throw;
-  }
-}
-
-void HotelRoomShiftScreen::build() {
-  if (m_built || !m_booking) return;
-  m_built = true;
+QList<QWidget*> HotelRoomShiftScreen::buildCards(QWidget* columns) {
   const BookingModel& b = *m_booking;
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("hotelRoomShiftScroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* page = new QWidget;
-  auto* col = new QVBoxLayout(page);
-  col->setContentsMargins(0, 20, 0, 32);
-  auto* columns = new QWidget(page);
-  m_columns = new QHBoxLayout(columns);
-  m_columns->setContentsMargins(0, 0, 0, 0);
-  m_left = new QVBoxLayout;
-  m_left->setSpacing(16);
-  m_right = new QVBoxLayout;
-  m_right->setSpacing(16);
-  m_columns->addLayout(m_left, 1);
-  m_columns->addLayout(m_right, 1);
-  col->addWidget(columns);
-  col->addStretch();
 
   auto* current = new Card(m_dark, QStringLiteral("hotelShiftCurrentCard"), columns);
   {
@@ -241,13 +176,10 @@ void HotelRoomShiftScreen::build() {
   m_confirm = new AppButton(confirm, columns);
   m_confirm->setObjectName(QStringLiteral("hotelShiftConfirm"));
 
-  m_order = {current, rooms, m_impact, reason, m_confirm};
-  ResponsiveContentOptions wrap;
-  wrap.maxWidth = 1000;
-  scroll->setWidget(new ResponsiveContentWrapper(page, wrap));
-  PanelParts::seeThrough(scroll);
-  setContent(scroll);
+  return {current, rooms, m_impact, reason, m_confirm};
+}
 
+void HotelRoomShiftScreen::built() {
   // The free rooms are read afresh for every visit: a room taken meanwhile is
   // not offered from an earlier answer.
   const QString key = roomsKey();
@@ -256,28 +188,6 @@ void HotelRoomShiftScreen::build() {
       m_container.listen(availableRoomsProvider(key), [this] { QTimer::singleShot(0, this, [this] { showRooms(); }); });
   showRooms();
   showImpact();
-  placeCards();
-}
-
-void HotelRoomShiftScreen::placeCards() {
-  if (!m_left) return;
-  const bool two = window()->width() >= kTwoColumnWidth;
-  if (two == m_twoColumns && m_placed) return;
-  m_twoColumns = two;
-  m_placed = true;
-  for (QBoxLayout* column : {m_left, m_right}) {
-    while (QLayoutItem* item = column->takeAt(0)) delete item;
-  }
-  for (int i = 0; i < m_order.size(); ++i) (two && i >= 2 ? m_right : m_left)->addWidget(m_order.at(i));
-  m_left->addStretch(1);
-  m_right->addStretch(1);
-  m_columns->setStretch(1, two ? 1 : 0);
-  m_columns->setSpacing(two ? 20 : 0);
-}
-
-void HotelRoomShiftScreen::resizeEvent(QResizeEvent* event) {
-  RecordDetailPage::resizeEvent(event);
-  placeCards();
 }
 
 void HotelRoomShiftScreen::showRooms() {

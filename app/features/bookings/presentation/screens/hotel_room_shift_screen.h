@@ -9,9 +9,9 @@
 
 #include "features/bookings/data/models/booking_model.h"
 #include "features/bookings/data/models/room_model.h"
+#include "features/bookings/presentation/widgets/hotel_desk_page.h"
 
 #include "core/providers/provider.h"
-#include "shared/widgets/record_detail_page.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -38,18 +38,14 @@ namespace HotelShiftRules {
 [[nodiscard]] QString signedAmount(double difference, const QString& currencyCode);
 }  // namespace HotelShiftRules
 
-class HotelRoomShiftScreen : public RecordDetailPage {
+class HotelRoomShiftScreen : public HotelDeskPage {
   Q_OBJECT
 
  public:
-  static constexpr int kTwoColumnWidth = 800;
-
   HotelRoomShiftScreen(ProviderContainer& container, AppRouter& router, QString id, std::optional<BookingModel> booking,
                        QWidget* parent = nullptr);
   ~HotelRoomShiftScreen() override;
 
-  [[nodiscard]] const std::optional<BookingModel>& booking() const { return m_booking; }
-  [[nodiscard]] QString shownBody() const;
   // The rooms list: "loading", "error", "empty", "list".
   [[nodiscard]] QString shownRooms() const { return m_roomsShown; }
   [[nodiscard]] const QList<RoomModel>& candidates() const { return m_candidates; }
@@ -68,38 +64,23 @@ class HotelRoomShiftScreen : public RecordDetailPage {
   void submit();
 
  protected:
-  void render() override;
-  void resizeEvent(QResizeEvent* event) override;
+  QList<QWidget*> buildCards(QWidget* columns) override;
+  void built() override;
 
  private:
-  static QCoro::Task<> loadBooking(QPointer<HotelRoomShiftScreen> self);
   static QCoro::Task<> submitTask(QPointer<HotelRoomShiftScreen> self);
 
-  void build();
-  void placeCards();
   void showRooms();
   void showImpact();
   [[nodiscard]] QString money(double amount) const;
   [[nodiscard]] QString currencyCode() const;
 
-  ProviderContainer& m_container;
-  AppRouter& m_router;
-  QString m_id;
-  std::optional<BookingModel> m_booking;
   QList<RoomModel> m_candidates;
   QList<QAbstractButton*> m_tiles;
   std::optional<RoomModel> m_selected;
   QString m_roomsShown = QStringLiteral("loading");
   bool m_submitting = false;
-  bool m_dark = false;
-  bool m_built = false;
-  bool m_twoColumns = false;
-  bool m_placed = false;
   Subscription m_rooms;
-  QBoxLayout* m_columns = nullptr;
-  QBoxLayout* m_left = nullptr;
-  QBoxLayout* m_right = nullptr;
-  QList<QWidget*> m_order;
   QVBoxLayout* m_roomsCol = nullptr;
   Card* m_impact = nullptr;
   QVBoxLayout* m_impactCol = nullptr;
