@@ -53,12 +53,12 @@ const Row kRows[] = {
     {"/bookings/create?resourceId=room-1", "/bookings/create", nullptr},  // the booking form
     {"/bookings/detail/b1", "/bookings/detail/:id", nullptr},             // the booking's page
     {"/bookings/b1/edit", "/bookings/:id/edit", nullptr},
-    {"/bookings/b1/checkin", "/bookings/:id/checkin", "Hotel Check-in"},
-    {"/bookings/b1/checkout", "/bookings/:id/checkout", "Hotel Check-out"},
-    {"/bookings/b1/shift-room", "/bookings/:id/shift-room", "Room Shift"},
-    {"/rooms", "/rooms", nullptr},                // the rooms list
-    {"/rooms/create", "/rooms/create", nullptr},  // the room form
-    {"/rooms/detail/rm1", "/rooms/detail/:id", "Room Details"},
+    {"/bookings/b1/checkin", "/bookings/:id/checkin", nullptr},
+    {"/bookings/b1/checkout", "/bookings/:id/checkout", nullptr},
+    {"/bookings/b1/shift-room", "/bookings/:id/shift-room", nullptr},
+    {"/rooms", "/rooms", nullptr},                        // the rooms list
+    {"/rooms/create", "/rooms/create", nullptr},          // the room form
+    {"/rooms/detail/rm1", "/rooms/detail/:id", nullptr},  // the room page
     {"/rooms/rm1/edit", "/rooms/:id/edit", nullptr},
     {"/warranties", "/warranties", nullptr},                         // the hub
     {"/warranties/create", "/warranties/create", nullptr},           // the claim wizard

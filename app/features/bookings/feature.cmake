@@ -34,6 +34,17 @@ kavori_add_library(kavori_feature_bookings GUI
     ${_bookings}/presentation/widgets/select_room_bottom_sheet.h ${_bookings}/presentation/widgets/select_room_bottom_sheet.cpp
     ${_bookings}/presentation/screens/rooms_list_screen.h ${_bookings}/presentation/screens/rooms_list_screen.cpp
     ${_bookings}/presentation/screens/room_create_edit_screen.h ${_bookings}/presentation/screens/room_create_edit_screen.cpp
+    ${_bookings}/presentation/utils/room_stays.h ${_bookings}/presentation/utils/room_stays.cpp
+    ${_bookings}/presentation/widgets/room_out_of_order_dialog.h ${_bookings}/presentation/widgets/room_out_of_order_dialog.cpp
+    ${_bookings}/presentation/screens/room_detail_screen.h ${_bookings}/presentation/screens/room_detail_screen.cpp
+    ${_bookings}/presentation/widgets/hotel_stay_actions_card.h ${_bookings}/presentation/widgets/hotel_stay_actions_card.cpp
+    ${_bookings}/presentation/utils/hotel_stay_rules.h ${_bookings}/presentation/utils/hotel_stay_rules.cpp
+    ${_bookings}/presentation/widgets/hotel_guest_row.h ${_bookings}/presentation/widgets/hotel_guest_row.cpp
+    ${_bookings}/presentation/widgets/hotel_desk_parts.h ${_bookings}/presentation/widgets/hotel_desk_parts.cpp
+    ${_bookings}/presentation/widgets/hotel_desk_page.h ${_bookings}/presentation/widgets/hotel_desk_page.cpp
+    ${_bookings}/presentation/screens/hotel_checkin_screen.h ${_bookings}/presentation/screens/hotel_checkin_screen.cpp
+    ${_bookings}/presentation/screens/hotel_checkout_screen.h ${_bookings}/presentation/screens/hotel_checkout_screen.cpp
+    ${_bookings}/presentation/screens/hotel_room_shift_screen.h ${_bookings}/presentation/screens/hotel_room_shift_screen.cpp
     ${_bookings}/presentation/widgets/booking_list_model.h ${_bookings}/presentation/widgets/booking_list_model.cpp
     ${_bookings}/presentation/widgets/booking_card.h ${_bookings}/presentation/widgets/booking_card.cpp
     ${_bookings}/presentation/widgets/booking_agenda_view.h ${_bookings}/presentation/widgets/booking_agenda_view.cpp

@@ -6,7 +6,11 @@
 #include "features/bookings/presentation/screens/booking_create_screen.h"
 #include "features/bookings/presentation/screens/booking_detail_screen.h"
 #include "features/bookings/presentation/screens/bookings_list_screen.h"
+#include "features/bookings/presentation/screens/hotel_checkin_screen.h"
+#include "features/bookings/presentation/screens/hotel_checkout_screen.h"
+#include "features/bookings/presentation/screens/hotel_room_shift_screen.h"
 #include "features/bookings/presentation/screens/room_create_edit_screen.h"
+#include "features/bookings/presentation/screens/room_detail_screen.h"
 #include "features/bookings/presentation/screens/rooms_list_screen.h"
 #include "features/cheques/presentation/screens/cheque_create_screen.h"
 #include "features/cheques/presentation/screens/cheque_detail_screen.h"
@@ -280,6 +284,36 @@ QWidget* repairDetailPage(const PageContext& c) {
 
 QWidget* roomsListPage(const PageContext& c) { return new RoomsListScreen(c.container, c.router); }
 
+// The check-in of a stay: the booking handed over, else read by the path's id.
+QWidget* hotelCheckinPage(const PageContext& c) {
+  std::optional<BookingModel> booking;
+  if (const auto* given = c.state.extraAs<BookingModel>()) booking = *given;
+  return new HotelCheckinScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")), std::move(booking));
+}
+
+// The check-out of a stay: the booking handed over, else read by the path's id.
+QWidget* hotelCheckoutPage(const PageContext& c) {
+  std::optional<BookingModel> booking;
+  if (const auto* given = c.state.extraAs<BookingModel>()) booking = *given;
+  return new HotelCheckoutScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
+                                 std::move(booking));
+}
+
+// The room shift of a stay: the booking handed over, else read by the path's id.
+QWidget* hotelRoomShiftPage(const PageContext& c) {
+  std::optional<BookingModel> booking;
+  if (const auto* given = c.state.extraAs<BookingModel>()) booking = *given;
+  return new HotelRoomShiftScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
+                                  std::move(booking));
+}
+
+// One room: the room handed over shows at once while it is read again.
+QWidget* roomDetailPage(const PageContext& c) {
+  std::optional<RoomModel> room;
+  if (const auto* given = c.state.extraAs<RoomModel>()) room = *given;
+  return new RoomDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")), std::move(room));
+}
+
 QWidget* roomCreatePage(const PageContext& c) {
   return new RoomCreateEditScreen(c.container, c.router, std::nullopt, std::nullopt);
 }
@@ -406,6 +440,10 @@ RouteList getDocumentsBranchRoutes() {
        }},
       {"/rooms", &roomsListPage},
       {"/rooms/create", &roomCreatePage},
+      {"/rooms/detail/:id", &roomDetailPage},
+      {"/bookings/:id/checkin", &hotelCheckinPage},
+      {"/bookings/:id/checkout", &hotelCheckoutPage},
+      {"/bookings/:id/shift-room", &hotelRoomShiftPage},
       {"/rooms/:id/edit", &roomEditPage},
       {"/appointments", &appointmentsPage},
       {"/warranties", [](const PageContext& c) -> QWidget* { return new WarrantiesScreen(c.container, c.router); }},

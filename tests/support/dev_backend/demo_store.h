@@ -127,6 +127,15 @@ struct DemoStore {
   // "resourceId", "startDateTime", "endDateTime", "status" and the grid's fields
   // (set by installBookingRoutes; none before). Called without `mutex` held.
   std::function<QList<QJsonObject>()> hotelStays;
+  // The stored room of an id, empty when there is none (set by
+  // installRoomRoutes). Called without `mutex` held.
+  std::function<QJsonObject(const QString& id)> roomById;
+  // Whether the room is free over [from, to) (set by installRoomRoutes).
+  // Called without `mutex` held.
+  std::function<bool(const QString& id, const QDateTime& from, const QDateTime& to)> roomFree;
+  // Sets a stored room's housekeeping status (set by installRoomRoutes).
+  // Called without `mutex` held.
+  std::function<void(const QString& id, const QString& status)> setRoomHousekeeping;
   // The next ten scheduled or confirmed appointments, each populated, earliest
   // first (set by installAppointmentRoutes). Called without `mutex` held.
   std::function<QJsonArray()> upcomingAppointments;

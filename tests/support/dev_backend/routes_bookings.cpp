@@ -497,6 +497,165 @@ void installBookingRoutes(TestBackend& backend, DemoStore& store) {
     data->bookings.replace(i, b);
     return ScriptedResponse::data(QJsonObject{{"_id", id}});
   });
+  // The check-in: the guest, the notes and the accompanying guests kept, and the
+  // stay's bill made (whole 24-hour periods, at least one, at the room's rate).
+  backend.on("POST", "/api/v1/bookings/:id/checkin", [s, data, populated, notFound, idOf](const RecordedRequest& r) {
+    const QString id = idOf(r);
+    const QJsonObject body = r.json().toObject();
+    QJsonObject b;
+    {
+      std::scoped_lock lock(s->mutex);
+      const int i = documentIndex(data->bookings, id);
+      if (i < 0) return notFound();
+      b = data->bookings.at(i).toObject();
+    }
+    if (b.value("status").toString() != QLatin1String("confirmed")) {
+      return ScriptedResponse::message(400, QStringLiteral("Only confirmed bookings can be checked in"));
+    }
+    const QString customer = body.value("customerId").toString();
+    if (!customer.isEmpty()) b.insert("customerId", customer);
+    if (b.value("customerId").toString().isEmpty()) {
+      return ScriptedResponse::message(400, QStringLiteral("A customer is required to check in"));
+    }
+    QJsonObject details = b.value("bookingDetails").toObject();
+    details.insert("additionalGuests", body.value("additionalGuests").toArray());
+    const QString room = b.value("resourceId").toString();
+    double rate = details.value("ratePerNight").toDouble();
+    if (rate <= 0 && s->roomById) rate = s->roomById(room).value("ratePerNight").toDouble();
+    details.insert("ratePerNight", rate);
+    b.insert("bookingDetails", details);
+    b.insert("notes", body.value("notes").toString());
+    const qint64 ms = bookingsStart(b).msecsTo(demoParseTime(b.value("endDateTime").toString()));
+    const qint64 nights = std::max<qint64>(1, ms / (qint64(86400) * 1000));
+    if (s->createInvoice) {
+      const QString roomName = b.value("resourceName").toString();
+      const QString line = QStringLiteral("%1 - %2 Night%3").arg(roomName).arg(nights).arg(nights == 1 ? "" : "s");
+      const QJsonObject invoice = s->createInvoice(
+          QJsonObject{{"customerId", b.value("customerId")},
+                      {"items", QJsonArray{demoDocumentLine(line, double(nights), rate)}},
+                      {"taxRate", 0},
+                      {"discount", 0},
+                      {"discountType", "fixed"},
+                      {"discountPercentage", 0},
+                      {"applyServiceCharge", false},
+                      {"paymentStatus", "unpaid"},
+                      {"paidAmount", 0},
+                      {"notes", QStringLiteral("%1 stay (%2)").arg(roomName, b.value("bookingNumber").toString())}});
+      b.insert("linkedInvoiceId", invoice.value("_id"));
+    }
+    b.insert("status", "checked_in");
+    {
+      std::scoped_lock lock(s->mutex);
+      const int i = documentIndex(data->bookings, id);
+      if (i < 0) return notFound();
+      data->bookings.replace(i, b);
+      data->history[id].prepend(bookingsHistoryEntry("CHECKED_IN", "Guest checked in", "checked_in", demoNowText()));
+    }
+    return ScriptedResponse::data(QJsonObject{{"booking", populated(b)}});
+  });
+  // The check-out: refused while the stay's bill owes anything; its rooms
+  // become dirty.
+  backend.on("POST", "/api/v1/bookings/:id/checkout", [s, data, populated, notFound, idOf](const RecordedRequest& r) {
+    const QString id = idOf(r);
+    QJsonObject b;
+    {
+      std::scoped_lock lock(s->mutex);
+      const int i = documentIndex(data->bookings, id);
+      if (i < 0) return notFound();
+      b = data->bookings.at(i).toObject();
+    }
+    if (b.value("status").toString() != QLatin1String("checked_in")) {
+      return ScriptedResponse::message(400, QStringLiteral("Only checked-in stays can be checked out"));
+    }
+    const QJsonValue link = b.value("linkedInvoiceId");
+    const QString invoiceId = link.isObject() ? link.toObject().value("_id").toString() : link.toString();
+    if (!invoiceId.isEmpty() && s->invoices) {
+      for (const QJsonValue& v : s->invoices()) {
+        const QJsonObject inv = v.toObject();
+        if (inv.value("_id").toString() == invoiceId && inv.value("balanceAmount").toDouble() > 0.004) {
+          return ScriptedResponse::message(400, QStringLiteral("Please settle the outstanding balance first."));
+        }
+      }
+    }
+    b.insert("status", "checked_out");
+    b.insert("checkoutRemarks", r.json().toObject().value("remarks").toString());
+    QStringList rooms;
+    for (const QJsonValue& room : b.value("resourceIds").toArray()) rooms << room.toString();
+    if (rooms.isEmpty() && b.value("resourceId").isString()) rooms << b.value("resourceId").toString();
+    {
+      std::scoped_lock lock(s->mutex);
+      const int i = documentIndex(data->bookings, id);
+      if (i < 0) return notFound();
+      data->bookings.replace(i, b);
+      data->history[id].prepend(bookingsHistoryEntry("CHECKED_OUT", "Guest checked out", "checked_out", demoNowText()));
+    }
+    if (s->setRoomHousekeeping) {
+      for (const QString& room : rooms) s->setRoomHousekeeping(room, QStringLiteral("dirty"));
+    }
+    return ScriptedResponse::data(populated(b));
+  });
+  // The room shift: only to a room free for the stay; the room, its name and
+  // its rate move, and the stay's bill is priced at the new rate.
+  backend.on("POST", "/api/v1/bookings/:id/shift-room", [s, data, populated, notFound, idOf](const RecordedRequest& r) {
+    const QString id = idOf(r);
+    const QString target = r.json().toObject().value("newRoomId").toString();
+    QJsonObject b;
+    {
+      std::scoped_lock lock(s->mutex);
+      const int i = documentIndex(data->bookings, id);
+      if (i < 0) return notFound();
+      b = data->bookings.at(i).toObject();
+    }
+    const QJsonObject room = s->roomById ? s->roomById(target) : QJsonObject();
+    if (room.isEmpty()) return ScriptedResponse::message(404, QStringLiteral("Room not found"));
+    if (target == b.value("resourceId").toString() ||
+        (s->roomFree && !s->roomFree(target, bookingsStart(b), bookingsEnd(b)))) {
+      return ScriptedResponse::message(400, QStringLiteral("The selected room is not available for these dates"));
+    }
+    const QString name = QStringLiteral("Room ") + room.value("roomNumber").toString();
+    const double rate = room.value("ratePerNight").toDouble();
+    b.insert("resourceId", target);
+    b.insert("resourceIds", QJsonArray{target});
+    b.insert("resourceName", name);
+    b.insert("resourceNames", QJsonArray{name});
+    QJsonObject details = b.value("bookingDetails").toObject();
+    details.insert("ratePerNight", rate);
+    b.insert("bookingDetails", details);
+    // The bill: a fresh one at the new rate, keeping what was paid.
+    const QJsonValue link = b.value("linkedInvoiceId");
+    const QString invoiceId = link.isObject() ? link.toObject().value("_id").toString() : link.toString();
+    if (!invoiceId.isEmpty() && s->invoices && s->createInvoice) {
+      double paid = 0;
+      for (const QJsonValue& v : s->invoices()) {
+        if (v.toObject().value("_id").toString() == invoiceId) paid = v.toObject().value("paidAmount").toDouble();
+      }
+      const qint64 nights = std::max<qint64>(1, bookingsStart(b).msecsTo(bookingsEnd(b)) / (qint64(86400) * 1000));
+      const QString line = QStringLiteral("%1 - %2 Night%3").arg(name).arg(nights).arg(nights == 1 ? "" : "s");
+      const QJsonObject invoice = s->createInvoice(
+          QJsonObject{{"customerId", b.value("customerId").isObject() ? b.value("customerId").toObject().value("_id")
+                                                                      : b.value("customerId")},
+                      {"items", QJsonArray{demoDocumentLine(line, double(nights), rate)}},
+                      {"taxRate", 0},
+                      {"discount", 0},
+                      {"discountType", "fixed"},
+                      {"discountPercentage", 0},
+                      {"applyServiceCharge", false},
+                      {"paymentStatus", paid > 0 ? "partial" : "unpaid"},
+                      {"paidAmount", paid},
+                      {"paymentMethod", "Cash"},
+                      {"notes", QStringLiteral("%1 stay (%2)").arg(name, b.value("bookingNumber").toString())}});
+      b.insert("linkedInvoiceId", invoice.value("_id"));
+    }
+    {
+      std::scoped_lock lock(s->mutex);
+      const int i = documentIndex(data->bookings, id);
+      if (i < 0) return notFound();
+      data->bookings.replace(i, b);
+      data->history[id].prepend(bookingsHistoryEntry("ROOM_SHIFTED", QStringLiteral("Room shifted to %1").arg(name),
+                                                     "checked_in", demoNowText()));
+    }
+    return ScriptedResponse::data(populated(b));
+  });
   backend.on("POST", "/api/v1/bookings/:id/share", [s, data, notFound, idOf](const RecordedRequest& r) {
     const QString id = idOf(r);
     std::scoped_lock lock(s->mutex);

@@ -91,6 +91,32 @@ QJsonArray roomsDemoStays(const DemoStore& store, const QDateTime& from, const Q
   return out;
 }
 
+// The rooms of `all` free in [from, to): active, of the category (any when
+// empty), not out of order then, and held by no stay that still keeps its room.
+QJsonArray roomsDemoFree(const DemoStore& store, const QJsonArray& all, const QDateTime& from, const QDateTime& to,
+                         const QString& category) {
+  const QJsonArray stays = roomsDemoStays(store, from, to);
+  QJsonArray free;
+  for (const QJsonValue& v : all) {
+    const QJsonObject room = v.toObject();
+    if (!room.value("isActive").toBool(true)) continue;
+    if (!category.isEmpty() && room.value("roomCategory").toString() != category) continue;
+    if (room.value("housekeepingStatus").toString() == QLatin1String("out_of_order")) continue;
+    if (roomsDemoOverlap(room, "oooFrom", "oooTo", from, to)) continue;
+    bool taken = false;
+    for (const QJsonValue& sv : stays) {
+      // A cancelled, missed or finished stay leaves its room free.
+      const QJsonObject stay = sv.toObject();
+      const QString status = stay.value("status").toString();
+      const bool holds = status != QLatin1String("cancelled") && status != QLatin1String("no_show") &&
+                         status != QLatin1String("checked_out");
+      taken = taken || (holds && stay.value("resourceId") == room.value("_id"));
+    }
+    if (!taken) free.append(room);
+  }
+  return free;
+}
+
 bool roomsDemoNumberTaken(const QJsonArray& rooms, const QString& number, const QString& exceptId) {
   for (const QJsonValue& v : rooms) {
     const QJsonObject room = v.toObject();
@@ -131,6 +157,33 @@ void installRoomRoutes(TestBackend& backend, DemoStore& store) {
     }
   }
 
+  store.setRoomHousekeeping = [s, rooms](const QString& id, const QString& status) {
+    std::scoped_lock lock(s->mutex);
+    for (qsizetype i = 0; i < rooms->size(); ++i) {
+      QJsonObject room = rooms->at(i).toObject();
+      if (room.value("_id").toString() != id) continue;
+      room.insert("housekeepingStatus", status);
+      rooms->replace(i, room);
+    }
+  };
+  store.roomFree = [s, rooms](const QString& id, const QDateTime& from, const QDateTime& to) {
+    QJsonArray all;
+    {
+      std::scoped_lock lock(s->mutex);
+      all = *rooms;
+    }
+    for (const QJsonValue& v : roomsDemoFree(*s, all, from, to, QString())) {
+      if (v.toObject().value("_id").toString() == id) return true;
+    }
+    return false;
+  };
+  store.roomById = [s, rooms](const QString& id) {
+    std::scoped_lock lock(s->mutex);
+    for (const QJsonValue& v : *rooms) {
+      if (v.toObject().value("_id").toString() == id) return v.toObject();
+    }
+    return QJsonObject();
+  };
   backend.on("GET", "/api/v1/rooms", [s, rooms](const RecordedRequest&) {
     std::scoped_lock lock(s->mutex);
     return ScriptedResponse::data(*rooms);
@@ -149,31 +202,12 @@ void installRoomRoutes(TestBackend& backend, DemoStore& store) {
       return ScriptedResponse::message(400, QStringLiteral("dateFrom and dateTo are required"));
     }
     const QString category = request.param("category");
-    QJsonArray stays;
     QJsonArray all;
     {
       std::scoped_lock lock(s->mutex);
       all = *rooms;
     }
-    stays = roomsDemoStays(*s, from, to);
-    QJsonArray free;
-    for (const QJsonValue& v : all) {
-      const QJsonObject room = v.toObject();
-      if (!room.value("isActive").toBool(true)) continue;
-      if (!category.isEmpty() && room.value("roomCategory").toString() != category) continue;
-      if (room.value("housekeepingStatus").toString() == QLatin1String("out_of_order")) continue;
-      if (roomsDemoOverlap(room, "oooFrom", "oooTo", from, to)) continue;
-      bool taken = false;
-      for (const QJsonValue& v : stays) {
-        // A cancelled, missed or finished stay leaves its room free.
-        const QJsonObject stay = v.toObject();
-        const QString status = stay.value("status").toString();
-        const bool holds = status != QLatin1String("cancelled") && status != QLatin1String("no_show") &&
-                           status != QLatin1String("checked_out");
-        taken = taken || (holds && stay.value("resourceId") == room.value("_id"));
-      }
-      if (!taken) free.append(room);
-    }
+    const QJsonArray free = roomsDemoFree(*s, all, from, to, category);
     return ScriptedResponse::data(free);
   });
   backend.on("POST", "/api/v1/rooms", [s, rooms](const RecordedRequest& request) {

@@ -9,6 +9,7 @@
 #include "features/bookings/presentation/widgets/booking_detail_screen/booking_history_section.h"
 #include "features/bookings/presentation/widgets/booking_detail_screen/booking_metadata_card.h"
 #include "features/bookings/presentation/widgets/booking_detail_screen/booking_status_actions_card.h"
+#include "features/bookings/presentation/widgets/hotel_stay_actions_card.h"
 #include "features/business/presentation/providers/business_provider.h"
 
 #include "core/errors/api_exception.h"
@@ -264,8 +265,16 @@ void BookingDetailScreen::showRecord() {
   m_metadata->setBooking(b);
   m_status->setStatus(b.status.wire(), mayManage());
   m_billing->setBooking(b);
-  // The front desk's place takes room only once it holds a card.
-  PanelParts::showWhen(m_frontDesk, m_frontDeskSlot->count() > 0);
+  // The front desk's card, once the booking is known; it hides its place for
+  // other bookings and a business without the desk.
+  if (!m_stayActions) {
+    m_stayActions = new HotelStayActionsCard(
+        m_container, m_router, b, m_dark,
+        [this] { runDetached(refreshBookingAndHistory(), "BookingDetail.frontDesk"); }, m_frontDesk);
+    m_frontDeskSlot->addWidget(m_stayActions);
+  } else {
+    m_stayActions->setBooking(b);
+  }
   showGroup();
   m_placed = false;
   placeCards();

@@ -33,6 +33,7 @@ class BookingHistorySection;
 class BookingMetadataCard;
 class BookingStatusActionsCard;
 class Card;
+class HotelStayActionsCard;
 class QBoxLayout;
 class QVBoxLayout;
 
@@ -64,6 +65,7 @@ class BookingDetailScreen : public RecordDetailPage {
   // Where the front desk's card goes: in the right column after the client
   // card (in one column after the reservation facts), before the status chips.
   [[nodiscard]] QVBoxLayout* frontDeskSlot() const { return m_frontDeskSlot; }
+  [[nodiscard]] HotelStayActionsCard* stayActionsCard() const { return m_stayActions; }
 
   // The booking and its group read again behind what is shown, then the
   // history refreshed (the front desk calls it after a check-in, a check-out
@@ -123,6 +125,7 @@ class BookingDetailScreen : public RecordDetailPage {
   QList<QWidget*> m_groupRows;
   QWidget* m_frontDesk = nullptr;
   QVBoxLayout* m_frontDeskSlot = nullptr;
+  HotelStayActionsCard* m_stayActions = nullptr;
   BookingStatusActionsCard* m_status = nullptr;
   BookingBillingCard* m_billing = nullptr;
   BookingHistorySection* m_history = nullptr;
