@@ -789,6 +789,9 @@ void GrnStep2Screen::buildLineEditor() {
   m_add = new AppButton(add, m_lineEditor);
   footer->addWidget(m_add, 0, Qt::AlignBottom);
   editor->addLayout(footer);
+  // Made on demand (a test's or a reader's look at a field makes it too): it
+  // shows only once a product is chosen, never by the layout on its own.
+  m_lineEditor->setVisible(m_selected->product.has_value());
 }
 
 void GrnStep2Screen::selectProduct(const ProductModel& product) {
