@@ -171,6 +171,21 @@ void routesRepairsPartnerSeed(RepairData& d) {
   }
 }
 
+// A job sent out whole to the demo partner.
+void routesRepairsWholeOutsourceSeed(RepairData& d) {
+  const int i = documentIndex(d.jobs, QStringLiteral("rep-demo-15"));
+  if (i < 0) return;
+  QJsonObject job = d.jobs.at(i).toObject();
+  job.insert("isOutsourced", true);
+  job.insert("outsourcedTo", "vend-returns");
+  job.insert("outsourceStatus", "SENT_FOR_REPAIR");
+  job.insert("outsourceCost", 3500);
+  job.insert("outsourcePaymentStatus", "unpaid");
+  job.insert("outsourceTrackingNumber", "TF-WHOLE-15");
+  job.insert("sentToOutsourceDate", "2026-03-01T19:30:00.000Z");
+  d.jobs.replace(i, job);
+}
+
 void routesRepairsSeed(RepairData& d) {
   struct Seed {
     const char* customer;  // empty: walk-in
@@ -337,7 +352,16 @@ QJsonObject repairApplied(QJsonObject job, const QJsonObject& body) {
                          "foreignCurrency",
                          "exchangeRate",
                          "foreignGrandTotal",
-                         "status"});
+                         "status",
+                         "isOutsourced",
+                         "outsourcedTo",
+                         "outsourceCost",
+                         "outsourceStatus",
+                         "outsourceTrackingNumber",
+                         "sentToOutsourceDate",
+                         "receivedFromOutsourceDate",
+                         "outsourcePaymentStatus",
+                         "outsourcePaidDate"});
 }
 
 bool repairMatches(const QJsonObject& job, const RecordedRequest& r, const QString& customerName) {
@@ -381,6 +405,7 @@ void installRepairRoutes(TestBackend& backend, DemoStore& store) {
   auto data = std::make_shared<RepairData>();
   routesRepairsSeed(*data);
   routesRepairsPartnerSeed(*data);
+  routesRepairsWholeOutsourceSeed(*data);
   {
     std::scoped_lock lock(s->mutex);
     s->business.insert("repairConfig",
@@ -398,6 +423,12 @@ void installRepairRoutes(TestBackend& backend, DemoStore& store) {
       if (!customer.isEmpty()) job.insert("customerId", customer);
     }
     job.insert("createdBy", QJsonObject{{"_id", "64a000000000000000000001"}, {"fullName", "Demo Owner"}});
+    // The repair partners of the demo sent as records, as the back end does.
+    const QString partner = job.value("outsourcedTo").toString();
+    if (partner == QLatin1String("vend-techfix") || partner == QLatin1String("vend-returns")) {
+      const char* name = partner == QLatin1String("vend-techfix") ? "TechFix Labs" : "Island Electronics";
+      job.insert("outsourcedTo", QJsonObject{{"_id", partner}, {"name", name}});
+    }
     for (const char* key : {"intakeLocationId", "currentLocationId", "workshopLocationId", "handoverLocationId"}) {
       const QString id = job.value(key).toString();
       if (id == kDemoMainBranch) job.insert(key, repairMainBranch());
