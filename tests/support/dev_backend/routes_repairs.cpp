@@ -606,6 +606,11 @@ void installRepairRoutes(TestBackend& backend, DemoStore& store) {
         if (status.isEmpty()) return QStringLiteral("A status is required");
         item.insert("status", status);
         item.insert("itemStatus", status);
+        // Returned without repair: no labour is charged for the device.
+        if (status == QLatin1String("non_repairable")) {
+          item.insert("repairFee", 0);
+          item.insert("cost", 0);
+        }
         if (body.contains("isNonRepairable")) item.insert("isNonRepairable", body.value("isNonRepairable"));
         if (body.contains("nonRepairableReason")) {
           item.insert("nonRepairableReason", body.value("nonRepairableReason"));
@@ -618,6 +623,79 @@ void installRepairRoutes(TestBackend& backend, DemoStore& store) {
       return QStringLiteral("Repair item not found");
     })(request);
   });
+  // Outsourcing a device opens a partner record on it; resolving closes it
+  // with the outcome as the device's status. Both reply "data"."repair".
+  auto partnerCounter = std::make_shared<int>(0);
+  backend.on("POST", "/api/v1/repairs/:id/items/:itemId/outsource",
+             [s, data, populated, notFound, idOf, partnerCounter](const RecordedRequest& request) {
+               const QString id = idOf(request);
+               const QString itemId = QString::fromStdString(request.pathParams.at("itemId"));
+               const QJsonObject body = request.json().toObject();
+               QJsonObject job;
+               {
+                 std::scoped_lock lock(s->mutex);
+                 const int i = documentIndex(data->jobs, id);
+                 if (i < 0) return notFound();
+                 job = data->jobs.at(i).toObject();
+                 QJsonArray items = job.value("items").toArray();
+                 bool found = false;
+                 for (int k = 0; k < items.size(); ++k) {
+                   QJsonObject item = items.at(k).toObject();
+                   if (item.value("_id").toString() != itemId) continue;
+                   if (!item.value("activeOutsourceId").toString().isEmpty()) {
+                     return ScriptedResponse::message(400, QStringLiteral("Item is already with a vendor"));
+                   }
+                   const QString vendor = body.value("vendorName").toString();
+                   item.insert("activeOutsourceId", QStringLiteral("out-demo-%1").arg(++*partnerCounter));
+                   item.insert("activeOutsourceVendorName",
+                               vendor.isEmpty() ? body.value("vendorId").toString() : vendor);
+                   item.insert("status", "outsourced");
+                   item.insert("itemStatus", "outsourced");
+                   items.replace(k, item);
+                   found = true;
+                 }
+                 if (!found) return ScriptedResponse::message(404, QStringLiteral("Repair item not found"));
+                 job.insert("items", items);
+                 data->jobs.replace(i, job);
+                 data->history[id].append(repairHistoryEntry(job, "ITEM_OUTSOURCED", "Device sent to a partner"));
+               }
+               return ScriptedResponse::data(QJsonObject{{"repair", populated(job)}});
+             });
+  backend.on("POST", "/api/v1/repairs/outsource/:outsourceId/resolve",
+             [s, data, populated](const RecordedRequest& request) {
+               const QString outsourceId = QString::fromStdString(request.pathParams.at("outsourceId"));
+               const QJsonObject body = request.json().toObject();
+               QJsonObject job;
+               {
+                 std::scoped_lock lock(s->mutex);
+                 for (int i = 0; i < data->jobs.size() && job.isEmpty(); ++i) {
+                   QJsonObject candidate = data->jobs.at(i).toObject();
+                   QJsonArray items = candidate.value("items").toArray();
+                   for (int k = 0; k < items.size(); ++k) {
+                     QJsonObject item = items.at(k).toObject();
+                     if (item.value("activeOutsourceId").toString() != outsourceId) continue;
+                     const QString result = body.value("vendorResult").toString(QStringLiteral("repaired"));
+                     item.remove("activeOutsourceId");
+                     item.remove("activeOutsourceVendorName");
+                     item.insert("status", result);
+                     item.insert("itemStatus", result);
+                     if (body.contains("finalCustomerFee")) {
+                       item.insert("repairFee", body.value("finalCustomerFee"));
+                       item.insert("cost", body.value("finalCustomerFee"));
+                     }
+                     items.replace(k, item);
+                     candidate.insert("items", items);
+                     job = repairWithTotals(candidate);
+                     data->jobs.replace(i, job);
+                     data->history[job.value("_id").toString()].append(
+                         repairHistoryEntry(job, "OUTSOURCE_RESOLVED", "Device back from its partner"));
+                     break;
+                   }
+                 }
+               }
+               if (job.isEmpty()) return ScriptedResponse::message(404, QStringLiteral("Outsource record not found"));
+               return ScriptedResponse::data(QJsonObject{{"repair", populated(job)}});
+             });
   backend.on("POST", "/api/v1/repairs/:id/pay",
              change("PAYMENT", [](QJsonObject& job, const QJsonObject& body, QString& details) {
                const double amount = body.value("amount").toDouble();
