@@ -53,7 +53,7 @@ const SettingsRoutesRow kSettingsRoutesRows[] = {
     {"/products/stock-report", "/products/stock-report", "Stock Report"},
     {"/analytics/branch/l1", "/analytics/branch/:id", nullptr},
     {"/products/edit/p1", "/products/edit/:id", nullptr},
-    {"/products/p1/commercial-settings", "/products/:id/commercial-settings", "Commercial Settings"},
+    {"/products/p1/commercial-settings", "/products/:id/commercial-settings", nullptr},
     {"/products/p1", "/products/:id", "Product Details"},
     {"/categories", "/categories", nullptr},
     {"/categories/create", "/categories/create", nullptr},

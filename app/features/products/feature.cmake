@@ -29,6 +29,8 @@ kavori_add_library(kavori_feature_products
     ${_prod}/presentation/providers/category_items_provider.cpp
     ${_prod}/presentation/utils/product_form_record.h ${_prod}/presentation/utils/product_form_record.cpp
     ${_prod}/presentation/utils/price_input.h ${_prod}/presentation/utils/price_input.cpp
+    ${_prod}/domain/batch_pricing/batch_price_option_row.h ${_prod}/domain/batch_pricing/batch_price_option_row.cpp
+    ${_prod}/domain/batch_pricing/batch_price_figures.h ${_prod}/domain/batch_pricing/batch_price_figures.cpp
   LIBS kavori_core kavori_session kavori_feature_products_records kavori_feature_pos)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_products)
 
@@ -45,6 +47,20 @@ kavori_add_library(kavori_feature_products_screens GUI
     ${_prod}/presentation/screens/category_list_screen.h ${_prod}/presentation/screens/category_list_screen.cpp
     ${_prod}/presentation/screens/category_create_screen.h ${_prod}/presentation/screens/category_create_screen.cpp
     ${_prod}/presentation/screens/category_detail_screen.h ${_prod}/presentation/screens/category_detail_screen.cpp
+    ${_prod}/presentation/utils/batch_pricing_save.h ${_prod}/presentation/utils/batch_pricing_save.cpp
+    ${_prod}/presentation/widgets/product_detail_screen/batch_price_cards.h
+    ${_prod}/presentation/widgets/product_detail_screen/batch_price_cards.cpp
+    ${_prod}/presentation/widgets/product_detail_screen/batch_pricing_dialog.h
+    ${_prod}/presentation/widgets/product_detail_screen/batch_pricing_dialog.cpp
+    ${_prod}/presentation/widgets/product_detail_screen/batch_panel_view.h
+    ${_prod}/presentation/widgets/product_detail_screen/batch_panel_view.cpp
+    ${_prod}/presentation/widgets/product_detail_screen/product_batches_card.h
+    ${_prod}/presentation/widgets/product_detail_screen/product_batches_card.cpp
+    ${_prod}/presentation/widgets/product_commercial_settings_screen/commercial_parts.h
+    ${_prod}/presentation/widgets/product_commercial_settings_screen/commercial_parts.cpp
+    ${_prod}/presentation/utils/batch_grn_opening.h ${_prod}/presentation/utils/batch_grn_opening.cpp
+    ${_prod}/presentation/screens/product_commercial_settings_screen.h
+    ${_prod}/presentation/screens/product_commercial_settings_screen.cpp
   LIBS kavori_core kavori_shared kavori_session kavori_feature_products kavori_feature_business
     kavori_feature_pos_entry kavori_pickers)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_products_screens)

@@ -25,9 +25,9 @@ GrnItemInputField::GrnItemInputField(GrnItemInputFieldOptions options, QWidget* 
   const ColorTokens& tokens = Tokens::of(m_dark);
   if (m_options.prefixIcon) row->addWidget(new IconView(*m_options.prefixIcon, tokens.mutedText, 18, this));
   if (!m_options.prefixText.isEmpty()) {
-    auto* prefix = new QLabel(m_options.prefixText, this);
-    AppTextStyles::bodyMedium(m_dark, true).applyTo(prefix);
-    row->addWidget(prefix);
+    m_prefix = new QLabel(m_options.prefixText, this);
+    AppTextStyles::bodyMedium(m_dark, true).applyTo(m_prefix);
+    row->addWidget(m_prefix);
   }
   m_edit = new QLineEdit(this);
   m_edit->setFrame(false);
@@ -69,6 +69,17 @@ QString GrnItemInputField::text() const { return m_edit->text(); }
 
 void GrnItemInputField::setText(const QString& text) {
   if (m_edit->text() != text) m_edit->setText(text);
+}
+
+void GrnItemInputField::setPrefixText(const QString& text) {
+  m_options.prefixText = text;
+  if (!m_prefix) {
+    m_prefix = new QLabel(this);
+    AppTextStyles::bodyMedium(m_dark, true).applyTo(m_prefix);
+    static_cast<QHBoxLayout*>(layout())->insertWidget(m_options.prefixIcon ? 1 : 0, m_prefix);
+  }
+  m_prefix->setText(text);
+  m_prefix->setVisible(!text.isEmpty());
 }
 
 QColor GrnItemInputField::fillColor(bool isDark) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QValidator;
 
@@ -45,6 +46,9 @@ class GrnItemInputField : public QFrame {
   [[nodiscard]] QString text() const;
   // Sets the text as the caller's holder would: reported to nobody.
   void setText(const QString& text);
+  // Replaces the text before the entry (an amount's unit that follows a switch).
+  void setPrefixText(const QString& text);
+  [[nodiscard]] QString prefixText() const { return m_options.prefixText; }
   [[nodiscard]] bool isFocusedLook() const { return m_focused; }
 
   // The fill and outline of the field in the theme.
@@ -60,4 +64,5 @@ class GrnItemInputField : public QFrame {
   bool m_dark;
   bool m_focused = false;
   QLineEdit* m_edit;
+  QLabel* m_prefix = nullptr;
 };

@@ -62,6 +62,12 @@ class RecordDetailPage : public QWidget {
 
  protected:
   void setLoad(Load load) { m_load = std::move(load); }
+  // A change the host applied from its own answer (a status set by the user):
+  // a load started before it may answer with the record as it was, so it is
+  // not taken. The host's load compares the epoch it started in with the
+  // current one before it fills the record.
+  void supersedeLoads() { ++m_loadEpoch; }
+  [[nodiscard]] int loadEpoch() const { return m_loadEpoch; }
   void setLoading(bool loading) { m_loading = loading; }
   // The app bar: the title and the buttons, in order.
   void setHeader(const QString& title, const QList<Action>& actions);
@@ -77,6 +83,7 @@ class RecordDetailPage : public QWidget {
  private:
   Load m_load;
   bool m_loading = false;
+  int m_loadEpoch = 0;
   std::optional<QString> m_error;
   QStringList m_actionNames;
   CustomAppBar* m_appBar = nullptr;

@@ -13,6 +13,7 @@
 #include "features/products/presentation/screens/category_create_screen.h"
 #include "features/products/presentation/screens/category_detail_screen.h"
 #include "features/products/presentation/screens/category_list_screen.h"
+#include "features/products/presentation/screens/product_commercial_settings_screen.h"
 #include "features/products/presentation/screens/product_create_screen.h"
 #include "features/products/presentation/screens/products_screen.h"
 #include "features/settings/presentation/screens/currency_settings_screen.h"
@@ -155,7 +156,13 @@ RouteList getSettingsBranchRoutes() {
     if (const ProductModel* passed = c.state.extraAs<ProductModel>()) product = *passed;
     return new ProductCreateScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")), product);
   }));
-  routes.push_back(unavailableRoute("/products/:id/commercial-settings", "Commercial Settings"));
+  // The product comes along from its page; reached by address, the page loads it.
+  routes.push_back(AppRoute(QStringLiteral("/products/:id/commercial-settings"), [](const PageContext& c) -> QWidget* {
+    std::optional<ProductModel> product;
+    if (const ProductModel* passed = c.state.extraAs<ProductModel>()) product = *passed;
+    return new ProductCommercialSettingsScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
+                                               product);
+  }));
   routes.push_back(unavailableRoute("/products/:id", "Product Details"));
 
   // Categories.

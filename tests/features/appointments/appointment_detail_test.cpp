@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <QVariantMap>
 
+#include <atomic>
+
 namespace {
 
 QStringList appointmentDetailLabels(DetailStatusActions* actions) {
@@ -167,6 +169,39 @@ TEST_F(AppointmentDetailTest, OnlyTheLatestStatusAnswerIsShown) {
   EXPECT_EQ(detail()->headerCard()->statusChip()->text(), "Confirmed");
   EXPECT_EQ(appointmentDetailLabels(detail()->statusActions()), (QStringList{"Mark Complete", "No Show", "Cancel"}));
   EXPECT_EQ(historyGets("apt-demo-2"), before + 1);
+}
+
+// A read of the appointment that was on its way when a status answer came
+// answers with the status as it was: the newer answer stays on screen.
+TEST_F(AppointmentDetailTest, AReadStartedBeforeAStatusAnswerDoesNotUndoIt) {
+  const QJsonObject scheduled{{"_id", "apt-r"},
+                              {"appointmentNumber", "APT-0200"},
+                              {"title", "Screen fitting"},
+                              {"appointmentDate", "2025-03-14T04:00:00.000Z"},
+                              {"status", "scheduled"}};
+  auto gate = ReplyGate::make();
+  auto holdReads = std::make_shared<std::atomic<bool>>(false);
+  backend.on("GET", "/api/v1/appointments/:id", [scheduled, gate, holdReads](const RecordedRequest&) {
+    ScriptedResponse reply = ScriptedResponse::data(scheduled);
+    if (*holdReads) reply.gate = gate;
+    return reply;
+  });
+  backend.on("PATCH", "/api/v1/appointments/:id/status", [scheduled](const RecordedRequest& r) {
+    QJsonObject changed = scheduled;
+    changed.insert("status", r.json().toObject().value("status"));
+    return ScriptedResponse::data(changed);
+  });
+  openDetail(QStringLiteral("apt-r"));
+  ASSERT_TRUE(testui::waitUntil([&] { return detail()->statusActions()->button(QStringLiteral("Confirm")); }));
+  *holdReads = true;
+  detail()->fetchDetails();
+  ASSERT_TRUE(testui::waitUntil([&] { return gate->held() == 1; }));
+  QTest::mouseClick(detail()->statusActions()->button(QStringLiteral("Confirm")), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return detail()->headerCard()->statusChip()->text() == "Confirmed"; }));
+  gate->open();
+  ASSERT_TRUE(testui::waitUntil([&] { return !detail()->isLoading(); }));
+  EXPECT_EQ(detail()->headerCard()->statusChip()->text(), "Confirmed");
+  EXPECT_NE(detail()->statusActions()->button(QStringLiteral("Mark Complete")), nullptr);
 }
 
 TEST_F(AppointmentDetailTest, LinksTilesTimesAndDeletion) {

@@ -21,6 +21,7 @@
 #include "core/widgets/overlay_host.h"
 #include "support/fake_plugins.h"
 #include "support/overlay_probe.h"
+#include "support/reply_gate.h"
 #include "support/shell_screen_test.h"
 #include "support/time_zone.h"
 
@@ -216,6 +217,30 @@ TEST_F(BookingDetailTest, StatusShareAndDelete) {
   QTest::keyClick(host->topPanel(), Qt::Key_Escape);
   ASSERT_TRUE(testui::waitUntil([&] { return host->topContent() == nullptr; }));
   EXPECT_TRUE(backend.requestsTo("DELETE", "/api/v1/bookings/bk-demo-8").empty());
+}
+
+// A read of the booking that was on its way when a status answer came answers
+// with the status as it was: the newer answer stays on screen.
+TEST_F(BookingDetailTest, AReadStartedBeforeAStatusAnswerDoesNotUndoIt) {
+  openDetail(QStringLiteral("bk-demo-8"));
+  BookingDetailScreen* d = detail();
+  ASSERT_TRUE(d->booking().has_value());
+  ASSERT_EQ(d->booking()->status.wire(), QLatin1String("scheduled"));
+  const QJsonObject asItWas = d->booking()->toJson().toQJson().toObject();
+  auto gate = ReplyGate::make();
+  backend.on("GET", "/api/v1/bookings/bk-demo-8", [asItWas, gate](const RecordedRequest&) {
+    ScriptedResponse reply = ScriptedResponse::data(asItWas);
+    reply.gate = gate;
+    return reply;
+  });
+  d->fetchDetails();
+  ASSERT_TRUE(testui::waitUntil([&] { return gate->held() == 1; }));
+  QTest::mouseClick(d->statusCard()->chips().at(1), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return d->booking()->status.wire() == QLatin1String("confirmed"); }));
+  gate->open();
+  ASSERT_TRUE(testui::waitUntil([&] { return !d->isLoading(); }));
+  EXPECT_EQ(d->booking()->status.wire(), QLatin1String("confirmed"));
+  EXPECT_TRUE(d->statusCard()->chips().at(1)->isSelected());
 }
 
 // Without "hotel_manage_bookings" a hotel stay has no pencil and its chips do

@@ -6,9 +6,9 @@
 
 #include "features/customers/customers_screen_fixture.h"
 #include "features/customers/presentation/screens/customer_detail_screen.h"
-#include "features/customers/presentation/widgets/ledger/ledger_pages.h"
 
 #include "core/widgets/app_filter_chip.h"
+#include "shared/widgets/ledger_document_page.h"
 
 namespace customerstest {
 

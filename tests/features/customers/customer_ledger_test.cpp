@@ -5,7 +5,6 @@
 #include "features/customers/presentation/providers/customer_ledger_provider.h"
 #include "features/customers/presentation/screens/customer_detail_screen.h"
 #include "features/customers/presentation/widgets/ledger/customer_metrics_console.h"
-#include "features/customers/presentation/widgets/ledger/ledger_list.h"
 #include "features/customers/presentation/widgets/ledger/ledger_pages.h"
 
 #include "core/providers/detached_task.h"
@@ -17,6 +16,8 @@
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
 #include "customer_ledger_fixture.h"
+#include "shared/widgets/ledger_document_page.h"
+#include "shared/widgets/ledger_list.h"
 #include "support/manual_clock.h"
 
 #include <QFrame>

@@ -5,13 +5,13 @@
 #include "features/customers/customer_ledger_fixture.h"
 #include "features/customers/presentation/providers/customer_ledger_provider.h"
 #include "features/customers/presentation/screens/customer_detail_screen.h"
-#include "features/customers/presentation/widgets/ledger/ledger_pages.h"
 #include "features/invoices/data/models/invoice_model.h"
 #include "features/invoices/presentation/providers/invoice_ledger_kind.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
 
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
+#include "shared/widgets/ledger_document_page.h"
 #include "wiring/root_bindings.h"
 
 #include <QLineEdit>

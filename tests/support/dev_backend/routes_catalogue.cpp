@@ -70,6 +70,64 @@ QJsonObject warrantyBatch(const char* id, double stock) {
                               {"isActive", true}}}}};
 }
 
+// The tea's stock batches: three on sale at different prices (one with cash
+// and card caps, one with a 365-day tier) and one used up; one names its note
+// populated, one only by number, one neither and has no batch number.
+QJsonArray teaBatches() {
+  const auto batch = [](const char* id, const char* number, double cost, double price, double stock,
+                        const char* received, QJsonObject extra) {
+    QJsonObject b{{"_id", id},
+                  {"batchNumber", number},
+                  {"costPrice", cost},
+                  {"sellingPrice", price},
+                  {"stockLevel", stock},
+                  {"status", stock > 0 ? "ACTIVE" : "DEPLETED"},
+                  {"locationId", kDemoMainBranch},
+                  {"receivedDate", received},
+                  {"priceChangeHistory", QJsonArray{}}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) b.insert(it.key(), it.value());
+    return b;
+  };
+  return QJsonArray{
+      batch("tea-b1", "TEA-2411-A", 600, 850, 18, "2024-11-04T09:00:00.000Z",
+            {{"cashDiscount", 10},
+             {"cashDiscountType", "percentage"},
+             {"cardDiscount", 15},
+             {"cardDiscountType", "fixed"},
+             {"grnId", QJsonObject{{"_id", "grn3"},
+                                   {"grnNumber", "GRN-0003"},
+                                   {"vendorId", QJsonObject{{"name", "Lanka Tea Traders"}}}}}}),
+      batch("tea-b2", "TEA-2412-B", 620, 880, 12, "2024-12-02T09:00:00.000Z",
+            {{"grnId", QJsonObject{{"grnNumber", "GRN-0005"}}},
+             {"sellingOptions",
+              QJsonArray{QJsonObject{{"code", "STANDARD"}, {"label", "Without Warranty"}, {"price", 880}},
+                         QJsonObject{{"code", "WARRANTY_365D"},
+                                     {"label", "With Warranty (1 Year)"},
+                                     {"price", 950},
+                                     {"isWarrantyIncluded", true},
+                                     {"warrantyDurationDays", 365}}}}}),
+      batch("tea-b3", "", 640, 900, 10, "2025-01-06T09:00:00.000Z", {}),
+      batch("tea-b0", "TEA-2409-Z", 580, 800, 0, "2024-09-02T09:00:00.000Z", {}),
+  };
+}
+
+// A batch saved by the pricing editor: its prices, caps and options, and the
+// reason in its price history.
+QJsonObject repricedBatch(QJsonObject batch, const QJsonObject& body) {
+  const double before = batch.value("sellingPrice").toDouble();
+  for (const char* key :
+       {"sellingPrice", "sellingOptions", "cashDiscount", "cashDiscountType", "cardDiscount", "cardDiscountType"}) {
+    if (body.contains(key)) batch.insert(key, body.value(key));
+  }
+  QJsonArray history = batch.value("priceChangeHistory").toArray();
+  history.append(QJsonObject{{"oldPrice", before},
+                             {"newPrice", body.value("sellingPrice")},
+                             {"reason", body.value("priceChangeReason")},
+                             {"changedAt", demoNowText()}});
+  batch.insert("priceChangeHistory", history);
+  return batch;
+}
+
 void seed(CatalogueDemo& d) {
   const char* cats[][3] = {{"cat-bev", "Beverages", "BEV"},
                            {"cat-groc", "Groceries", "GRO"},
@@ -81,7 +139,8 @@ void seed(CatalogueDemo& d) {
   }
   const auto cat = [&d](int i) { return d.categories.at(i).toObject(); };
   QJsonArray& p = d.products;
-  p.append(item("prd01", "Ceylon Black Tea 200g", 850, "", 40, {{"category", cat(0)}, {"barcode", "4790001000011"}}));
+  p.append(item("prd01", "Ceylon Black Tea 200g", 850, "", 40,
+                {{"category", cat(0)}, {"barcode", "4790001000011"}, {"batches", teaBatches()}}));
   p.append(item("prd02", "Green Tea 100g", 690, "", 3, {{"category", cat(0)}, {"barcode", "4790001000028"}}));
   p.append(item("prd03", "Instant Coffee 50g", 1150, "", 0, {{"category", cat(0)}, {"barcode", "4790001000035"}}));
   p.append(item("prd04", "Mineral Water 1.5l", 180, "", 120,
@@ -338,6 +397,32 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
     d->products.replace(at, p);
     return ScriptedResponse::data(p);
   });
+  backend.on("PUT", "/api/v1/products/:id/batches/:bid", [d](const RecordedRequest& r) {
+    std::lock_guard lock(d->mutex);
+    const int at = documentIndex(d->products, QString::fromStdString(r.pathParams.at("id")));
+    if (at < 0) return routesCatalogueNotFound();
+    const QJsonObject body = r.json().toObject();
+    if (body.value("priceChangeReason").toString().trimmed().isEmpty())
+      return ScriptedResponse::json(400, QJsonObject{{"message", "Price change reason is required"}});
+    QJsonObject p = d->products.at(at).toObject();
+    QJsonArray batches = p.value("batches").toArray();
+    const int b = documentIndex(batches, QString::fromStdString(r.pathParams.at("bid")));
+    if (b < 0) return routesCatalogueNotFound();
+    const bool all = body.value("applyToAllBatches").toBool();
+    for (int i = 0; i < batches.size(); ++i) {
+      const QJsonObject one = batches.at(i).toObject();
+      if (i == b || (all && one.value("status").toString() == "ACTIVE")) batches.replace(i, repricedBatch(one, body));
+    }
+    p.insert("batches", batches);
+    if (body.value("updateMasterPrice").toBool()) {
+      p.insert("price", body.value("sellingPrice"));
+      for (const char* key : {"cashDiscount", "cashDiscountType", "cardDiscount", "cardDiscountType"})
+        p.insert(key, body.value(key));
+    }
+    p.insert("updatedAt", demoNowText());
+    d->products.replace(at, p);
+    return ScriptedResponse::data(batches.at(b));
+  });
   backend.on("DELETE", "/api/v1/products/:id", [d](const RecordedRequest& r) {
     std::lock_guard lock(d->mutex);
     const int at = documentIndex(d->products, QString::fromStdString(r.pathParams.at("id")));
@@ -352,7 +437,16 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
     const int at = documentIndex(d->products, id);
     if (at < 0) return routesCatalogueNotFound();
     const QJsonObject p = d->products.at(at).toObject();
-    if (what == "batches") return ScriptedResponse::data(p.value("batches").toArray());
+    if (what == "batches") {
+      // A batch kept at another branch is left out when one is asked for.
+      const QString location = r.param("locationId");
+      QJsonArray batches;
+      for (const QJsonValue& b : p.value("batches").toArray()) {
+        const QString at = b.toObject().value("locationId").toString();
+        if (location.isEmpty() || at.isEmpty() || at == location) batches.append(b);
+      }
+      return ScriptedResponse::data(batches);
+    }
     if (what == "serials") {
       // The units of the stock table, at the location when one is asked for.
       const QString location = r.param("locationId");

@@ -227,9 +227,12 @@ void AppointmentDetailScreen::reloadHistory() { m_container.invalidate(appointme
 
 QCoro::Task<> AppointmentDetailScreen::loadDetail(QPointer<AppointmentDetailScreen> self) {
   const std::shared_ptr<AppointmentNotifier> appointments = self->m_container.readShared(appointmentProvider);
+  const int epoch = self->loadEpoch();
   QCoro::Task<AppointmentModel> request = appointments->getAppointmentDetail(self->m_id);
   AppointmentModel loaded = co_await std::move(request);
   if (!self) co_return;
+  // A status answer that came meanwhile is newer than this read.
+  if (epoch != self->loadEpoch()) co_return;
   self->m_record = std::move(loaded);
   self->showRecord();
 }
@@ -258,6 +261,7 @@ QCoro::Task<> AppointmentDetailScreen::updateStatus(QPointer<AppointmentDetailSc
     AppToast::showError(failure);
     co_return;
   }
+  self->supersedeLoads();
   self->m_record = std::move(updated);
   self->showRecord();
   self->render();

@@ -304,6 +304,7 @@ QCoro::Task<> BookingDetailScreen::loadDetail(QPointer<BookingDetailScreen> self
   const std::shared_ptr<BookingNotifier> bookings = self->m_container.readShared(bookingProvider);
   const std::shared_ptr<BookingRepository> repository = self->m_container.readShared(bookingRepositoryProvider);
   const bool held = self->m_record.has_value();
+  const int epoch = self->loadEpoch();
   try {
     QCoro::Task<BookingModel> request = bookings->getBookingDetail(self->m_id);
     BookingModel loaded = co_await std::move(request);
@@ -317,6 +318,8 @@ QCoro::Task<> BookingDetailScreen::loadDetail(QPointer<BookingDetailScreen> self
       }
     }
     if (!self) co_return;
+    // A status answer that came meanwhile is newer than this read.
+    if (epoch != self->loadEpoch()) co_return;
     self->m_record = std::move(loaded);
     self->m_group = std::move(group);
     self->showRecord();
@@ -356,6 +359,7 @@ QCoro::Task<> BookingDetailScreen::statusTask(QPointer<BookingDetailScreen> self
     QCoro::Task<BookingModel> change = bookings->updateStatus(self->m_id, status);
     BookingModel updated = co_await std::move(change);
     if (!self) co_return;
+    self->supersedeLoads();
     self->m_record = std::move(updated);
     self->showRecord();
     self->render();

@@ -9,76 +9,18 @@
 
 #include "core/providers/detached_task.h"
 #include "core/providers/provider.h"
-#include "core/widgets/line_icons.h"
+#include "shared/widgets/ledger_entry.h"
 
-#include <QColor>
-#include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
-#include <any>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
-// One record of a kind as the tab pages show it. Texts are shown as given.
-struct LedgerEntry {
-  QString id;
-  QString customerId;
-  QString title;
-  QString subtitle;  // under the title; empty: none
-  QString note;      // a second, italic line cut with an ellipsis; empty: none
-  QString pillText;
-  QColor pillColor;
-  std::optional<double> amount;         // document pages: the record's grand total
-  double paidAmount = 0.0;              // repair jobs: paid so far (the page's figures)
-  double balanceAmount = 0.0;           // repair jobs: still owed (the page's figures)
-  QString status;                       // compared in lower case with the status chips
-  QString paymentStatus;                // compared with the payment chips, when the kind has them
-  std::optional<QDateTime> filterDate;  // what a date range applies to; none fails any range
-  QStringList searchTexts;              // number, notes, line titles ...: a search matches any
-  std::any record;                      // handed to the record's own page
-};
-
-// A chip of a filter row: its label and the filter value it sets ("" = off).
-struct LedgerChip {
-  QString label;
-  QString value;
-};
-
-enum class LedgerPageKind { document, calendar };
-
-// What the page of a kind looks like and where it leads.
-struct LedgerKindSpec {
-  QString key;         // "invoices", "quotations", "repairs", "appointments", "bookings"
-  QString permission;  // the featureProvider key that permits the kind
-  LedgerPageKind page = LedgerPageKind::document;
-  QString tabName;  // "Invoices": the tab reads "Invoices (4)"
-  LineIcon tabIcon = LineIcon::document;
-  bool shownWhenEmpty = true;  // false: the tab shows only with at least one record
-  QString detailRoute;         // "/invoices/": followed by the record's id
-  LineIcon emptyIcon = LineIcon::document;
-  // Document pages.
-  QString searchHint;
-  QList<LedgerChip> statusChips;   // led by the "All" chip (value "")
-  QList<LedgerChip> paymentChips;  // a second row; empty: the kind has none
-  QString emptyFiltered;           // no entry passes while a filter is in force
-  QString emptyAll;                // the customer has none
-  int revealStep = 0;              // rows shown per step of the reveal; 0: all at once
-  bool reloadOnReturn = true;      // refresh() and the customer list after the record's page
-  // Calendar pages.
-  QString heading;
-  QString emptyText;
-  QString createRoute;  // "Book": pushed with {"customerId": id}
-};
-
 // One kind's adapter over its shared list holder.
-class CustomerLedgerKind {
+class CustomerLedgerKind : public LedgerSource {
  public:
-  virtual ~CustomerLedgerKind() = default;
-  [[nodiscard]] virtual const LedgerKindSpec& spec() const = 0;
   // Narrows the holder's list to the customer on the back end; an empty id
   // removes the narrowing.
   virtual void narrowTo(const QString& customerId) = 0;
@@ -87,8 +29,6 @@ class CustomerLedgerKind {
   // Calls back after each change of the holder's records, for as long as the
   // returned handle lives (a container Subscription held in it, typically).
   [[nodiscard]] virtual std::shared_ptr<void> listen(std::function<void()> onChange) = 0;
-  // The holder reloads (after the record's own page returned).
-  virtual void refresh() = 0;
 };
 
 // A kind over one of the shared paged document lists (invoices, quotations,

@@ -28,6 +28,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 #include "session/providers/feature_gates.h"
+#include "shared/widgets/ledger_document_page.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -399,7 +400,12 @@ void CustomerDetailScreen::updateLedger(const CustomerModel& customer) {
     QWidget*& page = m_kindPages[spec.key];
     if (!page) {
       if (spec.page == LedgerPageKind::document) {
-        page = new LedgerDocumentPage(kind, m_container, m_router, m_dark, m_ledgerPages);
+        auto* doc = new LedgerDocumentPage(kind, m_container, m_router, m_dark, m_ledgerPages);
+        // The record may have changed the customer's figures too.
+        doc->setAfterReturn([&container = m_container] {
+          runDetached(container.read(customerProvider).fetchCustomers(), "CustomerDetailScreen.ledgerReturn");
+        });
+        page = doc;
       } else {
         page = new LedgerCalendarPage(kind, m_router, m_dark, m_ledgerPages);
       }

@@ -5,11 +5,10 @@
 // document (its number, "Draft <Kind>" without one, the status pill in its
 // look, the grand total, the searchable texts).
 
-#include "features/customers/presentation/providers/customer_ledger_provider.h"
-
 #include "core/theme/status_look.h"
 #include "shared/models/document_item_model.h"
 #include "shared/models/document_kind_spec.h"
+#include "shared/widgets/ledger_entry.h"
 
 #include <QDateTime>
 #include <QList>

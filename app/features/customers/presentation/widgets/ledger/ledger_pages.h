@@ -1,123 +1,20 @@
 #pragma once
 
-// The tab pages of the customer page's ledger, one per kind, over the entries
-// the kind's adapter gives (already narrowed to the customer). The pages fetch
-// nothing: a document page (invoices, quotations, repair jobs) searches and
-// filters its entries on the device; a calendar page (appointments, bookings)
-// lists them and offers "Book". A tap opens the record's own page.
+// The calendar pages of the customer page's ledger (appointments, bookings):
+// the customer's entries of the kind and "Book". The document pages are the
+// shared LedgerDocumentPage. A tap opens the record's own page.
 
 #include "features/customers/presentation/providers/customer_ledger_provider.h"
 
-#include <QCoroTask>
-#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
-class AppDateRangeChip;
-class AppFilterChip;
 class AppRouter;
-class AppSearchBar;
-class ClockTimer;
-class IconView;
-class LedgerCardDelegate;
 class LedgerEntryModel;
-class QLabel;
 class QListView;
-class QModelIndex;
 class QPushButton;
 class QStackedWidget;
-class QTimer;
-
-// The filters of a document page; an empty text is a filter that is off, and a
-// date range holds only with both ends ("yyyy-MM-dd", device local dates).
-struct LedgerFilter {
-  QString search;
-  QString status;
-  QString payment;
-  QString dateFrom;
-  QString dateTo;
-
-  [[nodiscard]] bool hasRange() const { return !dateFrom.isEmpty() && !dateTo.isEmpty(); }
-  [[nodiscard]] bool isActive() const {
-    return !search.isEmpty() || !status.isEmpty() || !payment.isEmpty() || hasRange();
-  }
-  [[nodiscard]] bool passes(const LedgerEntry& entry) const;
-  [[nodiscard]] QList<LedgerEntry> apply(const QList<LedgerEntry>& entries) const;
-  // The date chip's label: "Date Filter", "05 Mar 2026" or "01 Mar – 05 Mar".
-  [[nodiscard]] QString rangeLabel() const;
-};
-
-class LedgerDocumentPage : public QWidget {
-  Q_OBJECT
-
- public:
-  // How long the next rows of a revealing kind take once the list's end is in view.
-  static constexpr int kRevealDelayMs = 1000;
-
-  LedgerDocumentPage(std::shared_ptr<CustomerLedgerKind> kind, ProviderContainer& container, AppRouter& router,
-                     bool isDark, QWidget* parent = nullptr);
-  ~LedgerDocumentPage() override;
-
-  // A new list (the customer's entries); the filters stay.
-  void setEntries(QList<LedgerEntry> entries, const QString& symbol);
-
-  // The filter operations behind the search field and the chips.
-  void setSearch(const QString& text);
-  void setStatus(const QString& value);
-  void setPayment(const QString& value);
-  void setRange(const QString& dateFrom, const QString& dateTo);
-  void clearRange();
-  // The date chip's tap: the range picker.
-  void pickDate();
-
-  [[nodiscard]] const LedgerFilter& filter() const { return m_filter; }
-  [[nodiscard]] QList<LedgerEntry> filteredEntries() const { return m_filter.apply(m_entries); }
-  [[nodiscard]] int visibleRows() const { return m_visible; }
-  [[nodiscard]] bool isLoadingMore() const { return m_loadingMore; }
-  // What shows: the ids of the listed entries, or the empty text.
-  [[nodiscard]] QStringList shownIds() const;
-  [[nodiscard]] QString emptyText() const;
-  [[nodiscard]] QListView* listView() const { return m_list; }
-  [[nodiscard]] AppSearchBar* searchBar() const { return m_search; }
-  [[nodiscard]] QList<AppFilterChip*> chips() const { return m_chips; }
-  [[nodiscard]] AppDateRangeChip* dateChip() const { return m_dateChip; }
-  [[nodiscard]] const LedgerCardDelegate* delegate() const { return m_delegate; }
-
- protected:
-  void showEvent(QShowEvent* event) override;
-
- private:
-  static QCoro::Task<> pickFlow(QPointer<LedgerDocumentPage> self);
-  static QCoro::Task<> openFlow(QPointer<LedgerDocumentPage> self, LedgerEntry entry);
-  void onScroll();
-  // Checks the end once the list has laid out its rows.
-  void checkEnd();
-  void filtersChanged();
-  void refresh();
-
-  std::shared_ptr<CustomerLedgerKind> m_kind;
-  ProviderContainer& m_container;
-  AppRouter& m_router;
-  bool m_dark;
-  QList<LedgerEntry> m_entries;
-  LedgerFilter m_filter;
-  int m_visible = 0;
-  bool m_loadingMore = false;
-  AppSearchBar* m_search = nullptr;
-  QList<AppFilterChip*> m_chips;
-  QList<QString> m_chipValues;
-  QList<bool> m_chipIsPayment;
-  AppDateRangeChip* m_dateChip = nullptr;
-  QStackedWidget* m_body = nullptr;
-  QListView* m_list = nullptr;
-  LedgerEntryModel* m_model = nullptr;
-  LedgerCardDelegate* m_delegate = nullptr;
-  QWidget* m_empty = nullptr;
-  QLabel* m_emptyText = nullptr;
-  std::unique_ptr<ClockTimer> m_revealTimer;
-  QTimer* m_spin = nullptr;
-};
 
 class LedgerCalendarPage : public QWidget {
   Q_OBJECT

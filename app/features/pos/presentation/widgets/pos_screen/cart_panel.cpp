@@ -309,22 +309,27 @@ void CartPanel::rebuild() {
   m_empty->setVisible(!hasLines);
 
   LayoutClear::clear(m_totals, LayoutClear::Delete::now);
+  // The discount lines in shades that keep 4.5:1 on the panel in either theme.
+  const bool dark = PanelParts::isDark(this);
   const double lineDiscounts = cart.totalLineDiscounts();
   const double orderDiscount = cart.orderDiscount();
   if (lineDiscounts > 0) {
     addTotal(QStringLiteral("Gross Subtotal"), money(cart.grossSubtotal()));
     addTotal(QStringLiteral("Item Discounts"), QStringLiteral("- ") + money(lineDiscounts),
-             QStringLiteral("color: %1; font-weight: 600;").arg(Tokens::css(ThemeColors::Palette::kOrange700)));
+             QStringLiteral("color: %1; font-weight: 600;")
+                 .arg(Tokens::css(dark ? ThemeColors::Palette::kOrange400 : ThemeColors::Palette::kOrange700)));
   } else {
     addTotal(QStringLiteral("Subtotal"), money(cart.subtotal()));
   }
   if (orderDiscount > 0) {
     addTotal(QStringLiteral("Order Discount"), QStringLiteral("- ") + money(orderDiscount),
-             QStringLiteral("color: %1;").arg(Tokens::css(ThemeColors::Palette::kOrange600)));
+             QStringLiteral("color: %1;")
+                 .arg(Tokens::css(dark ? ThemeColors::Palette::kOrange400 : ThemeColors::Palette::kOrange600)));
   }
   if (lineDiscounts + orderDiscount > 0) {
     addTotal(QStringLiteral("Total Discounts"), QStringLiteral("- ") + money(cart.totalDiscount()),
-             QStringLiteral("color: %1; font-weight: 700;").arg(Tokens::css(ThemeColors::Palette::kRed600)));
+             QStringLiteral("color: %1; font-weight: 700;")
+                 .arg(Tokens::css(dark ? ThemeColors::Palette::kRed400 : ThemeColors::Palette::kRed600)));
   }
   if (cart.totalServiceCharge() > 0) addTotal(QStringLiteral("Service Charge"), money(cart.totalServiceCharge()));
   if (cart.taxRate > 0 && cart.taxAmount() > 0) {

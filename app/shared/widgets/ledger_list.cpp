@@ -1,4 +1,4 @@
-#include "features/customers/presentation/widgets/ledger/ledger_list.h"
+#include "shared/widgets/ledger_list.h"
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/theme_colors.h"
@@ -7,6 +7,9 @@
 #include "core/widgets/loading_more_row.h"
 #include "core/widgets/panel_parts.h"
 
+#include <QBoxLayout>
+#include <QLabel>
+#include <QListView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTime>
@@ -209,4 +212,36 @@ void LedgerCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                QFontMetrics(p.font()).elidedText(e.note.simplified(), Qt::ElideRight, width));
   }
   p.restore();
+}
+
+QListView* LedgerCards::list(QAbstractItemModel* model, QStyledItemDelegate* delegate, const QString& name,
+                             QWidget* parent) {
+  auto* list = new QListView(parent);
+  list->setObjectName(name);
+  list->setAccessibleName(name);
+  list->setModel(model);
+  list->setItemDelegate(delegate);
+  list->setFrameShape(QFrame::NoFrame);
+  list->setUniformItemSizes(false);
+  list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setMouseTracking(true);
+  list->viewport()->setAttribute(Qt::WA_Hover);
+  list->viewport()->setAutoFillBackground(false);
+  list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  return list;
+}
+
+QWidget* LedgerCards::emptyView(LineIcon icon, int iconSize, QLabel* text, bool isDark, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* col = new QVBoxLayout(box);
+  col->addStretch();
+  QColor grey = PanelParts::mutedText(isDark);
+  if (iconSize < 48) grey.setAlphaF(0.5);
+  col->addWidget(new IconView(icon, grey, iconSize, box), 0, Qt::AlignHCenter);
+  col->addSpacing(8);
+  col->addWidget(text);  // the whole width: a wrapped line keeps its height
+  col->addStretch();
+  return box;
 }

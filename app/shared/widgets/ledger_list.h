@@ -1,15 +1,18 @@
 #pragma once
 
-// The rows of the ledger's tab pages: a list model over the entries a page shows
+// The rows of the ledger pages: a list model over the entries a page shows
 // (optionally followed by one progress row while more rows are being revealed)
 // and the delegate painting each entry as a card: the document card (title,
 // subtitle, note, status pill and amount) or the calendar card (a left border in
 // the status colour, title, date and pill).
 
-#include "features/customers/presentation/providers/customer_ledger_provider.h"
+#include "shared/widgets/ledger_entry.h"
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
+
+class QLabel;
+class QListView;
 
 class LedgerEntryModel : public QAbstractListModel {
   Q_OBJECT
@@ -54,3 +57,10 @@ class LedgerCardDelegate : public QStyledItemDelegate {
   bool m_dark;
   QString m_symbol;
 };
+
+namespace LedgerCards {
+// A borderless list of painted cards over the model, named for assistive technology.
+QListView* list(QAbstractItemModel* model, QStyledItemDelegate* delegate, const QString& name, QWidget* parent);
+// What a page shows without rows: the kind's icon above the text, centred.
+QWidget* emptyView(LineIcon icon, int iconSize, QLabel* text, bool isDark, QWidget* parent);
+}  // namespace LedgerCards

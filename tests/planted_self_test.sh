@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The co_await check on its planted file: it must fail, and report exactly the
-# lines marked "// unsafe" (each unsafe form caught, no safe form reported).
-# Usage: self_test.sh <co_await_check.py> <planted file>
+# A source check (co_await_check.py, find_child_check.py) on its planted file:
+# it must fail, and report exactly the lines marked "// unsafe" (each unsafe
+# form caught, no safe form reported).
+# Usage: planted_self_test.sh <check.py> <planted file>
 set -uo pipefail
 
 check="$1"
