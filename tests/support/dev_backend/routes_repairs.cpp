@@ -696,6 +696,55 @@ void installRepairRoutes(TestBackend& backend, DemoStore& store) {
                if (job.isEmpty()) return ScriptedResponse::message(404, QStringLiteral("Outsource record not found"));
                return ScriptedResponse::data(QJsonObject{{"repair", populated(job)}});
              });
+  // A dispatch: one custody record per device ("in_transit"), the devices on
+  // their way and the job sent to the destination as its workshop.
+  auto custody = std::make_shared<QJsonArray>();
+  backend.on(
+      "POST", "/api/v1/repairs/:id/items/transfer",
+      [s, data, populated, notFound, idOf, custody](const RecordedRequest& request) {
+        const QString id = idOf(request);
+        const QJsonObject body = request.json().toObject();
+        const QJsonArray transfers = body.value("itemTransfers").toArray();
+        if (transfers.isEmpty()) return ScriptedResponse::message(400, QStringLiteral("No items to transfer"));
+        QJsonObject job;
+        {
+          std::scoped_lock lock(s->mutex);
+          const int i = documentIndex(data->jobs, id);
+          if (i < 0) return notFound();
+          job = data->jobs.at(i).toObject();
+          QJsonArray items = job.value("items").toArray();
+          QString to;
+          for (const QJsonValue& v : transfers) {
+            const QJsonObject t = v.toObject();
+            to = t.value("toLocationId").toString();
+            for (int k = 0; k < items.size(); ++k) {
+              QJsonObject item = items.at(k).toObject();
+              if (item.value("_id").toString() != t.value("repairItemId").toString()) continue;
+              item.insert("itemStatus", "in_transit");
+              items.replace(k, item);
+            }
+            QJsonObject record{
+                {"_id", QStringLiteral("trf-demo-%1").arg(custody->size() + 1)},
+                {"repairId", id},
+                {"repairItemId", t.value("repairItemId")},
+                {"transferType", t.value("transferType")},
+                {"fromLocationId", job.value("currentLocationId").toString(job.value("intakeLocationId").toString())},
+                {"toLocationId", to},
+                {"status", "in_transit"},
+                {"accompanyingAccessories", t.value("accompanyingAccessories")}};
+            for (const char* key : {"courierProvider", "courierTrackingNumber", "dispatchNotes"}) {
+              if (body.contains(key)) record.insert(key, body.value(key));
+            }
+            custody->append(record);
+          }
+          job.insert("items", items);
+          job.insert("status", "sent_to_workshop");
+          job.insert("workshopLocationId", to);
+          data->jobs.replace(i, job);
+          data->history[id].append(repairHistoryEntry(job, "ITEMS_TRANSFERRED", "Devices dispatched"));
+        }
+        return ScriptedResponse::data(QJsonObject{{"repair", populated(job)}});
+      });
   backend.on("POST", "/api/v1/repairs/:id/pay",
              change("PAYMENT", [](QJsonObject& job, const QJsonObject& body, QString& details) {
                const double amount = body.value("amount").toDouble();

@@ -5,6 +5,7 @@
 #include "features/repairs/presentation/utils/repair_slip_print.h"
 #include "features/repairs/presentation/widgets/repair_create_screen/repair_item_dialog/repair_item_dialog.h"
 #include "features/repairs/presentation/widgets/repair_detail_screen/item_outsource_dialogs.h"
+#include "features/repairs/presentation/widgets/repair_detail_screen/item_transfer_sheet.h"
 #include "features/repairs/presentation/widgets/repair_detail_screen/repair_conversion_helper.h"
 #include "features/repairs/presentation/widgets/repair_detail_screen/repair_detail_views.h"
 #include "features/repairs/presentation/widgets/repair_detail_screen/repair_notes_cards.h"
@@ -490,6 +491,19 @@ QCoro::Task<> RepairDetailScreenState::markNonRepairable(RepairItemModel device)
   co_await std::move(dialog);
 }
 
+QCoro::Task<> RepairDetailScreenState::transferItem(RepairItemModel device) {
+  if (!job || !repairDetailHasId(device)) co_return;
+  const QPointer<QWidget> alive(&m_screen);
+  std::shared_ptr<RepairNotifier> repairs = m_container.readShared(repairProvider);
+  const QString id = job->id;
+  ItemTransferSheet::OnSubmit submit = [this, alive, repairs, id](RepairDispatch d) {
+    return adoptWhenDone(alive, repairs->transferItems(id, d.itemTransfers, d.courier),
+                         QStringLiteral("Items dispatched successfully"));
+  };
+  QCoro::Task<> sheet = ItemTransferSheet::show(&m_screen, m_container, *job, device.id, m_screen.isDark(), submit);
+  co_await std::move(sheet);
+}
+
 // ---- notes ----
 
 QCoro::Task<> RepairDetailScreenState::updateNotes(QString text) {
@@ -661,6 +675,9 @@ RepairDetailOperations RepairDetailScreenState::operations() {
   };
   o.devices.onItemStatusChanged = [this](const RepairItemModel& d, const QString& status) {
     runDetached(updateItemStatus(d, status), "RepairDetail.itemStatus");
+  };
+  o.devices.onTransferItem = [this](const RepairItemModel& d) {
+    runDetached(transferItem(d), "RepairDetail.transfer");
   };
   o.devices.onOutsourceItem = [this](const RepairItemModel& d) {
     runDetached(outsourceItem(d), "RepairDetail.outsourceItem");

@@ -85,6 +85,8 @@ class RepairDetailScreenState {
   // Sends the device to a partner, or receives it back when it is with one.
   QCoro::Task<> outsourceItem(RepairItemModel device);
   QCoro::Task<> markNonRepairable(RepairItemModel device);
+  // Dispatches devices of the job, starting from this one.
+  QCoro::Task<> transferItem(RepairItemModel device);
 
   // Notes.
   QCoro::Task<> updateNotes(QString text);

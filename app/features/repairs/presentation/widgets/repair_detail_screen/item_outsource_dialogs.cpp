@@ -1,6 +1,7 @@
 #include "features/repairs/presentation/widgets/repair_detail_screen/item_outsource_dialogs.h"
 
 #include "features/repairs/presentation/utils/repair_device_outsource_rules.h"
+#include "features/repairs/presentation/widgets/repair_detail_screen/device_dialog_panel.h"
 #include "features/vendors/data/models/vendor_model.h"
 
 #include "core/errors/error_text.h"
@@ -28,133 +29,13 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimeZone>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace O = DeviceOutsource;
 
 namespace {
-
-// The frame both dialogs share: heading with its close button, the fields, the
-// red notice at the bottom, "Cancel" and the submit button.
-class DeviceDialogPanel : public SurfacePanel {
- public:
-  static constexpr int kMaxWidth = 560;
-
-  DeviceDialogPanel(const QString& title, const QString& subtitle, const QString& objectName, bool dark)
-      : SurfacePanel(PanelParts::surface(dark), Radius::large, false), m_dark(dark), m_title(title) {
-    setObjectName(objectName);
-    setMaximumWidth(kMaxWidth);
-    setAccessibleName(title);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(Spacing::xl, 20, Spacing::xl, 18);
-    column->setSpacing(Spacing::md);
-    column->addLayout(PanelParts::heading(this, title, subtitle, dark));
-    m_body = new QVBoxLayout;
-    m_body->setSpacing(Spacing::md);
-    column->addLayout(m_body);
-    const StatusLooks::PaleColors red = StatusLooks::pale(StatusRole::danger, dark);
-    m_notice = new TintPanel({red.fill, QColor(), 1, Radius::field}, this);
-    m_notice->setObjectName(QStringLiteral("deviceDialogNotice"));
-    auto* noticeRow = new QHBoxLayout(m_notice);
-    noticeRow->setContentsMargins(Spacing::md, Spacing::sm, Spacing::md, Spacing::sm);
-    m_noticeText =
-        PanelParts::label(QString(), AppTextStyles::bodySmall(dark).withColor(red.text), m_notice, Qt::AlignLeft, true);
-    m_noticeText->setObjectName(QStringLiteral("deviceDialogNoticeText"));
-    noticeRow->addWidget(m_noticeText, 1);
-    m_notice->hide();
-    column->addWidget(m_notice);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_cancel = PanelParts::textButton(QStringLiteral("Cancel"), PanelParts::mutedText(dark), this);
-    m_cancel->setObjectName(QStringLiteral("deviceDialogCancel"));
-    buttons->addWidget(m_cancel);
-    connect(m_cancel, &QPushButton::clicked, this, [this] { OverlayHost::dismiss(this); });
-    m_buttons = buttons;
-    column->addLayout(buttons);
-  }
-
-  [[nodiscard]] const QString& title() const { return m_title; }
-
- protected:
-  void addSubmit(const QString& label, const QColor& fill) {
-    m_submitLabel = label;
-    m_submit = PanelParts::filledButton(label, fill, this);
-    m_submit->setObjectName(QStringLiteral("deviceDialogSubmit"));
-    m_submit->setDefault(true);
-    m_buttons->addWidget(m_submit);
-    connect(m_submit, &QPushButton::clicked, this, [this] { startSubmit(); });
-  }
-  void keyPressEvent(QKeyEvent* event) override {
-    const bool multiLine = focusWidget() && focusWidget()->inherits("QPlainTextEdit");
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !multiLine) {
-      startSubmit();
-      return;
-    }
-    SurfacePanel::keyPressEvent(event);
-  }
-  // The notice, for a while when `forMs` is given.
-  void showNotice(const QString& text, int forMs = 0) {
-    m_noticeText->setText(text);
-    m_notice->show();
-    ++m_noticeTurn;
-    if (forMs <= 0) return;
-    const int turn = m_noticeTurn;
-    QTimer::singleShot(forMs, this, [this, turn] {
-      if (turn == m_noticeTurn) m_notice->hide();
-    });
-  }
-  void setSubmitting(bool on, const QString& busyLabel) {
-    m_submitting = on;
-    m_submit->setEnabled(!on);
-    m_cancel->setEnabled(!on);
-    m_submit->setText(on ? busyLabel : m_submitLabel);
-  }
-  [[nodiscard]] bool submitting() const { return m_submitting; }
-  // Runs the dialog's submission (validation, the request, closing).
-  virtual QCoro::Task<> submit() = 0;
-
-  QVBoxLayout* m_body = nullptr;
-  bool m_dark;
-
- private:
-  void startSubmit() {
-    if (!m_submitting) runDetached(submit(), "DeviceDialog.submit");
-  }
-
-  QString m_title;
-  QString m_submitLabel;
-  QHBoxLayout* m_buttons = nullptr;
-  TintPanel* m_notice = nullptr;
-  QLabel* m_noticeText = nullptr;
-  QPushButton* m_cancel = nullptr;
-  QPushButton* m_submit = nullptr;
-  bool m_submitting = false;
-  int m_noticeTurn = 0;
-};
-
-CustomTextField* deviceDialogField(const QString& label, const QString& hint, const QString& text, KeyboardKind kind,
-                                   const char* name, bool dark, QWidget* parent, int lines = 1) {
-  CustomTextFieldOptions o;
-  o.label = label;
-  if (!hint.isEmpty()) o.hintText = hint;
-  o.initialText = text;
-  o.keyboardType = kind;
-  o.isDark = dark;
-  o.maxLines = lines;
-  if (lines > 1) o.minLines = lines;
-  auto* field = new CustomTextField(o, parent);
-  field->setObjectName(QString::fromLatin1(name));
-  return field;
-}
-
-QHBoxLayout* deviceDialogPair(QWidget* a, QWidget* b) {
-  auto* row = new QHBoxLayout;
-  row->setSpacing(Spacing::md);
-  row->addWidget(a, 1);
-  row->addWidget(b, 1);
-  return row;
-}
 
 class OutsourcePanel : public DeviceDialogPanel {
  public:
@@ -236,9 +117,9 @@ class OutsourcePanel : public DeviceDialogPanel {
   void buildSend(const QString& symbol) {
     auto* vendorRow = new QHBoxLayout;
     vendorRow->setSpacing(Spacing::sm);
-    m_vendorName = deviceDialogField(QStringLiteral("3rd Party Service Vendor *"),
-                                     QStringLiteral("Select or type vendor / lab name..."), QString(),
-                                     KeyboardKind::text, "outsourceVendorName", m_dark, this);
+    m_vendorName = DeviceDialogParts::field(QStringLiteral("3rd Party Service Vendor *"),
+                                            QStringLiteral("Select or type vendor / lab name..."), QString(),
+                                            KeyboardKind::text, "outsourceVendorName", m_dark, this);
     vendorRow->addWidget(m_vendorName, 1);
     QPushButton* pick = PanelParts::outlinedButton(QStringLiteral("Pick Vendor"), Tokens::of(m_dark).brand,
                                                    Tokens::of(m_dark).brand, this);
@@ -246,12 +127,13 @@ class OutsourcePanel : public DeviceDialogPanel {
     connect(pick, &QPushButton::clicked, this, [this] { runDetached(openVendorPicker(), "Outsource.vendor"); });
     vendorRow->addWidget(pick, 0, Qt::AlignBottom);
     m_body->addLayout(vendorRow);
-    m_quoted = deviceDialogField(QStringLiteral("Vendor Quoted Cost (") + symbol + QLatin1Char(')'), QString(),
+    m_quoted =
+        DeviceDialogParts::field(QStringLiteral("Vendor Quoted Cost (") + symbol + QLatin1Char(')'), QString(),
                                  QStringLiteral("0.00"), KeyboardKind::decimal, "outsourceQuotedCost", m_dark, this);
-    m_fee =
-        deviceDialogField(QStringLiteral("Customer Fee (") + symbol + QLatin1Char(')'), QString(),
-                          O::feeText(m_device.repairFee), KeyboardKind::decimal, "outsourceCustomerFee", m_dark, this);
-    m_body->addLayout(deviceDialogPair(m_quoted, m_fee));
+    m_fee = DeviceDialogParts::field(QStringLiteral("Customer Fee (") + symbol + QLatin1Char(')'), QString(),
+                                     O::feeText(m_device.repairFee), KeyboardKind::decimal, "outsourceCustomerFee",
+                                     m_dark, this);
+    m_body->addLayout(DeviceDialogParts::pair(m_quoted, m_fee));
 
     auto* dateColumn = new QWidget(this);
     auto* dateLayout = new QVBoxLayout(dateColumn);
@@ -273,12 +155,12 @@ class OutsourcePanel : public DeviceDialogPanel {
     inside->addWidget(m_dateText, 1);
     inside->addWidget(new IconView(LineIcon::calendar, PanelParts::mutedText(m_dark), 18, field));
     dateLayout->addWidget(m_dateBox);
-    m_reference = deviceDialogField(QStringLiteral("Vendor Reference / Job #"), QStringLiteral("e.g. VEND-9921"),
-                                    QString(), KeyboardKind::text, "outsourceReference", m_dark, this);
-    m_body->addLayout(deviceDialogPair(dateColumn, m_reference));
-    m_notes = deviceDialogField(QStringLiteral("Outsource Notes & Instructions"),
-                                QStringLiteral("Special instructions for the external vendor..."), QString(),
-                                KeyboardKind::multiline, "outsourceNotes", m_dark, this, 2);
+    m_reference = DeviceDialogParts::field(QStringLiteral("Vendor Reference / Job #"), QStringLiteral("e.g. VEND-9921"),
+                                           QString(), KeyboardKind::text, "outsourceReference", m_dark, this);
+    m_body->addLayout(DeviceDialogParts::pair(dateColumn, m_reference));
+    m_notes = DeviceDialogParts::field(QStringLiteral("Outsource Notes & Instructions"),
+                                       QStringLiteral("Special instructions for the external vendor..."), QString(),
+                                       KeyboardKind::multiline, "outsourceNotes", m_dark, this, 2);
     m_body->addWidget(m_notes);
   }
 
@@ -290,12 +172,12 @@ class OutsourcePanel : public DeviceDialogPanel {
     notice->setObjectName(QStringLiteral("outsourceResolveNotice"));
     m_body->addWidget(notice);
     m_actualCost =
-        deviceDialogField(QStringLiteral("Actual Vendor Cost (") + symbol + QStringLiteral(") *"), QString(),
-                          QStringLiteral("0.00"), KeyboardKind::decimal, "outsourceActualCost", m_dark, this);
-    m_finalFee =
-        deviceDialogField(QStringLiteral("Final Customer Fee (") + symbol + QStringLiteral(") *"), QString(),
-                          O::feeText(m_device.repairFee), KeyboardKind::decimal, "outsourceFinalFee", m_dark, this);
-    m_body->addLayout(deviceDialogPair(m_actualCost, m_finalFee));
+        DeviceDialogParts::field(QStringLiteral("Actual Vendor Cost (") + symbol + QStringLiteral(") *"), QString(),
+                                 QStringLiteral("0.00"), KeyboardKind::decimal, "outsourceActualCost", m_dark, this);
+    m_finalFee = DeviceDialogParts::field(QStringLiteral("Final Customer Fee (") + symbol + QStringLiteral(") *"),
+                                          QString(), O::feeText(m_device.repairFee), KeyboardKind::decimal,
+                                          "outsourceFinalFee", m_dark, this);
+    m_body->addLayout(DeviceDialogParts::pair(m_actualCost, m_finalFee));
     CustomDropdownField<QString>::Options status;
     status.label = QStringLiteral("Resulting Item Status");
     for (const auto& [label, value] : O::resultingStatuses()) status.items.push_back({value, label});
@@ -303,12 +185,12 @@ class OutsourcePanel : public DeviceDialogPanel {
     status.isDark = m_dark;
     m_status = new CustomDropdownField<QString>(status, this);
     m_status->setObjectName(QStringLiteral("outsourceResultStatus"));
-    m_invoice = deviceDialogField(QStringLiteral("Vendor Invoice #"), QStringLiteral("e.g. INV-2024-88"), QString(),
-                                  KeyboardKind::text, "outsourceInvoice", m_dark, this);
-    m_body->addLayout(deviceDialogPair(m_status, m_invoice));
-    m_resolution = deviceDialogField(QStringLiteral("Resolution / Technical Findings"),
-                                     QStringLiteral("What did the external vendor perform or report?"), QString(),
-                                     KeyboardKind::multiline, "outsourceResolution", m_dark, this, 2);
+    m_invoice = DeviceDialogParts::field(QStringLiteral("Vendor Invoice #"), QStringLiteral("e.g. INV-2024-88"),
+                                         QString(), KeyboardKind::text, "outsourceInvoice", m_dark, this);
+    m_body->addLayout(DeviceDialogParts::pair(m_status, m_invoice));
+    m_resolution = DeviceDialogParts::field(QStringLiteral("Resolution / Technical Findings"),
+                                            QStringLiteral("What did the external vendor perform or report?"),
+                                            QString(), KeyboardKind::multiline, "outsourceResolution", m_dark, this, 2);
     m_body->addWidget(m_resolution);
   }
 
@@ -382,10 +264,10 @@ class NonRepairablePanel : public DeviceDialogPanel {
       m_chips.append(chip);
     }
     m_body->addWidget(chips);
-    m_reason =
-        deviceDialogField(QStringLiteral("Detailed Failure Reason / Explanation"),
-                          QStringLiteral("Describe technical reason why repair cannot be completed..."),
-                          device.nonRepairableReason, KeyboardKind::multiline, "nonRepairableReason", dark, this, 3);
+    m_reason = DeviceDialogParts::field(QStringLiteral("Detailed Failure Reason / Explanation"),
+                                        QStringLiteral("Describe technical reason why repair cannot be completed..."),
+                                        device.nonRepairableReason, KeyboardKind::multiline, "nonRepairableReason",
+                                        dark, this, 3);
     connect(m_reason, &CustomTextField::textChanged, this, [this] { markChips(); });
     m_body->addWidget(m_reason);
     addSubmit(QStringLiteral("Confirm Non-Repairable"), Tokens::of(dark).danger);
