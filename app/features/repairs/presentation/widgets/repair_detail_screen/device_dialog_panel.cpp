@@ -1,5 +1,6 @@
 #include "features/repairs/presentation/widgets/repair_detail_screen/device_dialog_panel.h"
 
+#include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/status_look.h"
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -89,6 +91,27 @@ void DeviceDialogPanel::setSubmitting(bool on, const QString& busyLabel) {
   m_submit->setEnabled(!on);
   m_cancel->setEnabled(!on);
   m_submit->setText(on ? busyLabel : m_submitLabel);
+}
+
+QCoro::Task<> DeviceDialogPanel::runRequest(std::function<QCoro::Task<>()> start, QString busyLabel,
+                                            QString failurePrefix) {
+  const QPointer<QWidget> alive(this);
+  setSubmitting(true, busyLabel);
+  std::optional<QString> failure;
+  try {
+    QCoro::Task<> run = start();
+    co_await std::move(run);
+  } catch (const std::exception& e) {
+    failure = failurePrefix + ErrorText::of(e);
+  }
+  // Closed meanwhile: the request's outcome is the caller's alone.
+  if (!alive) co_return;
+  if (!failure) {
+    OverlayHost::pop(this, true);
+    co_return;
+  }
+  setSubmitting(false, QString());
+  showNotice(*failure);
 }
 
 void DeviceDialogPanel::startSubmit() {

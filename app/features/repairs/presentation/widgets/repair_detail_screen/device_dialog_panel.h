@@ -11,6 +11,8 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
+
 class CustomTextField;
 class QHBoxLayout;
 class QLabel;
@@ -37,6 +39,9 @@ class DeviceDialogPanel : public SurfacePanel {
   [[nodiscard]] bool submitting() const { return m_submitting; }
   // A widget on the button row, left of "Cancel".
   void addFooter(QWidget* widget);
+  // Runs the request with the buttons disabled: closes the dialog when it
+  // succeeds, else shows the prefix and the error's text and stays open.
+  QCoro::Task<> runRequest(std::function<QCoro::Task<>()> start, QString busyLabel, QString failurePrefix);
   // Runs the submission (validation, the request, closing).
   virtual QCoro::Task<> submit() = 0;
 

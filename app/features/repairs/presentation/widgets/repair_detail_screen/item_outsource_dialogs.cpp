@@ -61,8 +61,6 @@ class OutsourcePanel : public DeviceDialogPanel {
 
  protected:
   QCoro::Task<> submit() override {
-    const QPointer<QWidget> alive(this);
-    std::optional<QString> failure;
     if (O::isResolving(m_device)) {
       O::ResolveForm f;
       f.actualVendorCost = m_actualCost->text();
@@ -75,42 +73,30 @@ class OutsourcePanel : public DeviceDialogPanel {
         showNotice(*notice);
         co_return;
       }
-      setSubmitting(true, QStringLiteral("Processing..."));
-      try {
-        QCoro::Task<> run = m_onResolve(*m_device.activeOutsourceId, std::get<RepairOutsourceResolution>(request));
-        co_await std::move(run);
-      } catch (const std::exception& e) {
-        failure = QStringLiteral("Failed to resolve outsource: ") + ErrorText::of(e);
-      }
-    } else {
-      O::SendForm f;
-      f.pickedVendorId = m_pickedVendorId;
-      f.vendorName = m_vendorName->text();
-      f.quotedCost = m_quoted->text();
-      f.customerFee = m_fee->text();
-      f.expectedReturn = m_returnDay;
-      f.reference = m_reference->text();
-      f.notes = m_notes->text();
-      const auto request = O::send(f);
-      if (const auto* notice = std::get_if<QString>(&request)) {
-        showNotice(*notice);
-        co_return;
-      }
-      setSubmitting(true, QStringLiteral("Processing..."));
-      try {
-        QCoro::Task<> run = m_onOutsource(std::get<RepairOutsourcing>(request));
-        co_await std::move(run);
-      } catch (const std::exception& e) {
-        failure = QStringLiteral("Failed to outsource item: ") + ErrorText::of(e);
-      }
-    }
-    if (!alive) co_return;
-    if (!failure) {
-      OverlayHost::pop(this, true);
+      const QString outsourceId = *m_device.activeOutsourceId;
+      const RepairOutsourceResolution r = std::get<RepairOutsourceResolution>(request);
+      QCoro::Task<> run = runRequest([this, outsourceId, r] { return m_onResolve(outsourceId, r); },
+                                     QStringLiteral("Processing..."), QStringLiteral("Failed to resolve outsource: "));
+      co_await std::move(run);
       co_return;
     }
-    setSubmitting(false, QString());
-    showNotice(*failure);
+    O::SendForm f;
+    f.pickedVendorId = m_pickedVendorId;
+    f.vendorName = m_vendorName->text();
+    f.quotedCost = m_quoted->text();
+    f.customerFee = m_fee->text();
+    f.expectedReturn = m_returnDay;
+    f.reference = m_reference->text();
+    f.notes = m_notes->text();
+    const auto request = O::send(f);
+    if (const auto* notice = std::get_if<QString>(&request)) {
+      showNotice(*notice);
+      co_return;
+    }
+    const RepairOutsourcing o = std::get<RepairOutsourcing>(request);
+    QCoro::Task<> run = runRequest([this, o] { return m_onOutsource(o); }, QStringLiteral("Processing..."),
+                                   QStringLiteral("Failed to outsource item: "));
+    co_await std::move(run);
   }
 
  private:
@@ -278,27 +264,15 @@ class NonRepairablePanel : public DeviceDialogPanel {
 
  protected:
   QCoro::Task<> submit() override {
-    const QPointer<QWidget> alive(this);
     const auto reason = O::reason(m_reason->text());
     if (reason.index() == 0) {
       showNotice(std::get<0>(reason), 4000);
       co_return;
     }
-    setSubmitting(true, QStringLiteral("Updating..."));
-    std::optional<QString> failure;
-    try {
-      QCoro::Task<> run = m_onSubmit(std::get<1>(reason));
-      co_await std::move(run);
-    } catch (const std::exception& e) {
-      failure = QStringLiteral("Failed to update status: ") + ErrorText::of(e);
-    }
-    if (!alive) co_return;
-    if (!failure) {
-      OverlayHost::pop(this, true);
-      co_return;
-    }
-    setSubmitting(false, QString());
-    showNotice(*failure);
+    const QString text = std::get<1>(reason);
+    QCoro::Task<> run = runRequest([this, text] { return m_onSubmit(text); }, QStringLiteral("Updating..."),
+                                   QStringLiteral("Failed to update status: "));
+    co_await std::move(run);
   }
 
  private:

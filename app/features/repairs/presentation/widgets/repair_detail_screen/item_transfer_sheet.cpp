@@ -92,7 +92,6 @@ class ItemTransferPanel : public DeviceDialogPanel {
 
  protected:
   QCoro::Task<> submit() override {
-    const QPointer<QWidget> alive(this);
     if (m_selection.devices.isEmpty()) {
       showNotice(T::kNoDevices);
       co_return;
@@ -110,21 +109,9 @@ class ItemTransferPanel : public DeviceDialogPanel {
     dispatch.courier.courierProvider = given(m_courier->text());
     dispatch.courier.courierTrackingNumber = given(m_tracking->text());
     dispatch.courier.dispatchNotes = given(m_remarks->text());
-    setSubmitting(true, QStringLiteral("Dispatching..."));
-    std::optional<QString> failure;
-    try {
-      QCoro::Task<> run = m_onSubmit(dispatch);
-      co_await std::move(run);
-    } catch (const std::exception& e) {
-      failure = QStringLiteral("Failed to transfer items: ") + ErrorText::of(e);
-    }
-    if (!alive) co_return;
-    if (!failure) {
-      OverlayHost::pop(this, true);
-      co_return;
-    }
-    setSubmitting(false, QString());
-    showNotice(*failure);
+    QCoro::Task<> run = runRequest([this, dispatch] { return m_onSubmit(dispatch); }, QStringLiteral("Dispatching..."),
+                                   QStringLiteral("Failed to transfer items: "));
+    co_await std::move(run);
   }
 
  private:
