@@ -31,6 +31,7 @@
 #include "core/widgets/form_field.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/time_picker_dialog.h"
+#include "invoice_walk_steps.h"
 #include "pickers/select_product_bottom_sheet.h"
 #include "pos_flow_support.h"
 #include "shared/widgets/booking_customer_card.h"
@@ -52,15 +53,6 @@ namespace {
 
 using posflow::DemoPosFlow;
 using testui::overlayAs;
-
-void appointmentLifeChoose(ChoiceFormField* field, const QString& text) {
-  QComboBox* combo = field->input()->comboBox();
-  const int index = combo->findText(text);
-  ASSERT_GE(index, 0) << text.toStdString();
-  combo->setFocus();
-  combo->setCurrentIndex(index);
-  emit combo->activated(index);
-}
 
 // The time picker's answer for the form's time field.
 void appointmentLifePickTime(QWidget* root, AppointmentCreateScreen* form, QTime time) {
@@ -129,8 +121,8 @@ TEST(AppointmentLifeWalkTest, BookedConfirmedInvoicedSharedMovedAndDeleted) {
       "the date field", [&] { return form->dateField()->text(); },
       QLocale(QLocale::English).toString(tomorrow, "ddd, d MMM yyyy")));
   appointmentLifePickTime(root, form, QTime(10, 0));
-  appointmentLifeChoose(form->durationChoice(), QStringLiteral("45 min"));
-  appointmentLifeChoose(form->typeChoice(), QStringLiteral("Consultation"));
+  ASSERT_TRUE(testui::choose(form->durationChoice(), QStringLiteral("45 min")));
+  ASSERT_TRUE(testui::choose(form->typeChoice(), QStringLiteral("Consultation")));
   QTest::mouseClick(form->submitButton(), Qt::LeftButton);
   ASSERT_TRUE(flow.at("/appointments"));
   const std::vector<RecordedRequest> posts = flow.backend.requestsTo("POST", "/api/v1/appointments");
@@ -197,23 +189,15 @@ TEST(AppointmentLifeWalkTest, BookedConfirmedInvoicedSharedMovedAndDeleted) {
   ASSERT_TRUE(testui::waitUntil([&] { return item->titleText() == "Red Lentils 1kg"; }));
   QTest::mouseClick(item->mainButton(), Qt::LeftButton);
   ASSERT_EQ(invoiceForm->items().size(), 1);
-  QTest::mouseClick(invoiceForm->previewButton(), Qt::LeftButton);
-  ASSERT_TRUE(testui::waitUntil([&] { return invoice->currentStep() == 1 && invoice->pageSlide() == nullptr; }));
-  InvoiceStep3Screen* preview = invoice->previewPage();
-  QTest::mouseClick(preview->saveButton(), Qt::LeftButton);
-  ASSERT_TRUE(testui::toastSays(QStringLiteral("Invoice saved successfully!")));
-  ASSERT_TRUE(testui::waitUntil([&] { return preview->isSaved() && !preview->isSaving(); }));
-  const InvoiceModel saved = *preview->shownInvoice();
+  const std::optional<InvoiceModel> made = invoicewalk::previewAndSave(invoice);
+  ASSERT_TRUE(made.has_value());
+  const InvoiceModel saved = *made;
   const std::string appointmentPath = "/api/v1/appointments/" + id.toStdString();
-  ASSERT_TRUE(testui::waitUntil([&] { return !flow.backend.requestsTo("PUT", appointmentPath).empty(); }));
-  EXPECT_EQ(flow.backend.requestsTo("PUT", appointmentPath).front().body,
-            (R"({"linkedInvoiceId":")" + saved.id + R"("})").toStdString());
+  invoicewalk::expectLinkedBack(flow.backend, appointmentPath, saved.id);
+  if (::testing::Test::HasFatalFailure()) return;
 
   // Back to the desk, then reopened from its list: the link opens that invoice.
-  while (flow.currentPage<AppointmentsScreen>() == nullptr) {
-    ASSERT_TRUE(flow.root->router().pop());
-    ASSERT_TRUE(testui::waitUntil([&] { return flow.root->router().currentPage() != nullptr; }));
-  }
+  ASSERT_TRUE(invoicewalk::popTo<AppointmentsScreen>(flow));
   desk = flow.currentPage<AppointmentsScreen>();
   ASSERT_TRUE(testui::waitUntil([&] { return rows->recordCount() == 1; }));
   openFromDesk();

@@ -1,14 +1,18 @@
 #pragma once
 
 // The steps of a person at the screens that the walks and screen tests share:
-// typing into a text field and picking a product from the catalogue picker.
+// typing into a text field, choosing from a drop-down and picking a product
+// from the catalogue picker.
 // Header-only: it needs the app's widgets, which the support library does not link.
 
+#include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/form_field.h"
 #include "pickers/select_product_bottom_sheet.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -30,6 +34,18 @@ inline void retype(CustomTextField* field, const QString& text) {
   line->selectAll();
   QTest::keyClick(line, Qt::Key_Delete);
   QTest::keyClicks(line, text);
+}
+
+// Chooses the drop-down's entry of that text, as a person's pick does (the
+// field focused, then "activated"); false when the list lacks it.
+inline bool choose(ChoiceFormField* field, const QString& text) {
+  QComboBox* combo = field->input()->comboBox();
+  const int index = combo->findText(text);
+  if (index < 0) return false;
+  combo->setFocus();
+  combo->setCurrentIndex(index);
+  emit combo->activated(index);
+  return true;
 }
 
 // Clicks the catalogue picker's row of that name; false while the list lacks it.

@@ -5,6 +5,8 @@
 #include "core/theme/theme_brightness.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
+#include "core/widgets/line_icons.h"
+#include "core/widgets/rounded_frame.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -53,20 +55,33 @@ void AppFloatingButton::showEvent(QShowEvent* event) {
 void AppFloatingButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  QPainterPath shape;
-  shape.addRoundedRect(box, 16, 16);
-  p.fillPath(shape, backgroundColor());
+  // The button floats over a list and is painted again with every frame of it:
+  // its shape and icon come from the kit's caches.
+  RoundedFrame::Look look;
+  look.fill = backgroundColor();
+  look.radius = 16;
+  look.inset = 0.5;
+  if (m_options.isSecondary) look.border = m_dark ? Tokens::dark().border : ThemeColors::Palette::Vivid::kGrey300;
   if (isDown() || underMouse()) {
     QColor overlay = contentColor();
     overlay.setAlphaF(isDown() ? 0.14 : 0.06);
-    p.fillPath(shape, overlay);
-  }
-  if (m_options.isSecondary) {
-    p.setPen(QPen(m_dark ? Tokens::dark().border : ThemeColors::Palette::Vivid::kGrey300, 1));
-    p.drawPath(shape);
+    RoundedFrame::Look plain = look;
+    plain.border = QColor();
+    RoundedFrame::paint(p, rect(), plain);
+    RoundedFrame::Look over;
+    over.fill = overlay;
+    over.radius = 16;
+    over.inset = 0.5;
+    RoundedFrame::paint(p, rect(), over);
+    if (look.border.isValid()) {
+      look.fill = QColor();
+      RoundedFrame::paint(p, rect(), look);
+    }
+  } else {
+    RoundedFrame::paint(p, rect(), look);
   }
   if (hasFocus()) {
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(m_options.isSecondary ? Tokens::light().brand : contentColor(), 1.5, Qt::DotLine));
     QPainterPath ring;
     ring.addRoundedRect(box.adjusted(3, 3, -3, -3), 13, 13);
@@ -74,8 +89,8 @@ void AppFloatingButton::paintEvent(QPaintEvent*) {
   }
   const int textW = fontMetrics().horizontalAdvance(m_options.label);
   int x = (width() - (kFabIconSize + kFabGap + textW)) / 2;
-  LineIcons::paint(p, m_options.icon, QRectF(x, (height() - kFabIconSize) / 2.0, kFabIconSize, kFabIconSize),
-                   contentColor());
+  LineIcons::paintCached(p, m_options.icon, QRect(x, (height() - kFabIconSize) / 2, kFabIconSize, kFabIconSize),
+                         contentColor());
   x += kFabIconSize + kFabGap;
   p.setFont(font());
   p.setPen(contentColor());

@@ -30,8 +30,22 @@ void OnScreenEditorList::setModel(QAbstractItemModel* model) {
   QListView::setModel(model);
   const auto changed = [this] { refit(); };
   connect(model, &QAbstractItemModel::modelReset, this, changed);
-  connect(model, &QAbstractItemModel::rowsInserted, this, changed);
-  connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+  // The open editors move with their rows.
+  connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+    QSet<int> moved;
+    for (int row : std::as_const(m_open)) moved.insert(row >= first ? row + (last - first + 1) : row);
+    m_open = moved;
+    refit();
+  });
+  connect(model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+    QSet<int> moved;
+    for (int row : std::as_const(m_open)) {
+      if (row > last) moved.insert(row - (last - first + 1));
+      else if (row < first) moved.insert(row);
+    }
+    m_open = moved;
+    refit();
+  });
   connect(model, &QAbstractItemModel::layoutChanged, this, changed);
   connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
     // The view brings one changed row's editor up to date itself; a range here.
@@ -65,7 +79,7 @@ void OnScreenEditorList::refit() {
     updateGeometry();
   }
   if (this->height() != height) setFixedHeight(height);
-  if (m_syncQueued) return;
+  if (m_syncQueued || !m_painted) return;
   m_syncQueued = true;
   // After the page has laid the view out at its new height.
   QTimer::singleShot(0, this, [this] {
@@ -97,7 +111,7 @@ void OnScreenEditorList::watchScrollArea() {
 }
 
 void OnScreenEditorList::syncEditors() {
-  if (!model()) return;
+  if (!model() || !m_painted) return;
   watchScrollArea();
   // The part of this view that shows: inside the scroll area's view, or all of it.
   QRect shown = rect();
@@ -150,4 +164,20 @@ bool OnScreenEditorList::eventFilter(QObject* watched, QEvent* event) {
     QTimer::singleShot(0, this, [this] { syncEditors(); });
   }
   return QListView::eventFilter(watched, event);
+}
+
+bool OnScreenEditorList::viewportEvent(QEvent* event) {
+  const bool handled = QListView::viewportEvent(event);
+  if (event->type() == QEvent::Paint && !m_painted) {
+    // The cards are on screen as painted; the editors open over them now.
+    m_painted = true;
+    if (!m_syncQueued) {
+      m_syncQueued = true;
+      QTimer::singleShot(0, this, [this] {
+        m_syncQueued = false;
+        syncEditors();
+      });
+    }
+  }
+  return handled;
 }

@@ -42,6 +42,7 @@ class OnScreenEditorList : public QListView {
   void resizeEvent(QResizeEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   void watchScrollArea();
@@ -51,5 +52,7 @@ class OnScreenEditorList : public QListView {
   QPointer<QScrollArea> m_area;
   QSet<int> m_open;
   bool m_syncQueued = false;
-  int m_height = 0;  // the rows' height at the last refit, which sizes the view
+  int m_height = 0;
+  bool m_painted = false;  // the first frame shows the painted cards; their editors come right after  // the rows'
+                           // height at the last refit, which sizes the view
 };

@@ -188,6 +188,8 @@ BookingCustomerCard::BookingCustomerCard(Options options, QWidget* parent)
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Tab goes from the search straight to the rows, not to their unnamed frame.
+  scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setMaximumHeight(200);
   scroll->viewport()->setAutoFillBackground(false);
   m_listBox = new CustomerCardBox(QColor(), PanelParts::neutralBorder(dark), nullptr);
@@ -289,7 +291,9 @@ QList<QAbstractButton*> BookingCustomerCard::rows() const {
 }
 
 QList<QWidget*> BookingCustomerCard::focusChain() const {
-  QList<QWidget*> chain{m_new, m_search->lineEdit()};
+  // The bar itself, not its line edit: the bar hands its focus to the edit, so
+  // left behind in the chain it would send Tab back into the search.
+  QList<QWidget*> chain{m_new, m_search};
   for (QAbstractButton* row : m_rows) chain.append(row);
   chain.append(m_clear);
   return chain;

@@ -3,6 +3,7 @@
 #include "core/widgets/app_data_table.h"
 #include "core/widgets/app_mobile_card.h"
 #include "core/widgets/mouse_horizontal_scroll.h"
+#include "core/widgets/on_screen_editor_list.h"
 #include "support/widget_fixture.h"
 #include "widget_test_support.h"
 
@@ -10,8 +11,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
+#include <QScrollArea>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -383,3 +388,58 @@ TEST(TablesLookTest, ScreenshotsInBothThemes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cards 100 px tall whose editors are labels naming their row's text.
+class TablesTestCardDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {200, 100}; }
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    return new QLabel(index.data().toString(), parent);
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    static_cast<QLabel*>(editor)->setText(index.data().toString());
+  }
+};
+
+}  // namespace
+
+TEST(OnScreenEditorListTest, EditorsFollowTheirRowsWhenRowsComeAndGo) {
+  QScrollArea area;
+  area.setWidgetResizable(true);
+  auto* body = new QWidget;
+  auto* column = new QVBoxLayout(body);
+  auto* list = new OnScreenEditorList(QStringLiteral("Cards"), body);
+  QStringList names;
+  for (int i = 0; i < 30; ++i) names << QStringLiteral("Card %1").arg(i);
+  auto* model = new QStringListModel(names, list);
+  list->setItemDelegate(new TablesTestCardDelegate(list));
+  list->setModel(model);
+  column->addWidget(list);
+  column->addStretch();
+  area.setWidget(body);
+  area.resize(300, 300);
+  area.show();
+  const auto consistent = [&] {
+    // Every open editor is a row the list counts as open, showing that row's text.
+    for (int row = 0; row < model->rowCount(); ++row) {
+      auto* editor = qobject_cast<QLabel*>(list->editorOf(row));
+      if ((editor != nullptr) != list->openRows().contains(row)) return false;
+      if (editor && editor->text() != model->index(row).data().toString()) return false;
+    }
+    return !list->openRows().isEmpty() && list->openRows().size() < model->rowCount();
+  };
+  ASSERT_TRUE(testui::waitUntil(consistent));
+  const QList<int> before = list->openRows();
+
+  model->insertRows(0, 1);
+  model->setData(model->index(0), QStringLiteral("New card"));
+  EXPECT_TRUE(testui::waitUntil([&] { return consistent() && list->openRows() == before; }));
+
+  model->removeRows(0, 3);
+  EXPECT_TRUE(testui::waitUntil([&] { return consistent() && list->openRows() == before; }));
+  ASSERT_NE(list->editorOf(0), nullptr);
+  EXPECT_EQ(static_cast<QLabel*>(list->editorOf(0))->text(), QStringLiteral("Card 2"));
+}

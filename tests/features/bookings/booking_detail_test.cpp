@@ -19,11 +19,13 @@
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/async_view.h"
 #include "core/widgets/overlay_host.h"
+#include "support/accessibility_tree.h"
 #include "support/fake_plugins.h"
 #include "support/overlay_probe.h"
 #include "support/reply_gate.h"
 #include "support/shell_screen_test.h"
 #include "support/time_zone.h"
+#include "support/walk_steps.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -279,3 +281,47 @@ TEST_F(BookingDetailTest, InvoiceStartsFromTheBooking) {
 }
 
 }  // namespace
+
+// Tab goes through the page's controls column by column, and the same way
+// again once a status change has drawn the cards anew; the actions are named
+// buttons for assistive technology.
+TEST_F(BookingDetailTest, TabFollowsTheColumnsBeforeAndAfterAStatusChange) {
+  openDetail(QStringLiteral("bk-demo-7"));
+  ASSERT_EQ(detail()->shownBody(), "record");
+  ASSERT_TRUE(historyShows(QStringLiteral("list")));
+  const QStringList want{"Resource Name: Data Transfer",
+                         "Booking history",
+                         "Guest/Client Profile: Sunil Perera",
+                         "Scheduled",
+                         "Confirmed",
+                         "Completed",
+                         "Cancelled",
+                         "No show",
+                         "Invoice",
+                         "Quotation"};
+  const auto walk = [&] {
+    QAbstractButton* first = testui::namedButton(detail(), want.first());
+    if (!first) return QStringList{};
+    first->setFocus(Qt::TabFocusReason);
+    QStringList got{QApplication::focusWidget()->accessibleName()};
+    while (got.size() < want.size()) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      got << QApplication::focusWidget()->accessibleName();
+    }
+    return got;
+  };
+  EXPECT_EQ(walk(), want);
+  QTest::mouseClick(detail()->statusCard()->chips().at(2), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] {
+    BookingHistoryListModel* m = detail()->historySection()->listModel();
+    return detail()->booking()->status.wire() == QLatin1String("completed") && m->rowCount() > 2;
+  }));
+  EXPECT_EQ(walk(), want);
+
+  const QList<testui::AccessibleNode> tree = testui::accessibleTree(detail());
+  for (const char* name : {"Share Booking link", "Edit Booking", "Delete Booking", "Resource Name: Data Transfer",
+                           "Completed", "Invoice", "Quotation"}) {
+    EXPECT_NE(testui::findNode(tree, QAccessible::Button, QString::fromLatin1(name)), nullptr) << name;
+  }
+  EXPECT_NE(testui::findNode(tree, QAccessible::List, QStringLiteral("Booking history")), nullptr);
+}

@@ -102,7 +102,7 @@ TEST(BookingFormInput, AnUntouchedEditSendsWhatItLoaded) {
   EXPECT_EQ(in.startTime, QTime(14, 0));  // Sri Lanka wall time, not the machine's
   ASSERT_EQ(in.selectedRooms.size(), 2);
   EXPECT_EQ(in.selectedRooms.at(0).roomNumber, "102");
-  EXPECT_EQ(in.selectedRooms.at(1).roomNumber, "Room");  // where no name is held
+  EXPECT_EQ(in.selectedRooms.at(1).roomNumber, "");  // where no name is held
   EXPECT_EQ(in.selectedRooms.at(1).bedType, "Double");
   const OrderedJson body = in.editChanges();
   EXPECT_EQ(body.keys(), QStringList({"bookingCategory", "title", "description", "startDateTime", "endDateTime",
@@ -113,7 +113,12 @@ TEST(BookingFormInput, AnUntouchedEditSendsWhatItLoaded) {
   EXPECT_EQ(sent.value("endDateTime").toString(), "2024-05-05T05:30:00.000Z");
   EXPECT_EQ(sent.value("customerId").toString(), "cust-demo-1");
   EXPECT_EQ(sent.value("status").toString(), "checked_in");
-  EXPECT_EQ(sent.value("resourceNames").toArray(), QJsonArray({"Room 102", "Room Room"}));
+  EXPECT_EQ(sent.value("resourceNames").toArray(), QJsonArray({"Room 102", "Room"}));
+  // Saved and edited again, the unknown room keeps the one word.
+  BookingModel again = stored;
+  again.resourceNames = QStringList{"Room 102", "Room"};
+  EXPECT_EQ(bookingFormSent(BookingFormInput::of(again).editChanges()).value("resourceNames").toArray(),
+            QJsonArray({"Room 102", "Room"}));
   const QJsonObject details = sent.value("bookingDetails").toObject();
   EXPECT_EQ(details.value("ratePerNight").toInt(), 8500);
   EXPECT_EQ(details.value("additionalGuests").toArray().size(), 1);

@@ -11,6 +11,7 @@
 #include "features/bookings/presentation/widgets/booking_form/booking_category_selection_card.h"
 #include "features/bookings/presentation/widgets/booking_form/booking_date_time_card.h"
 #include "features/bookings/presentation/widgets/booking_form/booking_details_card.h"
+#include "features/bookings/presentation/widgets/booking_form/booking_notes_card.h"
 #include "features/business/presentation/providers/business_provider.h"
 
 #include "core/services/time_sync_service.h"
@@ -23,16 +24,21 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/touch_field.h"
 #include "shared/widgets/booking_customer_card.h"
+#include "support/accessibility_tree.h"
 #include "support/overlay_probe.h"
 #include "support/shell_screen_test.h"
 #include "support/walk_steps.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
 #include <QVariantMap>
+
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -79,11 +85,7 @@ class BookingFormTest : public testscope::ShellScreenTest {
     return nullptr;
   }
   static void choose(ChoiceFormField* field, const QString& text) {
-    QComboBox* combo = field->input()->comboBox();
-    const int index = combo->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
+    ASSERT_TRUE(testui::choose(field, text)) << text.toStdString();
   }
 };
 
@@ -225,3 +227,57 @@ TEST_F(BookingFormTest, AnEditByItsIdAloneLoadsFirstAndSendsItsKeys) {
 }
 
 }  // namespace
+
+// Tab walks the form in the order it reads, wide (customer before the item)
+// and narrow (the item first), through every customer row to "Create
+// Reservation"; each stop is named for assistive technology.
+TEST_F(BookingFormTest, TabWalksTheFormInReadingOrderToItsButton) {
+  openForm(QStringLiteral("/bookings/create"), QVariantMap{{"bookingCategory", "consultation"}});
+  // The form is drawn again once the booking settings are in: its parts are read afresh.
+  ASSERT_TRUE(testui::waitUntil([&] { return form()->customerCard()->rows().size() >= 2; }));
+  for (const int width : {1440, 700}) {
+    SCOPED_TRACE(width);
+    root->resize(width, 900);
+    ASSERT_TRUE(testui::waitUntil([&] { return form()->showsTwoColumns() == (width > 1000); }));
+    BookingCustomerCard* customers = form()->customerCard();
+    QList<QWidget*> want{
+        form()->categoryCard()->choice()->focusTarget(),    form()->detailsCard()->titleField()->focusTarget(),
+        form()->detailsCard()->descriptionField()->input(), form()->dateTimeCard()->startDateField(),
+        form()->dateTimeCard()->startTimeField(),           form()->dateTimeCard()->durationChoice()->focusTarget()};
+    QList<QWidget*> people{customers->newButton(), customers->searchBar()->lineEdit()};
+    for (QAbstractButton* row : customers->rows()) people << row;
+    if (width > 1000) {
+      want << people << form()->resourceCard()->pickButton();
+    } else {
+      want << form()->resourceCard()->pickButton() << people;
+    }
+    want << form()->notesCard()->notesField()->input() << form()->submitButton();
+    want.first()->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> got{QApplication::focusWidget()};
+    while (got.size() < want.size()) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      got << QApplication::focusWidget();
+    }
+    EXPECT_EQ(got, want);
+    for (QWidget* w : got) {
+      EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+    }
+    EXPECT_TRUE(customers->rows().first()->accessibleName().contains(QLatin1String("Nimal Perera")));
+    // Shift+Tab goes back the same way.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), want.at(want.size() - 2));
+  }
+  const QList<testui::AccessibleNode> tree = testui::accessibleTree(form());
+  for (const auto& [role, name] : std::initializer_list<std::pair<QAccessible::Role, const char*>>{
+           {QAccessible::EditableText, "Title"},
+           {QAccessible::EditableText, "Notes"},
+           {QAccessible::Button, "Start date"},
+           {QAccessible::Button, "Start time"},
+           {QAccessible::Button, "Select service item"},
+           {QAccessible::Button, "New customer"},
+           {QAccessible::EditableText, "Search customer name or phone..."},
+           {QAccessible::Button, "Create Reservation"},
+           {QAccessible::Button, "Back"}}) {
+    EXPECT_NE(testui::findNode(tree, role, QString::fromLatin1(name)), nullptr) << name;
+  }
+}

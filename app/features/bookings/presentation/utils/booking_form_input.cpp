@@ -22,8 +22,6 @@ QDateTime bookingFormCombined(const std::optional<QDateTime>& loaded, QDate day,
   return bookingFormSriLanka(day, time);
 }
 
-QString bookingFormRoomLabel(const RoomModel& room) { return QStringLiteral("Room ") + room.roomNumber; }
-
 }  // namespace
 
 BookingFormInput BookingFormInput::startAt(QDate today, const std::optional<QString>& startDateTime,
@@ -80,7 +78,7 @@ BookingFormInput BookingFormInput::of(const BookingModel& b) {
     if (!ids.isEmpty()) {
       for (qsizetype i = 0; i < ids.size(); ++i) {
         in.selectedRooms.append(
-            placeholderRoom(ids.at(i), cleanRoomNumber(i < names.size() ? names.at(i) : QStringLiteral("Room"))));
+            placeholderRoom(ids.at(i), cleanRoomNumber(i < names.size() ? names.at(i) : QString())));
       }
     } else if (b.resourceId && !b.resourceId->isEmpty()) {
       in.selectedRooms.append(placeholderRoom(*b.resourceId, cleanRoomNumber(b.resourceName.value_or(QString()))));
@@ -119,7 +117,7 @@ void BookingFormInput::renameForRooms() {
   resourceId = selectedRooms.first().id;
   resourceType = QStringLiteral("Room");
   QStringList names;
-  for (const RoomModel& room : selectedRooms) names << bookingFormRoomLabel(room);
+  for (const RoomModel& room : selectedRooms) names << roomLabel(room);
   resourceName = names.join(QStringLiteral(", "));
 }
 
@@ -129,7 +127,7 @@ void BookingFormInput::chooseRooms(const QList<RoomModel>& rooms) {
   if (rooms.isEmpty()) return;
   const QString t = title.trimmed();
   if (t.isEmpty() || t.startsWith(QLatin1String("Room ")) || t.startsWith(QLatin1String("Group "))) {
-    title = rooms.size() == 1 ? bookingFormRoomLabel(rooms.first()) + QStringLiteral(" Stay")
+    title = rooms.size() == 1 ? roomLabel(rooms.first()) + QStringLiteral(" Stay")
                               : QStringLiteral("Group Stay (%1 Rooms)").arg(rooms.size());
   }
 }
@@ -166,10 +164,10 @@ void BookingFormInput::setCategory(const QString& key) {
 void BookingFormInput::bindRoom(const RoomModel& room) {
   resourceId = room.id;
   resourceType = QStringLiteral("Room");
-  QString name = bookingFormRoomLabel(room);
+  QString name = roomLabel(room);
   if (!room.roomName.isEmpty()) name += QStringLiteral(" (") + room.roomName + QLatin1Char(')');
   resourceName = name;
-  if (title.trimmed().isEmpty()) title = bookingFormRoomLabel(room) + QStringLiteral(" Stay");
+  if (title.trimmed().isEmpty()) title = roomLabel(room) + QStringLiteral(" Stay");
   if (selectedRooms.isEmpty()) selectedRooms.append(room);
 }
 
@@ -203,7 +201,7 @@ BookingModel BookingFormInput::newBooking() const {
     QStringList names;
     for (const RoomModel& room : selectedRooms) {
       ids << room.id;
-      names << bookingFormRoomLabel(room);
+      names << roomLabel(room);
     }
     b.resourceIds = ids;
     b.resourceNames = names;
@@ -240,7 +238,14 @@ QString BookingFormInput::cleanRoomNumber(const QString& name) {
   QString out = name;
   out.remove(room);
   out.remove(bracket);
+  // A name that was only the word (a room whose number was not known) holds no number.
+  if (out.trimmed() == QLatin1String("Room")) return {};
   return out;
+}
+
+QString BookingFormInput::roomLabel(const RoomModel& room) {
+  if (room.roomNumber.isEmpty()) return QStringLiteral("Room");
+  return QStringLiteral("Room ") + room.roomNumber;
 }
 
 RoomModel BookingFormInput::placeholderRoom(const QString& id, const QString& number) {

@@ -98,8 +98,11 @@ struct BookingFormInput {
   [[nodiscard]] OrderedJson editChanges() const;
 
   // "Room 201 (Deluxe Ocean View)" -> "201": every "Room" before a blank and
-  // every bracketed part after a blank removed.
+  // every bracketed part after a blank removed; the bare word "Room" (the name
+  // of a room whose number is not known) gives the empty number.
   [[nodiscard]] static QString cleanRoomNumber(const QString& name);
+  // "Room " + the room number, or "Room" for a room without a number.
+  [[nodiscard]] static QString roomLabel(const RoomModel& room);
   // A room known only by its id and number (an edited stay's rooms).
   [[nodiscard]] static RoomModel placeholderRoom(const QString& id, const QString& number);
 

@@ -486,7 +486,9 @@ void ExpensesScreen::showEvent(QShowEvent* event) {
   placeFab();
   if (m_started || !m_allowed) return;
   m_started = true;
-  QTimer::singleShot(0, this, [this] {
+  // The first page is asked for at once: its reply comes while the page
+  // paints its first frame.
+  {
     ExpenseNotifier& n = m_container.read(expenseProvider);
     const ExpenseState& s = n.state();
     const BranchContextState& context = m_container.read(branchContextProvider).state();
@@ -513,7 +515,7 @@ void ExpensesScreen::showEvent(QShowEvent* event) {
     w.locationId = branch;
     runDetached(n.fetchExpenses(period, f), "Expenses.open");
     runDetached(n.fetchSummary(period, w), "Expenses.open.summary");
-  });
+  }
 }
 
 void ExpensesScreen::resizeEvent(QResizeEvent* event) {

@@ -123,6 +123,7 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   if (const BusinessState& business = container.read(businessProvider).state(); business.business)
     m_currencyCode = business.currencyCode();
   const bool dark = AppTheme::isDark(container.read(themeProvider).state());
+  m_dark = dark;
   const bool multiBranch = container.read(isMultiBranchEnabledProvider);
   m_details = GrnWizard::detailsOf(
       draft, multiBranch, TimeSyncService::instance().now().toOffsetFromUtc(TimeSyncService::kSriLankaOffsetSeconds));
@@ -330,140 +331,8 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
     m_dropdown->setProducts(state.products, state.status == ProductStatus::loading);
   }
   m_search->installEventFilter(this);
-  // What shows once a product is chosen: its codes, the quantity, cost and
-  // discount, the selling price with the payment discounts, and the subtotal.
-  m_lineEditor = new QWidget(body);
-  auto* editor = new QVBoxLayout(m_lineEditor);
-  editor->setContentsMargins(0, 0, 0, 0);
-  editor->setSpacing(8);
-  c->addWidget(m_lineEditor);
-  m_productLine = new QLabel(m_lineEditor);
-  editor->addWidget(m_productLine);
-  auto* figures = new QHBoxLayout;
-  figures->setSpacing(10);
-  const auto column = [this, figures](const QString& caption, QWidget* top, QLayout* below) {
-    auto* v = new QVBoxLayout;
-    v->setSpacing(4);
-    auto* head = new QHBoxLayout;
-    auto* label = new QLabel(caption, m_lineEditor);
-    head->addWidget(label, 1);
-    if (top) head->addWidget(top);
-    v->addLayout(head);
-    v->addLayout(below);
-    figures->addLayout(v, 1);
-    return label;
-  };
-  m_qty = grnStep2Input(dark, m_lineEditor, QStringLiteral("Qty Received"), QStringLiteral("1"));
-  m_qty->setText(QStringLiteral("1"));
-  m_qty->setAlignment(Qt::AlignCenter);
-  auto* qtyRow = new QHBoxLayout;
-  qtyRow->setSpacing(4);
-  const ColorTokens& ink = Tokens::of(dark);
-  auto* less = new AppPillButton(QStringLiteral("\u2212"), ink.brand, dark, std::nullopt, m_lineEditor);
-  auto* more = new AppPillButton(QStringLiteral("+"), ink.brand, dark, std::nullopt, m_lineEditor);
-  less->setAccessibleName(QStringLiteral("Less"));
-  more->setAccessibleName(QStringLiteral("More"));
-  for (AppPillButton* b : {less, more}) b->setFixedWidth(40);
-  connect(less, &QAbstractButton::clicked, this, [this] { stepQuantity(false); });
-  connect(more, &QAbstractButton::clicked, this, [this] { stepQuantity(true); });
-  qtyRow->addWidget(less);
-  qtyRow->addWidget(grnStep2Field(m_qty), 1);
-  qtyRow->addWidget(more);
-  column(QStringLiteral("Qty Received"), nullptr, qtyRow);
-  m_cost = grnStep2Input(dark, m_lineEditor, QStringLiteral("Unit Cost"), QStringLiteral("0.00"));
-  auto* costRow = new QHBoxLayout;
-  costRow->addWidget(grnStep2Field(m_cost));
-  m_costCaption = column(QStringLiteral("Unit Cost (unit)"), nullptr, costRow);
-  m_discount = grnStep2Input(dark, m_lineEditor, QStringLiteral("Discount"), QStringLiteral("0.00"));
-  // The tag shows the business's own currency symbol.
-  m_discountTag = new AppPillButton(m_symbol, ink.brand, dark, std::nullopt, m_lineEditor);
-  m_discountTag->setAccessibleName(QStringLiteral("Discount type"));
-  connect(m_discountTag, &QAbstractButton::clicked, this, [this] {
-    m_discountType = m_discountType == QLatin1String("fixed") ? QStringLiteral("percentage") : QStringLiteral("fixed");
-    m_discountTag->setText(m_discountType == QLatin1String("percentage") ? QStringLiteral("%") : m_symbol);
-    showFooter();
-  });
-  auto* discRow = new QHBoxLayout;
-  discRow->addWidget(grnStep2Field(m_discount));
-  column(QStringLiteral("Discount"), m_discountTag, discRow);
-  editor->addLayout(figures);
-  for (QLineEdit* e : {m_qty, m_cost, m_discount}) connect(e, &QLineEdit::textChanged, this, [this] { showFooter(); });
-
-  // The selling price and the discounts a sale may give, folded away at first.
-  auto* priceHead = new QHBoxLayout;
-  m_priceToggle = PanelParts::textButton(QStringLiteral("Selling Price (MRP) & Discounts"),
-                                         TextColors::onSurface(ink.brand, dark), m_lineEditor);
-  m_priceToggle->setAccessibleName(QStringLiteral("Selling Price (MRP) & Discounts"));
-  m_priceToggle->setCheckable(true);
-  m_priceToggle->setIcon(LineIcons::icon(LineIcon::tag, Tokens::of(dark).brand, 16));
-  m_priceHeadValue = new QLabel(m_lineEditor);
-  m_priceHeadValue->setObjectName(QStringLiteral("GrnPriceHeadValue"));
-  priceHead->addWidget(m_priceToggle);
-  priceHead->addStretch(1);
-  priceHead->addWidget(m_priceHeadValue);
-  editor->addLayout(priceHead);
-  m_priceBody = new QWidget(m_lineEditor);
-  auto* priceCol = new QVBoxLayout(m_priceBody);
-  priceCol->setContentsMargins(0, 0, 0, 0);
-  priceCol->setSpacing(6);
-  m_catalogPrice = new QLabel(m_priceBody);
-  priceCol->addWidget(m_catalogPrice);
-  auto* priceRow = new QHBoxLayout;
-  GrnItemInputFieldOptions priceLook;
-  priceLook.isDark = dark;
-  priceLook.prefixText = m_currencyCode + QLatin1Char(' ');
-  priceLook.accessibleName = QStringLiteral("Selling Price / MRP");
-  auto* priceField = new GrnItemInputField(std::move(priceLook), m_priceBody);
-  m_sellingPrice = priceField->lineEdit();
-  connect(m_sellingPrice, &QLineEdit::textChanged, this, [this](const QString& text) {
-    m_sellDiscounts->setPriceText(text);
-    showFooter();
-  });
-  priceRow->addWidget(priceField, 1);
-  priceRow->addWidget(new QLabel(QStringLiteral("Apply to all batches"), m_priceBody));
-  m_allBatches = new AppSwitch(m_priceBody);
-  m_allBatches->setAccessibleName(QStringLiteral("Apply to all batches"));
-  priceRow->addWidget(m_allBatches);
-  priceCol->addLayout(priceRow);
-  DiscountSectionOptions sell;
-  sell.currencyCode = m_currencyCode;
-  sell.isDark = dark;
-  m_sellDiscounts = new DiscountSection(std::move(sell), m_priceBody);
-  priceCol->addWidget(m_sellDiscounts);
-  editor->addWidget(m_priceBody);
-  m_priceBody->hide();
-  connect(m_priceToggle, &QPushButton::toggled, m_priceBody, &QWidget::setVisible);
-
-  // The live summary and "Add to GRN".
-  auto* footer = new QHBoxLayout;
-  auto* sums = new QVBoxLayout;
-  sums->setSpacing(2);
-  m_footerGross = new QLabel(m_lineEditor);
-  m_footerGross->setObjectName(QStringLiteral("GrnAddFooterGross"));
-  m_footerSubtotal = new QLabel(m_lineEditor);
-  m_footerNet = new QLabel(m_lineEditor);
-  m_footerNet->setObjectName(QStringLiteral("GrnAddFooterNet"));
-  QFont big = m_footerNet->font();
-  big.setPixelSize(20);
-  big.setBold(true);
-  m_footerNet->setFont(big);
-  QPalette netInk = m_footerNet->palette();
-  netInk.setColor(QPalette::WindowText, TextColors::onSurface(Tokens::of(dark).brand, dark));
-  m_footerNet->setPalette(netInk);
-  sums->addWidget(m_footerGross);
-  sums->addWidget(m_footerSubtotal);
-  sums->addWidget(m_footerNet);
-  footer->addLayout(sums, 1);
-  AppButtonOptions add;
-  add.label = QStringLiteral("Add to GRN");
-  add.icon = LineIcon::plus;
-  add.height = 44;
-  add.isDark = dark;
-  add.onPressed = [this] { addLine(); };
-  m_add = new AppButton(add, m_lineEditor);
-  footer->addWidget(m_add, 0, Qt::AlignBottom);
-  editor->addLayout(footer);
-  m_lineEditor->hide();
+  // The line editor is made when a product is first chosen.
+  m_addColumn = c;
 
   // The received lines, painted.
   m_linesTitle = grnStep2Title(body, QString());
@@ -678,9 +547,53 @@ void GrnStep2Screen::placeColumns(bool wide) {
   m_lines->refit();
 }
 
+bool GrnStep2Screen::event(QEvent* event) {
+  // The columns are placed before the parts are first polished and shown:
+  // moving them to the other column afterwards costs far more.
+  if (event->type() == QEvent::Polish) placeColumns(window()->width() >= 960);
+  return QWidget::event(event);
+}
+
 void GrnStep2Screen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   placeColumns(window()->width() >= 960);
+}
+
+QLineEdit* GrnStep2Screen::quantityInput() {
+  buildLineEditor();
+  return m_qty;
+}
+QLineEdit* GrnStep2Screen::costInput() {
+  buildLineEditor();
+  return m_cost;
+}
+QLineEdit* GrnStep2Screen::discountInput() {
+  buildLineEditor();
+  return m_discount;
+}
+QPushButton* GrnStep2Screen::addButton() {
+  buildLineEditor();
+  return m_add;
+}
+QLineEdit* GrnStep2Screen::sellingPriceInput() {
+  buildLineEditor();
+  return m_sellingPrice;
+}
+DiscountSection* GrnStep2Screen::saleDiscounts() {
+  buildLineEditor();
+  return m_sellDiscounts;
+}
+QPushButton* GrnStep2Screen::pricingToggle() {
+  buildLineEditor();
+  return m_priceToggle;
+}
+QLabel* GrnStep2Screen::footerNet() {
+  buildLineEditor();
+  return m_footerNet;
+}
+QLabel* GrnStep2Screen::footerSubtotal() {
+  buildLineEditor();
+  return m_footerSubtotal;
 }
 
 const std::optional<ProductModel>& GrnStep2Screen::selectedProduct() const { return m_selected->product; }
@@ -740,7 +653,146 @@ void GrnStep2Screen::chooseDefaultLocation() {
   if (onLocationChanged) onLocationChanged(m_location);
 }
 
+void GrnStep2Screen::buildLineEditor() {
+  if (m_lineEditor) return;
+  const bool dark = m_dark;
+  // What shows once a product is chosen: its codes, the quantity, cost and
+  // discount, the selling price with the payment discounts, and the subtotal.
+  m_lineEditor = new QWidget(m_addColumn->parentWidget());
+  auto* editor = new QVBoxLayout(m_lineEditor);
+  editor->setContentsMargins(0, 0, 0, 0);
+  editor->setSpacing(8);
+  m_addColumn->addWidget(m_lineEditor);
+  m_productLine = new QLabel(m_lineEditor);
+  editor->addWidget(m_productLine);
+  auto* figures = new QHBoxLayout;
+  figures->setSpacing(10);
+  const auto column = [this, figures](const QString& caption, QWidget* top, QLayout* below) {
+    auto* v = new QVBoxLayout;
+    v->setSpacing(4);
+    auto* head = new QHBoxLayout;
+    auto* label = new QLabel(caption, m_lineEditor);
+    head->addWidget(label, 1);
+    if (top) head->addWidget(top);
+    v->addLayout(head);
+    v->addLayout(below);
+    figures->addLayout(v, 1);
+    return label;
+  };
+  m_qty = grnStep2Input(dark, m_lineEditor, QStringLiteral("Qty Received"), QStringLiteral("1"));
+  m_qty->setText(QStringLiteral("1"));
+  m_qty->setAlignment(Qt::AlignCenter);
+  auto* qtyRow = new QHBoxLayout;
+  qtyRow->setSpacing(4);
+  const ColorTokens& ink = Tokens::of(dark);
+  auto* less = new AppPillButton(QStringLiteral("\u2212"), ink.brand, dark, std::nullopt, m_lineEditor);
+  auto* more = new AppPillButton(QStringLiteral("+"), ink.brand, dark, std::nullopt, m_lineEditor);
+  less->setAccessibleName(QStringLiteral("Less"));
+  more->setAccessibleName(QStringLiteral("More"));
+  for (AppPillButton* b : {less, more}) b->setFixedWidth(40);
+  connect(less, &QAbstractButton::clicked, this, [this] { stepQuantity(false); });
+  connect(more, &QAbstractButton::clicked, this, [this] { stepQuantity(true); });
+  qtyRow->addWidget(less);
+  qtyRow->addWidget(grnStep2Field(m_qty), 1);
+  qtyRow->addWidget(more);
+  column(QStringLiteral("Qty Received"), nullptr, qtyRow);
+  m_cost = grnStep2Input(dark, m_lineEditor, QStringLiteral("Unit Cost"), QStringLiteral("0.00"));
+  auto* costRow = new QHBoxLayout;
+  costRow->addWidget(grnStep2Field(m_cost));
+  m_costCaption = column(QStringLiteral("Unit Cost (unit)"), nullptr, costRow);
+  m_discount = grnStep2Input(dark, m_lineEditor, QStringLiteral("Discount"), QStringLiteral("0.00"));
+  // The tag shows the business's own currency symbol.
+  m_discountTag = new AppPillButton(m_symbol, ink.brand, dark, std::nullopt, m_lineEditor);
+  m_discountTag->setAccessibleName(QStringLiteral("Discount type"));
+  connect(m_discountTag, &QAbstractButton::clicked, this, [this] {
+    m_discountType = m_discountType == QLatin1String("fixed") ? QStringLiteral("percentage") : QStringLiteral("fixed");
+    m_discountTag->setText(m_discountType == QLatin1String("percentage") ? QStringLiteral("%") : m_symbol);
+    showFooter();
+  });
+  auto* discRow = new QHBoxLayout;
+  discRow->addWidget(grnStep2Field(m_discount));
+  column(QStringLiteral("Discount"), m_discountTag, discRow);
+  editor->addLayout(figures);
+  for (QLineEdit* e : {m_qty, m_cost, m_discount}) connect(e, &QLineEdit::textChanged, this, [this] { showFooter(); });
+
+  // The selling price and the discounts a sale may give, folded away at first.
+  auto* priceHead = new QHBoxLayout;
+  m_priceToggle = PanelParts::textButton(QStringLiteral("Selling Price (MRP) & Discounts"),
+                                         TextColors::onSurface(ink.brand, dark), m_lineEditor);
+  m_priceToggle->setAccessibleName(QStringLiteral("Selling Price (MRP) & Discounts"));
+  m_priceToggle->setCheckable(true);
+  m_priceToggle->setIcon(LineIcons::icon(LineIcon::tag, Tokens::of(dark).brand, 16));
+  m_priceHeadValue = new QLabel(m_lineEditor);
+  m_priceHeadValue->setObjectName(QStringLiteral("GrnPriceHeadValue"));
+  priceHead->addWidget(m_priceToggle);
+  priceHead->addStretch(1);
+  priceHead->addWidget(m_priceHeadValue);
+  editor->addLayout(priceHead);
+  m_priceBody = new QWidget(m_lineEditor);
+  auto* priceCol = new QVBoxLayout(m_priceBody);
+  priceCol->setContentsMargins(0, 0, 0, 0);
+  priceCol->setSpacing(6);
+  m_catalogPrice = new QLabel(m_priceBody);
+  priceCol->addWidget(m_catalogPrice);
+  auto* priceRow = new QHBoxLayout;
+  GrnItemInputFieldOptions priceLook;
+  priceLook.isDark = dark;
+  priceLook.prefixText = m_currencyCode + QLatin1Char(' ');
+  priceLook.accessibleName = QStringLiteral("Selling Price / MRP");
+  auto* priceField = new GrnItemInputField(std::move(priceLook), m_priceBody);
+  m_sellingPrice = priceField->lineEdit();
+  connect(m_sellingPrice, &QLineEdit::textChanged, this, [this](const QString& text) {
+    m_sellDiscounts->setPriceText(text);
+    showFooter();
+  });
+  priceRow->addWidget(priceField, 1);
+  priceRow->addWidget(new QLabel(QStringLiteral("Apply to all batches"), m_priceBody));
+  m_allBatches = new AppSwitch(m_priceBody);
+  m_allBatches->setAccessibleName(QStringLiteral("Apply to all batches"));
+  priceRow->addWidget(m_allBatches);
+  priceCol->addLayout(priceRow);
+  DiscountSectionOptions sell;
+  sell.currencyCode = m_currencyCode;
+  sell.isDark = dark;
+  m_sellDiscounts = new DiscountSection(std::move(sell), m_priceBody);
+  priceCol->addWidget(m_sellDiscounts);
+  editor->addWidget(m_priceBody);
+  m_priceBody->hide();
+  connect(m_priceToggle, &QPushButton::toggled, m_priceBody, &QWidget::setVisible);
+
+  // The live summary and "Add to GRN".
+  auto* footer = new QHBoxLayout;
+  auto* sums = new QVBoxLayout;
+  sums->setSpacing(2);
+  m_footerGross = new QLabel(m_lineEditor);
+  m_footerGross->setObjectName(QStringLiteral("GrnAddFooterGross"));
+  m_footerSubtotal = new QLabel(m_lineEditor);
+  m_footerNet = new QLabel(m_lineEditor);
+  m_footerNet->setObjectName(QStringLiteral("GrnAddFooterNet"));
+  QFont big = m_footerNet->font();
+  big.setPixelSize(20);
+  big.setBold(true);
+  m_footerNet->setFont(big);
+  QPalette netInk = m_footerNet->palette();
+  netInk.setColor(QPalette::WindowText, TextColors::onSurface(Tokens::of(dark).brand, dark));
+  m_footerNet->setPalette(netInk);
+  sums->addWidget(m_footerGross);
+  sums->addWidget(m_footerSubtotal);
+  sums->addWidget(m_footerNet);
+  footer->addLayout(sums, 1);
+  AppButtonOptions add;
+  add.label = QStringLiteral("Add to GRN");
+  add.icon = LineIcon::plus;
+  add.height = 44;
+  add.isDark = dark;
+  add.onPressed = [this] { addLine(); };
+  m_add = new AppButton(add, m_lineEditor);
+  footer->addWidget(m_add, 0, Qt::AlignBottom);
+  editor->addLayout(footer);
+}
+
 void GrnStep2Screen::selectProduct(const ProductModel& product) {
+  buildLineEditor();
   m_selected->product = product;
   m_searchTimer->stop();
   m_dropdown->close();
@@ -851,6 +903,7 @@ bool GrnStep2Screen::addLine() {
   }
   const GrnItemModel line = std::get<GrnItemModel>(built);
   m_details.items.prepend(line);
+  m_insertedRow = 0;
   m_details.billDiscount = GrnWizard::typedBillDiscount(m_details.billDiscountText, m_details.items);
   m_selected->product.reset();
   m_selected->warranties.clear();
@@ -911,7 +964,8 @@ void GrnStep2Screen::refresh() {
   for (const GrnItemModel& l : m_details.items)
     serialErrors.append(m_submitted && l.trackingMethod == QLatin1String("SERIALIZED") &&
                         l.serialNumbers.size() != static_cast<qint64>(l.quantityReceived));
-  m_lineModel->setLines(m_details.items, serialErrors, context);
+  m_lineModel->setLines(m_details.items, serialErrors, context, m_insertedRow);
+  m_insertedRow = -1;
   m_lines->refit();
   m_linesTitle->setText(QStringLiteral("Received Products (%1)").arg(m_details.items.size()));
   const double total = GrnLineMath::linesTotal(m_details.items);

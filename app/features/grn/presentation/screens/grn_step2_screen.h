@@ -60,15 +60,15 @@ class GrnStep2Screen : public QWidget {
   [[nodiscard]] QComboBox* locationBox() const { return m_locationBox; }
   [[nodiscard]] QLineEdit* productSearch() const { return m_search; }
   [[nodiscard]] GrnProductSearchDropdown* productList() const { return m_dropdown; }
-  [[nodiscard]] QLineEdit* quantityInput() const { return m_qty; }
-  [[nodiscard]] QLineEdit* costInput() const { return m_cost; }
-  [[nodiscard]] QLineEdit* discountInput() const { return m_discount; }
-  [[nodiscard]] QPushButton* addButton() const { return m_add; }
-  [[nodiscard]] QLineEdit* sellingPriceInput() const { return m_sellingPrice; }
-  [[nodiscard]] DiscountSection* saleDiscounts() const { return m_sellDiscounts; }
-  [[nodiscard]] QPushButton* pricingToggle() const { return m_priceToggle; }
-  [[nodiscard]] QLabel* footerNet() const { return m_footerNet; }
-  [[nodiscard]] QLabel* footerSubtotal() const { return m_footerSubtotal; }
+  [[nodiscard]] QLineEdit* quantityInput();
+  [[nodiscard]] QLineEdit* costInput();
+  [[nodiscard]] QLineEdit* discountInput();
+  [[nodiscard]] QPushButton* addButton();
+  [[nodiscard]] QLineEdit* sellingPriceInput();
+  [[nodiscard]] DiscountSection* saleDiscounts();
+  [[nodiscard]] QPushButton* pricingToggle();
+  [[nodiscard]] QLabel* footerNet();
+  [[nodiscard]] QLabel* footerSubtotal();
   [[nodiscard]] QLineEdit* billDiscountInput() const { return m_billDiscount; }
   [[nodiscard]] QLabel* billSummary() const { return m_billSummary; }
   [[nodiscard]] QPushButton* modeButton(const QString& mode) const;
@@ -105,6 +105,7 @@ class GrnStep2Screen : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -113,6 +114,8 @@ class GrnStep2Screen : public QWidget {
   void refresh();
   void stepQuantity(bool up);
   void showFooter();
+  // The add card's line editor, made when first wanted.
+  void buildLineEditor();
   // A card's change to its line, then the figures again.
   void updateLine(int row, const std::function<GrnItemModel(const GrnItemModel&)>& change);
   // Enter (pickFirst off) or a scan (on): the held list, then the back end.
@@ -166,6 +169,7 @@ class GrnStep2Screen : public QWidget {
   QLineEdit* m_discount = nullptr;
   QAbstractButton* m_discountTag = nullptr;
   QWidget* m_lineEditor = nullptr;
+  QVBoxLayout* m_addColumn = nullptr;
   QLabel* m_costCaption = nullptr;
   QPushButton* m_priceToggle = nullptr;
   QLabel* m_priceHeadValue = nullptr;
@@ -206,4 +210,6 @@ class GrnStep2Screen : public QWidget {
   QVBoxLayout* m_rightColumn = nullptr;
   QList<std::pair<QWidget*, bool>> m_parts;  // in order; true: the right column when wide
   bool m_wide = false;
+  bool m_dark = false;
+  int m_insertedRow = -1;  // the line just added, for the next refresh
 };

@@ -176,9 +176,21 @@ struct CardGeometry {
 
 void cardText(QPainter& p, const QRect& r, const QString& text, const QFont& font, const QColor& color,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+  // One line placed by hand: drawing into a rectangle lays the text out as a
+  // paragraph, which costs most of a card's paint.
+  const QFontMetricsF fm(font);
+  const qreal full = fm.horizontalAdvance(text);
+  const QString shown = full <= r.width() ? text : fm.elidedText(text, Qt::ElideRight, r.width());
+  const qreal w = shown.size() == text.size() ? full : fm.horizontalAdvance(shown);
+  qreal x = r.left();
+  if (align & Qt::AlignHCenter) x = r.left() + (r.width() - w) / 2;
+  else if (align & Qt::AlignRight) x = r.left() + r.width() - w;
+  qreal y = r.top() + fm.ascent();
+  if (align & Qt::AlignVCenter) y = r.top() + (r.height() - fm.height()) / 2 + fm.ascent();
+  else if (align & Qt::AlignBottom) y = r.top() + r.height() - fm.descent();
   p.setFont(font);
   p.setPen(color);
-  p.drawText(r, int(align), QFontMetrics(font).elidedText(text, Qt::ElideRight, r.width()));
+  p.drawText(QPointF(x, y), shown);
 }
 
 void cardBox(QPainter& p, const QRect& r, const QColor& fill, const QColor& border, qreal radius = 8) {
@@ -208,15 +220,15 @@ void paintGrnCard(QPainter& p, const QRect& row, const GrnItemModel& l, const Gr
   RoundedFrame::paint(p, g.card, frame);
 
   cardText(p, g.name, l.productName, f.name, t.text);
-  LineIcons::paint(p, LineIcon::close, QRectF(g.remove.center().x() - 7, g.remove.center().y() - 7, 14, 14),
-                   TextColors::error(isDark));
+  LineIcons::paintCached(p, LineIcon::close, QRect(g.remove.center().x() - 7, g.remove.center().y() - 7, 14, 14),
+                         TextColors::error(isDark));
   const QList<CardTag> tags = cardTags(l, c.symbol);
   for (int i = 0; i < tags.size() && i < g.tags.size(); ++i) {
     const QRect r = g.tags.at(i);
     const int w = Pill::paintTag(p, r.left(), r.center().y(), tags.at(i).text, tags.at(i).color, 11);
     if (tags.at(i).kind != CardTag::plain)
-      LineIcons::paint(p, LineIcon::pencil, QRectF(r.left() + w + 3, r.center().y() - 5, 10, 10),
-                       TextColors::onSurface(tags.at(i).color, isDark));
+      LineIcons::paintCached(p, LineIcon::pencil, QRect(r.left() + w + 3, r.center().y() - 5, 10, 10),
+                             TextColors::onSurface(tags.at(i).color, isDark));
   }
 
   const QString unit = GrnAddLine::unitOf(l.measurementUnit, l.isWeighted);
@@ -281,15 +293,15 @@ void paintGrnCard(QPainter& p, const QRect& row, const GrnItemModel& l, const Gr
       const QRect r = g.chips.at(i);
       cardBox(p, r, Tokens::withAlpha(t.brand, isDark ? 0.2 : 0.08), Tokens::withAlpha(t.brand, 0.45), 13);
       cardText(p, r.adjusted(10, 0, -24, 0), cardChipText(l.serialNumbers.at(i)), f.chip, t.text);
-      LineIcons::paint(p, LineIcon::close, QRectF(r.right() - 18, r.center().y() - 5, 10, 10), t.mutedText);
+      LineIcons::paintCached(p, LineIcon::close, QRect(r.right() - 18, r.center().y() - 5, 10, 10), t.mutedText);
     }
     cardBox(p, g.serialInput, GrnItemInputField::fillColor(isDark), GrnItemInputField::outlineColor(isDark));
     cardText(p, g.serialInput.adjusted(10, 0, -10, 0), QStringLiteral("Enter serial number..."), f.body, t.mutedText);
     cardBox(p, g.add, t.brand, t.brand);
     cardText(p, g.add, QStringLiteral("Add"), f.body, ThemeColors::kOnAccent, Qt::AlignCenter);
     cardBox(p, g.scan, Qt::transparent, t.border);
-    LineIcons::paint(p, LineIcon::qrScanner, QRectF(g.scan.center().x() - 8, g.scan.center().y() - 8, 16, 16),
-                     t.mutedText);
+    LineIcons::paintCached(p, LineIcon::qrScanner, QRect(g.scan.center().x() - 8, g.scan.center().y() - 8, 16, 16),
+                           t.mutedText);
     if (!message.isEmpty()) cardText(p, g.message, message, f.small, TextColors::error(isDark));
   }
   p.restore();
@@ -327,9 +339,18 @@ class GrnCardHit : public QAbstractButton {
 }  // namespace
 
 void GrnItemListModel::setLines(const QList<GrnItemModel>& lines, const QList<bool>& serialErrors,
-                                const GrnItemCardContext& context) {
+                                const GrnItemCardContext& context, int insertedRow) {
   m_context = context;
   m_heights.clear();
+  if (lines.size() == m_lines.size() + 1 && insertedRow >= 0 && insertedRow < lines.size()) {
+    beginInsertRows(QModelIndex(), insertedRow, insertedRow);
+    m_lines = lines;
+    m_errors = serialErrors;
+    endInsertRows();
+    // The figures of the other lines follow the new total.
+    emit dataChanged(index(0), index(int(m_lines.size()) - 1));
+    return;
+  }
   if (lines.size() != m_lines.size()) {
     beginResetModel();
     m_lines = lines;
@@ -382,6 +403,10 @@ QSize GrnItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
 }
 
 void GrnItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  // A card whose editor shows is painted by the editor itself, the same pixels.
+  if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget)) {
+    if (const QWidget* editor = view->indexWidget(index); editor && editor->isVisible()) return;
+  }
   const auto* model = static_cast<const GrnItemListModel*>(index.model());
   const GrnItemModel& l = model->lineAt(index.row());
   paintGrnCard(*p, option.rect, l, GrnCardRules::opened(l), QString(), model->serialErrorAt(index.row()),

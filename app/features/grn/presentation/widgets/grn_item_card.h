@@ -42,8 +42,10 @@ class GrnItemListModel : public QAbstractListModel {
   using QAbstractListModel::QAbstractListModel;
 
   // The lines anew: the same count changes the rows in place (the open editors
-  // stay), another resets.
-  void setLines(const QList<GrnItemModel>& lines, const QList<bool>& serialErrors, const GrnItemCardContext& context);
+  // stay); one line more at `insertedRow` is inserted there (the other rows keep
+  // their editors); another count resets.
+  void setLines(const QList<GrnItemModel>& lines, const QList<bool>& serialErrors, const GrnItemCardContext& context,
+                int insertedRow = -1);
   [[nodiscard]] const GrnItemModel& lineAt(int row) const { return m_lines.at(row); }
   [[nodiscard]] bool serialErrorAt(int row) const { return row < m_errors.size() && m_errors.at(row); }
   [[nodiscard]] const GrnItemCardContext& context() const { return m_context; }

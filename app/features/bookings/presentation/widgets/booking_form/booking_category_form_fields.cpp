@@ -1,6 +1,7 @@
 #include "features/bookings/presentation/widgets/booking_form/booking_category_form_fields.h"
 
 #include "features/bookings/presentation/utils/booking_display_helpers.h"
+#include "features/bookings/presentation/utils/booking_form_input.h"
 
 #include "core/theme/accent_colors.h"
 #include "core/theme/app_text_styles.h"
@@ -154,7 +155,7 @@ void BookingCategoryFormFields::show(const std::optional<QString>& resourceName,
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     const QString name = room.roomName.isEmpty() ? bookings::roomCategoryLabel(room.roomCategory) : room.roomName;
-    QLabel* title = PanelParts::label(QStringLiteral("Room ") + room.roomNumber + QStringLiteral(" - ") + name,
+    QLabel* title = PanelParts::label(BookingFormInput::roomLabel(room) + QStringLiteral(" - ") + name,
                                       AppTextStyles::bodyMedium(dark).withWeight(700), row);
     title->setWordWrap(true);
     m_roomTitles.append(title);
