@@ -101,7 +101,7 @@ class BenchRepairRepository final : public RepairRepository {
   QCoro::Task<RepairModel> outsourceItem(QString, QString, RepairOutsourcing) override {
     throw std::logic_error("unused");
   }
-  QCoro::Task<RepairModel> resolveOutsourceItem(QString, QString, double, std::optional<QString>) override {
+  QCoro::Task<RepairModel> resolveOutsourceItem(QString, RepairOutsourceResolution) override {
     throw std::logic_error("unused");
   }
   QCoro::Task<RepairModel> transferItems(QString, QList<QJsonObject>, RepairCourier) override {

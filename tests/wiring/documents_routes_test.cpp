@@ -43,11 +43,11 @@ const Row kRows[] = {
     {"/repairs/create", "/repairs/create", nullptr},          // the repair intake
     {"/repairs/config", "/repairs/config", nullptr},          // the repair presets
     {"/repairs/workshop-inbox", "/repairs/workshop-inbox", "Workshop Inbox"},
-    {"/repairs/r1", "/repairs/:id", nullptr},  // the repair job
-    {"/repairs/r1/outsource-settings", "/repairs/:id/outsource-settings", "Outsource Settings"},
-    {"/appointments?status=booked", "/appointments", nullptr},  // the appointment desk
-    {"/appointments/create", "/appointments/create", nullptr},  // the appointment form
-    {"/appointments/a1", "/appointments/:id", nullptr},         // the appointment's page
+    {"/repairs/r1", "/repairs/:id", nullptr},                                        // the repair job
+    {"/repairs/r1/outsource-settings", "/repairs/:id/outsource-settings", nullptr},  // the job's outsourcing
+    {"/appointments?status=booked", "/appointments", nullptr},                       // the appointment desk
+    {"/appointments/create", "/appointments/create", nullptr},                       // the appointment form
+    {"/appointments/a1", "/appointments/:id", nullptr},                              // the appointment's page
     {"/appointments/a1/edit", "/appointments/:id/edit", nullptr},
     {"/bookings", "/bookings", nullptr},                                  // the bookings
     {"/bookings/create?resourceId=room-1", "/bookings/create", nullptr},  // the booking form

@@ -116,6 +116,22 @@ kavori_add_library(kavori_feature_repairs GUI
     ${_rep}/presentation/widgets/repair_detail_screen/repair_detail_views.h
     ${_rep}/presentation/widgets/repair_detail_screen/repair_detail_views.cpp
     ${_rep}/presentation/screens/repair_detail_screen.h ${_rep}/presentation/screens/repair_detail_screen.cpp
+    ${_rep}/presentation/utils/repair_outsource_form.h ${_rep}/presentation/utils/repair_outsource_form.cpp
+    ${_rep}/presentation/utils/repair_transfer_rules.h ${_rep}/presentation/utils/repair_transfer_rules.cpp
+    ${_rep}/presentation/widgets/repair_detail_screen/device_dialog_panel.h
+    ${_rep}/presentation/widgets/repair_detail_screen/device_dialog_panel.cpp
+    ${_rep}/presentation/widgets/repair_detail_screen/item_transfer_sheet.h
+    ${_rep}/presentation/widgets/repair_detail_screen/item_transfer_sheet.cpp
+    ${_rep}/presentation/utils/repair_location_picks.h ${_rep}/presentation/utils/repair_location_picks.cpp
+    ${_rep}/presentation/widgets/repair_location_pickers.h ${_rep}/presentation/widgets/repair_location_pickers.cpp
+    ${_rep}/presentation/utils/repair_device_outsource_rules.h
+    ${_rep}/presentation/utils/repair_device_outsource_rules.cpp
+    ${_rep}/presentation/widgets/repair_detail_screen/item_outsource_dialogs.h
+    ${_rep}/presentation/widgets/repair_detail_screen/item_outsource_dialogs.cpp
+    ${_rep}/presentation/widgets/repair_outsource_settings_screen/outsource_settings_cards.h
+    ${_rep}/presentation/widgets/repair_outsource_settings_screen/outsource_settings_cards.cpp
+    ${_rep}/presentation/screens/repair_outsource_settings_screen.h
+    ${_rep}/presentation/screens/repair_outsource_settings_screen.cpp
   LIBS kavori_core kavori_session kavori_shared kavori_feature_repairs_records kavori_feature_business
        kavori_feature_auth kavori_feature_customers kavori_pdf kavori_pdf_documents kavori_feature_products
        kavori_pickers kavori_document_kit kavori_feature_locations_data kavori_feature_appointments_records

@@ -36,6 +36,7 @@
 #include "features/repairs/presentation/screens/repair_config_settings_screen.h"
 #include "features/repairs/presentation/screens/repair_create_screen.h"
 #include "features/repairs/presentation/screens/repair_detail_screen.h"
+#include "features/repairs/presentation/screens/repair_outsource_settings_screen.h"
 #include "features/repairs/presentation/screens/repairs_screen.h"
 #include "features/warranties/presentation/screens/warranties_screen.h"
 #include "features/warranties/presentation/screens/warranty_create_screen.h"
@@ -282,6 +283,14 @@ QWidget* repairDetailPage(const PageContext& c) {
   return new RepairDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")), std::move(job));
 }
 
+// The job's outsourcing settings: the job handed over is edited at once, else it is loaded.
+QWidget* repairOutsourcePage(const PageContext& c) {
+  std::optional<RepairModel> job;
+  if (const auto* given = c.state.extraAs<RepairModel>()) job = *given;
+  return new RepairOutsourceSettingsScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
+                                           std::move(job));
+}
+
 QWidget* roomsListPage(const PageContext& c) { return new RoomsListScreen(c.container, c.router); }
 
 // The check-in of a stay: the booking handed over, else read by the path's id.
@@ -426,6 +435,7 @@ RouteList getDocumentsBranchRoutes() {
       {"/repairs/create", &repairCreatePage},
       {"/repairs/config", &repairConfigPage},
       {"/repairs/:id", &repairDetailPage},
+      {"/repairs/:id/outsource-settings", &repairOutsourcePage},
       {"/grns", [](const PageContext& c) -> QWidget* { return new GrnsScreen(c.container, c.router); }},
       {"/grns/approvals",
        [](const PageContext& c) -> QWidget* { return new GrnApprovalScreen(c.container, c.router); }},

@@ -17,3 +17,15 @@ kavori_test_sources(features_repairs_tests
 kavori_test_sources(features_repairs_tests
   SOURCES repairs/repair_item_cards_test.cpp
   LIBS kavori_feature_repairs)
+kavori_test_sources(features_repairs_tests
+  SOURCES repairs/repair_outsource_settings_test.cpp
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_repairs)
+kavori_test_sources(features_repairs_tests
+  SOURCES repairs/repair_device_outsource_test.cpp
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_repairs)
+kavori_test_sources(features_repairs_tests
+  SOURCES repairs/repair_location_pickers_test.cpp
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_repairs)
+kavori_test_sources(features_repairs_tests
+  SOURCES repairs/repair_transfer_test.cpp
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_repairs)

@@ -171,6 +171,21 @@ void routesRepairsPartnerSeed(RepairData& d) {
   }
 }
 
+// A job sent out whole to the demo partner.
+void routesRepairsWholeOutsourceSeed(RepairData& d) {
+  const int i = documentIndex(d.jobs, QStringLiteral("rep-demo-15"));
+  if (i < 0) return;
+  QJsonObject job = d.jobs.at(i).toObject();
+  job.insert("isOutsourced", true);
+  job.insert("outsourcedTo", "vend-returns");
+  job.insert("outsourceStatus", "SENT_FOR_REPAIR");
+  job.insert("outsourceCost", 3500);
+  job.insert("outsourcePaymentStatus", "unpaid");
+  job.insert("outsourceTrackingNumber", "TF-WHOLE-15");
+  job.insert("sentToOutsourceDate", "2026-03-01T19:30:00.000Z");
+  d.jobs.replace(i, job);
+}
+
 void routesRepairsSeed(RepairData& d) {
   struct Seed {
     const char* customer;  // empty: walk-in
@@ -337,7 +352,16 @@ QJsonObject repairApplied(QJsonObject job, const QJsonObject& body) {
                          "foreignCurrency",
                          "exchangeRate",
                          "foreignGrandTotal",
-                         "status"});
+                         "status",
+                         "isOutsourced",
+                         "outsourcedTo",
+                         "outsourceCost",
+                         "outsourceStatus",
+                         "outsourceTrackingNumber",
+                         "sentToOutsourceDate",
+                         "receivedFromOutsourceDate",
+                         "outsourcePaymentStatus",
+                         "outsourcePaidDate"});
 }
 
 bool repairMatches(const QJsonObject& job, const RecordedRequest& r, const QString& customerName) {
@@ -381,6 +405,7 @@ void installRepairRoutes(TestBackend& backend, DemoStore& store) {
   auto data = std::make_shared<RepairData>();
   routesRepairsSeed(*data);
   routesRepairsPartnerSeed(*data);
+  routesRepairsWholeOutsourceSeed(*data);
   {
     std::scoped_lock lock(s->mutex);
     s->business.insert("repairConfig",
@@ -398,6 +423,12 @@ void installRepairRoutes(TestBackend& backend, DemoStore& store) {
       if (!customer.isEmpty()) job.insert("customerId", customer);
     }
     job.insert("createdBy", QJsonObject{{"_id", "64a000000000000000000001"}, {"fullName", "Demo Owner"}});
+    // The repair partners of the demo sent as records, as the back end does.
+    const QString partner = job.value("outsourcedTo").toString();
+    if (partner == QLatin1String("vend-techfix") || partner == QLatin1String("vend-returns")) {
+      const char* name = partner == QLatin1String("vend-techfix") ? "TechFix Labs" : "Island Electronics";
+      job.insert("outsourcedTo", QJsonObject{{"_id", partner}, {"name", name}});
+    }
     for (const char* key : {"intakeLocationId", "currentLocationId", "workshopLocationId", "handoverLocationId"}) {
       const QString id = job.value(key).toString();
       if (id == kDemoMainBranch) job.insert(key, repairMainBranch());
@@ -575,6 +606,11 @@ void installRepairRoutes(TestBackend& backend, DemoStore& store) {
         if (status.isEmpty()) return QStringLiteral("A status is required");
         item.insert("status", status);
         item.insert("itemStatus", status);
+        // Returned without repair: no labour is charged for the device.
+        if (status == QLatin1String("non_repairable")) {
+          item.insert("repairFee", 0);
+          item.insert("cost", 0);
+        }
         if (body.contains("isNonRepairable")) item.insert("isNonRepairable", body.value("isNonRepairable"));
         if (body.contains("nonRepairableReason")) {
           item.insert("nonRepairableReason", body.value("nonRepairableReason"));
@@ -587,6 +623,128 @@ void installRepairRoutes(TestBackend& backend, DemoStore& store) {
       return QStringLiteral("Repair item not found");
     })(request);
   });
+  // Outsourcing a device opens a partner record on it; resolving closes it
+  // with the outcome as the device's status. Both reply "data"."repair".
+  auto partnerCounter = std::make_shared<int>(0);
+  backend.on("POST", "/api/v1/repairs/:id/items/:itemId/outsource",
+             [s, data, populated, notFound, idOf, partnerCounter](const RecordedRequest& request) {
+               const QString id = idOf(request);
+               const QString itemId = QString::fromStdString(request.pathParams.at("itemId"));
+               const QJsonObject body = request.json().toObject();
+               QJsonObject job;
+               {
+                 std::scoped_lock lock(s->mutex);
+                 const int i = documentIndex(data->jobs, id);
+                 if (i < 0) return notFound();
+                 job = data->jobs.at(i).toObject();
+                 QJsonArray items = job.value("items").toArray();
+                 bool found = false;
+                 for (int k = 0; k < items.size(); ++k) {
+                   QJsonObject item = items.at(k).toObject();
+                   if (item.value("_id").toString() != itemId) continue;
+                   if (!item.value("activeOutsourceId").toString().isEmpty()) {
+                     return ScriptedResponse::message(400, QStringLiteral("Item is already with a vendor"));
+                   }
+                   const QString vendor = body.value("vendorName").toString();
+                   item.insert("activeOutsourceId", QStringLiteral("out-demo-%1").arg(++*partnerCounter));
+                   item.insert("activeOutsourceVendorName",
+                               vendor.isEmpty() ? body.value("vendorId").toString() : vendor);
+                   item.insert("status", "outsourced");
+                   item.insert("itemStatus", "outsourced");
+                   items.replace(k, item);
+                   found = true;
+                 }
+                 if (!found) return ScriptedResponse::message(404, QStringLiteral("Repair item not found"));
+                 job.insert("items", items);
+                 data->jobs.replace(i, job);
+                 data->history[id].append(repairHistoryEntry(job, "ITEM_OUTSOURCED", "Device sent to a partner"));
+               }
+               return ScriptedResponse::data(QJsonObject{{"repair", populated(job)}});
+             });
+  backend.on("POST", "/api/v1/repairs/outsource/:outsourceId/resolve",
+             [s, data, populated](const RecordedRequest& request) {
+               const QString outsourceId = QString::fromStdString(request.pathParams.at("outsourceId"));
+               const QJsonObject body = request.json().toObject();
+               QJsonObject job;
+               {
+                 std::scoped_lock lock(s->mutex);
+                 for (int i = 0; i < data->jobs.size() && job.isEmpty(); ++i) {
+                   QJsonObject candidate = data->jobs.at(i).toObject();
+                   QJsonArray items = candidate.value("items").toArray();
+                   for (int k = 0; k < items.size(); ++k) {
+                     QJsonObject item = items.at(k).toObject();
+                     if (item.value("activeOutsourceId").toString() != outsourceId) continue;
+                     const QString result = body.value("vendorResult").toString(QStringLiteral("repaired"));
+                     item.remove("activeOutsourceId");
+                     item.remove("activeOutsourceVendorName");
+                     item.insert("status", result);
+                     item.insert("itemStatus", result);
+                     if (body.contains("finalCustomerFee")) {
+                       item.insert("repairFee", body.value("finalCustomerFee"));
+                       item.insert("cost", body.value("finalCustomerFee"));
+                     }
+                     items.replace(k, item);
+                     candidate.insert("items", items);
+                     job = repairWithTotals(candidate);
+                     data->jobs.replace(i, job);
+                     data->history[job.value("_id").toString()].append(
+                         repairHistoryEntry(job, "OUTSOURCE_RESOLVED", "Device back from its partner"));
+                     break;
+                   }
+                 }
+               }
+               if (job.isEmpty()) return ScriptedResponse::message(404, QStringLiteral("Outsource record not found"));
+               return ScriptedResponse::data(QJsonObject{{"repair", populated(job)}});
+             });
+  // A dispatch: one custody record per device ("in_transit"), the devices on
+  // their way and the job sent to the destination as its workshop.
+  auto custody = std::make_shared<QJsonArray>();
+  backend.on(
+      "POST", "/api/v1/repairs/:id/items/transfer",
+      [s, data, populated, notFound, idOf, custody](const RecordedRequest& request) {
+        const QString id = idOf(request);
+        const QJsonObject body = request.json().toObject();
+        const QJsonArray transfers = body.value("itemTransfers").toArray();
+        if (transfers.isEmpty()) return ScriptedResponse::message(400, QStringLiteral("No items to transfer"));
+        QJsonObject job;
+        {
+          std::scoped_lock lock(s->mutex);
+          const int i = documentIndex(data->jobs, id);
+          if (i < 0) return notFound();
+          job = data->jobs.at(i).toObject();
+          QJsonArray items = job.value("items").toArray();
+          QString to;
+          for (const QJsonValue& v : transfers) {
+            const QJsonObject t = v.toObject();
+            to = t.value("toLocationId").toString();
+            for (int k = 0; k < items.size(); ++k) {
+              QJsonObject item = items.at(k).toObject();
+              if (item.value("_id").toString() != t.value("repairItemId").toString()) continue;
+              item.insert("itemStatus", "in_transit");
+              items.replace(k, item);
+            }
+            QJsonObject record{
+                {"_id", QStringLiteral("trf-demo-%1").arg(custody->size() + 1)},
+                {"repairId", id},
+                {"repairItemId", t.value("repairItemId")},
+                {"transferType", t.value("transferType")},
+                {"fromLocationId", job.value("currentLocationId").toString(job.value("intakeLocationId").toString())},
+                {"toLocationId", to},
+                {"status", "in_transit"},
+                {"accompanyingAccessories", t.value("accompanyingAccessories")}};
+            for (const char* key : {"courierProvider", "courierTrackingNumber", "dispatchNotes"}) {
+              if (body.contains(key)) record.insert(key, body.value(key));
+            }
+            custody->append(record);
+          }
+          job.insert("items", items);
+          job.insert("status", "sent_to_workshop");
+          job.insert("workshopLocationId", to);
+          data->jobs.replace(i, job);
+          data->history[id].append(repairHistoryEntry(job, "ITEMS_TRANSFERRED", "Devices dispatched"));
+        }
+        return ScriptedResponse::data(QJsonObject{{"repair", populated(job)}});
+      });
   backend.on("POST", "/api/v1/repairs/:id/pay",
              change("PAYMENT", [](QJsonObject& job, const QJsonObject& body, QString& details) {
                const double amount = body.value("amount").toDouble();

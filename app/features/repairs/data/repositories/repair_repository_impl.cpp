@@ -165,6 +165,7 @@ QCoro::Task<RepairModel> RepairRepositoryImpl::updateItemStatus(QString id, QStr
 QCoro::Task<RepairModel> RepairRepositoryImpl::outsourceItem(QString id, QString itemId, RepairOutsourcing o) {
   OrderedJson body = OrderedJson::object();
   body.insert(QStringLiteral("vendorId"), o.vendorId);
+  if (!o.vendorName.trimmed().isEmpty()) body.insert(QStringLiteral("vendorName"), o.vendorName.trimmed());
   insertWhenSet(body, "vendorReferenceNo", o.vendorReferenceNo);
   // In UTC like every other instant sent (the partner's return date would
   // otherwise be read in the wrong zone).
@@ -178,13 +179,15 @@ QCoro::Task<RepairModel> RepairRepositoryImpl::outsourceItem(QString id, QString
   co_return repairOfDataRepair(response);
 }
 
-QCoro::Task<RepairModel> RepairRepositoryImpl::resolveOutsourceItem(QString outsourceId, QString vendorResult,
-                                                                    double actualVendorCost,
-                                                                    std::optional<QString> resolutionNotes) {
+QCoro::Task<RepairModel> RepairRepositoryImpl::resolveOutsourceItem(QString outsourceId, RepairOutsourceResolution r) {
   OrderedJson body = OrderedJson::object();
-  body.insert(QStringLiteral("vendorResult"), vendorResult);
-  body.insert(QStringLiteral("actualVendorCost"), actualVendorCost);
-  insertWhenSet(body, "resolutionNotes", resolutionNotes);
+  body.insert(QStringLiteral("vendorResult"), r.vendorResult);
+  body.insert(QStringLiteral("actualVendorCost"), r.actualVendorCost);
+  // The fee charged to the customer and the partner's invoice travel with the
+  // outcome, so nothing typed in the dialog is lost.
+  body.insert(QStringLiteral("finalCustomerFee"), r.finalCustomerFee);
+  insertWhenSet(body, "vendorInvoiceNumber", r.vendorInvoiceNumber);
+  insertWhenSet(body, "resolutionNotes", r.resolutionNotes);
   const QString path = repairsPath({QStringLiteral("outsource"), outsourceId, QStringLiteral("resolve")});
   const ApiResponse response = co_await m_client->post(path, std::move(body));
   co_return repairOfDataRepair(response);

@@ -24,8 +24,7 @@ class RepairRepositoryImpl : public RepairRepository {
                                             std::optional<bool> isNonRepairable,
                                             std::optional<QString> nonRepairableReason) override;
   QCoro::Task<RepairModel> outsourceItem(QString id, QString itemId, RepairOutsourcing outsourcing) override;
-  QCoro::Task<RepairModel> resolveOutsourceItem(QString outsourceId, QString vendorResult, double actualVendorCost,
-                                                std::optional<QString> resolutionNotes) override;
+  QCoro::Task<RepairModel> resolveOutsourceItem(QString outsourceId, RepairOutsourceResolution resolution) override;
   QCoro::Task<RepairModel> transferItems(QString id, QList<QJsonObject> itemTransfers, RepairCourier courier) override;
   QCoro::Task<RepairModel> receiveTransfer(QString transferId, std::optional<QString> receivingNotes) override;
   QCoro::Task<QList<ItemTransferLogModel>> getItemTransfers(QString id, QString repairItemId) override;

@@ -48,11 +48,22 @@ struct RepairPayment {
 struct RepairOutsourcing {
   RepairOutsourcing() {}
   QString vendorId;
+  QString vendorName;  // the partner as picked or typed; left out when empty
   double vendorQuotedCost = 0;
   double customerQuotedFee = 0;
   std::optional<QString> vendorReferenceNo;
   std::optional<QDateTime> expectedReturnDate;
   std::optional<QString> vendorNotes;
+};
+
+// A device back from its partner: the outcome and the actual figures.
+struct RepairOutsourceResolution {
+  RepairOutsourceResolution() {}
+  QString vendorResult = QStringLiteral("repaired");
+  double actualVendorCost = 0;
+  double finalCustomerFee = 0;
+  std::optional<QString> vendorInvoiceNumber;
+  std::optional<QString> resolutionNotes;
 };
 
 // The courier of a transfer; each left out when none.
@@ -88,9 +99,7 @@ class RepairRepository {
                                                     std::optional<QString> nonRepairableReason) = 0;
   // The replies of these four carry the job under "data"."repair".
   virtual QCoro::Task<RepairModel> outsourceItem(QString id, QString itemId, RepairOutsourcing outsourcing) = 0;
-  virtual QCoro::Task<RepairModel> resolveOutsourceItem(QString outsourceId, QString vendorResult,
-                                                        double actualVendorCost,
-                                                        std::optional<QString> resolutionNotes) = 0;
+  virtual QCoro::Task<RepairModel> resolveOutsourceItem(QString outsourceId, RepairOutsourceResolution resolution) = 0;
   // The entries are sent as built by the caller.
   virtual QCoro::Task<RepairModel> transferItems(QString id, QList<QJsonObject> itemTransfers,
                                                  RepairCourier courier) = 0;

@@ -121,14 +121,11 @@ QCoro::Task<RepairModel> RepairNotifier::outsourceItem(QString id, QString itemI
              id);
 }
 
-QCoro::Task<RepairModel> RepairNotifier::resolveOutsourceItem(QString outsourceId, QString vendorResult,
-                                                              double actualVendorCost,
-                                                              std::optional<QString> resolutionNotes) {
+QCoro::Task<RepairModel> RepairNotifier::resolveOutsourceItem(QString outsourceId,
+                                                              RepairOutsourceResolution resolution) {
   const auto repository = m_repository;
   return act(
-      [repository, outsourceId, vendorResult, actualVendorCost, resolutionNotes]() {
-        return repository->resolveOutsourceItem(outsourceId, vendorResult, actualVendorCost, resolutionNotes);
-      },
+      [repository, outsourceId, resolution]() { return repository->resolveOutsourceItem(outsourceId, resolution); },
       std::nullopt);
 }
 

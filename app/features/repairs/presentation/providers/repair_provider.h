@@ -79,8 +79,7 @@ class RepairNotifier : public PagedDocumentListHolder<RepairState, RepairModel, 
   QCoro::Task<RepairModel> refundInspectionCharge(QString id);
   QCoro::Task<RepairModel> outsourceItem(QString id, QString itemId, RepairOutsourcing outsourcing);
   // The job replaced is the one with the returned job's id.
-  QCoro::Task<RepairModel> resolveOutsourceItem(QString outsourceId, QString vendorResult, double actualVendorCost,
-                                                std::optional<QString> resolutionNotes = std::nullopt);
+  QCoro::Task<RepairModel> resolveOutsourceItem(QString outsourceId, RepairOutsourceResolution resolution);
   QCoro::Task<RepairModel> transferItems(QString id, QList<QJsonObject> itemTransfers, RepairCourier courier);
   // The job replaced is the one with the returned job's id.
   QCoro::Task<RepairModel> receiveTransfer(QString transferId, std::optional<QString> receivingNotes = std::nullopt);

@@ -4,6 +4,8 @@
 #include "features/repairs/presentation/providers/repair_provider.h"
 #include "features/repairs/presentation/utils/repair_slip_print.h"
 #include "features/repairs/presentation/widgets/repair_create_screen/repair_item_dialog/repair_item_dialog.h"
+#include "features/repairs/presentation/widgets/repair_detail_screen/item_outsource_dialogs.h"
+#include "features/repairs/presentation/widgets/repair_detail_screen/item_transfer_sheet.h"
 #include "features/repairs/presentation/widgets/repair_detail_screen/repair_conversion_helper.h"
 #include "features/repairs/presentation/widgets/repair_detail_screen/repair_detail_views.h"
 #include "features/repairs/presentation/widgets/repair_detail_screen/repair_notes_cards.h"
@@ -433,6 +435,75 @@ QCoro::Task<> RepairDetailScreenState::updateItemNotes(RepairItemModel device, Q
   co_await std::move(run);
 }
 
+QCoro::Task<> RepairDetailScreenState::adoptWhenDone(QPointer<QWidget> alive, QCoro::Task<RepairModel> call,
+                                                     QString toast) {
+  const RepairModel returned = co_await std::move(call);
+  // A closed screen takes nothing (the shared list has the job already).
+  if (!alive) co_return;
+  adopt(++m_ticket, returned);
+  AppToast::showSuccess(toast);
+  changed();
+  runDetached(fetchHistory(), "RepairDetail.history");
+}
+
+namespace {
+
+bool repairDetailHasId(const RepairItemModel& device) { return device.id && !device.id->isEmpty(); }
+
+}  // namespace
+
+QCoro::Task<> RepairDetailScreenState::outsourceItem(RepairItemModel device) {
+  // A device without an id has no path of its own: nothing is offered.
+  if (!job || !repairDetailHasId(device)) co_return;
+  const QPointer<QWidget> alive(&m_screen);
+  std::shared_ptr<RepairNotifier> repairs = m_container.readShared(repairProvider);
+  const QString id = job->id;
+  const QString itemId = *device.id;
+  const QString code =
+      job->foreignCurrency && !job->foreignCurrency->isEmpty() ? *job->foreignCurrency : QStringLiteral("LKR");
+  // The actions are no coroutines themselves: what they start keeps its own
+  // copies, also when the dialog is closed while the request runs.
+  ItemOutsourceDialog::OnOutsource send = [this, alive, repairs, id, itemId](RepairOutsourcing o) {
+    const QString toast = QStringLiteral("Item outsourced to ") + o.vendorName;
+    return adoptWhenDone(alive, repairs->outsourceItem(id, itemId, std::move(o)), toast);
+  };
+  ItemOutsourceDialog::OnResolve resolve = [this, alive, repairs](QString outsourceId, RepairOutsourceResolution r) {
+    return adoptWhenDone(alive, repairs->resolveOutsourceItem(std::move(outsourceId), std::move(r)),
+                         QStringLiteral("Outsourced item resolved successfully"));
+  };
+  QCoro::Task<> dialog =
+      ItemOutsourceDialog::show(&m_screen, m_container, device, code, m_screen.isDark(), send, resolve);
+  co_await std::move(dialog);
+}
+
+QCoro::Task<> RepairDetailScreenState::markNonRepairable(RepairItemModel device) {
+  if (!job || !repairDetailHasId(device)) co_return;
+  const QPointer<QWidget> alive(&m_screen);
+  std::shared_ptr<RepairNotifier> repairs = m_container.readShared(repairProvider);
+  const QString id = job->id;
+  const QString itemId = *device.id;
+  NonRepairableDialog::OnSubmit submit = [this, alive, repairs, id, itemId](QString reason) {
+    return adoptWhenDone(
+        alive, repairs->updateItemStatus(id, itemId, QStringLiteral("non_repairable"), true, std::move(reason)),
+        QStringLiteral("Item marked as Non-Repairable (RWR)"));
+  };
+  QCoro::Task<> dialog = NonRepairableDialog::show(&m_screen, device, m_screen.isDark(), submit);
+  co_await std::move(dialog);
+}
+
+QCoro::Task<> RepairDetailScreenState::transferItem(RepairItemModel device) {
+  if (!job || !repairDetailHasId(device)) co_return;
+  const QPointer<QWidget> alive(&m_screen);
+  std::shared_ptr<RepairNotifier> repairs = m_container.readShared(repairProvider);
+  const QString id = job->id;
+  ItemTransferSheet::OnSubmit submit = [this, alive, repairs, id](RepairDispatch d) {
+    return adoptWhenDone(alive, repairs->transferItems(id, d.itemTransfers, d.courier),
+                         QStringLiteral("Items dispatched successfully"));
+  };
+  QCoro::Task<> sheet = ItemTransferSheet::show(&m_screen, m_container, *job, device.id, m_screen.isDark(), submit);
+  co_await std::move(sheet);
+}
+
 // ---- notes ----
 
 QCoro::Task<> RepairDetailScreenState::updateNotes(QString text) {
@@ -604,6 +675,15 @@ RepairDetailOperations RepairDetailScreenState::operations() {
   };
   o.devices.onItemStatusChanged = [this](const RepairItemModel& d, const QString& status) {
     runDetached(updateItemStatus(d, status), "RepairDetail.itemStatus");
+  };
+  o.devices.onTransferItem = [this](const RepairItemModel& d) {
+    runDetached(transferItem(d), "RepairDetail.transfer");
+  };
+  o.devices.onOutsourceItem = [this](const RepairItemModel& d) {
+    runDetached(outsourceItem(d), "RepairDetail.outsourceItem");
+  };
+  o.devices.onMarkNonRepairable = [this](const RepairItemModel& d) {
+    runDetached(markNonRepairable(d), "RepairDetail.nonRepairable");
   };
   o.devices.onItemNotesChanged = [this](const RepairItemModel& d, const QString& diag, const QString& res) {
     runDetached(updateItemNotes(d, diag, res), "RepairDetail.itemNotes");

@@ -82,6 +82,11 @@ class RepairDetailScreenState {
   QCoro::Task<> updateUsedItems(QList<RepairUsedItemModel> parts);
   QCoro::Task<> updateItemStatus(RepairItemModel device, QString status);
   QCoro::Task<> updateItemNotes(RepairItemModel device, QString diagnosticNotes, QString resolutionNotes);
+  // Sends the device to a partner, or receives it back when it is with one.
+  QCoro::Task<> outsourceItem(RepairItemModel device);
+  QCoro::Task<> markNonRepairable(RepairItemModel device);
+  // Dispatches devices of the job, starting from this one.
+  QCoro::Task<> transferItem(RepairItemModel device);
 
   // Notes.
   QCoro::Task<> updateNotes(QString text);
@@ -110,6 +115,9 @@ class RepairDetailScreenState {
  private:
   void changed();
   void adopt(int ticket, const RepairModel& job);
+  // A device dialog's request done: the returned job, the toast, the history.
+  // Waits for the call; the dialog that made it sees its failure.
+  QCoro::Task<> adoptWhenDone(QPointer<QWidget> alive, QCoro::Task<RepairModel> call, QString toast);
 
   RepairDetailScreen& m_screen;
   ProviderContainer& m_container;
