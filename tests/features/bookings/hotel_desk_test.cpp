@@ -379,9 +379,10 @@ TEST_F(HotelDeskTest, ShiftingAStayToAnotherRoom) {
       ASSERT_TRUE(testui::waitUntil([&] { return detail() != nullptr; }));
     }
   }
-  const RecordedRequest& q = gets("/api/v1/rooms/availability").back();
-  EXPECT_TRUE(q.param("dateFrom").endsWith(".000Z"));
-  EXPECT_TRUE(q.param("dateTo").endsWith(".000Z"));
+  // A copy: gets() hands back a list of its own.
+  const RecordedRequest q = gets("/api/v1/rooms/availability").back();
+  EXPECT_TRUE(q.param("dateFrom").endsWith(".000Z")) << q.query;
+  EXPECT_TRUE(q.param("dateTo").endsWith(".000Z")) << q.query;
   EXPECT_FALSE(shift->confirmButton()->isEnabled());
   EXPECT_FALSE(shift->impactCard()->isVisible());
   int at = -1;
