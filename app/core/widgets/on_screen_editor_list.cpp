@@ -104,7 +104,8 @@ void OnScreenEditorList::watchScrollArea() {
     if (auto* area = qobject_cast<QScrollArea*>(w)) {
       m_area = area;
       connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { syncEditors(); });
-      area->viewport()->installEventFilter(this);
+      m_areaViewport = area->viewport();
+      m_areaViewport->installEventFilter(this);
       return;
     }
   }
@@ -160,7 +161,7 @@ void OnScreenEditorList::wheelEvent(QWheelEvent* event) {
 }
 
 bool OnScreenEditorList::eventFilter(QObject* watched, QEvent* event) {
-  if (m_area && watched == m_area->viewport() && event->type() == QEvent::Resize) {
+  if (m_areaViewport && watched == m_areaViewport.data() && event->type() == QEvent::Resize) {
     QTimer::singleShot(0, this, [this] { syncEditors(); });
   }
   return QListView::eventFilter(watched, event);

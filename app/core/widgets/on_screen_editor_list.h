@@ -50,6 +50,9 @@ class OnScreenEditorList : public QListView {
   [[nodiscard]] int contentHeight() const;
 
   QPointer<QScrollArea> m_area;
+  // The area's viewport, watched for its resizes: compared as an object, since
+  // its events still come while the area around it is being destroyed.
+  QPointer<QWidget> m_areaViewport;
   QSet<int> m_open;
   bool m_syncQueued = false;
   int m_height = 0;
