@@ -27,6 +27,7 @@
 #include "pos_flow_support.h"
 #include "pos_sale_steps.h"
 #include "support/fake_plugins.h"
+#include "support/time_zone.h"
 
 #include <QListView>
 #include <QMenu>
@@ -59,6 +60,10 @@ QToolButton* historyButton(PosScreen* sale) {
 }
 
 TEST(PosHistoryWalk, TodaysSalesFilterSearchReprintAnalyticsAndAnOfflineSale) {
+  // The till stands in the shop: its clock's day is the shop's day. (The
+  // history opens on the device's calendar day and heads its groups by the
+  // shop's; on a machine in another zone the two part for some hours a day.)
+  testenv::ZoneScope colombo("Asia/Colombo");
   auto printing = std::make_shared<FakePrinting>();
   printing->printers = {{"Receipts", true}};
   auto registry = std::make_shared<PluginRegistry>();
@@ -130,11 +135,12 @@ TEST(PosHistoryWalk, TodaysSalesFilterSearchReprintAnalyticsAndAnOfflineSale) {
 
   // The analytics add up today's sales that were not voided.
   double expected = 0;
-  const QDate todayDate = QDate::currentDate();
+  // By the shop's (Sri Lanka) day, whatever the machine's zone.
+  const QDate todayDate = demoSriLankaToday();
   for (const QJsonValue& v : flow.sales->sales()) {
     const QJsonObject s = v.toObject();
-    const QDateTime at = QDateTime::fromString(s.value("createdAt").toString(), Qt::ISODateWithMs).toLocalTime();
-    if (at.date() == todayDate && !s.value("isVoided").toBool()) expected += s.value("grandTotal").toDouble();
+    const QDateTime at = QDateTime::fromString(s.value("createdAt").toString(), Qt::ISODateWithMs).toUTC();
+    if (at.addSecs(19800).date() == todayDate && !s.value("isVoided").toBool()) expected += s.value("grandTotal").toDouble();
   }
   flow.root->router().go(QStringLiteral("/pos/history"));
   ASSERT_TRUE(testui::waitUntil([&] { return (history = flow.currentPage<PosHistoryScreen>()) != nullptr; }));

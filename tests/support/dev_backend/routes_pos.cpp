@@ -36,20 +36,25 @@ QString methodOf(int n) {
   return QString::fromLatin1(kCycle[(n - 1) % 7]);
 }
 
+// The instant of a Sri Lanka wall-clock time: the shop's days are Sri Lanka
+// days whatever the zone of the machine the demo runs on.
+QDateTime sriLankaInstant(QDate day, QTime time) { return QDateTime(day, time, Qt::UTC).addSecs(-19800); }
+
 // "POS-0001" to "POS-0040": twelve sales two days ago, fourteen yesterday and
-// fourteen today (in business day "bd-demo-1", spread up to now), oldest first;
-// POS-0020 is voided and POS-0025 met a conflict when it was uploaded offline.
+// fourteen today (in business day "bd-demo-1", spread up to now), oldest first,
+// by the shop's days; POS-0020 is voided and POS-0025 met a conflict when it
+// was uploaded offline.
 void seedHistory(PosSalesServer& server, const QString& branch, const QString& branchName) {
-  const QDateTime now = QDateTime::currentDateTime();
-  const QDate today = now.date();
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  const QDate today = demoSriLankaToday();
   for (int n = 1; n <= 40; ++n) {
     QDateTime at;
     if (n <= 26) {
       const int dayIndex = n <= 12 ? n - 1 : n - 13;
       const QDate day = today.addDays(n <= 12 ? -2 : -1);
-      at = QDateTime(day, QTime(9, 0)).addSecs(dayIndex * 47 * 60);
+      at = sriLankaInstant(day, QTime(9, 0)).addSecs(dayIndex * 47 * 60);
     } else {
-      const QDateTime start(today, QTime(0, 0));
+      const QDateTime start = sriLankaInstant(today, QTime(0, 0));
       const qint64 span = start.msecsTo(now);
       at = start.addMSecs(span * (n - 26) / 15);
     }
@@ -123,9 +128,13 @@ std::unique_ptr<PosSalesServer> installPosRoutes(TestBackend& backend, DemoStore
     seedHistory(*server, branch, branchName);
     server->setNextNumber(41);
   }
-  const QDateTime opened = QDateTime(QDate::currentDate(), QTime(8, 0)).toUTC();
+  // Today's business day opened at 8 in the morning, or at midnight while it
+  // is not yet 8: never in the future.
+  const QDate today = demoSriLankaToday();
+  const QDateTime eight = sriLankaInstant(today, QTime(8, 0));
+  const QDateTime opened = eight <= QDateTime::currentDateTimeUtc() ? eight : sriLankaInstant(today, QTime(0, 0));
   server->seedBusinessDays(QJsonArray{QJsonObject{{"_id", "bd-demo-1"},
-                                                  {"logicalDate", QDate::currentDate().toString(Qt::ISODate)},
+                                                  {"logicalDate", today.toString(Qt::ISODate)},
                                                   {"sequenceNumber", 1},
                                                   {"status", "ACTIVE"},
                                                   {"locationId", branch},
