@@ -18,147 +18,15 @@ QString vendorRowsMoney(double amount, const QString& symbol) {
   return CurrencyNumExt::toCurrencyDisplay(amount, symbol);
 }
 
-// The Sri Lanka day of an instant.
-QDate vendorRowsDay(const QDateTime& when) { return TimeSyncService::toSriLanka(when).date(); }
-
-// (no lowered copy of each text: a search looks through every line and serial of every note)
-bool vendorRowsHas(const QString& text, const QString& needle) { return text.contains(needle, Qt::CaseInsensitive); }
-
 }  // namespace
-
-bool VendorRecordFilter::inRange(const std::optional<QDateTime>& when) const {
-  if (!hasRange()) return true;
-  if (!when) return false;
-  const QDate day = vendorRowsDay(*when);
-  return day >= QDate::fromString(dateFrom, Qt::ISODate) && day <= QDate::fromString(dateTo, Qt::ISODate);
-}
-
-QString VendorRecordFilter::rangeLabel() const {
-  if (!hasRange()) return QStringLiteral("Date Filter");
-  const QDate from = QDate::fromString(dateFrom, Qt::ISODate);
-  const QDate to = QDate::fromString(dateTo, Qt::ISODate);
-  if (from == to) return AppDateUtils::formatWith(from.startOfDay(), QLatin1String(AppDateUtils::kDatePattern));
-  return AppDateUtils::formatWith(from.startOfDay(), QLatin1String(AppDateUtils::kShortDatePattern)) +
-         QStringLiteral(" \u2013 ") +
-         AppDateUtils::formatWith(to.startOfDay(), QLatin1String(AppDateUtils::kShortDatePattern));
-}
 
 namespace VendorAccountRows {
 
 Palette palette(bool isDark) {
   const ColorTokens& t = Tokens::of(isDark);
-  return Palette{t.success,          t.warning,          AccentColors::kDeepOrange, t.danger, AccentColors::kAmber,
-                 AccentColors::kSky, AccentColors::kGrey};
-}
-
-bool grnPasses(const GrnModel& note, const VendorRecordFilter& f) {
-  if (!f.status.isEmpty() && note.status.wire().toUpper() != f.status) return false;
-  if (!f.inRange(note.grnDate)) return false;
-  const QString q = f.search.trimmed().toLower();
-  if (q.isEmpty()) return true;
-  if (vendorRowsHas(note.grnNumber, q) || vendorRowsHas(note.supplierInvoiceNumber, q) ||
-      vendorRowsHas(note.notes, q)) {
-    return true;
-  }
-  for (const GrnItemModel& line : note.items) {
-    if (vendorRowsHas(line.productName, q)) return true;
-    for (const GrnSerialEntry& entry : line.serialNumbers) {
-      for (const QString& serial : entry.serials) {
-        if (vendorRowsHas(serial, q)) return true;
-      }
-    }
-  }
-  return false;
-}
-
-bool repairPasses(const RepairModel& job, const VendorRecordFilter& f) {
-  if (!f.status.isEmpty() && job.outsourceStatus.toUpper() != f.status) return false;
-  if (!f.payment.isEmpty() && job.outsourcePaymentStatus.toLower() != f.payment) return false;
-  if (!f.inRange(job.createdAt)) return false;
-  const QString q = f.search.trimmed().toLower();
-  if (q.isEmpty()) return true;
-  const QStringList texts{job.repairNumber, job.customer ? job.customer->customerName : QString(),
-                          job.notes.value_or(QString()), job.internalNotes.value_or(QString()),
-                          job.outsourceTrackingNumber.value_or(QString())};
-  for (const QString& text : texts) {
-    if (vendorRowsHas(text, q)) return true;
-  }
-  for (const RepairItemModel& device : job.items) {
-    if (vendorRowsHas(device.itemName, q) || vendorRowsHas(device.serialNumber, q) ||
-        vendorRowsHas(device.issueDescription, q)) {
-      return true;
-    }
-  }
-  for (const RepairUsedItemModel& part : job.usedItems) {
-    if (vendorRowsHas(part.product ? part.product->name : part.productId, q)) return true;
-    for (const QString& serial : part.serialNumbers) {
-      if (vendorRowsHas(serial, q)) return true;
-    }
-  }
-  return false;
-}
-
-QString lineSummary(const GrnModel& note) {
-  QStringList parts;
-  for (const GrnItemModel& line : note.items) {
-    QString quantity = QString::number(line.quantityReceived, 'g', 15);
-    if (!quantity.contains(QLatin1Char('.')) && !quantity.contains(QLatin1Char('e'))) quantity += QStringLiteral(".0");
-    parts << line.productName + QStringLiteral(" (x") + quantity + QLatin1Char(')');
-  }
-  return parts.join(QStringLiteral(", "));
-}
-
-VendorAccountRow grnRow(const GrnModel& note, const QString& symbol, const QDateTime& nowUtc, const Palette& c) {
-  VendorAccountRow row;
-  row.id = note.id;
-  row.route = QStringLiteral("/grns/") + note.id;
-  row.title = note.grnNumber.isEmpty() ? QStringLiteral("GRN-Pending") : note.grnNumber;
-  if (!note.supplierInvoiceNumber.isEmpty()) row.lines << QStringLiteral("Inv: ") + note.supplierInvoiceNumber;
-  row.lines << (note.grnDate ? AppDateUtils::formatWith(TimeSyncService::toSriLanka(*note.grnDate),
-                                                        QStringLiteral("MMM dd, yyyy"))
-                             : QStringLiteral("No Date"));
-  row.summary = lineSummary(note);
-  const bool overdue = note.isOverdue(nowUtc);
-  if (note.isFullyPaid()) {
-    row.badges << VendorRowBadge{QStringLiteral("PAID"), c.green};
-  } else if (note.isPartiallyPaid()) {
-    row.badges << VendorRowBadge{QStringLiteral("PARTIAL"), c.orange};
-  } else if (overdue) {
-    row.badges << VendorRowBadge{QStringLiteral("OVERDUE"), c.red};
-  } else {
-    row.badges << VendorRowBadge{QStringLiteral("CREDIT"), c.deepOrange};
-  }
-  const QString status = note.status.wire().toUpper();
-  row.badges << VendorRowBadge{status, status == QLatin1String("DRAFT") ? c.amber : c.green};
-  row.amount = vendorRowsMoney(note.totalAmount, symbol);
-  if (note.balanceAmount > 0) {
-    row.footer = QStringLiteral("Bal: ") + vendorRowsMoney(note.balanceAmount, symbol);
-    row.footerColor = overdue ? c.red : c.orange;
-  }
-  return row;
-}
-
-VendorAccountRow repairRow(const RepairModel& job, const QString& symbol, const Palette& c) {
-  VendorAccountRow row;
-  row.id = job.id;
-  row.route = QStringLiteral("/repairs/") + job.id;
-  row.title = job.repairNumber;
-  row.lines << (job.createdAt ? AppDateUtils::formatWith(TimeSyncService::toSriLanka(*job.createdAt),
-                                                         QStringLiteral("MMM dd, yyyy"))
-                              : QStringLiteral("No Date"));
-  row.lines << QStringLiteral("Customer: ") +
-                   (job.customer ? job.customer->customerName : QStringLiteral("Unknown Customer"));
-  const QString status = job.outsourceStatus.toUpper();
-  QColor statusColor = c.grey;
-  if (status == QLatin1String("SENT_FOR_REPAIR")) statusColor = c.amber;
-  if (status == QLatin1String("REPAIRED")) statusColor = c.green;
-  if (status == QLatin1String("UNREPAIRABLE")) statusColor = c.red;
-  if (status == QLatin1String("RETURNED_TO_STORE")) statusColor = c.blue;
-  row.badges << VendorRowBadge{QString(status).replace(QLatin1Char('_'), QLatin1Char(' ')), statusColor};
-  const bool paid = job.outsourcePaymentStatus.compare(QLatin1String("paid"), Qt::CaseInsensitive) == 0;
-  row.badges << VendorRowBadge{job.outsourcePaymentStatus.toUpper(), paid ? c.green : c.red};
-  row.amount = vendorRowsMoney(job.outsourceCost, symbol);
-  return row;
+  return Palette{
+      t.success,           t.warning, AccentColors::kDeepOrange, t.danger, AccentColors::kAmber, AccentColors::kSky,
+      AccentColors::kGrey, t.text};
 }
 
 QString ledgerTime(const std::optional<QDateTime>& when) {

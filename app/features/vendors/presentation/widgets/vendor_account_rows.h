@@ -1,9 +1,8 @@
 #pragma once
 
-// The rows of the supplier account's tabs: what a goods received note, an
-// outsourced repair job or a statement entry shows (texts and colours worked
-// out once, in Sri Lanka time), the on-device filters of the two record tabs,
-// a list model over the rows and the delegate painting each row as a card.
+// The rows of the supplier account's statement: what an entry shows (texts and
+// colours worked out once, in Sri Lanka time), a list model over the rows and
+// the delegate painting each row as a card; and the colours every tab's rows use.
 
 #include "features/vendors/data/models/vendor_account_model.h"
 
@@ -33,41 +32,14 @@ struct VendorAccountRow {
   QColor footerColor;  // invalid: muted
 };
 
-// The filters of a record tab; an empty text is a filter that is off. The
-// range holds with both ends ("yyyy-MM-dd", Sri Lanka days).
-struct VendorRecordFilter {
-  QString search;  // trimmed, as the search field reported it
-  QString status;
-  QString payment;
-  QString dateFrom;
-  QString dateTo;
-
-  [[nodiscard]] bool hasRange() const { return !dateFrom.isEmpty() && !dateTo.isEmpty(); }
-  [[nodiscard]] bool isActive() const {
-    return !search.isEmpty() || !status.isEmpty() || !payment.isEmpty() || hasRange();
-  }
-  // Whether the instant falls on a Sri Lanka day of the range (no range: true).
-  [[nodiscard]] bool inRange(const std::optional<QDateTime>& when) const;
-  // The date chip: "Date Filter", "08 Mar 2026" or "01 Mar – 05 Mar".
-  [[nodiscard]] QString rangeLabel() const;
-};
-
 namespace VendorAccountRows {
 
 // The colours the rows use, for the theme.
 struct Palette {
-  QColor green, orange, deepOrange, red, amber, blue, grey;
+  QColor green, orange, deepOrange, red, amber, blue, grey, text;
 };
 [[nodiscard]] Palette palette(bool isDark);
 
-[[nodiscard]] bool grnPasses(const GrnModel& note, const VendorRecordFilter& filter);
-[[nodiscard]] bool repairPasses(const RepairModel& job, const VendorRecordFilter& filter);
-
-// "Ceylon Black Tea 200g (x5.0), Sugar 1kg (x2.5)".
-[[nodiscard]] QString lineSummary(const GrnModel& note);
-[[nodiscard]] VendorAccountRow grnRow(const GrnModel& note, const QString& symbol, const QDateTime& nowUtc,
-                                      const Palette& colors);
-[[nodiscard]] VendorAccountRow repairRow(const RepairModel& job, const QString& symbol, const Palette& colors);
 [[nodiscard]] VendorAccountRow ledgerRow(const VendorLedgerEntryModel& entry, const QString& symbol,
                                          const Palette& colors);
 // "08 Mar 2026, 01:45 AM" in Sri Lanka time, "-" without a time.
