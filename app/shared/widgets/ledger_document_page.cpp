@@ -289,17 +289,8 @@ void LedgerDocumentPage::refresh() {
     m_model->setProgressRow(false);
     m_spin->stop();
   }
-  if (auto* fit = dynamic_cast<FitListView*>(m_list)) {
-    // Every row as tall as the tallest shown one: the view is exactly as tall as its rows.
-    int height = 0;
-    for (qsizetype i = 0; i < std::min<qsizetype>(count, shown.size()); ++i) {
-      height = std::max(height, m_delegate->cardHeight(shown.at(i)));
-    }
-    if (height > 0) {
-      m_delegate->setFixedHeight(height);
-      fit->setRowHeight(height);
-    }
-  }
+  // Every row as tall as the tallest shown one: the view is exactly as tall as its rows.
+  if (auto* fit = dynamic_cast<FitListView*>(m_list)) LedgerCards::fitRowHeight(fit, m_delegate, shown, count);
   m_model->setEntries(shown, count);
   for (qsizetype i = 0; i < m_chips.size(); ++i) {
     const QString& current = m_chipIsPayment.at(i) ? m_filter.payment : m_filter.status;

@@ -4,6 +4,7 @@
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
+#include "core/widgets/fit_list_view.h"
 #include "core/widgets/loading_more_row.h"
 #include "core/widgets/panel_parts.h"
 
@@ -295,6 +296,17 @@ QListView* LedgerCards::list(QAbstractItemModel* model, QStyledItemDelegate* del
   list->viewport()->setAutoFillBackground(false);
   list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
   return list;
+}
+
+void LedgerCards::fitRowHeight(FitListView* list, LedgerCardDelegate* delegate, const QList<LedgerEntry>& entries,
+                               qsizetype count) {
+  int height = 0;
+  for (qsizetype i = 0; i < std::min(count, entries.size()); ++i) {
+    height = std::max(height, delegate->cardHeight(entries.at(i)));
+  }
+  if (height <= 0) return;
+  delegate->setFixedHeight(height);
+  list->setRowHeight(height);
 }
 
 QWidget* LedgerCards::emptyView(LineIcon icon, int iconSize, QLabel* text, bool isDark, QWidget* parent,

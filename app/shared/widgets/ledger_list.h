@@ -12,6 +12,7 @@
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
 
+class FitListView;
 class QLabel;
 class QListView;
 
@@ -67,6 +68,9 @@ class LedgerCardDelegate : public QStyledItemDelegate {
 namespace LedgerCards {
 // A borderless list of painted cards over the model, named for assistive technology.
 QListView* list(QAbstractItemModel* model, QStyledItemDelegate* delegate, const QString& name, QWidget* parent);
+// Every row of a list that fits its page as tall as the tallest of the first
+// `count` entries (none: the list's height stays).
+void fitRowHeight(FitListView* list, LedgerCardDelegate* delegate, const QList<LedgerEntry>& entries, qsizetype count);
 // What a page shows without rows: the kind's icon above the text, centred, and
 // below them `below` when given (a button).
 QWidget* emptyView(LineIcon icon, int iconSize, QLabel* text, bool isDark, QWidget* parent, QWidget* below = nullptr);

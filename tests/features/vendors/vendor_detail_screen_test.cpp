@@ -194,31 +194,31 @@ TEST(VendorAccountRows, LedgerEntriesReadAsCards) {
   const auto row = [&c](const QJsonObject& json) {
     return VendorAccountRows::ledgerRow(VendorLedgerEntryModel::fromJson(json), QStringLiteral("Rs."), c);
   };
-  const VendorAccountRow cash =
+  const LedgerEntry cash =
       row({{"transactionType", "PAYMENT"}, {"debit", 1000}, {"paymentId", QJsonObject{{"paymentMethod", "CASH"}}}});
-  EXPECT_EQ(cash.badges[0].text, QStringLiteral("PAYMENT \u2022 CASH"));
-  EXPECT_EQ(cash.amount, "-Rs. 1,000.00");
+  EXPECT_EQ(cash.pillText, QStringLiteral("PAYMENT \u2022 CASH"));
+  EXPECT_EQ(cash.amountText, "-Rs. 1,000.00");
   EXPECT_EQ(cash.amountColor, c.green);
-  EXPECT_EQ(row({{"transactionType", "PAYMENT"}, {"paymentId", QJsonObject{{"paymentMethod", ""}}}}).badges[0].text,
+  EXPECT_EQ(row({{"transactionType", "PAYMENT"}, {"paymentId", QJsonObject{{"paymentMethod", ""}}}}).pillText,
             "PAYMENT");
-  const VendorAccountRow bill = row({{"transactionType", "GRN_BILL"},
-                                     {"credit", 1500},
-                                     {"runningBalance", 4500},
-                                     {"referenceNumber", "GRN-1"},
-                                     {"date", "2026-03-07T20:15:00Z"}});
-  EXPECT_EQ(bill.amount, "+Rs. 1,500.00");
-  EXPECT_EQ(bill.footer, "Running Balance: Rs. 4,500.00");
+  const LedgerEntry bill = row({{"transactionType", "GRN_BILL"},
+                                {"credit", 1500},
+                                {"runningBalance", 4500},
+                                {"referenceNumber", "GRN-1"},
+                                {"date", "2026-03-07T20:15:00Z"}});
+  EXPECT_EQ(bill.amountText, "+Rs. 1,500.00");
+  EXPECT_EQ(bill.balanceText, "Running Balance: Rs. 4,500.00");
   EXPECT_EQ(bill.lines.last(), "08 Mar 2026, 01:45 AM");
-  const VendorAccountRow note = row({{"transactionType", "RETURN_DEBIT_NOTE"}, {"credit", 75}});
-  EXPECT_EQ(note.badges[0].text, "DEBIT NOTE");
-  EXPECT_EQ(note.badges[0].color, c.blue);
-  EXPECT_TRUE(note.amount.startsWith('+'));
-  const VendorAccountRow opening = row({{"transactionType", "OPENING_BALANCE"}, {"runningBalance", -20}});
-  EXPECT_EQ(opening.badges[0].text, "OPENING_BALANCE");
-  EXPECT_EQ(opening.badges[0].color, c.deepOrange);
+  const LedgerEntry note = row({{"transactionType", "RETURN_DEBIT_NOTE"}, {"credit", 75}});
+  EXPECT_EQ(note.pillText, "DEBIT NOTE");
+  EXPECT_EQ(note.pillColor, c.blue);
+  EXPECT_TRUE(note.amountText.startsWith('+'));
+  const LedgerEntry opening = row({{"transactionType", "OPENING_BALANCE"}, {"runningBalance", -20}});
+  EXPECT_EQ(opening.pillText, "OPENING_BALANCE");
+  EXPECT_EQ(opening.pillColor, c.deepOrange);
   EXPECT_EQ(opening.title, "OPENING_BALANCE");
   EXPECT_EQ(opening.lines.last(), "-");
-  EXPECT_EQ(opening.footer, "Running Balance: -Rs. 20.00");
+  EXPECT_EQ(opening.balanceText, "Running Balance: -Rs. 20.00");
 }
 
 TEST(VendorAccountCards, ProfileRowsAndFigureSets) {
@@ -299,7 +299,7 @@ TEST_F(VendorDetailScreenTest, WalkThroughTheAccountOfDemoSupplies) {
   QScrollBar* bar = screen()->scrollArea()->verticalScrollBar();
   bar->setValue(bar->maximum());
   ASSERT_TRUE(testui::waitUntil([&] { return ledger->shownRows().size() == 80; }));
-  EXPECT_EQ(ledger->shownRows().last().footer, "Running Balance: Rs. 12,500.00");
+  EXPECT_EQ(ledger->shownRows().last().balanceText, "Running Balance: Rs. 12,500.00");
   EXPECT_EQ(gets("/api/v1/vendors/vend-demo-1/ledger").back().query, "page=2&limit=50");
 
   ASSERT_NE(screen()->editButton(), nullptr);

@@ -9,6 +9,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
+#include "shared/widgets/ledger_list.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,25 +17,6 @@
 #include <QVBoxLayout>
 
 #include <utility>
-
-namespace {
-
-// The height every row of the list takes: the tallest row's.
-int vendorTabsRowHeight(const QList<VendorAccountRow>& rows) {
-  int lines = 0;
-  bool summary = false;
-  bool footer = false;
-  for (const VendorAccountRow& row : rows) {
-    lines = std::max(lines, int(row.lines.size()));
-    summary = summary || !row.summary.isEmpty();
-    footer = footer || !row.footer.isEmpty();
-  }
-  const int left = 22 + lines * 18 + (summary ? 36 : 0);
-  const int right = 44 + (footer ? 22 : 0);
-  return std::max(left, right) + 28 + VendorAccountRowDelegate::kGap;
-}
-
-}  // namespace
 
 VendorLedgerTabView::VendorLedgerTabView(ProviderContainer& container, QString vendorId, QString symbol, bool isDark,
                                          QWidget* parent)
@@ -92,9 +74,10 @@ VendorLedgerTabView::VendorLedgerTabView(ProviderContainer& container, QString v
           AppTextStyles::bodySmall(isDark), m_strip, Qt::AlignLeft, true),
       1);
   entriesCol->addWidget(m_strip);
-  m_model = new VendorRowModel(this);
+  m_model = new LedgerEntryModel(this);
   m_list = new FitListView(118, QStringLiteral("Statement entries"), m_entries);
-  m_list->setItemDelegate(new VendorAccountRowDelegate(isDark, m_list));
+  m_delegate = new LedgerCardDelegate(LedgerPageKind::document, isDark, m_list);
+  m_list->setItemDelegate(m_delegate);
   m_list->setModel(m_model);
   entriesCol->addWidget(m_list);
   col->addWidget(m_entries);
@@ -121,7 +104,12 @@ QString VendorLedgerTabView::shownBody() const {
   return QStringLiteral("entries");
 }
 
-QList<VendorAccountRow> VendorLedgerTabView::shownRows() const { return m_model->rows(); }
+QList<LedgerEntry> VendorLedgerTabView::shownRows() const {
+  QList<LedgerEntry> out;
+  out.reserve(m_model->entryCount());
+  for (int i = 0; i < m_model->entryCount(); ++i) out << m_model->entryAt(i);
+  return out;
+}
 
 QString VendorLedgerTabView::errorText() const { return m_errorText->text(); }
 
@@ -137,11 +125,11 @@ void VendorLedgerTabView::render() {
     page = m_empty;
   } else {
     const VendorAccountRows::Palette colors = VendorAccountRows::palette(m_dark);
-    QList<VendorAccountRow> rows;
+    QList<LedgerEntry> rows;
     rows.reserve(s.entries.size());
     for (const VendorLedgerEntryModel& e : s.entries) rows << VendorAccountRows::ledgerRow(e, m_symbol, colors);
-    m_list->setRowHeight(vendorTabsRowHeight(rows));
-    m_model->setRows(std::move(rows));
+    LedgerCards::fitRowHeight(m_list, m_delegate, rows, rows.size());
+    m_model->setEntries(rows, int(rows.size()));
   }
   m_shown = page;
   for (QWidget* w : {m_loading, m_error, m_empty, m_entries}) w->setVisible(w == page);

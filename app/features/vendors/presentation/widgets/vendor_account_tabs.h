@@ -14,6 +14,8 @@
 #include <memory>
 
 class FitListView;
+class LedgerCardDelegate;
+class LedgerEntryModel;
 class QLabel;
 class QPushButton;
 class VendorLedgerNotifier;
@@ -31,7 +33,7 @@ class VendorLedgerTabView : public QWidget {
 
   // "loading", "error", "empty" or "entries".
   [[nodiscard]] QString shownBody() const;
-  [[nodiscard]] QList<VendorAccountRow> shownRows() const;
+  [[nodiscard]] QList<LedgerEntry> shownRows() const;
   [[nodiscard]] QString errorText() const;
   [[nodiscard]] QPushButton* retryButton() const { return m_retry; }
   [[nodiscard]] FitListView* listView() const { return m_list; }
@@ -55,5 +57,6 @@ class VendorLedgerTabView : public QWidget {
   QWidget* m_entries = nullptr;
   QWidget* m_strip = nullptr;
   FitListView* m_list = nullptr;
-  VendorRowModel* m_model = nullptr;
+  LedgerEntryModel* m_model = nullptr;
+  LedgerCardDelegate* m_delegate = nullptr;
 };
