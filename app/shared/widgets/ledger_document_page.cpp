@@ -65,6 +65,7 @@ bool LedgerFilter::passes(const LedgerEntry& e) const {
 }
 
 QList<LedgerEntry> LedgerFilter::apply(const QList<LedgerEntry>& entries) const {
+  if (!isActive()) return entries;  // (shared, not copied)
   QList<LedgerEntry> out;
   for (const LedgerEntry& e : entries) {
     if (passes(e)) out << e;

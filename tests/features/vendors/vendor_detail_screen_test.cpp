@@ -23,6 +23,7 @@
 #include "support/reply_gate.h"
 #include "support/shell_screen_test.h"
 #include "support/test_auth.h"
+#include "support/time_zone.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -169,6 +170,8 @@ TEST(VendorAccountRows, GrnRowsBadgesAndFilters) {
     LedgerFilter filter;
     bool passes;
   };
+  // Days are Sri Lanka's whatever the machine's zone (London's day of the note is 7 Mar).
+  const testenv::ZoneScope london("Europe/London");
   const QList<FilterCase> filters{
       {recordFilter("", "RECEIVED"), true},
       {recordFilter("", "DRAFT"), false},

@@ -123,13 +123,23 @@ void VendorLedgerTabView::render() {
     page = m_error;
   } else if (s.entries.isEmpty()) {
     page = m_empty;
+  }
+  if (page != m_entries) {
+    m_rows.clear();
   } else {
-    const VendorAccountRows::Palette colors = VendorAccountRows::palette(m_dark);
-    QList<LedgerEntry> rows;
-    rows.reserve(s.entries.size());
-    for (const VendorLedgerEntryModel& e : s.entries) rows << VendorAccountRows::ledgerRow(e, m_symbol, colors);
-    LedgerCards::fitRowHeight(m_list, m_delegate, rows, rows.size());
-    m_model->setEntries(rows, int(rows.size()));
+    // A next page only adds rows: those already made stay as they are.
+    bool extends = m_rows.size() <= s.entries.size();
+    for (qsizetype i = 0; extends && i < m_rows.size(); ++i) extends = m_rows.at(i).id == s.entries.at(i).id;
+    if (!extends) m_rows.clear();
+    if (m_rows.size() != s.entries.size()) {
+      const VendorAccountRows::Palette colors = VendorAccountRows::palette(m_dark);
+      m_rows.reserve(s.entries.size());
+      for (qsizetype i = m_rows.size(); i < s.entries.size(); ++i) {
+        m_rows << VendorAccountRows::ledgerRow(s.entries.at(i), m_symbol, colors);
+      }
+      LedgerCards::fitRowHeight(m_list, m_delegate, m_rows, m_rows.size());
+      m_model->setEntries(m_rows, int(m_rows.size()));
+    }
   }
   m_shown = page;
   for (QWidget* w : {m_loading, m_error, m_empty, m_entries}) w->setVisible(w == page);

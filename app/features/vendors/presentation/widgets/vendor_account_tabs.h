@@ -57,6 +57,7 @@ class VendorLedgerTabView : public QWidget {
   QWidget* m_entries = nullptr;
   QWidget* m_strip = nullptr;
   FitListView* m_list = nullptr;
+  QList<LedgerEntry> m_rows;  // the shown statement's rows, as made
   LedgerEntryModel* m_model = nullptr;
   LedgerCardDelegate* m_delegate = nullptr;
 };
