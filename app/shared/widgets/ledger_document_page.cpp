@@ -307,12 +307,7 @@ void LedgerDocumentPage::refresh() {
   checkEnd();
 }
 
-QList<LedgerEntry> LedgerDocumentPage::shownEntries() const {
-  QList<LedgerEntry> out;
-  out.reserve(m_model->entryCount());
-  for (int i = 0; i < m_model->entryCount(); ++i) out << m_model->entryAt(i);
-  return out;
-}
+QList<LedgerEntry> LedgerDocumentPage::shownEntries() const { return m_model->entries(); }
 
 QStringList LedgerDocumentPage::shownIds() const {
   QStringList out;

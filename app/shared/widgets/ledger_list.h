@@ -31,6 +31,7 @@ class LedgerEntryModel : public QAbstractListModel {
   [[nodiscard]] bool hasProgressRow() const { return m_progress; }
   [[nodiscard]] int entryCount() const { return int(m_entries.size()); }
   [[nodiscard]] const LedgerEntry& entryAt(int row) const { return m_entries.at(row); }
+  [[nodiscard]] const QList<LedgerEntry>& entries() const { return m_entries; }
 
   [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;

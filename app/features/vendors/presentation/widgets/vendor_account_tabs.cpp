@@ -104,12 +104,7 @@ QString VendorLedgerTabView::shownBody() const {
   return QStringLiteral("entries");
 }
 
-QList<LedgerEntry> VendorLedgerTabView::shownRows() const {
-  QList<LedgerEntry> out;
-  out.reserve(m_model->entryCount());
-  for (int i = 0; i < m_model->entryCount(); ++i) out << m_model->entryAt(i);
-  return out;
-}
+QList<LedgerEntry> VendorLedgerTabView::shownRows() const { return m_model->entries(); }
 
 QString VendorLedgerTabView::errorText() const { return m_errorText->text(); }
 
