@@ -54,6 +54,7 @@ RoomGridBoard::RoomGridBoard(bool isDark, Clock& clock, QWidget* parent) : QAbst
   setAccessibleDescription(QStringLiteral(
       "Rooms by day. Arrows move, Enter opens the booking or books the day, Ctrl+Enter opens the room."));
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  makeFonts();
   horizontalScrollBar()->setSingleStep(int(layout_ns::kDayWidth / 2));
   verticalScrollBar()->setSingleStep(int(layout_ns::kRoomRowHeight / 2));
   m_longPress = clock.timer([this] {
@@ -200,10 +201,10 @@ void RoomGridBoard::paintHeader(QPainter& p, double left, double right) const {
   const QLocale english(QLocale::English);
   const int first = std::max(0, int(std::floor(left / layout_ns::kDayWidth)));
   const int last = std::min(m_layout.days - 1, int(std::floor(right / layout_ns::kDayWidth)));
-  const QFont dayFont = roomGridBoardFont(font(), 15, QFont::Bold);
-  const QFont todayFont = roomGridBoardFont(font(), 15, QFont::Black);
-  const QFont weekdayFont = roomGridBoardFont(font(), 9, QFont::Normal);
-  const QFont todayWeekdayFont = roomGridBoardFont(font(), 9, QFont::Bold);
+  const QFont& dayFont = m_fonts.day;
+  const QFont& todayFont = m_fonts.today;
+  const QFont& weekdayFont = m_fonts.weekday;
+  const QFont& todayWeekdayFont = m_fonts.todayWeekday;
   for (int i = first; i <= last; ++i) {
     const QRectF cell(i * layout_ns::kDayWidth, 0, layout_ns::kDayWidth, layout_ns::kDateHeaderHeight);
     const QDate day = layout_ns::dayOf(m_layout, i);
@@ -227,9 +228,9 @@ void RoomGridBoard::paintHeader(QPainter& p, double left, double right) const {
 
 void RoomGridBoard::paintRoomColumn(QPainter& p, int firstRow, int lastRow) const {
   const ColorTokens& t = Tokens::of(m_dark);
-  const QFont headerFont = roomGridBoardFont(font(), 11, QFont::Bold);
-  const QFont numberFont = roomGridBoardFont(font(), 14, QFont::Bold);
-  const QFont badgeFont = roomGridBoardFont(font(), 9, QFont::Bold);
+  const QFont& headerFont = m_fonts.category;
+  const QFont& numberFont = m_fonts.number;
+  const QFont& badgeFont = m_fonts.badge;
   const QPen line(roomGridBoardLineColour(m_dark), kRoomGridBoardLine);
   const double w = layout_ns::kRoomColumnWidth;
   const int cursorRow = m_cursorRoom >= 0 ? m_layout.roomRows.at(m_cursorRoom) : -1;
@@ -299,9 +300,10 @@ void RoomGridBoard::paintBody(QPainter& p, int firstRow, int lastRow, double lef
   // Out-of-order blocks, hatched, then the bars above them.
   const QColor tint = m_dark ? ThemeColors::glow(26) : ThemeColors::scrim(13);
   const QColor hatch = m_dark ? ThemeColors::glow(61) : ThemeColors::scrim(66);
-  const QFont wholeFont = roomGridBoardFont(font(), 10, QFont::Bold);
-  const QFont datedFont = roomGridBoardFont(font(), 9, QFont::Bold);
-  const QFont barFont = roomGridBoardFont(font(), 10, QFont::Bold);
+  const QFont& wholeFont = m_fonts.wholeBlock;
+  const QFont& datedFont = m_fonts.datedBlock;
+  const QFont& barFont = m_fonts.bar;
+  const QFontMetrics barMetrics(barFont);
   for (int r = firstRow; r <= lastRow && r < m_layout.rows.size(); ++r) {
     const auto& block = m_layout.blocks.at(r);
     if (!block) continue;
@@ -344,7 +346,7 @@ void RoomGridBoard::paintBody(QPainter& p, int firstRow, int lastRow, double lef
       p.setPen(ThemeColors::kOnAccent);
       const QString text = b.guestName + QStringLiteral(" (") + b.bookingNumber + QStringLiteral(")");
       p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                 QFontMetrics(barFont).elidedText(text, Qt::ElideRight, int(textRect.width())));
+                 barMetrics.elidedText(text, Qt::ElideRight, int(textRect.width())));
     }
   }
   // The keyboard's cell.
@@ -482,6 +484,20 @@ void RoomGridBoard::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   announceCursor();
   viewport()->update();
+}
+
+void RoomGridBoard::makeFonts() {
+  const QFont base = font();
+  m_fonts = Fonts{roomGridBoardFont(base, 15, QFont::Bold),  roomGridBoardFont(base, 15, QFont::Black),
+                  roomGridBoardFont(base, 9, QFont::Normal), roomGridBoardFont(base, 9, QFont::Bold),
+                  roomGridBoardFont(base, 11, QFont::Bold),  roomGridBoardFont(base, 14, QFont::Bold),
+                  roomGridBoardFont(base, 9, QFont::Bold),   roomGridBoardFont(base, 10, QFont::Bold),
+                  roomGridBoardFont(base, 9, QFont::Bold),   roomGridBoardFont(base, 10, QFont::Bold)};
+}
+
+void RoomGridBoard::changeEvent(QEvent* event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::FontChange) makeFonts();
 }
 
 void RoomGridBoard::focusOutEvent(QFocusEvent* event) {

@@ -18,6 +18,7 @@
 
 #include <QAbstractScrollArea>
 #include <QDate>
+#include <QFont>
 #include <QPoint>
 
 #include <memory>
@@ -66,6 +67,7 @@ class RoomGridBoard : public QAbstractScrollArea {
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void updateScrollBars();
@@ -77,7 +79,14 @@ class RoomGridBoard : public QAbstractScrollArea {
   void paintRoomColumn(class QPainter& p, int firstRow, int lastRow) const;
   void paintBody(class QPainter& p, int firstRow, int lastRow, double left, double right) const;
 
+  // The fonts of the painting, made again when the widget's font changes.
+  struct Fonts {
+    QFont day, today, weekday, todayWeekday, category, number, badge, wholeBlock, datedBlock, bar;
+  };
+  void makeFonts();
+
   bool m_dark = false;
+  Fonts m_fonts;
   RoomGridData m_data;
   room_grid_layout::Layout m_layout;
   QDate m_today;
