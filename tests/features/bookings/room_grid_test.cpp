@@ -265,7 +265,6 @@ TEST_F(RoomGridScreenTest, TheDemoHotelByDay) {
   EXPECT_EQ(board->data().bookings.at(johan.booking).guestName, "Johan Lindqvist");
   EXPECT_NEAR(johan.rect.left(), 2 * 70 + 14 / 24.0 * 70, 0.01);
   EXPECT_EQ(view->legend()->accessibleName(), "Legend: Scheduled, Confirmed, Checked In, Checked Out, Cancelled, OOO");
-  shot(QStringLiteral("room_grid_filled_light"));
 
   // By keyboard: the cursor starts on today's column of the first room.
   board->setFocus();
@@ -274,6 +273,7 @@ TEST_F(RoomGridScreenTest, TheDemoHotelByDay) {
   for (int i = 0; i < room201At; ++i) QTest::keyClick(board, Qt::Key_Down);
   const QString day = QLocale(QLocale::English).toString(today, QStringLiteral("ddd d MMM"));
   EXPECT_EQ(board->accessibleName(), QStringLiteral("Room 201, %1, Johan Lindqvist (BK-0001), Confirmed").arg(day));
+  shot(QStringLiteral("room_grid_filled_light"));
   QTest::keyClick(board, Qt::Key_Return);
   ASSERT_TRUE(at(QStringLiteral("/bookings/detail/bk-demo-1")));
   back();
@@ -319,10 +319,14 @@ TEST_F(RoomGridScreenTest, TheDemoHotelByDay) {
   }));
   board->verticalScrollBar()->setValue(board->verticalScrollBar()->maximum());
   shot(QStringLiteral("room_grid_month_light"));
+  root->resize(500, 900);
+  shot(QStringLiteral("room_grid_month_narrow_light"));
 
   ASSERT_NE(openGrid(QSize(500, 900), true), nullptr);
   ASSERT_TRUE(shows("content"));
   shot(QStringLiteral("room_grid_filled_narrow_dark"));
+  root->resize(1440, 900);
+  shot(QStringLiteral("room_grid_filled_dark"));
 }
 
 // The ring while the first reply is held, the failure with "Retry", a hotel
@@ -360,11 +364,18 @@ TEST_F(RoomGridScreenTest, LoadingFailedEmptyAndBack) {
   // The screen's own list is loaded again with it.
   EXPECT_TRUE(testui::waitUntil([&] { return backend.requestsTo("GET", "/api/v1/bookings").size() > lists; }));
 
-  // Narrow and dark: the failure and the empty hotel.
-  backend.on("GET", "/api/v1/bookings/room-grid",
-             [](const RecordedRequest&) { return ScriptedResponse::message(500, QStringLiteral("Grid offline")); });
+  // Narrow and dark: the ring, the failure and the empty hotel.
+  auto held = ReplyGate::make();
+  backend.on("GET", "/api/v1/bookings/room-grid", [held](const RecordedRequest&) {
+    ScriptedResponse r = ScriptedResponse::message(500, QStringLiteral("Grid offline"));
+    r.gate = held;
+    return r;
+  });
   view = openGrid(QSize(500, 900), true);
   ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(testui::waitUntil([&] { return held->held() == 1; }));
+  shot(QStringLiteral("room_grid_loading_narrow_dark"));
+  held->open();
   ASSERT_TRUE(shows("error"));
   shot(QStringLiteral("room_grid_error_narrow_dark"));
   backend.onJson("GET", "/api/v1/bookings/room-grid", 200, QJsonObject{{"data", QJsonObject{{"rooms", QJsonArray{}}}}});
