@@ -40,6 +40,19 @@ QColor roomGridBoardBand(bool dark) {
   return dark ? AccentColors::kRoomGridBandDark : AccentColors::kRoomGridBandLight;
 }
 
+// One tile of the out-of-order hatching: lines 1.5 wide at 45°, falling to the
+// right, 8 apart; tiles side by side continue the lines.
+QImage roomGridBoardHatchTile(const QColor& colour) {
+  constexpr int kTile = 32;
+  QImage tile(kTile, kTile, QImage::Format_ARGB32_Premultiplied);
+  tile.fill(Qt::transparent);
+  QPainter p(&tile);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(colour, 1.5));
+  for (int x = -kTile; x <= kTile; x += 8) p.drawLine(QPointF(x, 0), QPointF(x + kTile, kTile));
+  return tile;
+}
+
 QString roomGridBoardRoomName(const RoomModel& room) {
   return QStringLiteral("Room ") + (room.roomNumber.isEmpty() ? room.roomName : room.roomNumber);
 }
@@ -55,6 +68,7 @@ RoomGridBoard::RoomGridBoard(bool isDark, Clock& clock, QWidget* parent) : QAbst
       "Rooms by day. Arrows move, Enter opens the booking or books the day, Ctrl+Enter opens the room."));
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   makeFonts();
+  m_hatchTile = roomGridBoardHatchTile(m_dark ? ThemeColors::glow(61) : ThemeColors::scrim(66));
   horizontalScrollBar()->setSingleStep(int(layout_ns::kDayWidth / 2));
   verticalScrollBar()->setSingleStep(int(layout_ns::kRoomRowHeight / 2));
   m_longPress = clock.timer([this] {
@@ -299,7 +313,6 @@ void RoomGridBoard::paintBody(QPainter& p, int firstRow, int lastRow, double lef
 
   // Out-of-order blocks, hatched, then the bars above them.
   const QColor tint = m_dark ? ThemeColors::glow(26) : ThemeColors::scrim(13);
-  const QColor hatch = m_dark ? ThemeColors::glow(61) : ThemeColors::scrim(66);
   const QFont& wholeFont = m_fonts.wholeBlock;
   const QFont& datedFont = m_fonts.datedBlock;
   const QFont& barFont = m_fonts.bar;
@@ -311,16 +324,11 @@ void RoomGridBoard::paintBody(QPainter& p, int firstRow, int lastRow, double lef
     QPainterPath path;
     path.addRoundedRect(rect, 4, 4);
     p.save();
-    p.setClipPath(path, Qt::IntersectClip);
-    p.fillRect(rect, tint);
-    p.setPen(QPen(hatch, 1.5));
+    p.fillPath(path, tint);
+    // The hatching's lines start 8 apart along the block's top, from h before its left.
     const double h = rect.height();
-    // Lines falling to the right, 8 apart along the top, only those in sight.
-    const double from = std::max(-h, std::floor((left - rect.left() - h) / 8) * 8);
-    const double to = std::min(rect.width(), right - rect.left());
-    for (double x = from; x < to; x += 8) {
-      p.drawLine(QPointF(rect.left() + x, rect.top()), QPointF(rect.left() + x + h, rect.bottom()));
-    }
+    p.setBrushOrigin(QPointF(rect.left() - h, rect.top()));
+    p.fillPath(path, QBrush(m_hatchTile));
     const QRectF textRect = block->wholeRow ? QRectF(std::max(left, rect.left()), rect.top(),
                                                      std::min(right, rect.right()) - std::max(left, rect.left()), h)
                                             : rect.adjusted(4, 0, -4, 0);

@@ -19,6 +19,7 @@
 #include <QAbstractScrollArea>
 #include <QDate>
 #include <QFont>
+#include <QImage>
 #include <QPoint>
 
 #include <memory>
@@ -87,6 +88,7 @@ class RoomGridBoard : public QAbstractScrollArea {
 
   bool m_dark = false;
   Fonts m_fonts;
+  QImage m_hatchTile;
   RoomGridData m_data;
   room_grid_layout::Layout m_layout;
   QDate m_today;
