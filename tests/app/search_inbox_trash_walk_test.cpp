@@ -244,6 +244,8 @@ TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash
     return searchInboxTrashWalkToast() == QLatin1String("Item restored successfully!");
   })) << searchInboxTrashWalkToast().toStdString();
   ASSERT_TRUE(testui::waitUntil([&] { return shownRowOf(*trash, QStringLiteral("trash-cust-1")) < 0; }));
+  // Back in the directory: the customer list's search finds her.
+  EXPECT_TRUE(flow.demo.customersMatching(QStringLiteral("Nimal Silva")).contains(QStringLiteral("trash-cust-1")));
 
   // The product goes for good once "Yes, Purge" is pressed: one DELETE, the rest stay.
   clickTrashButton(*trash, QStringLiteral("trash-prod-1"), TrashButton::purge);
