@@ -149,8 +149,8 @@ DocumentsTab documentsInvoiceTab(ProviderContainer& container, AppRouter& router
     QPointer<InvoicesScreen> held(screen);
     DocumentsListPage page;
     page.widget = screen;
-    page.setFilters = [held](const QString& from, const QString& to, const QString& status) {
-      if (held) held->setFilters(from, to, status);
+    page.setFilters = [held](const QString& from, const QString& to, const std::optional<QString>& status) {
+      if (held) held->setFilters(from, to, status.value_or(held->hubStatusFilter()));
     };
     return page;
   };
@@ -172,8 +172,8 @@ DocumentsTab documentsQuotationTab(ProviderContainer& container, AppRouter& rout
     QPointer<QuotationsScreen> held(screen);
     DocumentsListPage page;
     page.widget = screen;
-    page.setFilters = [held](const QString& from, const QString& to, const QString& status) {
-      if (held) held->setFilters(from, to, status);
+    page.setFilters = [held](const QString& from, const QString& to, const std::optional<QString>& status) {
+      if (held) held->setFilters(from, to, status.value_or(held->hubStatusFilter()));
     };
     return page;
   };
