@@ -122,6 +122,9 @@ kavori_add_library(kavori_feature_repairs GUI
     ${_rep}/presentation/widgets/repair_detail_screen/device_dialog_panel.cpp
     ${_rep}/presentation/widgets/repair_detail_screen/item_transfer_sheet.h
     ${_rep}/presentation/widgets/repair_detail_screen/item_transfer_sheet.cpp
+    ${_rep}/presentation/utils/repair_custody_rules.h ${_rep}/presentation/utils/repair_custody_rules.cpp
+    ${_rep}/presentation/widgets/repair_detail_screen/item_transfer_history_sheet.h
+    ${_rep}/presentation/widgets/repair_detail_screen/item_transfer_history_sheet.cpp
     ${_rep}/presentation/utils/repair_location_picks.h ${_rep}/presentation/utils/repair_location_picks.cpp
     ${_rep}/presentation/widgets/repair_location_pickers.h ${_rep}/presentation/widgets/repair_location_pickers.cpp
     ${_rep}/presentation/utils/repair_device_outsource_rules.h
