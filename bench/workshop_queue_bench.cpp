@@ -11,7 +11,9 @@
 //    filter, painted.
 // 3. A tab switch: "On Workbench" selected to its painted cards, against the
 //    proxy's filter changed to another text, painted.
-// Each the median of 15 runs; target: within 3x of the plain list.
+// Each the median of 15 runs; target: within 3x of the plain list. The open
+// step holds the queue's own load (nine statuses, some 110 pages of 20 through
+// the repository), which the plain list has no counterpart of.
 //
 // Run from a release build: QT_QPA_PLATFORM=offscreen ./bench/workshop_queue_bench
 
@@ -87,11 +89,11 @@ QueueTimes queueRun(ProviderContainer& container, AppRouter& router) {
   probe.painted = false;
   clock.restart();
   screen->setSearch(QStringLiteral("REP-0001"));
-  want = int(screen->shown().at(0).size());
+  want = screen->shownCount(Q::Tab::inbound);
   t.key = bench::untilPainted(probe, clock);
 
   QListView* bench = screen->list(Q::Tab::workbench);
-  const int workbench = int(screen->shown().at(1).size());
+  const int workbench = screen->shownCount(Q::Tab::workbench);
   bench::PaintProbe second(bench, [&] { return bench->model()->rowCount() == workbench; });
   clock.restart();
   screen->selectTab(Q::Tab::workbench);

@@ -4,6 +4,10 @@
 // confirmed, a finished job dispatched, a job's custody record received.
 
 #include "features/customers/customers_screen_fixture.h"
+#include "features/navigation/presentation/screens/main_navigation_shell.h"
+#include "features/navigation/presentation/widgets/navigation_drawer_item.h"
+#include "features/navigation/presentation/widgets/navigation_menu_sections.h"
+#include "features/navigation/presentation/widgets/navigation_sidebar.h"
 #include "features/repairs/presentation/providers/repair_provider.h"
 #include "features/repairs/presentation/screens/repair_detail_screen.h"
 #include "features/repairs/presentation/screens/workshop_inbox_screen.h"
@@ -152,16 +156,40 @@ class WorkshopInboxTest : public CustomersScreenTest {
   }
   WorkshopInboxScreen* inbox() const { return page<WorkshopInboxScreen>(); }
   QWidget* top() const { return testui::overlayTop(router->currentPage()); }
-  void openInbox(int width = 1440, bool dark = false) {
-    start(QStringLiteral("/repairs/workshop-inbox"), width, 900, dark);
+  // The sidebar's entry of that label.
+  NavigationDrawerItem* menuEntry(const QString& label) const {
+    for (QWidget* w : root->findChildren<QWidget*>(QStringLiteral("mainNavigationShell"))) {
+      auto* shell = dynamic_cast<MainNavigationShell*>(w);
+      if (!shell || !shell->isVisible() || !shell->sidebar() || !shell->sidebar()->menu()) continue;
+      for (NavigationDrawerItem* item : shell->sidebar()->menu()->entries()) {
+        if (item->label() == label) return item;
+      }
+    }
+    return nullptr;
+  }
+  void openInbox(int width = 1440, bool dark = false, bool byMenu = false) {
+    start(byMenu ? QStringLiteral("/repairs") : QStringLiteral("/repairs/workshop-inbox"), width, 900, dark);
+    if (byMenu) {
+      NavigationDrawerItem* entry = nullptr;
+      ASSERT_TRUE(testui::waitUntil([&] { return (entry = menuEntry(QStringLiteral("Workshop Inbox"))) != nullptr; }));
+      QTest::mouseClick(entry, Qt::LeftButton);
+    }
     ASSERT_TRUE(testui::waitUntil([&] {
-      return inbox() && !inbox()->isLoading() && gets("/api/v1/repairs").size() >= 9 &&
+      return inbox() && !inbox()->isLoading() && queueStatuses().size() == 9 &&
              (rememberedBranch.isEmpty() || inbox()->hubName() != QLatin1String("Central Workshop Hub"));
     }));
   }
+  // The statuses the queue asked the job list for.
+  std::set<QString> queueStatuses() const {
+    std::set<QString> out;
+    for (const RecordedRequest& r : gets("/api/v1/repairs")) {
+      if (Q::statuses().contains(r.param("status"))) out.insert(r.param("status"));
+    }
+    return out;
+  }
   QStringList numbers(Q::Tab tab) const {
     QStringList out;
-    for (const RepairModel& j : inbox()->shown().at(static_cast<int>(tab))) out << j.repairNumber;
+    for (const RepairModel& j : inbox()->shown(tab)) out << j.repairNumber;
     return out;
   }
   // Clicks the action of the job's card in the tab shown.
@@ -182,12 +210,9 @@ class WorkshopInboxTest : public CustomersScreenTest {
 
 TEST_F(WorkshopInboxTest, KandyWorkshopReceivesAndDispatches) {
   rememberedBranch = kDemoWorkshop;
-  openInbox();
+  openInbox(1440, false, true);
+  EXPECT_EQ(router->location(), "/repairs/workshop-inbox");
   EXPECT_EQ(inbox()->hubName(), "Kandy Workshop");
-  // The queue is loaded by its own statuses, page 1 of each at least.
-  std::set<QString> statuses;
-  for (const RecordedRequest& r : gets("/api/v1/repairs")) statuses.insert(r.param("status"));
-  EXPECT_EQ(statuses.size(), 9u);
   EXPECT_EQ(numbers(Q::Tab::inbound), (QStringList{"REP-0021", "REP-0011"}));
   EXPECT_EQ(numbers(Q::Tab::workbench), (QStringList{"REP-0024", "REP-0015"}));
   EXPECT_EQ(numbers(Q::Tab::done), (QStringList{"REP-0023", "REP-0022"}));
@@ -233,7 +258,7 @@ TEST_F(WorkshopInboxTest, KandyWorkshopReceivesAndDispatches) {
   EXPECT_EQ(backend.requestsTo("PUT", "/api/v1/repairs/rep-demo-23/dispatch-to-handover").back().json().toObject(),
             (QJsonObject{{"handoverLocationId", kDemoMainBranch}}));
   ASSERT_TRUE(testui::waitUntil([&] {
-    for (const RepairModel& j : inbox()->shown().at(2)) {
+    for (const RepairModel& j : inbox()->shown(Q::Tab::done)) {
       if (j.repairNumber == QLatin1String("REP-0023")) return j.status.wire() == QLatin1String("sent_to_handover");
     }
     return false;
@@ -262,7 +287,7 @@ TEST_F(WorkshopInboxTest, TheQueueIsWholeWhateverTheRepairListShows) {
     return ScriptedResponse::data(documentPage(found, r, [](QJsonObject j) { return j; }));
   });
   openInbox(500);
-  ASSERT_TRUE(testui::waitUntil([&] { return inbox()->shown().at(0).size() == 25; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return inbox()->shownCount(Q::Tab::inbound) == 25; }));
   EXPECT_EQ(inbox()->hubName(), "Central Workshop Hub");
   EXPECT_EQ(inbox()->tabBody(Q::Tab::inbound)->stateName(), "content");
   // A status filter on the shared repair list does not narrow the queue.
@@ -273,7 +298,7 @@ TEST_F(WorkshopInboxTest, TheQueueIsWholeWhateverTheRepairListShows) {
   }()));
   QTest::keyClick(inbox(), Qt::Key_F5);
   ASSERT_TRUE(testui::waitUntil([&] { return !inbox()->isLoading(); }));
-  EXPECT_EQ(inbox()->shown().at(0).size(), 25);
+  EXPECT_EQ(inbox()->shownCount(Q::Tab::inbound), 25);
   inbox()->selectTab(Q::Tab::workbench);
   EXPECT_EQ(inbox()->tabBody(Q::Tab::workbench)->stateName(), "empty");
   shot(QStringLiteral("workshop_inbox_empty_narrow"));

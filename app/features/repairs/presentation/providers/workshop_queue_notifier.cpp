@@ -31,9 +31,10 @@ QCoro::Task<> WorkshopQueueNotifier::refresh() {
         query.limit = kPageSize;
         query.status = status;
         QCoro::Task<QList<RepairModel>> load = m_repository->getRepairs(query);
-        const QList<RepairModel> jobs = co_await std::move(load);
-        found.append(jobs);
-        if (jobs.size() < kPageSize) break;
+        QList<RepairModel> jobs = co_await std::move(load);
+        const bool last = jobs.size() < kPageSize;
+        found.append(std::move(jobs));
+        if (last) break;
       }
     }
   } catch (const std::exception& e) {
@@ -49,6 +50,8 @@ QCoro::Task<> WorkshopQueueNotifier::refresh() {
         return a.createdAt.value_or(QDateTime()) > b.createdAt.value_or(QDateTime());
       });
       m_jobs = std::move(found);
+      m_searchTexts.clear();
+      for (const RepairModel& job : m_jobs) m_searchTexts << WorkshopQueue::searchText(job);
       m_error.reset();
     }
   }
@@ -56,8 +59,10 @@ QCoro::Task<> WorkshopQueueNotifier::refresh() {
 }
 
 void WorkshopQueueNotifier::replace(const RepairModel& job) {
-  for (RepairModel& held : m_jobs) {
-    if (held.id == job.id) held = job;
+  for (int i = 0; i < m_jobs.size(); ++i) {
+    if (m_jobs.at(i).id != job.id) continue;
+    m_jobs[i] = job;
+    m_searchTexts[i] = WorkshopQueue::searchText(job);
   }
   changed();
 }

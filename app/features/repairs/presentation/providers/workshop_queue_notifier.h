@@ -15,6 +15,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -30,6 +31,8 @@ class WorkshopQueueNotifier : public std::enable_shared_from_this<WorkshopQueueN
   WorkshopQueueNotifier(std::shared_ptr<RepairRepository> repository, std::shared_ptr<RepairNotifier> repairs);
 
   [[nodiscard]] const QList<RepairModel>& jobs() const { return m_jobs; }
+  // WorkshopQueue::searchText of each job, in step with jobs().
+  [[nodiscard]] const QStringList& searchTexts() const { return m_searchTexts; }
   [[nodiscard]] bool isLoading() const { return m_loads > 0; }
   // The last load's failure without "ApiException:"; none after a load that worked.
   [[nodiscard]] const std::optional<QString>& error() const { return m_error; }
@@ -52,6 +55,7 @@ class WorkshopQueueNotifier : public std::enable_shared_from_this<WorkshopQueueN
   std::shared_ptr<RepairNotifier> m_repairs;
   std::function<void()> m_onChanged;
   QList<RepairModel> m_jobs;
+  QStringList m_searchTexts;
   std::optional<QString> m_error;
   int m_loads = 0;
   int m_ticket = 0;

@@ -343,6 +343,16 @@ QStringList WorkshopInboxScreen::badgeTexts() const {
   return out;
 }
 
+QList<RepairModel> WorkshopInboxScreen::shown(Q::Tab tab) const {
+  QList<RepairModel> out;
+  for (int i : m_rows.at(static_cast<int>(tab))) out.append(m_queue->jobs().at(i));
+  return out;
+}
+
+int WorkshopInboxScreen::shownCount(Q::Tab tab) const {
+  return static_cast<int>(m_rows.at(static_cast<int>(tab)).size());
+}
+
 QString WorkshopInboxScreen::hubName() const { return m_hubName->text(); }
 
 void WorkshopInboxScreen::render() {
@@ -360,13 +370,13 @@ void WorkshopInboxScreen::render() {
     }
     if (!type.isEmpty()) m_hubBadgeLayout->addWidget(new LocationTypeBadge(type, true, m_dark, m_hubBadgeSlot));
   }
-  m_split = Q::select(m_queue->jobs(), m_branchId, m_searchText);
+  m_rows = Q::selectRows(m_queue->jobs(), m_queue->searchTexts(), m_branchId, m_searchText);
   for (int i = 0; i < Q::kTabCount; ++i) {
-    const int count = static_cast<int>(m_split.at(i).size());
+    const int count = static_cast<int>(m_rows.at(i).size());
     static_cast<InboxKpiChip*>(m_chips.at(i))->setCount(count);
     m_badges.at(i)->setText(QString::number(count));
     m_badges.at(i)->parentWidget()->setVisible(count > 0);
-    m_models.at(i)->setJobs(m_split.at(i));
+    m_models.at(i)->setJobs(m_queue->jobs(), m_rows.at(i));
     if (m_queue->isLoading()) {
       m_bodies.at(i)->showLoading();
     } else {

@@ -39,8 +39,9 @@ class WorkshopInboxScreen : public QWidget {
   [[nodiscard]] WorkshopQueue::Tab tab() const { return m_tab; }
   void selectTab(WorkshopQueue::Tab tab);
   void setSearch(const QString& text);
-  // The jobs each tab shows now, and their counts.
-  [[nodiscard]] const WorkshopQueue::Split& shown() const { return m_split; }
+  // The jobs a tab shows now, and their count.
+  [[nodiscard]] QList<RepairModel> shown(WorkshopQueue::Tab tab) const;
+  [[nodiscard]] int shownCount(WorkshopQueue::Tab tab) const;
   [[nodiscard]] bool isLoading() const;
   [[nodiscard]] QListView* list(WorkshopQueue::Tab tab) const { return m_lists.at(static_cast<int>(tab)); }
   [[nodiscard]] AsyncView* tabBody(WorkshopQueue::Tab tab) const { return m_bodies.at(static_cast<int>(tab)); }
@@ -73,7 +74,7 @@ class WorkshopInboxScreen : public QWidget {
   std::shared_ptr<WorkshopQueueNotifier> m_queue;
   WorkshopQueue::Tab m_tab = WorkshopQueue::Tab::inbound;
   QString m_searchText;
-  WorkshopQueue::Split m_split;
+  WorkshopQueue::Rows m_rows;
   std::optional<QString> m_branchId;
   QLabel* m_hubName = nullptr;
   QWidget* m_hubBadgeSlot = nullptr;

@@ -64,21 +64,34 @@ QString emptyText(Tab tab) {
   return QStringLiteral("Finished repair jobs awaiting pickup or branch dispatch will appear here.");
 }
 
-Split select(const QList<RepairModel>& jobs, const std::optional<QString>& branchId, const QString& search) {
-  Split out;
+QString searchText(const RepairModel& job) {
+  QStringList parts{job.repairNumber, customerNameOrEmpty(job)};
+  for (const RepairItemModel& d : job.items) parts << d.itemName << d.serialNumber;
+  return parts.join(QLatin1Char('\n')).toLower();
+}
+
+Rows selectRows(const QList<RepairModel>& jobs, const QStringList& haystacks, const std::optional<QString>& branchId,
+                const QString& search) {
+  Rows out;
   const QString q = search.trimmed().toLower();
-  for (const RepairModel& job : jobs) {
+  for (int i = 0; i < jobs.size(); ++i) {
+    const RepairModel& job = jobs.at(i);
     const std::optional<Tab> tab = tabOf(job.status.wire());
     if (!tab) continue;
     if (branchId && job.workshopLocationId != branchId && job.currentLocationId != branchId) continue;
-    if (!q.isEmpty()) {
-      bool found = job.repairNumber.toLower().contains(q) || customerNameOrEmpty(job).toLower().contains(q);
-      for (const RepairItemModel& d : job.items) {
-        found = found || d.itemName.toLower().contains(q) || d.serialNumber.toLower().contains(q);
-      }
-      if (!found) continue;
-    }
-    out[static_cast<int>(*tab)].append(job);
+    if (!q.isEmpty() && !haystacks.at(i).contains(q)) continue;
+    out[static_cast<int>(*tab)].append(i);
+  }
+  return out;
+}
+
+Split select(const QList<RepairModel>& jobs, const std::optional<QString>& branchId, const QString& search) {
+  QStringList haystacks;
+  for (const RepairModel& job : jobs) haystacks << searchText(job);
+  const Rows rows = selectRows(jobs, haystacks, branchId, search);
+  Split out;
+  for (int t = 0; t < kTabCount; ++t) {
+    for (int i : rows.at(t)) out[t].append(jobs.at(i));
   }
   return out;
 }

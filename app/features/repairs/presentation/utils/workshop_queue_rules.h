@@ -34,6 +34,14 @@ inline constexpr int kTabCount = 3;
 using Split = std::array<QList<RepairModel>, kTabCount>;
 [[nodiscard]] Split select(const QList<RepairModel>& jobs, const std::optional<QString>& branchId,
                            const QString& search);
+// What the search looks in, lower-cased once per job: its number, its client
+// and every device's name and serial, a line each.
+[[nodiscard]] QString searchText(const RepairModel& job);
+// The same selection as positions in `jobs`, searching `haystacks` (one
+// searchText per job) so a keystroke copies and lower-cases nothing.
+using Rows = std::array<QList<int>, kTabCount>;
+[[nodiscard]] Rows selectRows(const QList<RepairModel>& jobs, const QStringList& haystacks,
+                              const std::optional<QString>& branchId, const QString& search);
 
 [[nodiscard]] QString statusLabel(const QString& status);
 [[nodiscard]] QColor statusColor(const QString& status);

@@ -120,32 +120,32 @@ LineIcon queueActionIcon(Q::Action action) {
 
 }  // namespace
 
-void WorkshopQueueModel::setJobs(const QList<RepairModel>& jobs) {
-  bool same = jobs.size() == m_jobs.size();
-  for (int i = 0; same && i < jobs.size(); ++i) {
-    const RepairModel& a = jobs.at(i);
-    const RepairModel& b = m_jobs.at(i);
-    same = a.id == b.id && a.status.wire() == b.status.wire() && a.handoverLocationId == b.handoverLocationId &&
-           a.currentLocationId == b.currentLocationId && a.items.size() == b.items.size();
+void WorkshopQueueModel::setJobs(const QList<RepairModel>& all, const QList<int>& rows) {
+  bool same = rows == m_rows && all.size() == m_all.size();
+  for (int i = 0; same && i < rows.size(); ++i) {
+    const RepairModel& a = all.at(rows.at(i));
+    const RepairModel& b = m_all.at(rows.at(i));
+    same = a.id == b.id && a.items.size() == b.items.size();
   }
+  m_all = all;
   if (same) {
-    m_jobs = jobs;
-    if (!m_jobs.isEmpty()) emit dataChanged(index(0), index(static_cast<int>(m_jobs.size()) - 1));
+    // The same cards: drawn again with what changed on them.
+    if (!m_rows.isEmpty()) emit dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1));
     return;
   }
   beginResetModel();
-  m_jobs = jobs;
+  m_rows = rows;
   endResetModel();
 }
 
 int WorkshopQueueModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(m_jobs.size());
+  return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
 
 QVariant WorkshopQueueModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= m_jobs.size()) return {};
+  if (!index.isValid() || index.row() >= m_rows.size()) return {};
   if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
-  const RepairModel& job = m_jobs.at(index.row());
+  const RepairModel& job = jobAt(index.row());
   QStringList parts{job.repairNumber, Q::statusLabel(job.status.wire())};
   if (!job.items.isEmpty()) parts << job.items.first().itemName;
   parts << Q::customerName(job) << Q::actionText(Q::actionOf(m_tab, job), job);

@@ -21,9 +21,10 @@ class WorkshopQueueModel : public QAbstractListModel {
  public:
   WorkshopQueueModel(WorkshopQueue::Tab tab, QObject* parent = nullptr) : QAbstractListModel(parent), m_tab(tab) {}
 
-  // Takes the tab's jobs; rows are laid out again only when they change.
-  void setJobs(const QList<RepairModel>& jobs);
-  [[nodiscard]] const RepairModel& jobAt(int row) const { return m_jobs.at(row); }
+  // The tab's jobs: those of `all` at `rows`, in that order. The rows are laid
+  // out again only when they change.
+  void setJobs(const QList<RepairModel>& all, const QList<int>& rows);
+  [[nodiscard]] const RepairModel& jobAt(int row) const { return m_all.at(m_rows.at(row)); }
   [[nodiscard]] WorkshopQueue::Tab tab() const { return m_tab; }
 
   [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
@@ -32,7 +33,8 @@ class WorkshopQueueModel : public QAbstractListModel {
 
  private:
   WorkshopQueue::Tab m_tab;
-  QList<RepairModel> m_jobs;
+  QList<RepairModel> m_all;  // shared with the queue's list, not copied
+  QList<int> m_rows;
 };
 
 class WorkshopQueueDelegate : public QStyledItemDelegate {
