@@ -77,8 +77,8 @@ class RepairCustodyTest : public CustomersScreenTest {
   }
   AsyncView* body() const { return sheet() ? sheet()->findChild<AsyncView*>() : nullptr; }
 
-  void openJob(const QString& id, int width = 1440) {
-    start(QStringLiteral("/repairs/") + id, width, 900);
+  void openJob(const QString& id, int width = 1440, bool dark = false) {
+    start(QStringLiteral("/repairs/") + id, width, 900, dark);
     ASSERT_TRUE(testui::waitUntil(
         [&] { return screen() && screen()->shownBody() == QLatin1String("content") && screen()->view(); }));
   }
@@ -157,7 +157,7 @@ TEST_F(RepairCustodyTest, EmptyFailedAndRefused) {
   // A refused receipt: the red notice with the back end's words, the sheet open.
   backend.on("POST", "/api/v1/repairs/transfers/:transferId/receive",
              [](const RecordedRequest&) { return ScriptedResponse::message(403, "Not at this branch"); });
-  openJob(QStringLiteral("rep-demo-21"), 500);
+  openJob(QStringLiteral("rep-demo-21"), 500, true);
   openCustody();
   QTest::mouseClick(receiveButton(), Qt::LeftButton);
   answer(QStringLiteral("Confirm Receipt"));
@@ -166,8 +166,9 @@ TEST_F(RepairCustodyTest, EmptyFailedAndRefused) {
   EXPECT_TRUE(snacks.texts().back().contains("Not at this branch"));
   ASSERT_TRUE(testui::waitUntil([&] { return sheet() && receiveButton()->isEnabled(); }));
   EXPECT_EQ(receiveButton()->text(), C::kConfirmLabel);
-  shot(QStringLiteral("repair_custody_sheet_narrow"));
-  OverlayHost::dismiss(sheet());
+  shot(QStringLiteral("repair_custody_sheet_narrow_dark"));
+  // Escape closes the sheet.
+  QTest::keyClick(sheet()->focusWidget() ? sheet()->focusWidget() : sheet(), Qt::Key_Escape);
   ASSERT_TRUE(testui::waitUntil([&] { return !sheet(); }));
 
   // Nimal Perera's iPhone never left: the empty state. Then a failed load

@@ -156,6 +156,11 @@ class CustodyPanel : public SurfacePanel {
     auto* to = new ElidedLabel(C::destinationName(r), card);
     to->setObjectName(QStringLiteral("custodyTo"));
     AppTextStyles::bodyMedium(m_dark).withWeight(700).withColor(t.brand).applyTo(to);
+    // Each name as wide as it is, cut only when the line runs out of room.
+    for (ElidedLabel* name : {from, to}) {
+      name->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+      name->setMinimumWidth(48);
+    }
     route->addWidget(from);
     route->addWidget(new IconView(LineIcon::arrowRight, PanelParts::mutedText(m_dark), 16, card));
     route->addWidget(to);
