@@ -10,6 +10,7 @@
 #include "features/repairs/presentation/widgets/repair_detail_screen/repair_detail_views.h"
 
 #include "core/widgets/async_view.h"
+#include "core/widgets/find_widget.h"
 #include "support/overlay_probe.h"
 #include "support/time_zone.h"
 #include "support/walk_steps.h"
@@ -75,7 +76,7 @@ class RepairCustodyTest : public CustomersScreenTest {
     QWidget* t = top();
     return t && t->objectName() == QLatin1String("itemTransferHistorySheet") ? t : nullptr;
   }
-  AsyncView* body() const { return sheet() ? sheet()->findChild<AsyncView*>() : nullptr; }
+  AsyncView* body() const { return sheet() ? WidgetLookup::find<AsyncView>(sheet()) : nullptr; }
 
   void openJob(const QString& id, int width = 1440, bool dark = false) {
     start(QStringLiteral("/repairs/") + id, width, 900, dark);

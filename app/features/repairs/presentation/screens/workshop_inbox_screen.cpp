@@ -419,23 +419,23 @@ void WorkshopInboxScreen::runAction(Q::Tab tab, int row) {
   }
 }
 
-QCoro::Task<> WorkshopInboxScreen::confirmReceipt(RepairModel job) {
+QCoro::Task<> WorkshopInboxScreen::runChange(QCoro::Task<RepairModel> call, QString success) {
   const QPointer<QWidget> alive(this);
-  const std::shared_ptr<WorkshopQueueNotifier> queue = m_queue;
   std::optional<QString> failure;
   try {
-    QCoro::Task<RepairModel> call = queue->confirmWorkshopReceipt(job.id);
     co_await std::move(call);
   } catch (const std::exception& e) {
     failure = inboxFailure(e);
   }
   if (!alive) co_return;
-  if (failure) {
-    inboxSnack(*failure, false);
-    co_return;
-  }
-  inboxSnack(Q::receivedNotice(job), true);
-  runDetached(refreshRepairs(), "WorkshopInbox.reload");
+  inboxSnack(failure.value_or(success), !failure);
+  // A refusal leaves the job as it was: nothing to read again.
+  if (!failure) runDetached(refreshRepairs(), "WorkshopInbox.reload");
+}
+
+QCoro::Task<> WorkshopInboxScreen::confirmReceipt(RepairModel job) {
+  QCoro::Task<> run = runChange(m_queue->confirmWorkshopReceipt(job.id), Q::receivedNotice(job));
+  co_await std::move(run);
 }
 
 QCoro::Task<> WorkshopInboxScreen::markReadyForPickup(RepairModel job) {
@@ -444,21 +444,9 @@ QCoro::Task<> WorkshopInboxScreen::markReadyForPickup(RepairModel job) {
       HandoverBranchSelectorSheet::show(this, m_container, job.intakeLocationId, Q::handoverTarget(job));
   const std::optional<LocationModel> chosen = co_await std::move(pick);
   if (!alive || !chosen) co_return;
-  const std::shared_ptr<WorkshopQueueNotifier> queue = m_queue;
-  std::optional<QString> failure;
-  try {
-    QCoro::Task<RepairModel> call = queue->dispatchToHandover(job.id, chosen->id);
-    co_await std::move(call);
-  } catch (const std::exception& e) {
-    failure = inboxFailure(e);
-  }
-  if (!alive) co_return;
-  if (failure) {
-    inboxSnack(*failure, false);
-    co_return;
-  }
-  inboxSnack(Q::dispatchedNotice(job, chosen->id, chosen->name), true);
-  runDetached(refreshRepairs(), "WorkshopInbox.reload");
+  QCoro::Task<> run =
+      runChange(m_queue->dispatchToHandover(job.id, chosen->id), Q::dispatchedNotice(job, chosen->id, chosen->name));
+  co_await std::move(run);
 }
 
 QCoro::Task<> WorkshopInboxScreen::openJob(RepairModel job) {

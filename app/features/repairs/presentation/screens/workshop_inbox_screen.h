@@ -64,6 +64,9 @@ class WorkshopInboxScreen : public QWidget {
 
  private:
   void render();
+  // A job change started: its snack bar (the success text, or the failure's
+  // without "ApiException:") and, when it worked, a reload.
+  QCoro::Task<> runChange(QCoro::Task<RepairModel> call, QString success);
   void runAction(WorkshopQueue::Tab tab, int row);
   QWidget* buildWorkshopHubCard();
   QWidget* buildEmptyState(WorkshopQueue::Tab tab, QWidget* parent);
