@@ -310,7 +310,17 @@ TEST_F(WorkshopInboxTest, AFailedConfirmIsShownAndChangesNothing) {
   rememberedBranch = kDemoWorkshop;
   openInbox(1440, true);
   const std::size_t loads = gets("/api/v1/repairs").size();
-  clickAction(QStringLiteral("REP-0011"));
+  // By keyboard: the card under the cursor, Space for its action.
+  QListView* view = inbox()->list(Q::Tab::inbound);
+  const auto* model = static_cast<const WorkshopQueueModel*>(view->model());
+  ASSERT_EQ(model->jobAt(1).repairNumber, "REP-0011");
+  EXPECT_EQ(model->index(1).data(Qt::AccessibleTextRole).toString(),
+            "REP-0011, Inbound to Workshop, Galaxy Tab S7, Malini Jayasinghe, Confirm Receipt");
+  EXPECT_EQ(inbox()->findChildren<QAbstractButton*>(QStringLiteral("workshopKpiChip")).at(0)->accessibleName(),
+            "Inbound: 2");
+  view->setFocus();
+  view->setCurrentIndex(model->index(1));
+  QTest::keyClick(view, Qt::Key_Space);
   ASSERT_TRUE(testui::waitUntil([&] { return !snacks.texts().isEmpty(); }));
   EXPECT_EQ(snacks.texts().back(), "Already received elsewhere");
   EXPECT_TRUE(numbers(Q::Tab::inbound).contains("REP-0011"));
