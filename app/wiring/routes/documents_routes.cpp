@@ -38,6 +38,7 @@
 #include "features/repairs/presentation/screens/repair_detail_screen.h"
 #include "features/repairs/presentation/screens/repair_outsource_settings_screen.h"
 #include "features/repairs/presentation/screens/repairs_screen.h"
+#include "features/repairs/presentation/screens/workshop_inbox_screen.h"
 #include "features/warranties/presentation/screens/warranties_screen.h"
 #include "features/warranties/presentation/screens/warranty_create_screen.h"
 #include "features/warranties/presentation/screens/warranty_detail_screen.h"
@@ -436,6 +437,8 @@ RouteList getDocumentsBranchRoutes() {
       {"/repairs/config", &repairConfigPage},
       {"/repairs/:id", &repairDetailPage},
       {"/repairs/:id/outsource-settings", &repairOutsourcePage},
+      {"/repairs/workshop-inbox",
+       [](const PageContext& c) -> QWidget* { return new WorkshopInboxScreen(c.container, c.router); }},
       {"/grns", [](const PageContext& c) -> QWidget* { return new GrnsScreen(c.container, c.router); }},
       {"/grns/approvals",
        [](const PageContext& c) -> QWidget* { return new GrnApprovalScreen(c.container, c.router); }},
