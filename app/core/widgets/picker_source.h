@@ -40,6 +40,12 @@ struct PickerSource {
   std::function<QString(const QString& query)> emptyText{};
   // Typed characters before the source is asked; 0 asks at opening too.
   int minQueryLength = 0;
+  // The source filters rows it already holds: it is asked on every key, without
+  // the wait that spares the back end.
+  bool answersAtOnce = false;
+  // Whether the list says so when nothing matches (false: its owner shows that
+  // in a row of its own under the list).
+  bool showsEmptyRow = true;
   // A row's height; 0: 40, or 54 with a detail line.
   int rowHeight = 0;
 };
