@@ -31,7 +31,8 @@ struct PickerSource {
   std::function<QString(const T&)> text;
   // The line under it (a phone number, a code); none, or empty: one line.
   std::function<QString(const T&)> detail{};
-  // Paints a result row itself; none: the text and the detail line.
+  // Paints a result row itself, its highlight while current included; none: the
+  // text and the detail line.
   std::function<void(QPainter&, const QRect&, const T&, const PickerRowLook&)> paint{};
   // The "add new" row under the results, its text for the typed text; none (or
   // an empty text): no such row.

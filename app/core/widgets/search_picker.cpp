@@ -408,17 +408,20 @@ bool SearchPickerBase::eventFilter(QObject* watched, QEvent* event) {
 void SearchPickerBase::paintRow(QPainter& p, const QRect& rect, int row, bool hovered) const {
   const ColorTokens& tokens = Tokens::of(this);
   const bool current = row == m_current || (hovered && isPickable(row));
-  if (current) p.fillRect(rect, Tokens::withAlpha(tokens.brand, 0.12));
   const RowKind kind = rowKind(row);
+  if (kind == RowKind::result) {
+    // A row painter of the source's own draws the whole row, its highlight too.
+    PickerRowLook look;
+    look.current = current;
+    look.isDark = tokens.isDark;
+    if (paintResult(p, rect, row, look)) return;
+  }
+  if (current) p.fillRect(rect, Tokens::withAlpha(tokens.brand, 0.12));
   const QRect inner = rect.adjusted(Spacing::md + 2, Spacing::xs + 2, -(Spacing::md + 2), -(Spacing::xs + 2));
   p.setRenderHint(QPainter::Antialiasing);
   QFont font = this->font();
   font.setPixelSize(14);
   if (kind == RowKind::result) {
-    PickerRowLook look;
-    look.current = current;
-    look.isDark = tokens.isDark;
-    if (paintResult(p, rect, row, look)) return;
     const QString detail = resultDetail(row);
     font.setBold(true);
     p.setFont(font);
