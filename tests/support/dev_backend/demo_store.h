@@ -313,8 +313,9 @@ std::unique_ptr<PosSalesServer> installPosRoutes(TestBackend& backend, DemoStore
 // The signed-in user's inbox: three unread notifications (an invoice, a
 // support ticket, one naming no record) and two read ones; PATCH read.
 void installNotificationRoutes(TestBackend& backend, DemoStore& store);
-// The global search over a few records of every kind (products "Ceylon Tea
-// 400g" and "Teapot service" among them), by "q" in any case.
+// The global search over the records the other routes keep (customers,
+// invoices, quotations, repair jobs, products) and a few of the kinds without a
+// list, by "q" in any case.
 void installSearchRoutes(TestBackend& backend, DemoStore& store);
 // The trash bin: an invoice with an amount, a quotation, a product, a customer,
 // a vendor and an expense; restored or purged by type and id.
