@@ -30,9 +30,8 @@ class PosCustomerDropdownField final : public QWidget {
   Q_OBJECT
 
  public:
-  // Offsets of the suggestion list.
+  // Where the suggestion list floats (it is at most SearchPickerBase::kMaxListHeight high).
   static constexpr int kListOffset = 38;
-  static constexpr int kListMaxHeight = 320;
   static constexpr int kFallbackWidth = 360;
   static constexpr int kFocusCheckMs = 250;
 
