@@ -14,6 +14,7 @@
 #include "core/storage/secure_storage_service.h"
 #include "core/widgets/compact_amount_text.h"
 #include "core/widgets/custom_app_bar.h"
+#include "core/widgets/find_widget.h"
 #include "core/widgets/mouse_horizontal_scroll.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/unread_notifications_source.h"
@@ -178,7 +179,7 @@ TEST_F(DashboardScreenTest, TheOwnerSeesTheMonthTheCashAndTheTrendWideAndNarrow)
     EXPECT_EQ(amountNamed(QStringLiteral("Total Cash Position")), "Rs. 327,500.50");
     shot(dark ? "dashboard-owner-1440-dark" : "dashboard-owner-1440-light");
     // The trend's series tabs are wider than the card: the wheel over them moves them sideways.
-    auto* tabs = root->findChild<MouseHorizontalScroll*>(QStringLiteral("seriesTabScroll"));
+    auto* tabs = WidgetLookup::find<MouseHorizontalScroll>(root.get(), QStringLiteral("seriesTabScroll"));
     ASSERT_NE(tabs, nullptr);
     ASSERT_GT(tabs->horizontalScrollBar()->maximum(), 0);
     const QPointF at(tabs->viewport()->rect().center());
