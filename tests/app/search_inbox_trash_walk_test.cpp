@@ -103,23 +103,41 @@ TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash
   if (HasFatalFailure()) return;
   AppRouter& router = flow.root->router();
 
-  // The top bar's search: "tea" finds the products group; a result opens its record.
+  // The top bar's search answers from the business's own records: "Nimal"
+  // finds Nimal Perera and her invoices.
   DashboardScreen* home = nullptr;
   ASSERT_TRUE(testui::waitUntil([&] { return (home = dashboardOf(flow)) && home->searchField()->isVisible(); }));
   home->searchField()->setFocus();
-  QTest::keyClicks(home->searchField(), QStringLiteral("tea"));
+  QTest::keyClicks(home->searchField(), QStringLiteral("Nimal"));
   ASSERT_TRUE(testui::waitUntil(
       [&] { return home->searchOverlay() && home->searchOverlay()->shown() == QLatin1String("results"); }));
   SearchResultsModel* results = home->searchOverlay()->results();
-  EXPECT_TRUE(results->headings().contains(QStringLiteral("Products"))) << results->headings().join(',').toStdString();
-  int tea = -1;
+  const auto rowTitled = [&](const QString& title) {
+    for (int i = 0; i < results->rowCount(); ++i) {
+      if (!results->isHeader(i) && results->itemAt(i).title == title) return i;
+    }
+    return -1;
+  };
+  EXPECT_GE(rowTitled(QStringLiteral("Nimal Perera")), 0);
+  int herInvoices = 0;
   for (int i = 0; i < results->rowCount(); ++i) {
-    if (!results->isHeader(i) && results->itemAt(i).title == QLatin1String("Ceylon Tea 400g")) tea = i;
+    herInvoices += !results->isHeader(i) && results->itemAt(i).type == QLatin1String("invoice") &&
+                   results->itemAt(i).subtitle.contains(QStringLiteral("Nimal Perera"));
   }
-  ASSERT_GE(tea, 0);
+  EXPECT_GE(herInvoices, 2) << results->headings().join(',').toStdString();
+
+  // "tea" finds the catalogue's teas; a result opens its record.
+  home->searchField()->clear();
+  QTest::keyClicks(home->searchField(), QStringLiteral("tea"));
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return home->searchOverlay() && home->searchOverlay()->shown() == QLatin1String("results") &&
+           rowTitled(QStringLiteral("Ceylon Black Tea 200g")) >= 0;
+  }));
+  EXPECT_TRUE(results->headings().contains(QStringLiteral("Products"))) << results->headings().join(',').toStdString();
+  const int tea = rowTitled(QStringLiteral("Ceylon Black Tea 200g"));
   testui::saveScreenshot(flow.root, QStringLiteral("walk_search_dropdown_1440"));
   clickRow(home->searchOverlay()->panel()->listView(), results->index(tea));
-  ASSERT_TRUE(testui::waitUntil([&] { return router.location() == QLatin1String("/products/prod-demo-tea"); }, 15000))
+  ASSERT_TRUE(testui::waitUntil([&] { return router.location() == QLatin1String("/products/prd01"); }, 15000))
       << router.location().toStdString();
 
   // The bell counts the demo inbox's three unread notifications as soon as home loads.
