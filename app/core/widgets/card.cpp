@@ -11,13 +11,14 @@ Card::Card(bool isDark, const Look& look, QWidget* parent)
     : QFrame(parent),
       m_fill(PanelParts::surface(isDark)),
       m_border(look.border.isValid() ? look.border : PanelParts::neutralBorder(isDark)),
-      m_borderWidth(look.borderWidth),
+      // Whole pixels, as a style sheet's border was drawn.
+      m_borderWidth(static_cast<double>(std::lround(look.borderWidth))),
       m_radius(look.radius) {
   setObjectName(look.objectName);
   // The frame's own width keeps the contents inside the border through every
   // style change; the frame itself is painted here, never by the style.
   setFrameStyle(QFrame::Box | QFrame::Plain);
-  setLineWidth(static_cast<int>(std::lround(look.borderWidth)));
+  setLineWidth(static_cast<int>(m_borderWidth));
 }
 
 Card::Card(bool isDark, const QString& objectName, QWidget* parent)
