@@ -47,6 +47,8 @@ DashboardSearchOverlay::DashboardSearchOverlay(ProviderContainer& container, App
   m_panel->addHeader(m_message);
   m_model = new SearchResultsModel(false, this);
   QListView* view = m_panel->listView();
+  // Group headings are lower than the results: each row takes its own height.
+  view->setUniformItemSizes(false);
   view->setModel(m_model);
   view->setItemDelegate(new SearchResultDelegate(isDark, view));
   view->setMouseTracking(true);
