@@ -394,9 +394,14 @@ TEST_F(PosKeysTest, ThePriceEditorRepricesSplitsAndFollowsTheChosenBatch) {
   EXPECT_FALSE(line.isWarrantyIncluded);
   EXPECT_EQ(line.warrantyDurationDays, 0);
 
-  // Unreadable or negative prices leave the dialog open.
+  // The price takes an amount only (no sign, no letters); an empty one leaves
+  // the dialog open.
   ASSERT_TRUE((dialog = openEditor()) != nullptr);
-  apply(dialog, "-5", "");
+  auto* price = dialog->findChild<QLineEdit*>("priceField");
+  price->clear();
+  QTest::keyClicks(price, "-x");
+  EXPECT_EQ(price->text(), QString());
+  QTest::mouseClick(dialog->findChild<QPushButton*>("applyPrice"), Qt::LeftButton);
   QTest::qWait(50);
   EXPECT_EQ(fx->overlays->count(), 1);
   OverlayHost::dismiss(dialog);

@@ -286,7 +286,7 @@ void EODReconciliationCard::build() {
       entry->setObjectName(QStringLiteral("eodPhysical_") + row);
       entry->setAccessibleName(row + QStringLiteral(" physical amount"));
       entry->setAlignment(Qt::AlignRight);
-      entry->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+      MoneyInput::apply(entry);
       entry->setStyleSheet(PanelParts::inputStyle(m_dark));
       entry->setMaximumWidth(160);
       connect(entry, &QLineEdit::textChanged, this, [this] {
