@@ -432,6 +432,7 @@ TEST_F(PosKeysTest, ScreenshotsOfTheSheetsAndDialogs) {
         const auto dim = textaudit::lowContrastTexts(fx->overlays->topPanel());
         EXPECT_TRUE(dim.isEmpty()) << name << " " << suffix.toStdString() << "\n"
                                    << textaudit::describe(dim).toStdString();
+        EXPECT_EQ(textaudit::describe(textaudit::doubledAmpersands(fx->overlays->topPanel())), QString()) << name;
         testui::saveScreenshot(fx->root.get(), QStringLiteral("pos_%1_%2").arg(name, suffix));
         OverlayHost::dismiss(fx->overlays->topContent());
         ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == 0; })) << name;
