@@ -1,0 +1,241 @@
+// The product page over the demo back end: which cards each kind of item gets,
+// the shared lists it narrows and widens, the period, the refresh, the switch,
+// the rights, and the page opened by an id the catalogue does not hold.
+
+#include "features/products/presentation/screens/product_detail_screen.h"
+
+#include "features/invoices/presentation/providers/invoice_provider.h"
+#include "features/products/presentation/widgets/product_detail_screen/core_info_card.h"
+#include "features/products/presentation/widgets/product_detail_screen/detail_cards.h"
+#include "features/products/presentation/widgets/product_detail_screen/detail_filter_bar.h"
+#include "features/products/presentation/widgets/product_detail_screen/product_batches_card.h"
+
+#include "catalogue_screen_fixture.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_date_range_chip.h"
+#include "core/widgets/app_switch.h"
+#include "core/widgets/async_view.h"
+#include "core/widgets/custom_app_bar.h"
+#include "support/pos_sales_server.h"
+
+#include <QJsonArray>
+#include <QPushButton>
+
+namespace {
+
+using namespace cataloguetest;
+
+class ProductDetailScreenTest : public CatalogueScreenTest {
+ protected:
+  ProductDetailScreenTest() {
+    installInvoiceRoutes(backend, demo);
+    installQuotationRoutes(backend, demo);
+    installRepairRoutes(backend, demo);
+    installWarrantyRoutes(backend, demo);
+    posSales = installPosRoutes(backend, demo);
+  }
+
+  ProductDetailScreen* detail() const { return page<ProductDetailScreen>(); }
+  bool shows(const char* state) {
+    return testui::waitUntil([&] { return detail() && detail()->shownState() == QLatin1String(state); }, 8000);
+  }
+  template <class T>
+  T* card() const {
+    T* found = detail() ? testui::findOnPage<T>(detail()->body()->contentPage()) : nullptr;
+    return found && found->isVisibleTo(detail()) ? found : nullptr;
+  }
+  // The invoice list requests naming the product since the mark.
+  std::vector<RecordedRequest> invoiceGets(const QString& productId) const {
+    std::vector<RecordedRequest> found;
+    for (const RecordedRequest& r : gets("/api/v1/invoices")) {
+      if (r.param("productId") == productId) found.push_back(r);
+    }
+    return found;
+  }
+
+  std::unique_ptr<PosSalesServer> posSales;
+};
+
+TEST_F(ProductDetailScreenTest, AServiceNarrowsTheSharedListsToItselfAndWidensThemWhenLeft) {
+  start(QStringLiteral("/products"), 1440, 900);
+  // Another screen left a search and a status on the shared invoice list, and
+  // still holds it.
+  Subscription elsewhere = container->listen(invoiceProvider, [] {});
+  InvoiceFilters left;
+  left.searchQuery = QStringLiteral("Ann");
+  left.paymentStatusFilter = QStringLiteral("unpaid");
+  QCoro::waitFor(container->read(invoiceProvider).applyFilters(left));
+
+  push(QStringLiteral("/products/prd17"));
+  ASSERT_TRUE(shows("full"));
+  ASSERT_TRUE(testui::waitUntil([&] { return !invoiceGets("prd17").empty(); }));
+  const RecordedRequest first = invoiceGets("prd17").front();
+  EXPECT_EQ(first.param("page"), "1");
+  EXPECT_EQ(first.param("limit"), "20");
+  EXPECT_EQ(first.param("sortBy"), "newest");
+  EXPECT_EQ(first.param("search"), "");
+  EXPECT_EQ(first.param("paymentStatus"), "");
+  EXPECT_EQ(first.param("dateFrom"), "");
+  bool fetched = false;
+  for (const RecordedRequest& r : gets("/api/v1/products/prd17")) fetched = true, (void)r;
+  EXPECT_TRUE(fetched);
+
+  // A service: no stock cards; the owner sees the margins and the insights.
+  EXPECT_NE(card<CoreInfoCard>(), nullptr);
+  EXPECT_EQ(card<InventoryCard>(), nullptr);
+  EXPECT_EQ(card<ProductBatchesCard>(), nullptr);
+  EXPECT_EQ(card<ScaleProductCard>(), nullptr);
+  EXPECT_NE(card<ProductDetail::ProfitLossCard>(), nullptr);
+  EXPECT_NE(card<InsightsCard>(), nullptr);
+  EXPECT_EQ(detail()->appBar()->options().title, "Phone Repair Labour");
+  // The service charge shows only while the business runs its module.
+  EXPECT_EQ(card<CoreInfoCard>()->serviceChargeLine()->isVisibleTo(detail()),
+            container->read(businessModuleProvider(QStringLiteral("module_service_charge"))));
+  shot(QStringLiteral("product_detail_service_wide_light"));
+
+  // Leaving: the list another screen holds is read again, no longer narrowed.
+  const size_t before = gets("/api/v1/invoices").size();
+  QPointer<ProductDetailScreen> gone = detail();
+  router->pop();
+  ASSERT_TRUE(testui::waitUntil([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return !gone;
+  }));
+  ASSERT_TRUE(testui::waitUntil([&] { return gets("/api/v1/invoices").size() > before; }));
+  EXPECT_EQ(gets("/api/v1/invoices").back().param("productId"), "");
+}
+
+TEST_F(ProductDetailScreenTest, TheKindsOfItemGetTheirCards) {
+  multiBranch = true;
+  start(QStringLiteral("/products"), 1440, 900);
+  push(QStringLiteral("/products/prd06"));  // weighed, counted
+  ASSERT_TRUE(shows("full"));
+  EXPECT_TRUE(detail()->isWide());
+  EXPECT_NE(card<ScaleProductCard>(), nullptr);
+  EXPECT_NE(card<InventoryCard>(), nullptr);
+  EXPECT_NE(card<ProductBatchesCard>(), nullptr);
+  shot(QStringLiteral("product_detail_weighed_wide_light"));
+  card<ScaleProductCard>()->copyButton()->click();
+  EXPECT_EQ(toastText(), "PLU Code \"0101\" copied to clipboard.");
+
+  router->pop();
+  push(QStringLiteral("/products/prd12"));  // serialised
+  ASSERT_TRUE(shows("full"));
+  EXPECT_NE(card<InventoryCard>(), nullptr);
+  EXPECT_EQ(card<ProductBatchesCard>(), nullptr);
+
+  router->pop();
+  push(QStringLiteral("/products/prd21"));  // an ingredient: the short page
+  ASSERT_TRUE(shows("short"));
+  EXPECT_NE(card<CoreInfoCard>(), nullptr);
+  EXPECT_EQ(card<CoreInfoCard>()->editPricesButton(), nullptr);
+  EXPECT_EQ(detail()->filterBar()->isVisibleTo(detail()), false);
+  EXPECT_EQ(card<InsightsCard>(), nullptr);
+  EXPECT_EQ(card<ProductDetail::ProfitLossCard>(), nullptr);
+}
+
+TEST_F(ProductDetailScreenTest, NarrowAndDarkTheColumnsStack) {
+  start(QStringLiteral("/products/prd04"), 500, 900, true);
+  ASSERT_TRUE(shows("full"));
+  EXPECT_FALSE(detail()->isWide());
+  EXPECT_FALSE(card<CoreInfoCard>()->tilesSideBySide());
+  shot(QStringLiteral("product_detail_discounted_narrow_dark"));
+}
+
+TEST_F(ProductDetailScreenTest, ThePeriodSheetNarrowsTheListsToItsDates) {
+  start(QStringLiteral("/products"), 1440, 900);
+  push(QStringLiteral("/products/prd26"));
+  ASSERT_TRUE(shows("full"));
+  ProductDetailFilterBar* bar = detail()->filterBar();
+  EXPECT_EQ(bar->chip()->isActive(), false);
+  EXPECT_EQ(bar->rangeLine()->text(), "All history included");
+  ASSERT_TRUE(testui::waitUntil([&] { return !invoiceGets("prd26").empty(); }));
+
+  // By keyboard: the chip opens the sheet, the arrows and Return pick.
+  bar->chip()->setFocus();
+  QTest::mouseClick(bar->chip(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return overlay<DetailPeriodSheet>() != nullptr; }));
+  DetailPeriodSheet* sheet = overlay<DetailPeriodSheet>();
+  EXPECT_TRUE(sheet->rows().at(0)->isSelected());
+  shot(QStringLiteral("product_detail_period_sheet"));
+  DetailPeriodRow* last30 = sheet->rows().at(4);
+  EXPECT_EQ(last30->accessibleName(), "Last 30 Days");
+  last30->setFocus();
+  QTest::keyClick(last30, Qt::Key_Space);
+  ASSERT_TRUE(testui::waitUntil([&] { return detail()->period() == "last_30"; }));
+  EXPECT_EQ(overlay<DetailPeriodSheet>(), nullptr);
+  ASSERT_TRUE(testui::waitUntil([&] { return !invoiceGets("prd26").back().param("dateFrom").isEmpty(); }));
+  const RecordedRequest narrowed = invoiceGets("prd26").back();
+  EXPECT_TRUE(narrowed.param("dateFrom").endsWith("T00:00:00.000"));
+  EXPECT_TRUE(narrowed.param("dateTo").endsWith("T23:59:59.000"));
+  EXPECT_TRUE(detail()->filterBar()->chip()->isActive());
+  EXPECT_EQ(detail()->filterBar()->chip()->text(), "Last 30 Days");
+
+  // The chip's cross: back to all of history.
+  ASSERT_NE(detail()->filterBar()->chip()->clearButton(), nullptr);
+  detail()->filterBar()->chip()->clearButton()->click();
+  EXPECT_EQ(detail()->period(), "all");
+  ASSERT_TRUE(testui::waitUntil([&] { return invoiceGets("prd26").back().param("dateFrom").isEmpty(); }));
+}
+
+TEST_F(ProductDetailScreenTest, RefreshAndTheActiveSwitch) {
+  start(QStringLiteral("/products"), 1440, 900);
+  push(QStringLiteral("/products/prd26"));
+  ASSERT_TRUE(shows("full"));
+  auto* refresh = testui::findOnPage<QPushButton>(router->currentPage());
+  refresh = nullptr;
+  for (QPushButton* b : root->findChildren<QPushButton*>(QStringLiteral("refreshAction"))) {
+    if (b->isVisible()) refresh = b;
+  }
+  ASSERT_NE(refresh, nullptr);
+  const size_t fetches = gets("/api/v1/products/prd26").size();
+  refresh->click();
+  EXPECT_EQ(toastText(), "Refreshing product details...");
+  ASSERT_TRUE(testui::waitUntil([&] { return toastText() == "Product details refreshed successfully!"; }));
+  EXPECT_GT(gets("/api/v1/products/prd26").size(), fetches);
+
+  card<CoreInfoCard>()->activeSwitch()->click();
+  ASSERT_TRUE(testui::waitUntil([&] { return toastText() == "Red Lentils 1kg deactivated"; }));
+  const auto puts = backend.requestsTo("PUT", "/api/v1/products/prd26");
+  ASSERT_FALSE(puts.empty());
+  EXPECT_EQ(puts.back().json().toObject().value("isActive"), QJsonValue(false));
+  ASSERT_TRUE(
+      testui::waitUntil([&] { return card<CoreInfoCard>() && !card<CoreInfoCard>()->activeSwitch()->isChecked(); }));
+
+  backend.onJson("PUT", "/api/v1/products/:id", 500, QJsonObject{{"message", "Store offline"}});
+  card<CoreInfoCard>()->activeSwitch()->click();
+  ASSERT_TRUE(testui::waitUntil([&] { return toastText() == "Failed to update product status"; }));
+  ASSERT_TRUE(
+      testui::waitUntil([&] { return card<CoreInfoCard>() && !card<CoreInfoCard>()->activeSwitch()->isChecked(); }));
+}
+
+TEST_F(ProductDetailScreenTest, AManagerWithoutTheDocumentRightsSeesNeitherFiguresNorLists) {
+  signedIn = testscope::signedIn(
+      testscope::demoUser(QStringLiteral("manager"), QJsonObject{{"products_view", true}, {"products_update", true}}));
+  start(QStringLiteral("/products"), 1440, 900);
+  push(QStringLiteral("/products/prd26"));
+  ASSERT_TRUE(shows("full"));
+  EXPECT_EQ(card<InsightsCard>(), nullptr);
+  EXPECT_EQ(card<ProductDetail::ProfitLossCard>(), nullptr);
+  // Repricing needs its own right, as the app bar's way there does.
+  EXPECT_EQ(card<CoreInfoCard>()->editPricesButton(), nullptr);
+  settle();
+  EXPECT_TRUE(gets("/api/v1/invoices").empty());
+  EXPECT_TRUE(gets("/api/v1/quotations").empty());
+}
+
+TEST_F(ProductDetailScreenTest, AnItemTheCatalogueDoesNotHoldFailsWithRetryInsteadOfLoadingForever) {
+  backend.onJson("GET", "/api/v1/products/:id", 503, QJsonObject{{"message", "Catalogue offline"}});
+  start(QStringLiteral("/products/prd99"), 1440, 900);
+  ASSERT_TRUE(shows("error"));
+  EXPECT_TRUE(detail()->body()->errorLabel()->text().contains("Catalogue offline"));
+  shot(QStringLiteral("product_detail_error_light"));
+  backend.on("GET", "/api/v1/products/:id", [](const RecordedRequest&) {
+    return ScriptedResponse::data(QJsonObject{{"_id", "prd99"}, {"name", "Late Arrival"}, {"price", 10}});
+  });
+  detail()->body()->retryButton()->click();
+  ASSERT_TRUE(shows("full"));
+  EXPECT_EQ(detail()->appBar()->options().title, "Late Arrival");
+}
+
+}  // namespace
