@@ -1,10 +1,14 @@
 // The product page's plain functions: the periods' dates, lines and chip
 // labels, and the figures its cards show.
 
+#include "features/products/presentation/widgets/product_detail_screen/detail_cards.h"
+
 #include "features/invoices/data/models/invoice_model.h"
+#include "features/repairs/data/models/repair_model.h"
 #include "features/pos/data/models/pos_sale_model.h"
 #include "features/products/presentation/widgets/product_detail_screen/detail_figures.h"
 #include "features/products/presentation/widgets/product_detail_screen/detail_period.h"
+#include "features/products/presentation/widgets/product_detail_screen/related_transactions_section.h"
 #include "features/quotations/data/models/quotation_model.h"
 #include "features/warranties/data/models/warranty_claim_model.h"
 
@@ -204,6 +208,37 @@ TEST(DetailFiguresTest, DocumentTotalsCountTheProductsLinesAndSkipVoidedBills) {
       DetailFigures::documentTotalsOf("P1", {invoice}, {sale(false), sale(true)});
   EXPECT_DOUBLE_EQ(withSales.revenue, 340);
   EXPECT_DOUBLE_EQ(withSales.units, 3.75);
+}
+
+TEST(DetailFiguresTest, RelatedRowsBadgesAndLines) {
+  const QList<LedgerEntry> quotes = RelatedRows::quotations(
+      {QuotationModel::fromJson({{"_id", "q1"}, {"quotationNumber", "Q-1"}, {"status", "expired"}}),
+       QuotationModel::fromJson({{"_id", "q2"}, {"quotationNumber", "Q-2"}, {"status", "draft"}})});
+  EXPECT_EQ(quotes.at(0).pillText, "EXPIRED");
+  EXPECT_EQ(quotes.at(0).pillColor, DetailUi::toneColor(DetailTone::red, false));
+  EXPECT_EQ(quotes.at(1).pillText, "DRAFT");
+  EXPECT_EQ(quotes.at(1).pillColor, DetailUi::toneColor(DetailTone::blue, false));
+  EXPECT_EQ(quotes.at(1).subtitle, "Unassigned Customer");
+
+  const QList<LedgerEntry> invoices = RelatedRows::invoices(
+      {InvoiceModel::fromJson({{"_id", "i1"}, {"invoiceNumber", "INV-1"}, {"paymentStatus", "partially_paid"}})});
+  EXPECT_EQ(invoices.at(0).pillText, "PARTIALLY_PAID");
+  EXPECT_EQ(invoices.at(0).pillColor, DetailUi::toneColor(DetailTone::blue, false));
+  EXPECT_EQ(invoices.at(0).note, "Due: No Due Date");
+
+  const QList<LedgerEntry> jobs = RelatedRows::repairs(
+      {RepairModel::fromJson({{"_id", "r1"}, {"repairNumber", "REP-1"}, {"status", "ready_for_pickup"}}),
+       RepairModel::fromJson({{"_id", "r2"},
+                              {"repairNumber", "REP-2"},
+                              {"status", "in_progress"},
+                              {"usedItems", QJsonArray{QJsonObject{{"productId", "P1"}, {"quantity", 2}}}}})},
+      "P1");
+  EXPECT_EQ(jobs.at(0).pillText, "READY_FOR_PICKUP");
+  EXPECT_EQ(jobs.at(0).pillColor, DetailUi::toneColor(DetailTone::grey, false));
+  EXPECT_EQ(jobs.at(0).subtitle, "Walk-in Client");
+  EXPECT_EQ(jobs.at(0).note, "Qty Used: 0 | Created: Date not set");
+  EXPECT_EQ(jobs.at(1).pillText, "IN PROGRESS");
+  EXPECT_TRUE(jobs.at(1).note.startsWith("Qty Used: 2 | Created: "));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "features/products/presentation/widgets/product_detail_screen/detail_cards.h"
 #include "features/products/presentation/widgets/product_detail_screen/detail_filter_bar.h"
 #include "features/products/presentation/widgets/product_detail_screen/product_batches_card.h"
+#include "features/products/presentation/widgets/product_detail_screen/related_transactions_section.h"
+#include "shared/widgets/ledger_list.h"
 
 #include "catalogue_screen_fixture.h"
 #include "core/widgets/app_button.h"
@@ -19,7 +21,9 @@
 #include "support/pos_sales_server.h"
 
 #include <QJsonArray>
+#include <QListView>
 #include <QPushButton>
+#include <QTabBar>
 
 namespace {
 
@@ -150,6 +154,15 @@ TEST_F(ProductDetailScreenTest, ThePeriodSheetNarrowsTheListsToItsDates) {
   EXPECT_EQ(bar->chip()->isActive(), false);
   EXPECT_EQ(bar->rangeLine()->text(), "All history included");
   ASSERT_TRUE(testui::waitUntil([&] { return !invoiceGets("prd26").empty(); }));
+  // Both invoices of the lentils, 10 and 2 at 450, and the bills of the till.
+  const auto tabText = [&](int i) { return detail()->related() ? detail()->related()->tabs()->tabText(i) : QString(); };
+  ASSERT_TRUE(testui::waitUntil([&] { return tabText(0) == "Invoices (2)"; })) << tabText(0).toStdString();
+  EXPECT_TRUE(tabText(1).startsWith("POS Bills ("));
+  EXPECT_EQ(tabText(2), "Quotations (1)");
+  EXPECT_TRUE(tabText(3).startsWith("Repairs ("));
+  EXPECT_TRUE(detail()->related()->revenue()->text().startsWith("Rs."));
+  EXPECT_EQ(detail()->related()->boxHeight(), 550);
+  shot(QStringLiteral("product_detail_product_wide_light"));
 
   // By keyboard: the chip opens the sheet, the arrows and Return pick.
   bar->chip()->setFocus();
@@ -170,6 +183,19 @@ TEST_F(ProductDetailScreenTest, ThePeriodSheetNarrowsTheListsToItsDates) {
   EXPECT_TRUE(narrowed.param("dateTo").endsWith("T23:59:59.000"));
   EXPECT_TRUE(detail()->filterBar()->chip()->isActive());
   EXPECT_EQ(detail()->filterBar()->chip()->text(), "Last 30 Days");
+  ASSERT_TRUE(testui::waitUntil([&] { return tabText(0) == "Invoices (1)"; })) << tabText(0).toStdString();
+
+  // A row opens its invoice on top of the page; back returns here.
+  QListView* invoiceRows = detail()->related()->listAt(0);
+  ASSERT_NE(invoiceRows, nullptr);
+  const QString invoiceId = detail()->related()->modelAt(0)->entryAt(0).id;
+  invoiceRows->setFocus();
+  invoiceRows->setCurrentIndex(invoiceRows->model()->index(0, 0));
+  QTest::keyClick(invoiceRows, Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == "/invoices/" + invoiceId; }));
+  router->pop();
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == "/products/prd26"; }));
+  ASSERT_TRUE(shows("full"));
 
   // The chip's cross: back to all of history.
   ASSERT_NE(detail()->filterBar()->chip()->clearButton(), nullptr);

@@ -11,6 +11,7 @@
 #include "features/products/presentation/widgets/product_detail_screen/detail_filter_bar.h"
 #include "features/products/presentation/widgets/product_detail_screen/detail_period.h"
 #include "features/products/presentation/widgets/product_detail_screen/product_batches_card.h"
+#include "features/products/presentation/widgets/product_detail_screen/related_transactions_section.h"
 #include "features/quotations/presentation/providers/quotation_provider.h"
 #include "features/repairs/presentation/providers/repair_provider.h"
 #include "features/warranties/presentation/providers/warranty_provider.h"
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -317,6 +319,10 @@ void ProductDetailScreen::openPath(const QString& path, const ProductModel& prod
   runDetached(detailPush(m_router, path, std::any(product)), "[ProductDetailScreen] open");
 }
 
+RelatedTransactionsSection* ProductDetailScreen::related() const {
+  return static_cast<RelatedTransactionsSection*>(m_related.data());
+}
+
 void ProductDetailScreen::scheduleRender() {
   if (m_renderPosted) return;
   m_renderPosted = true;
@@ -450,6 +456,31 @@ void ProductDetailScreen::buildFullPage(const ProductModel& product) {
         warranties ? m_container.read(warrantyStateProvider).state().claims.toList() : QList<WarrantyClaimModel>();
     right->addWidget(new InsightsCard(product, invoiceList, quotationList, claimList, m_dark, quotations, invoices,
                                       warranties, TimeSyncService::instance().nowLocal(), m_page));
+  }
+  const bool pos = granted("pos");
+  if (invoices || quotations || m_grants.repairs || pos) {
+    RelatedLists lists;
+    if (invoices) lists.invoices = m_container.read(invoiceProvider).state().invoices.toList();
+    if (quotations) lists.quotations = m_container.read(quotationProvider).state().quotations.toList();
+    if (m_grants.repairs) lists.repairs = m_container.read(repairProvider).state().repairs.toList();
+    if (pos) {
+      // The last list loaded, also while a reload runs or after it failed.
+      const auto& sales = m_container.read(productPosSalesProvider(m_id)).state().valueOrNone();
+      if (sales) m_lastSales = *sales;
+      lists.sales = m_lastSales;
+    }
+    auto* related = new RelatedTransactionsSection(
+        product, lists, {invoices, pos, quotations, m_grants.repairs}, m_dark, sym, m_wide,
+        [this](const QString& path, const std::any& record) {
+          runDetached(detailPush(m_router, path, record), "[ProductDetailScreen] document");
+        },
+        m_page);
+    if (m_relatedTab > 0 && m_relatedTab < related->tabs()->count()) related->tabs()->setCurrentIndex(m_relatedTab);
+    connect(related->tabs(), &QTabBar::currentChanged, this, [this](int index) { m_relatedTab = index; });
+    m_related = related;
+    right->addWidget(related);
+  } else {
+    m_related = nullptr;
   }
   left->addStretch();
   if (m_wide) {

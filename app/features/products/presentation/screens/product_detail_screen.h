@@ -9,11 +9,13 @@
 // Opened by an id the catalogue does not hold and without the item, the page
 // shows progress while it fetches the item, then the failure with "Retry".
 
+#include "features/pos/data/models/pos_sale_model.h"
 #include "features/products/data/models/product_model.h"
 
 #include "core/providers/provider.h"
 #include "core/widgets/app_calendar_dialog.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -24,6 +26,7 @@ class AppRouter;
 class AsyncView;
 class CustomAppBar;
 class ProductDetailFilterBar;
+class RelatedTransactionsSection;
 class QScrollArea;
 class QVBoxLayout;
 class QHBoxLayout;
@@ -50,6 +53,8 @@ class ProductDetailScreen : public QWidget {
   [[nodiscard]] QString shownState() const;
   [[nodiscard]] bool isWide() const { return m_wide; }
   [[nodiscard]] ProductDetailFilterBar* filterBar() const { return m_filterBar; }
+  // The related documents of the full page, or none.
+  [[nodiscard]] RelatedTransactionsSection* related() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -96,4 +101,7 @@ class ProductDetailScreen : public QWidget {
   QWidget* m_page = nullptr;
   // Kept across the page's rebuilds: its period sheet may be open.
   ProductDetailFilterBar* m_filterBar = nullptr;
+  QPointer<QWidget> m_related;
+  int m_relatedTab = 0;
+  QList<PosSaleModel> m_lastSales;
 };
