@@ -1,15 +1,14 @@
 // The product page's plain functions: the periods' dates, lines and chip
 // labels, and the figures its cards show.
 
-#include "features/products/presentation/widgets/product_detail_screen/detail_cards.h"
-
 #include "features/invoices/data/models/invoice_model.h"
-#include "features/repairs/data/models/repair_model.h"
 #include "features/pos/data/models/pos_sale_model.h"
+#include "features/products/presentation/widgets/product_detail_screen/detail_cards.h"
 #include "features/products/presentation/widgets/product_detail_screen/detail_figures.h"
 #include "features/products/presentation/widgets/product_detail_screen/detail_period.h"
 #include "features/products/presentation/widgets/product_detail_screen/related_transactions_section.h"
 #include "features/quotations/data/models/quotation_model.h"
+#include "features/repairs/data/models/repair_model.h"
 #include "features/warranties/data/models/warranty_claim_model.h"
 
 #include "support/time_zone.h"

@@ -8,9 +8,9 @@
 #include "features/products/presentation/widgets/product_detail_screen/core_info_card.h"
 #include "features/products/presentation/widgets/product_detail_screen/detail_cards.h"
 #include "features/products/presentation/widgets/product_detail_screen/detail_filter_bar.h"
+#include "features/products/presentation/widgets/product_detail_screen/location_stock_card.h"
 #include "features/products/presentation/widgets/product_detail_screen/product_batches_card.h"
 #include "features/products/presentation/widgets/product_detail_screen/related_transactions_section.h"
-#include "shared/widgets/ledger_list.h"
 
 #include "catalogue_screen_fixture.h"
 #include "core/widgets/app_button.h"
@@ -18,12 +18,15 @@
 #include "core/widgets/app_switch.h"
 #include "core/widgets/async_view.h"
 #include "core/widgets/custom_app_bar.h"
+#include "shared/widgets/ledger_list.h"
 #include "support/pos_sales_server.h"
 
 #include <QJsonArray>
 #include <QListView>
 #include <QPushButton>
 #include <QTabBar>
+
+#include <atomic>
 
 namespace {
 
@@ -118,6 +121,9 @@ TEST_F(ProductDetailScreenTest, TheKindsOfItemGetTheirCards) {
   EXPECT_NE(card<ScaleProductCard>(), nullptr);
   EXPECT_NE(card<InventoryCard>(), nullptr);
   EXPECT_NE(card<ProductBatchesCard>(), nullptr);
+  ProductLocationStockCard* branches = card<ProductLocationStockCard>();
+  ASSERT_NE(branches, nullptr);
+  ASSERT_TRUE(testui::waitUntil([&] { return card<ProductLocationStockCard>()->shownState() == "list"; }));
   shot(QStringLiteral("product_detail_weighed_wide_light"));
   card<ScaleProductCard>()->copyButton()->click();
   EXPECT_EQ(toastText(), "PLU Code \"0101\" copied to clipboard.");
@@ -127,6 +133,16 @@ TEST_F(ProductDetailScreenTest, TheKindsOfItemGetTheirCards) {
   ASSERT_TRUE(shows("full"));
   EXPECT_NE(card<InventoryCard>(), nullptr);
   EXPECT_EQ(card<ProductBatchesCard>(), nullptr);
+  // Its stock across the locations; "Transfer" starts a transfer of it.
+  ASSERT_TRUE(testui::waitUntil(
+      [&] { return card<ProductLocationStockCard>() && card<ProductLocationStockCard>()->shownState() == "list"; }));
+  ProductLocationStockCard* stock = card<ProductLocationStockCard>();
+  EXPECT_EQ(stock->totalLabel()->text(), "3 pcs");
+  ASSERT_NE(stock->transferButton(), nullptr);
+  stock->transferButton()->click();
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == "/stock-transfers/create?productId=prd12"; }));
+  router->pop();
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == "/products/prd12"; }));
 
   router->pop();
   push(QStringLiteral("/products/prd21"));  // an ingredient: the short page
@@ -136,6 +152,42 @@ TEST_F(ProductDetailScreenTest, TheKindsOfItemGetTheirCards) {
   EXPECT_EQ(detail()->filterBar()->isVisibleTo(detail()), false);
   EXPECT_EQ(card<InsightsCard>(), nullptr);
   EXPECT_EQ(card<ProductDetail::ProfitLossCard>(), nullptr);
+}
+
+TEST_F(ProductDetailScreenTest, TheBranchCardReadsEitherShapeAndFailsWithRetry) {
+  multiBranch = true;
+  start(QStringLiteral("/products"), 1440, 900);
+  // No totals: the lines' sum; a line below its reorder point, or flagged with
+  // no threshold, is low.
+  const QJsonObject reply{
+      {"inTransitStock", 2},
+      {"branches", QJsonArray{QJsonObject{{"locationName", "Kandy"}, {"stockLevel", 3}, {"reorderPoint", 5}},
+                              QJsonObject{{"name", "Main"}, {"isDefault", true}, {"type", "WAREHOUSE"}, {"stock", 40}},
+                              QJsonObject{{"name", "Galle"}, {"stock", 4}, {"isLowStock", true}}}}};
+  std::atomic<bool> fail = false;  // the back end answers on its own thread
+  backend.on("GET", "/api/v1/products/:id/:what", [reply, &fail](const RecordedRequest& r) {
+    if (fail) return ScriptedResponse::message(500, QStringLiteral("Stock service down"));
+    if (r.pathParams.at("what") == "stock-across-branches") return ScriptedResponse::data(reply);
+    return ScriptedResponse::data(QJsonArray{});
+  });
+  push(QStringLiteral("/products/prd02"));
+  ASSERT_TRUE(shows("full"));
+  ASSERT_TRUE(testui::waitUntil(
+      [&] { return card<ProductLocationStockCard>() && card<ProductLocationStockCard>()->shownState() == "list"; }));
+  ProductLocationStockCard* stock = card<ProductLocationStockCard>();
+  EXPECT_EQ(stock->totalLabel()->text(), "47 pcs");
+  EXPECT_EQ(stock->lowStockLines(),
+            QStringList({"Low stock at branch (Threshold: 5)", "", "Low stock at branch (Threshold: 0)"}));
+  testui::saveScreenshot(stock, QStringLiteral("product_detail_branch_card_light"));
+
+  // A failed reload: the failure box, and Retry reads the figures again.
+  fail = true;
+  stock->refreshButton()->click();
+  ASSERT_TRUE(testui::waitUntil([&] { return stock->shownState() == "error"; }));
+  EXPECT_EQ(stock->transferButton(), nullptr);
+  fail = false;
+  stock->retryButton()->click();
+  ASSERT_TRUE(testui::waitUntil([&] { return stock->shownState() == "list"; }));
 }
 
 TEST_F(ProductDetailScreenTest, NarrowAndDarkTheColumnsStack) {

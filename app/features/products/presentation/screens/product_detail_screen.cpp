@@ -10,6 +10,7 @@
 #include "features/products/presentation/widgets/product_detail_screen/detail_cards.h"
 #include "features/products/presentation/widgets/product_detail_screen/detail_filter_bar.h"
 #include "features/products/presentation/widgets/product_detail_screen/detail_period.h"
+#include "features/products/presentation/widgets/product_detail_screen/location_stock_card.h"
 #include "features/products/presentation/widgets/product_detail_screen/product_batches_card.h"
 #include "features/products/presentation/widgets/product_detail_screen/related_transactions_section.h"
 #include "features/quotations/presentation/providers/quotation_provider.h"
@@ -436,6 +437,14 @@ void ProductDetailScreen::buildFullPage(const ProductModel& product) {
   if (product.isWeighted) left->addWidget(new ScaleProductCard(product, sym, m_dark, m_page));
   if (tracked) {
     left->addWidget(new InventoryCard(product, sym, m_dark, m_page));
+    if (m_container.read(isMultiBranchEnabledProvider)) {
+      left->addWidget(new ProductLocationStockCard(
+          m_container, product, m_dark,
+          [this](const QString& path) {
+            runDetached(detailPush(m_router, path, {}), "[ProductDetailScreen] transfer");
+          },
+          m_page));
+    }
     if (!product.isSerialized())
       left->addWidget(new ProductBatchesCard(m_container, m_router, product, sym, m_dark, m_page));
   }

@@ -36,9 +36,12 @@ struct RelatedRepairLook {
 };
 
 constexpr RelatedRepairLook kRelatedRepairLooks[] = {
-    {"received", "Received", DetailTone::blue},          {"diagnosing", "Diagnosing", DetailTone::purple},
-    {"waiting_parts", "Waiting Parts", DetailTone::orange}, {"in_progress", "In Progress", DetailTone::amber},
-    {"repaired", "Repaired", DetailTone::green},         {"returned", "Returned", DetailTone::teal},
+    {"received", "Received", DetailTone::blue},
+    {"diagnosing", "Diagnosing", DetailTone::purple},
+    {"waiting_parts", "Waiting Parts", DetailTone::orange},
+    {"in_progress", "In Progress", DetailTone::amber},
+    {"repaired", "Repaired", DetailTone::green},
+    {"returned", "Returned", DetailTone::teal},
     {"cancelled", "Cancelled", DetailTone::red},
 };
 
@@ -130,9 +133,10 @@ QList<LedgerEntry> quotations(const QList<QuotationModel>& quotations) {
     e.title = q.quotationNumber;
     const QString status = q.status.wire();
     e.pillText = status.toUpper();
-    e.pillColor = relatedTone(status == QLatin1String("accepted")                                      ? DetailTone::green
-                              : status == QLatin1String("rejected") || status == QLatin1String("expired") ? DetailTone::red
-                                                                                                           : DetailTone::blue);
+    e.pillColor =
+        relatedTone(status == QLatin1String("accepted")                                         ? DetailTone::green
+                    : status == QLatin1String("rejected") || status == QLatin1String("expired") ? DetailTone::red
+                                                                                                : DetailTone::blue);
     e.subtitle = relatedCustomer(q.customer, QStringLiteral("Unassigned Customer"));
     e.note = QStringLiteral("Issued: ") + relatedDay(q.issueDate);
     e.amount = q.grandTotal;
@@ -210,11 +214,13 @@ RelatedTransactionsSection::RelatedTransactionsSection(const ProductModel& produ
                  "This item has not been quoted in any quotation yet."});
   }
   if (grants.repairs) {
-    tabs.append({QStringLiteral("Repairs"), RelatedRows::repairs(lists.repairs, product.id), QStringLiteral("/repairs/"),
-                 LineIcon::wrench, "No Repairs Registered", "This item has not been used in any repair job yet."});
+    tabs.append({QStringLiteral("Repairs"), RelatedRows::repairs(lists.repairs, product.id),
+                 QStringLiteral("/repairs/"), LineIcon::wrench, "No Repairs Registered",
+                 "This item has not been used in any repair job yet."});
   }
   QStringList names;
-  for (const RelatedTab& tab : tabs) names.append(tab.name + QStringLiteral(" (") + QString::number(tab.rows.size()) + QStringLiteral(")"));
+  for (const RelatedTab& tab : tabs)
+    names.append(tab.name + QStringLiteral(" (") + QString::number(tab.rows.size()) + QStringLiteral(")"));
   m_tabs = AppTabBar::create(names, QStringLiteral("Related documents"), isDark, this);
   m_tabs->setFixedHeight(50);
   col->addWidget(m_tabs);

@@ -11,6 +11,7 @@
 #include "features/products/data/models/product_model.h"
 #include "features/quotations/data/models/quotation_model.h"
 #include "features/repairs/data/models/repair_model.h"
+
 #include "shared/widgets/ledger_entry.h"
 
 #include <QList>
@@ -53,8 +54,8 @@ class RelatedTransactionsSection : public QWidget {
   // `open` pushes a row's document page: its path and what it hands along.
   using Open = std::function<void(const QString& path, const std::any& record)>;
 
-  RelatedTransactionsSection(const ProductModel& product, const RelatedLists& lists, RelatedGrants grants,
-                             bool isDark, const QString& symbol, bool isWide, Open open, QWidget* parent = nullptr);
+  RelatedTransactionsSection(const ProductModel& product, const RelatedLists& lists, RelatedGrants grants, bool isDark,
+                             const QString& symbol, bool isWide, Open open, QWidget* parent = nullptr);
 
   [[nodiscard]] QLabel* revenue() const { return m_revenue; }
   [[nodiscard]] QLabel* units() const { return m_units; }
