@@ -80,6 +80,8 @@ kavori_add_library(kavori_feature_product_detail GUI
     ${_prod}/presentation/widgets/product_detail_screen/core_info_card.cpp
     ${_prod}/presentation/widgets/product_detail_screen/detail_filter_bar.h
     ${_prod}/presentation/widgets/product_detail_screen/detail_filter_bar.cpp
+    ${_prod}/presentation/widgets/product_detail_screen/kitchen_cards.h
+    ${_prod}/presentation/widgets/product_detail_screen/kitchen_cards.cpp
     ${_prod}/presentation/widgets/product_detail_screen/location_stock_card.h
     ${_prod}/presentation/widgets/product_detail_screen/location_stock_card.cpp
     ${_prod}/presentation/widgets/product_detail_screen/related_transactions_section.h

@@ -6,6 +6,7 @@
 #include "features/products/presentation/widgets/product_detail_screen/detail_cards.h"
 #include "features/products/presentation/widgets/product_detail_screen/detail_figures.h"
 #include "features/products/presentation/widgets/product_detail_screen/detail_period.h"
+#include "features/products/presentation/widgets/product_detail_screen/kitchen_cards.h"
 #include "features/products/presentation/widgets/product_detail_screen/related_transactions_section.h"
 #include "features/quotations/data/models/quotation_model.h"
 #include "features/repairs/data/models/repair_model.h"
@@ -207,6 +208,30 @@ TEST(DetailFiguresTest, DocumentTotalsCountTheProductsLinesAndSkipVoidedBills) {
       DetailFigures::documentTotalsOf("P1", {invoice}, {sale(false), sale(true)});
   EXPECT_DOUBLE_EQ(withSales.revenue, 340);
   EXPECT_DOUBLE_EQ(withSales.units, 3.75);
+}
+
+TEST(DetailFiguresTest, KitchenTexts) {
+  EXPECT_EQ(DetailFigures::whole(12.6), "12");
+  EXPECT_EQ(DetailFigures::whole(-3.9), "-3");
+  EXPECT_EQ(DetailFigures::whole(-0.4), "0");
+  const ProductModel recipe = ProductModel::fromJson(
+      {{"_id", "R1"},
+       {"type", "recipe"},
+       {"recipeIngredients",
+        QJsonArray{QJsonObject{{"ingredientId", "I1"}, {"quantity", 250}, {"unit", "g"}, {"wastagePercent", 5}},
+                   QJsonObject{{"ingredientId", "I1"}, {"quantity", 9}, {"unit", "kg"}},
+                   QJsonObject{{"ingredientId", "I2"}, {"quantity", 0.25}, {"unit", "l"}}}}});
+  EXPECT_EQ(IngredientDetailCard::quantityRequired(recipe, "I1"), "Qty required: 250.0 g (+5.0% wastage)");
+  EXPECT_EQ(IngredientDetailCard::quantityRequired(recipe, "I2"), "Qty required: 0.25 l ");
+  EXPECT_EQ(IngredientDetailCard::quantityRequired(recipe, "I3"), "Qty required: 0.0 g ");
+  struct Case {
+    double margin;
+    DetailTone tone;
+  };
+  for (const Case& c : {Case{65, DetailTone::green}, Case{40, DetailTone::orange}, Case{39.99, DetailTone::red},
+                        Case{-5, DetailTone::red}}) {
+    EXPECT_EQ(RecipeDetailCard::marginColor(c.margin, false), DetailUi::toneColor(c.tone, false)) << c.margin;
+  }
 }
 
 TEST(DetailFiguresTest, RelatedRowsBadgesAndLines) {

@@ -8,6 +8,7 @@
 #include "features/products/presentation/widgets/product_detail_screen/core_info_card.h"
 #include "features/products/presentation/widgets/product_detail_screen/detail_cards.h"
 #include "features/products/presentation/widgets/product_detail_screen/detail_filter_bar.h"
+#include "features/products/presentation/widgets/product_detail_screen/kitchen_cards.h"
 #include "features/products/presentation/widgets/product_detail_screen/location_stock_card.h"
 #include "features/products/presentation/widgets/product_detail_screen/product_batches_card.h"
 #include "features/products/presentation/widgets/product_detail_screen/related_transactions_section.h"
@@ -44,7 +45,10 @@ class ProductDetailScreenTest : public CatalogueScreenTest {
 
   ProductDetailScreen* detail() const { return page<ProductDetailScreen>(); }
   bool shows(const char* state) {
-    return testui::waitUntil([&] { return detail() && detail()->shownState() == QLatin1String(state); }, 8000);
+    const bool shown =
+        testui::waitUntil([&] { return detail() && detail()->shownState() == QLatin1String(state); }, 8000);
+    if (!shown && detail()) ADD_FAILURE() << "shown: " << detail()->shownState().toStdString();
+    return shown;
   }
   template <class T>
   T* card() const {
@@ -152,6 +156,33 @@ TEST_F(ProductDetailScreenTest, TheKindsOfItemGetTheirCards) {
   EXPECT_EQ(detail()->filterBar()->isVisibleTo(detail()), false);
   EXPECT_EQ(card<InsightsCard>(), nullptr);
   EXPECT_EQ(card<ProductDetail::ProfitLossCard>(), nullptr);
+  // Its units, stock, recipes and movements; a recipe opens with its record.
+  ASSERT_TRUE(waitForText("Used in Recipes (1)"))
+      << gets("/api/v1/products/prd21/used-in-recipes").size() << " "
+      << (testui::findOnPage<IngredientDetailCard>(router->currentPage()) != nullptr);
+  ASSERT_TRUE(waitForText("Stock Movement History (2)"));
+  EXPECT_NE(shownText("Qty required: 250.0 g (+5.0% wastage)"), nullptr);
+  EXPECT_NE(shownText("1 kg = 1000 g"), nullptr);
+  EXPECT_NE(shownText("GRN RECEIVED (GRN-0001)"), nullptr);
+  shot(QStringLiteral("product_detail_ingredient_wide_light"));
+  auto* recipeTile = testui::findOnPage<IngredientDetailCard>(router->currentPage())
+                         ->findChild<QAbstractButton*>(QStringLiteral("recipeTile"));
+  ASSERT_NE(recipeTile, nullptr);
+  recipeTile->click();
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == "/products/prd20"; }));
+  ASSERT_TRUE(shows("short")) << (detail() ? detail()->shownState().toStdString() : "none") << " "
+                              << (detail() ? detail()->appBar()->options().title.value_or("").toStdString() : "");
+  ASSERT_TRUE(waitForText("Bill of Materials (BOM)"));
+  EXPECT_NE(shownText("15 mins prep"), nullptr);
+  EXPECT_NE(shownText("+5% waste"), nullptr);
+  EXPECT_NE(shownText("100.0% (Rs.62.50)"), nullptr);
+  shot(QStringLiteral("product_detail_recipe_wide_light"));
+  auto* bomRow = testui::findOnPage<RecipeDetailCard>(router->currentPage())
+                     ->findChild<QAbstractButton*>(QStringLiteral("bomRow"));
+  ASSERT_NE(bomRow, nullptr);
+  bomRow->setFocus();
+  QTest::keyClick(bomRow, Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == "/products/prd21"; }));
 }
 
 TEST_F(ProductDetailScreenTest, TheBranchCardReadsEitherShapeAndFailsWithRetry) {

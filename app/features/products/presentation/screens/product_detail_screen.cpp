@@ -10,6 +10,7 @@
 #include "features/products/presentation/widgets/product_detail_screen/detail_cards.h"
 #include "features/products/presentation/widgets/product_detail_screen/detail_filter_bar.h"
 #include "features/products/presentation/widgets/product_detail_screen/detail_period.h"
+#include "features/products/presentation/widgets/product_detail_screen/kitchen_cards.h"
 #include "features/products/presentation/widgets/product_detail_screen/location_stock_card.h"
 #include "features/products/presentation/widgets/product_detail_screen/product_batches_card.h"
 #include "features/products/presentation/widgets/product_detail_screen/related_transactions_section.h"
@@ -251,8 +252,14 @@ void ProductDetailScreen::fetchShown() {
 
 std::optional<ProductModel> ProductDetailScreen::shownProduct() const {
   for (const ProductModel& p : m_container.read(productProvider).state().products) {
-    if (p.id == m_id) return p;
+    if (p.id == m_id) {
+      m_seen = p;
+      return p;
+    }
   }
+  // A later page of the catalogue under other filters (the list shows no
+  // ingredients, say) may drop the item again: the copy seen last stays.
+  if (m_seen) return m_seen;
   return m_passed;
 }
 
@@ -412,6 +419,14 @@ void ProductDetailScreen::buildShortPage(const ProductModel& product) {
   col->addWidget(new CoreInfoCard(
       m_container, product, symbol(), m_dark, {}, [this, product](bool active) { handleToggleActive(product, active); },
       m_page));
+  const KitchenOpen open = [this](const QString& path, const std::any& record) {
+    runDetached(detailPush(m_router, path, record), "[ProductDetailScreen] kitchen");
+  };
+  if (product.isIngredient()) {
+    col->addWidget(new IngredientDetailCard(m_container, product, symbol(), m_dark, m_wide, open, m_page));
+  } else {
+    col->addWidget(new RecipeDetailCard(m_container, product, symbol(), m_dark, m_wide, open, m_page));
+  }
   col->addStretch();
 }
 

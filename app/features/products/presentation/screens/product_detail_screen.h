@@ -84,6 +84,7 @@ class ProductDetailScreen : public QWidget {
   AppRouter& m_router;
   QString m_id;
   std::optional<ProductModel> m_passed;
+  mutable std::optional<ProductModel> m_seen;
   QString m_period = QStringLiteral("all");
   std::optional<DateTimeRange> m_range;
   Grants m_grants;
