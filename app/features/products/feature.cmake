@@ -84,6 +84,8 @@ kavori_add_library(kavori_feature_product_detail GUI
     ${_prod}/presentation/widgets/product_detail_screen/kitchen_cards.cpp
     ${_prod}/presentation/widgets/product_detail_screen/location_stock_card.h
     ${_prod}/presentation/widgets/product_detail_screen/location_stock_card.cpp
+    ${_prod}/presentation/widgets/product_detail_screen/serials_registry_card.h
+    ${_prod}/presentation/widgets/product_detail_screen/serials_registry_card.cpp
     ${_prod}/presentation/widgets/product_detail_screen/related_transactions_section.h
     ${_prod}/presentation/widgets/product_detail_screen/related_transactions_section.cpp
     ${_prod}/presentation/screens/product_detail_screen.h ${_prod}/presentation/screens/product_detail_screen.cpp

@@ -12,10 +12,12 @@
 #include "features/products/presentation/widgets/product_detail_screen/location_stock_card.h"
 #include "features/products/presentation/widgets/product_detail_screen/product_batches_card.h"
 #include "features/products/presentation/widgets/product_detail_screen/related_transactions_section.h"
+#include "features/products/presentation/widgets/product_detail_screen/serials_registry_card.h"
 
 #include "catalogue_screen_fixture.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_date_range_chip.h"
+#include "core/widgets/app_search_bar.h"
 #include "core/widgets/app_switch.h"
 #include "core/widgets/async_view.h"
 #include "core/widgets/custom_app_bar.h"
@@ -23,6 +25,7 @@
 #include "support/pos_sales_server.h"
 
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTabBar>
@@ -219,6 +222,84 @@ TEST_F(ProductDetailScreenTest, TheBranchCardReadsEitherShapeAndFailsWithRetry) 
   fail = false;
   stock->retryButton()->click();
   ASSERT_TRUE(testui::waitUntil([&] { return stock->shownState() == "list"; }));
+}
+
+TEST_F(ProductDetailScreenTest, TheSerialRegistryGroupsSearchesAndOpensItsLinks) {
+  const QJsonArray serials{
+      QJsonObject{{"_id", "s1"},
+                  {"serialNumbers", QJsonArray{"ABC-001"}},
+                  {"status", "IN_STOCK"},
+                  {"grnId", QJsonObject{{"_id", "g1"}, {"grnNumber", "GRN-0001"}}},
+                  {"locationId", QJsonObject{{"_id", "l1"}, {"name", "Main Branch"}}}},
+      QJsonObject{{"_id", "s2"}, {"serialNumbers", QJsonArray{"XYZ-002"}}, {"status", "IN_STOCK"}},
+      QJsonObject{{"_id", "s3"},
+                  {"serialNumbers", QJsonArray{"ABC-003"}},
+                  {"status", "IN_TRANSIT"},
+                  {"stockTransferId", QJsonObject{{"_id", "t1"}, {"transferNumber", "TR-0001"}}}},
+      QJsonObject{{"_id", "s4"},
+                  {"serialNumbers", QJsonArray{"QQQ-004"}},
+                  {"status", "SOLD"},
+                  {"invoiceId", "inv-gone"},
+                  {"notes", "Sold with a case"}},
+      QJsonObject{{"_id", "s5"}, {"serialNumbers", QJsonArray{"ABC-005"}}, {"status", "RETURNED_X"}}};
+  backend.on("GET", "/api/v1/products/:id/:what", [serials](const RecordedRequest& r) {
+    if (r.pathParams.at("what") == "serials") return ScriptedResponse::data(serials);
+    return ScriptedResponse::data(QJsonArray{});
+  });
+  start(QStringLiteral("/products"), 1440, 900);
+  push(QStringLiteral("/products/prd12"));
+  ASSERT_TRUE(shows("full"));
+  ASSERT_TRUE(testui::waitUntil([&] { return detail()->serials() && detail()->serials()->shownState() == "list"; }));
+  SerialsRegistryCard* card = detail()->serials();
+  SerialRegistryModel* model = card->model();
+  EXPECT_EQ(model->groupCount(0), 2);
+  EXPECT_EQ(model->groupCount(1), 1);
+  EXPECT_EQ(model->groupCount(2), 2);  // sold, and a status of its own
+  EXPECT_EQ(model->rowCount(), 2);
+  testui::saveScreenshot(card, QStringLiteral("product_detail_serials_light"));
+
+  // Two letters do not filter; three do, after the pause; the badges keep counting all.
+  QLineEdit* field = card->searchBar()->lineEdit();
+  field->setFocus();
+  QTest::keyClicks(field, QStringLiteral("ab"));
+  settle();
+  EXPECT_EQ(model->query(), "");
+  QTest::keyClicks(field, QStringLiteral("c"));
+  ASSERT_TRUE(testui::waitUntil([&] { return model->query() == "abc"; }));
+  EXPECT_EQ(model->rowCount(), 1);
+  EXPECT_EQ(model->groupCount(0), 2);
+  card->selectTab(2);
+  EXPECT_EQ(model->rowCount(), 1);  // ABC-005 only
+  EXPECT_EQ(model->recordAt(0).status.wire(), "RETURNED_X");
+  field->clear();
+  ASSERT_TRUE(testui::waitUntil([&] { return model->query().isEmpty(); }));
+  ASSERT_EQ(model->rowCount(), 2);
+
+  // The sold unit's invoice is not among the page's: named so, and still opened by keyboard.
+  const QList<SerialLink> links = model->linksOf(0);
+  ASSERT_EQ(links.size(), 1);
+  EXPECT_EQ(links.at(0).text, "Unknown Invoice");
+  SerialRegistryView* view = card->view();
+  view->setFocus();
+  view->setCurrentIndex(model->index(0, 0));
+  QTest::keyClick(view, Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == "/invoices/inv-gone"; }));
+  router->pop();
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == "/products/prd12"; }));
+  // Back: the registry kept its tab.
+  EXPECT_EQ(detail()->serials()->model()->tab(), 2);
+}
+
+TEST_F(ProductDetailScreenTest, TheSerialRegistryIsLockedWithoutTheRightToChangeProducts) {
+  signedIn = testscope::signedIn(
+      testscope::demoUser(QStringLiteral("manager"), QJsonObject{{"products_view", true}, {"invoices_view", true}}));
+  start(QStringLiteral("/products"), 1440, 900);
+  push(QStringLiteral("/products/prd12"));
+  ASSERT_TRUE(shows("full"));
+  ASSERT_NE(detail()->serials(), nullptr);
+  EXPECT_EQ(detail()->serials()->shownState(), "locked");
+  settle();
+  EXPECT_TRUE(gets("/api/v1/products/prd12/serials").empty());
 }
 
 TEST_F(ProductDetailScreenTest, NarrowAndDarkTheColumnsStack) {

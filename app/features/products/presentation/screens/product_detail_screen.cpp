@@ -14,6 +14,7 @@
 #include "features/products/presentation/widgets/product_detail_screen/location_stock_card.h"
 #include "features/products/presentation/widgets/product_detail_screen/product_batches_card.h"
 #include "features/products/presentation/widgets/product_detail_screen/related_transactions_section.h"
+#include "features/products/presentation/widgets/product_detail_screen/serials_registry_card.h"
 #include "features/quotations/presentation/providers/quotation_provider.h"
 #include "features/repairs/presentation/providers/repair_provider.h"
 #include "features/warranties/presentation/providers/warranty_provider.h"
@@ -397,6 +398,10 @@ void ProductDetailScreen::render() {
   const int scrolled = m_scroll->verticalScrollBar()->value();
   m_filterBar->hide();
   m_filterBar->setParent(this);
+  if (m_serials) {
+    m_serials->hide();
+    m_serials->setParent(this);
+  }
   if (QWidget* old = m_scroll->takeWidget()) old->deleteLater();
   m_page = new QWidget;
   if (product->isRecipe() || product->isIngredient()) {
@@ -462,6 +467,24 @@ void ProductDetailScreen::buildFullPage(const ProductModel& product) {
     }
     if (!product.isSerialized())
       left->addWidget(new ProductBatchesCard(m_container, m_router, product, sym, m_dark, m_page));
+  }
+  if (product.isSerialized()) {
+    const QList<InvoiceModel> invoiceList =
+        m_grants.invoices ? m_container.read(invoiceProvider).state().invoices.toList() : QList<InvoiceModel>();
+    const QList<RepairModel> repairList =
+        m_grants.repairs ? m_container.read(repairProvider).state().repairs.toList() : QList<RepairModel>();
+    if (!m_serials) {
+      m_serials = new SerialsRegistryCard(
+          m_container, product, m_dark, granted("products_update"), m_grants.invoices, invoiceList, repairList,
+          [this](const QString& path, const std::any& record) {
+            runDetached(detailPush(m_router, path, record), "[ProductDetailScreen] serial");
+          },
+          this);
+    } else {
+      m_serials->setDocuments(invoiceList, repairList);
+    }
+    left->addWidget(m_serials);
+    m_serials->show();
   }
 
   m_filterBar->setPeriod(m_period, m_range);

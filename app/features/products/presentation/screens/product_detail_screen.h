@@ -27,6 +27,7 @@ class AsyncView;
 class CustomAppBar;
 class ProductDetailFilterBar;
 class RelatedTransactionsSection;
+class SerialsRegistryCard;
 class QScrollArea;
 class QVBoxLayout;
 class QHBoxLayout;
@@ -55,6 +56,7 @@ class ProductDetailScreen : public QWidget {
   [[nodiscard]] ProductDetailFilterBar* filterBar() const { return m_filterBar; }
   // The related documents of the full page, or none.
   [[nodiscard]] RelatedTransactionsSection* related() const;
+  [[nodiscard]] SerialsRegistryCard* serials() const { return m_serials; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -103,6 +105,8 @@ class ProductDetailScreen : public QWidget {
   // Kept across the page's rebuilds: its period sheet may be open.
   ProductDetailFilterBar* m_filterBar = nullptr;
   QPointer<QWidget> m_related;
+  // Kept across rebuilds too: its tab and query live as long as the page.
+  SerialsRegistryCard* m_serials = nullptr;
   int m_relatedTab = 0;
   QList<PosSaleModel> m_lastSales;
 };
