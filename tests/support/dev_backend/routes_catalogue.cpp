@@ -279,7 +279,7 @@ void routesCatalogueSeedStock(const CatalogueDemo& d, DemoStockTable& stock) {
                   {"productId", phone},
                   {"serialNumbers", QJsonArray{"356000000008801"}},
                   {"status", "IN_TRANSIT"},
-                  {"stockTransferId", QJsonObject{{"_id", "st-demo-x"}, {"transferNumber", "TRF-0007"}}}});
+                  {"stockTransferId", QJsonObject{{"_id", "st-demo-x"}, {"transferNumber", "TRF-0004"}}}});
   stock.serials.append(QJsonObject{{"_id", "ser-prd12-s1"},
                                    {"productId", phone},
                                    {"serialNumbers", QJsonArray{"356000000008802"}},
