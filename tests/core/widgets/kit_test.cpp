@@ -82,6 +82,9 @@ TEST(AsyncViewTest, ShowsEachPageAndRetryRunsTheScreensAction) {
   QTest::mouseClick(retry, Qt::LeftButton);
   EXPECT_EQ(retries, 1);
   widgettest::shoot(host.get(), QStringLiteral("async_view_error"), false);
+  // A failure's text form is read without its type's name.
+  view->showError(QStringLiteral("NetworkException: Unable to connect to the server."));
+  EXPECT_EQ(text->text(), QStringLiteral("Unable to connect to the server."));
 
   view->showEmpty();
   EXPECT_EQ(view->stateName(), QStringLiteral("empty"));

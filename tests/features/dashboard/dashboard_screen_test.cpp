@@ -261,7 +261,8 @@ TEST_F(DashboardScreenTest, LoadingThenTheErrorViewAndRetryReloadsOnlyTheFigures
   const std::optional<QString> failure = container->read(dashboardProvider).state().errorMessage;
   ASSERT_TRUE(failure.has_value());
   EXPECT_FALSE(failure->contains("ApiException:"));
-  EXPECT_NE(shownText(*failure), nullptr);
+  // Shown without the blank the removed type name leaves in front.
+  EXPECT_NE(shownText(failure->trimmed()), nullptr);
   shot("dashboard-error-1440-light");
 
   const std::size_t before = loads().size();
@@ -280,7 +281,7 @@ TEST_F(DashboardScreenTest, LoadingThenTheErrorViewAndRetryReloadsOnlyTheFigures
   }));
   settle(100);
   EXPECT_EQ(loads().size(), before + 1);
-  EXPECT_NE(shownText(*container->read(dashboardProvider).state().errorMessage), nullptr);
+  EXPECT_NE(shownText(container->read(dashboardProvider).state().errorMessage->trimmed()), nullptr);
 }
 
 TEST_F(DashboardScreenTest, NothingLoadsUntilTheUserIsSignedInAndARefreshOfTheSessionReloadsNothing) {

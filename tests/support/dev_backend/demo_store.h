@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -75,6 +76,10 @@ struct DemoStore {
   // The stored customer of an id, empty when there is none (set by
   // installCustomerRoutes). Called without `mutex` held.
   std::function<QJsonObject(const QString& id)> customerById;
+  // The ids of the customers a search text finds (by name, phone, e-mail or
+  // document number), as the customer list's search does; none for an empty
+  // text (set by installCustomerRoutes). Called without `mutex` held.
+  std::function<QSet<QString>(const QString& search)> customersMatching;
   // Stores a new invoice made from a create body (numbered, its totals worked
   // out) and returns it, as POST "/api/v1/invoices" does (set by
   // installInvoiceRoutes). Called without `mutex` held.
@@ -194,10 +199,11 @@ QString documentRefusal(const QJsonObject& body);
 // charge or warranty.
 QJsonObject demoDocumentLine(const QString& title, double qty, double price, const QString& productId = {});
 // The list filters the invoice and quotation lists share: customer, creator,
-// product, the search over the number (`numberKey`), notes and line titles, and
-// the Sri Lanka calendar days of `dateKey` from "dateFrom" to "dateTo".
+// product, the search over the number (`numberKey`), notes, line titles and the
+// customer (a document of one of `customersFound`), and the Sri Lanka calendar
+// days of `dateKey` from "dateFrom" to "dateTo".
 bool documentMatches(const QJsonObject& document, const RecordedRequest& request, const QString& numberKey,
-                     const QString& dateKey);
+                     const QString& dateKey, const QSet<QString>& customersFound = {});
 // The "data" of a list reply: the page "page" of "limit" (20) documents in the
 // order "sortBy" asks ("newest" as found, "oldest" reversed, "highest" and
 // "lowest" by grand total), each populated.
@@ -307,8 +313,9 @@ std::unique_ptr<PosSalesServer> installPosRoutes(TestBackend& backend, DemoStore
 // The signed-in user's inbox: three unread notifications (an invoice, a
 // support ticket, one naming no record) and two read ones; PATCH read.
 void installNotificationRoutes(TestBackend& backend, DemoStore& store);
-// The global search over a few records of every kind (products "Ceylon Tea
-// 400g" and "Teapot service" among them), by "q" in any case.
+// The global search over the records the other routes keep (customers,
+// invoices, quotations, repair jobs, products) and a few of the kinds without a
+// list, by "q" in any case.
 void installSearchRoutes(TestBackend& backend, DemoStore& store);
 // The trash bin: an invoice with an amount, a quotation, a product, a customer,
 // a vendor and an expense; restored or purged by type and id.

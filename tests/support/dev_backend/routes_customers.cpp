@@ -125,6 +125,17 @@ void installCustomerRoutes(TestBackend& backend, DemoStore& store) {
     return i < 0 ? QJsonObject() : data->customers.at(i).toObject();
   };
 
+  store.customersMatching = [s, data](const QString& search) {
+    QSet<QString> ids;
+    const QString q = search.trimmed();
+    if (q.isEmpty()) return ids;
+    std::scoped_lock lock(s->mutex);
+    for (const QJsonValue& v : data->customers) {
+      if (customerMatches(v.toObject(), q)) ids.insert(v.toObject().value("_id").toString());
+    }
+    return ids;
+  };
+
   backend.on("GET", "/api/v1/customers", [s, data](const RecordedRequest& request) {
     const int page = std::max(1, request.param("page").toInt());
     const int limit = request.param("limit").toInt() > 0 ? request.param("limit").toInt() : 20;
