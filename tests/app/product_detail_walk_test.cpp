@@ -13,8 +13,8 @@
 #include "features/products/presentation/widgets/product_list_model.h"
 
 #include "core/widgets/app_button.h"
-#include "core/widgets/app_search_bar.h"
 #include "core/widgets/app_date_range_chip.h"
+#include "core/widgets/app_search_bar.h"
 #include "core/widgets/async_view.h"
 #include "pos_flow_support.h"
 #include "shared/widgets/ledger_list.h"

@@ -123,6 +123,13 @@ TEST(DetailFiguresTest, PricesAsCashAndCardPayersSeeThem) {
   EXPECT_EQ(DetailFigures::cardTileOf(both, "Rs.").price, "Rs.0.00");
   EXPECT_EQ(DetailFigures::cashTileOf(both, "Rs.").badge, "-Rs.50.00 OFF");
   EXPECT_EQ(DetailFigures::priceTextsOf(detailProduct({{"price", 80}}), "Rs.").label, "Selling Price");
+  const DetailFigures::PriceTexts cardOnly = DetailFigures::priceTextsOf(
+      detailProduct({{"price", 100}, {"cardDiscount", 10}, {"cardDiscountType", "percentage"}}), "Rs.");
+  EXPECT_EQ(cardOnly.label, "Net Selling Price (Card)");
+  EXPECT_EQ(cardOnly.headline, "Rs.90.00");
+  EXPECT_EQ(cardOnly.tag, "Card Discount: -10.0% (-Rs.10.00)");
+  EXPECT_EQ(DetailFigures::priceTextsOf(detailProduct({{"price", 100}, {"cashDiscount", 15}}), "Rs.").tag,
+            "Cash Discount: -Rs.15.00 OFF");
 }
 
 InvoiceModel detailInvoice(const QString& createdAt, QJsonArray items, const QString& dueDate = {}) {

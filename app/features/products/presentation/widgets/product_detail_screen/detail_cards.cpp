@@ -97,6 +97,24 @@ TintPanel* notice(LineIcon icon, const QColor& color, const QString& text, bool 
   return panel;
 }
 
+TintPanel* headline(const QString& caption, const QString& value, const QColor& color, bool isDark, QWidget* parent,
+                    QLabel** valueLabel, QBoxLayout** row) {
+  TintPanel::Look look;
+  look.fill = Tokens::withAlpha(color, isDark ? 0.14 : 0.06);
+  look.radius = Radius::card;
+  auto* panel = new TintPanel(look, parent);
+  auto* line = new QHBoxLayout(panel);
+  line->setContentsMargins(14, 12, 14, 12);
+  auto* texts = new QVBoxLayout;
+  texts->addWidget(PanelParts::label(caption, AppTextStyles::bodySmall(isDark, true).withWeight(700), panel));
+  QLabel* shown = PanelParts::label(value, AppTextStyles::h2(isDark).withWeight(800).withColor(color), panel);
+  texts->addWidget(shown);
+  line->addLayout(texts, 1);
+  *valueLabel = shown;
+  *row = line;
+  return panel;
+}
+
 QBoxLayout* pair(QWidget* left, QWidget* right) {
   auto* row = new QHBoxLayout;
   row->setSpacing(12);
@@ -348,22 +366,14 @@ ScaleProductCard::ScaleProductCard(const ProductModel& p, const QString& symbol,
   cardsBadge(head, QStringLiteral("SCALE ITEM"), DetailUi::toneColor(DetailTone::purple, isDark), this);
   col->addLayout(head);
 
-  TintPanel::Look look;
-  look.fill = Tokens::withAlpha(brand, isDark ? 0.14 : 0.06);
-  look.radius = Radius::card;
-  auto* pluPanel = new TintPanel(look, this);
-  auto* pluRow = new QHBoxLayout(pluPanel);
-  pluRow->setContentsMargins(14, 12, 14, 12);
-  auto* pluTexts = new QVBoxLayout;
-  pluTexts->addWidget(PanelParts::label(QStringLiteral("SCALE PLU CODE"),
-                                        AppTextStyles::bodySmall(isDark, true).withWeight(700), pluPanel));
-  QLabel* pluText = PanelParts::label(plu, AppTextStyles::h2(isDark).withWeight(800).withColor(brand), pluPanel);
+  QLabel* pluText = nullptr;
+  QBoxLayout* pluRow = nullptr;
+  TintPanel* pluPanel =
+      DetailUi::headline(QStringLiteral("SCALE PLU CODE"), plu, brand, isDark, this, &pluText, &pluRow);
   pluText->setObjectName(QStringLiteral("pluText"));
   QFont spaced = pluText->font();
   spaced.setLetterSpacing(QFont::AbsoluteSpacing, 4);
   pluText->setFont(spaced);
-  pluTexts->addWidget(pluText);
-  pluRow->addLayout(pluTexts, 1);
   m_copy = PanelParts::outlinedButton(QStringLiteral("Copy PLU"), brand, brand, pluPanel);
   connect(m_copy, &QPushButton::clicked, this, [plu] {
     QGuiApplication::clipboard()->setText(plu);

@@ -33,6 +33,10 @@ namespace DetailUi {
                                  QWidget* parent);
 // A tinted strip with an icon and wrapped text.
 [[nodiscard]] TintPanel* notice(LineIcon icon, const QColor& color, const QString& text, bool isDark, QWidget* parent);
+// A panel tinted in the colour: a small caption over the value, large in the
+// colour; the row has room at the right for a button.
+[[nodiscard]] TintPanel* headline(const QString& caption, const QString& value, const QColor& color, bool isDark,
+                                  QWidget* parent, QLabel** valueLabel, QBoxLayout** row);
 // Two widgets side by side with equal widths.
 [[nodiscard]] QBoxLayout* pair(QWidget* left, QWidget* right);
 }  // namespace DetailUi

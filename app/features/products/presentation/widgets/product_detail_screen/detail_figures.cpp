@@ -165,24 +165,19 @@ PriceTexts priceTextsOf(const ProductModel& p, const QString& symbol) {
     t.label = QStringLiteral("Base Catalog Price");
     t.headline = money(symbol, p.price) + suffix;
     t.tag = QStringLiteral("Cash & Card Discounts Active");
-  } else if (cash.active) {
-    t.label = QStringLiteral("Net Selling Price (Cash)");
-    t.headline = money(symbol, p.effectiveCashPrice()) + suffix;
-    t.headlineTone = DetailTone::green;
+  } else if (cash.active || card.active) {
+    // One payment method's discount: its net price over the struck catalogue price.
+    const FiguresDiscount& d = cash.active ? cash : card;
+    const QString method = cash.active ? QStringLiteral("Cash") : QStringLiteral("Card");
+    t.label = QStringLiteral("Net Selling Price (") + method + QStringLiteral(")");
+    t.headline = money(symbol, cash.active ? p.effectiveCashPrice() : p.effectiveCardPrice()) + suffix;
+    t.headlineTone = cash.active ? DetailTone::green : DetailTone::indigo;
     t.struck = money(symbol, p.price) + suffix;
-    t.tag = cash.type == QLatin1String("percentage")
-                ? QStringLiteral("Cash Discount: -") + figuresPercent(cash.value) + QStringLiteral("% (-") +
-                      money(symbol, p.cashSavings()) + QStringLiteral(")")
-                : QStringLiteral("Cash Discount: -") + money(symbol, cash.value) + QStringLiteral(" OFF");
-  } else if (card.active) {
-    t.label = QStringLiteral("Net Selling Price (Card)");
-    t.headline = money(symbol, p.effectiveCardPrice()) + suffix;
-    t.headlineTone = DetailTone::indigo;
-    t.struck = money(symbol, p.price) + suffix;
-    t.tag = card.type == QLatin1String("percentage")
-                ? QStringLiteral("Card Discount: -") + figuresPercent(card.value) + QStringLiteral("% (-") +
-                      money(symbol, p.cardSavings()) + QStringLiteral(")")
-                : QStringLiteral("Card Discount: -") + money(symbol, card.value) + QStringLiteral(" OFF");
+    const QString lead = method + QStringLiteral(" Discount: -");
+    t.tag = d.type == QLatin1String("percentage")
+                ? lead + figuresPercent(d.value) + QStringLiteral("% (-") +
+                      money(symbol, cash.active ? p.cashSavings() : p.cardSavings()) + QStringLiteral(")")
+                : lead + money(symbol, d.value) + QStringLiteral(" OFF");
   } else {
     t.label = QStringLiteral("Selling Price");
     t.headline = money(symbol, p.price) + suffix;

@@ -215,13 +215,15 @@ void IngredientDetailCard::buildLoaded() {
   LayoutClear::clear(m_recipes);
   LayoutClear::clear(m_history);
   const auto& recipes = m_container.read(usedInRecipesProvider(m_ingredient.id)).state();
-  if (recipes.isLoading()) {
+  if (recipes.hasValue()) m_shownRecipes = recipes.value();
+  if (recipes.hasError()) m_shownRecipes.reset();
+  if (recipes.isLoading() && !m_shownRecipes) {
     m_recipes->addWidget(kitchenRing(QStringLiteral("Loading recipes"), m_dark, this));
   } else if (recipes.hasError()) {
     m_recipes->addWidget(kitchenText(QStringLiteral("Error loading recipes: ") + recipes.error(),
                                      AppTextStyles::bodyMedium(m_dark), this));
   } else {
-    const QList<ProductModel>& list = recipes.value();
+    const QList<ProductModel>& list = *m_shownRecipes;
     QVBoxLayout* body = nullptr;
     m_recipes->addWidget(buildSectionCard(
         LineIcon::listBullet, QStringLiteral("Used in Recipes (") + QString::number(list.size()) + QStringLiteral(")"),
@@ -253,7 +255,9 @@ void IngredientDetailCard::buildLoaded() {
   }
 
   const auto& ledger = m_container.read(productLedgerProvider(m_ingredient.id)).state();
-  if (ledger.isLoading()) {
+  if (ledger.hasValue()) m_shownLedger = ledger.value();
+  if (ledger.hasError()) m_shownLedger.reset();
+  if (ledger.isLoading() && !m_shownLedger) {
     m_history->addWidget(kitchenRing(QStringLiteral("Loading stock history"), m_dark, this));
     return;
   }
@@ -262,7 +266,7 @@ void IngredientDetailCard::buildLoaded() {
                                      AppTextStyles::bodyMedium(m_dark), this));
     return;
   }
-  const QList<InventoryLedgerModel>& moves = ledger.value();
+  const QList<InventoryLedgerModel>& moves = *m_shownLedger;
   QVBoxLayout* body = nullptr;
   m_history->addWidget(
       buildSectionCard(LineIcon::history,
@@ -338,7 +342,9 @@ void RecipeDetailCard::build() {
     m_salesWatch = m_container.listen(productPosSalesProvider(m_recipe.id), [this] { build(); });
   }
   const auto& cost = m_container.read(recipeCostProvider(m_recipe.id)).state();
-  if (cost.isLoading()) {
+  if (cost.hasValue()) m_shownCost = cost.value();
+  if (cost.hasError()) m_shownCost.reset();
+  if (cost.isLoading() && !m_shownCost) {
     m_root->addWidget(kitchenRing(QStringLiteral("Loading recipe cost"), m_dark, this));
     return;
   }
@@ -349,7 +355,7 @@ void RecipeDetailCard::build() {
                     Qt::AlignCenter));
     return;
   }
-  const RecipeCostModel& c = cost.value();
+  const RecipeCostModel& c = *m_shownCost;
   auto* holder = new QWidget(this);
   QVBoxLayout* left = nullptr;
   QVBoxLayout* right = nullptr;

@@ -7,7 +7,9 @@
 // Each section follows its own load.
 
 #include "features/pos/data/models/pos_sale_model.h"
+#include "features/products/data/models/inventory_ledger_model.h"
 #include "features/products/data/models/product_model.h"
+#include "features/products/data/models/recipe_cost_model.h"
 
 #include "core/providers/provider.h"
 #include "core/widgets/line_icon.h"
@@ -18,6 +20,7 @@
 
 #include <any>
 #include <functional>
+#include <optional>
 
 class QBoxLayout;
 class QVBoxLayout;
@@ -48,6 +51,9 @@ class IngredientDetailCard : public QWidget {
   KitchenOpen m_open;
   QVBoxLayout* m_recipes = nullptr;
   QVBoxLayout* m_history = nullptr;
+  // The lists shown last: a reload keeps them until the new ones come.
+  std::optional<QList<ProductModel>> m_shownRecipes;
+  std::optional<QList<InventoryLedgerModel>> m_shownLedger;
   Subscription m_recipesWatch;
   Subscription m_ledgerWatch;
 };
@@ -70,6 +76,7 @@ class RecipeDetailCard : public QWidget {
   bool m_wide;
   KitchenOpen m_open;
   QBoxLayout* m_root = nullptr;
+  std::optional<RecipeCostModel> m_shownCost;
   Subscription m_costWatch;
   Subscription m_salesWatch;
   Subscription m_posGate;

@@ -130,19 +130,9 @@ void ProductLocationStockCard::build() {
   m_state = QStringLiteral("list");
   const QColor brand = DetailUi::toneColor(DetailTone::brand, m_dark);
   const QColor amber = DetailUi::toneColor(DetailTone::amber, m_dark);
-  TintPanel::Look look;
-  look.fill = Tokens::withAlpha(brand, m_dark ? 0.14 : 0.06);
-  look.radius = Radius::card;
-  auto* summary = new TintPanel(look, this);
-  auto* sumRow = new QHBoxLayout(summary);
-  sumRow->setContentsMargins(14, 12, 14, 12);
-  auto* sumCol = new QVBoxLayout;
-  sumCol->addWidget(PanelParts::label(QStringLiteral("Total Available Stock"),
-                                      AppTextStyles::bodySmall(m_dark, true).withWeight(700), summary));
-  m_total = PanelParts::label(qty(d.totalAvailableStock), AppTextStyles::h2(m_dark).withWeight(800).withColor(brand),
-                              summary);
-  sumCol->addWidget(m_total);
-  sumRow->addLayout(sumCol, 1);
+  QBoxLayout* sumRow = nullptr;
+  TintPanel* summary = DetailUi::headline(QStringLiteral("Total Available Stock"), qty(d.totalAvailableStock), brand,
+                                          m_dark, this, &m_total, &sumRow);
   if (m_container.read(featureProvider(QStringLiteral("stockTransfers")))) {
     m_transfer = PanelParts::filledButton(QStringLiteral("Transfer"), t.brand, summary);
     const QString id = m_product.id;

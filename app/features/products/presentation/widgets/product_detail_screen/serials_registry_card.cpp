@@ -484,6 +484,8 @@ void SerialsRegistryCard::build() {
     return;
   }
   if (!value.hasValue()) {
+    // A reload (the page's refresh) keeps the list shown until the new one comes.
+    if (m_state == QLatin1String("list") || m_state == QLatin1String("empty")) return;
     m_state = QStringLiteral("loading");
     m_stack->setCurrentWidget(m_loading);
     return;
