@@ -288,16 +288,26 @@ TEST_F(ProductDetailScreenTest, TheSerialRegistryGroupsSearchesAndOpensItsLinks)
   ASSERT_TRUE(testui::waitUntil([&] { return router->location() == "/products/prd12"; }));
   // Back: the registry kept its tab.
   EXPECT_EQ(detail()->serials()->model()->tab(), 2);
+
+  // The refresh reads the units again (one sold meanwhile must not read as in
+  // stock), the list staying on screen until they come.
+  const size_t reads = gets("/api/v1/products/prd12/serials").size();
+  detail()->refreshAllData();
+  EXPECT_EQ(detail()->serials()->shownState(), "list");
+  ASSERT_TRUE(testui::waitUntil([&] { return gets("/api/v1/products/prd12/serials").size() > reads; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return toastText() == "Product details refreshed successfully!"; }));
+  EXPECT_EQ(detail()->serials()->shownState(), "list");
 }
 
 TEST_F(ProductDetailScreenTest, TheSerialRegistryIsLockedWithoutTheRightToChangeProducts) {
   signedIn = testscope::signedIn(
       testscope::demoUser(QStringLiteral("manager"), QJsonObject{{"products_view", true}, {"invoices_view", true}}));
-  start(QStringLiteral("/products"), 1440, 900);
+  start(QStringLiteral("/products"), 1440, 900, true);
   push(QStringLiteral("/products/prd12"));
   ASSERT_TRUE(shows("full"));
   ASSERT_NE(detail()->serials(), nullptr);
   EXPECT_EQ(detail()->serials()->shownState(), "locked");
+  shot(QStringLiteral("product_detail_serialised_wide_dark"));
   settle();
   EXPECT_TRUE(gets("/api/v1/products/prd12/serials").empty());
 }
