@@ -332,7 +332,7 @@ TEST_F(ProductDetailScreenTest, ThePeriodSheetNarrowsTheListsToItsDates) {
   const auto tabText = [&](int i) { return detail()->related() ? detail()->related()->tabs()->tabText(i) : QString(); };
   ASSERT_TRUE(testui::waitUntil([&] { return tabText(0) == "Invoices (2)"; })) << tabText(0).toStdString();
   EXPECT_TRUE(tabText(1).startsWith("POS Bills ("));
-  EXPECT_EQ(tabText(2), "Quotations (1)");
+  EXPECT_EQ(tabText(2), "Quotations (2)");  // a draft and a sent one
   EXPECT_TRUE(tabText(3).startsWith("Repairs ("));
   EXPECT_TRUE(detail()->related()->revenue()->text().startsWith("Rs."));
   EXPECT_EQ(detail()->related()->boxHeight(), 550);
