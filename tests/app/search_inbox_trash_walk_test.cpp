@@ -8,6 +8,7 @@
 #include "features/dashboard/presentation/widgets/dashboard_search_overlay.h"
 #include "features/dashboard/presentation/widgets/search_results.h"
 #include "features/documents/presentation/screens/documents_screen.h"
+#include "features/invoices/presentation/screens/invoice_detail_screen.h"
 #include "features/invoices/presentation/screens/invoices_screen.h"
 #include "features/notifications/presentation/screens/notifications_screen.h"
 #include "features/notifications/presentation/widgets/notification_list.h"
@@ -24,6 +25,8 @@
 #include <QAbstractButton>
 #include <QListView>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -99,6 +102,7 @@ void clickTrashButton(TrashBinScreen& trash, const QString& id, TrashButton butt
 TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash) {
   DemoPosFlow flow(QStringLiteral("search-inbox-trash-walk"));
   installInvoiceRoutes(flow.backend, flow.demo);
+  installQuotationRoutes(flow.backend, flow.demo);
   flow.root->resize(1440, 900);
   flow.signIn(QStringLiteral("demo@kavori.app"), QStringLiteral("Demo@1234"));
   if (HasFatalFailure()) return;
@@ -192,6 +196,37 @@ TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash
   ASSERT_TRUE(testui::waitUntil([&] { return router.location() == QLatin1String("/error"); }, 15000))
       << router.location().toStdString();
 
+  // Every notification naming a record names one the business holds; the
+  // invoice's opens that invoice.
+  const auto holds = [](const QJsonArray& records, const QString& id) {
+    return std::any_of(records.begin(), records.end(),
+                       [&](const QJsonValue& v) { return v.toObject().value("_id").toString() == id; });
+  };
+  int linked = 0;
+  for (const NotificationModel& n : inboxHolder.state().notifications) {
+    const std::optional<QString> path = NotificationTargets::pathOf(n);
+    if (!path) continue;
+    ++linked;
+    if (path->startsWith(QLatin1String("/invoices/"))) {
+      EXPECT_TRUE(holds(flow.demo.invoices(), path->mid(10))) << path->toStdString();
+    } else if (path->startsWith(QLatin1String("/quotations/"))) {
+      EXPECT_TRUE(holds(flow.demo.quotations(), path->mid(12))) << path->toStdString();
+    } else {
+      EXPECT_EQ(*path, QStringLiteral("/support-tickets"));
+    }
+  }
+  EXPECT_EQ(linked, 3);
+  router.go(QStringLiteral("/"));
+  inbox = openInboxFromTheBell(flow);
+  ASSERT_NE(inbox, nullptr);
+  const QModelIndex paid = notificationTitled(*inbox, QStringLiteral("Invoice INV-0004 paid"));
+  ASSERT_TRUE(paid.isValid());
+  clickRow(inbox->listView(), paid);
+  ASSERT_TRUE(testui::waitUntil([&] {
+    const auto* detail = flow.currentPage<InvoiceDetailScreen>();
+    return detail && detail->invoice() && detail->invoice()->invoiceNumber == QLatin1String("INV-0004");
+  })) << router.location().toStdString();
+
   // The trash bin from the menu: the customer comes back without a question.
   router.go(QStringLiteral("/"));
   ASSERT_TRUE(testui::waitUntil([&] { return posflow::entryNamed(flow, QStringLiteral("Trash Bin")) != nullptr; }));
@@ -209,6 +244,8 @@ TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash
     return searchInboxTrashWalkToast() == QLatin1String("Item restored successfully!");
   })) << searchInboxTrashWalkToast().toStdString();
   ASSERT_TRUE(testui::waitUntil([&] { return shownRowOf(*trash, QStringLiteral("trash-cust-1")) < 0; }));
+  // Back in the directory: the customer list's search finds her.
+  EXPECT_TRUE(flow.demo.customersMatching(QStringLiteral("Nimal Silva")).contains(QStringLiteral("trash-cust-1")));
 
   // The product goes for good once "Yes, Purge" is pressed: one DELETE, the rest stay.
   clickTrashButton(*trash, QStringLiteral("trash-prod-1"), TrashButton::purge);

@@ -58,9 +58,27 @@ AnchoredFloatingList::~AnchoredFloatingList() {
   }
 }
 
-void AnchoredFloatingList::addHeader(QWidget* row) { m_header->addWidget(row); }
-void AnchoredFloatingList::addBelowList(QWidget* row) { m_below->addWidget(row); }
-void AnchoredFloatingList::addFooter(QWidget* row) { m_footer->addWidget(row); }
+namespace {
+// A row added to the list while it shows is shown with it at once (a layout
+// would show it only a turn later, and the list be measured without it), unless
+// its owner hid it.
+void anchoredListShowRow(QWidget* row) {
+  if (!row->testAttribute(Qt::WA_WState_ExplicitShowHide)) row->show();
+}
+}  // namespace
+
+void AnchoredFloatingList::addHeader(QWidget* row) {
+  m_header->addWidget(row);
+  anchoredListShowRow(row);
+}
+void AnchoredFloatingList::addBelowList(QWidget* row) {
+  m_below->addWidget(row);
+  anchoredListShowRow(row);
+}
+void AnchoredFloatingList::addFooter(QWidget* row) {
+  m_footer->addWidget(row);
+  anchoredListShowRow(row);
+}
 
 void AnchoredFloatingList::relayout() {
   if (!m_anchor || !m_anchor->isVisible() || !parentWidget()) {

@@ -101,12 +101,10 @@ struct DemoStore {
   // "deletedAt"}) first in the trash bin (set by installTrashRoutes). Called
   // without `mutex` held.
   std::function<void(const QJsonObject& item)> addToTrash;
-  // Brings the deleted supplier of the id back into the directory; false when
-  // there is none (set by installVendorRoutes). Called without `mutex` held.
-  std::function<bool(const QString& id)> restoreVendor;
-  // Brings the deleted expense of the id back into the list; false when there
-  // is none (set by installExpenseRoutes). Called without `mutex` held.
-  std::function<bool(const QString& id)> restoreExpense;
+  // By the trash bin's type ("customer", "vendor", "expense"): brings the
+  // deleted record of the id back to where it was; false when there is none
+  // (each set by its area's routes). Called without `mutex` held.
+  std::map<QString, std::function<bool(const QString& id)>> restoreFromTrash;
   // Records a cash expense paid from the branch's till (a petty cash payout of
   // the drawer; set by installExpenseRoutes). Called without `mutex` held.
   std::function<void(const QString& branch, const QString& title, const QString& category, double amount)>

@@ -6,6 +6,7 @@
 #include "features/vendors/presentation/widgets/vendor_account_tabs.h"
 #include "features/vendors/presentation/widgets/vendor_record_sources.h"
 
+#include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/services/time_sync_service.h"
@@ -177,7 +178,8 @@ void VendorDetailScreen::render() {
     return;
   }
   if (s.status == VendorDetailStatus::error || !s.data) {
-    m_errorText->setText(s.errorMessage.value_or(QStringLiteral("Failed to load supplier details.")));
+    m_errorText->setText(
+        ErrorText::withoutTypePrefixes(s.errorMessage.value_or(QStringLiteral("Failed to load supplier details."))));
     m_body->setCurrentWidget(m_error);
     m_builtLoaded = false;
     return;

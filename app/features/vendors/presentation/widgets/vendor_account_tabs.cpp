@@ -2,6 +2,7 @@
 
 #include "features/vendors/presentation/providers/vendor_account_provider.h"
 
+#include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/theme_tokens.h"
@@ -114,7 +115,8 @@ void VendorLedgerTabView::render() {
   if (s.status == VendorLedgerStatus::loading) {
     page = m_loading;
   } else if (s.status == VendorLedgerStatus::error) {
-    m_errorText->setText(QStringLiteral("Failed to load statement: ") + s.errorMessage.value_or(QString()));
+    m_errorText->setText(QStringLiteral("Failed to load statement: ") +
+                         ErrorText::withoutTypePrefixes(s.errorMessage.value_or(QString())));
     page = m_error;
   } else if (s.entries.isEmpty()) {
     page = m_empty;
