@@ -1,5 +1,6 @@
 #include "features/pos/data/local/pos_product_index.h"
 
+#include "features/pos/data/local/models/pos_product.h"
 #include "features/pos/data/local/pos_hive_service.h"
 
 #include "core/storage/local_store.h"
@@ -125,6 +126,142 @@ PosProductIndex::Span PosProductIndex::keep(const QString& text) {
   return span;
 }
 
+PosProductIndex::Span PosProductIndex::keepAsStored(const QString& stored, Span lowered) {
+  if (QStringView(stored) == text(lowered)) return lowered;
+  return keep(stored);
+}
+
+quint32 PosProductIndex::word(const std::optional<QString>& text) {
+  if (!text) return 0;
+  const auto found = m_wordIds.constFind(*text);
+  if (found != m_wordIds.constEnd()) return *found;
+  m_words.push_back(*text);
+  const auto id = static_cast<quint32>(m_words.size());
+  m_wordIds.insert(*text, id);
+  return id;
+}
+
+std::optional<QString> PosProductIndex::wordText(quint32 id) const {
+  if (id == 0 || id > m_words.size()) return std::nullopt;
+  return m_words[id - 1];
+}
+
+void PosProductIndex::keepSale(Row& row, const PosProduct& p) {
+  Sale& s = row.sale;
+  const auto hasOptions = [](const ProductBatchModel& b) { return !b.sellingOptions.isEmpty(); };
+  s.readWhole = p.hasMultiplePrices() || std::any_of(p.batches.cbegin(), p.batches.cend(), hasOptions);
+  if (s.readWhole) return;
+  s.serverIdIsKey = p.serverId == row.key;
+  if (!s.serverIdIsKey) s.serverId = keep(p.serverId);
+  s.name = keepAsStored(p.name, row.name);
+  const auto code = [this](const std::optional<QString>& stored, Span lowered, Span& span, bool& has) {
+    has = stored.has_value();
+    if (has) span = keepAsStored(*stored, lowered);
+  };
+  code(p.barcode, row.barcode, s.barcode, s.hasBarcode);
+  code(p.sku, row.sku, s.sku, s.hasSku);
+  code(p.pluCode, row.plu, s.plu, s.hasPlu);
+  s.sellingPrice = p.sellingPrice;
+  s.hasCostPrice = p.costPrice.has_value();
+  s.costPrice = p.costPrice.value_or(0.0);
+  s.currentStock = p.currentStock;
+  s.serviceChargePercentage = p.serviceChargePercentage;
+  s.discount = p.discount;
+  s.cashDiscount = p.cashDiscount;
+  s.cardDiscount = p.cardDiscount;
+  s.hasWarrantyMonths = p.warrantyDurationMonths.has_value();
+  s.warrantyMonths = p.warrantyDurationMonths.value_or(0);
+  s.categoryName = word(p.categoryName);
+  s.productType = word(p.productType);
+  s.discountType = word(p.discountType);
+  s.cashDiscountType = word(p.cashDiscountType);
+  s.cardDiscountType = word(p.cardDiscountType);
+  s.trackingMethod = word(p.trackingMethod);
+  s.measurementUnit = word(p.measurementUnit);
+  s.warrantyDuration = word(p.warrantyDuration);
+  s.hasVariants = p.hasVariants;
+  s.allowNegativeStock = p.allowNegativeStock;
+  s.hasServiceCharge = p.hasServiceCharge;
+  s.isActive = p.isActive;
+  s.expiryTracked = p.expiryTracked ? qint8(*p.expiryTracked) : qint8(-1);
+  s.batches.reserve(static_cast<std::size_t>(p.batches.size()));
+  for (const ProductBatchModel& b : p.batches) {
+    SaleBatch kept;
+    kept.id = keep(b.id);
+    kept.number = keep(b.batchNumber);
+    kept.costPrice = b.costPrice;
+    kept.sellingPrice = b.sellingPrice;
+    kept.discount = b.discount;
+    kept.cashDiscount = b.cashDiscount;
+    kept.cardDiscount = b.cardDiscount;
+    kept.stockLevel = b.stockLevel;
+    kept.discountType = word(b.discountType);
+    kept.cashDiscountType = word(b.cashDiscountType);
+    kept.cardDiscountType = word(b.cardDiscountType);
+    kept.status = word(b.status.wire());
+    s.batches.push_back(kept);
+  }
+}
+
+std::optional<PosProduct> PosProductIndex::saleProduct(const QString& key) const {
+  const qint32 at = rowOf(key);
+  if (at < 0) return std::nullopt;
+  const Row& r = m_rows[static_cast<std::size_t>(at)];
+  const Sale& s = r.sale;
+  if (s.readWhole) return std::nullopt;
+  const auto textOf = [this](Span span) { return text(span).toString(); };
+  const auto optionalText = [&](bool has, Span span) {
+    return has ? std::optional<QString>(textOf(span)) : std::nullopt;
+  };
+  PosProduct p;
+  p.serverId = s.serverIdIsKey ? r.key : textOf(s.serverId);
+  p.name = textOf(s.name);
+  p.categoryId = textOf(r.category);
+  p.categoryName = wordText(s.categoryName);
+  p.barcode = optionalText(s.hasBarcode, s.barcode);
+  p.sku = optionalText(s.hasSku, s.sku);
+  p.pluCode = optionalText(s.hasPlu, s.plu);
+  p.sellingPrice = s.sellingPrice;
+  if (s.hasCostPrice) p.costPrice = s.costPrice;
+  p.currentStock = s.currentStock;
+  p.serviceChargePercentage = s.serviceChargePercentage;
+  p.discount = s.discount;
+  p.cashDiscount = s.cashDiscount;
+  p.cardDiscount = s.cardDiscount;
+  if (s.hasWarrantyMonths) p.warrantyDurationMonths = s.warrantyMonths;
+  p.productType = wordText(s.productType).value_or(QString());
+  p.discountType = wordText(s.discountType).value_or(QString());
+  p.cashDiscountType = wordText(s.cashDiscountType).value_or(QString());
+  p.cardDiscountType = wordText(s.cardDiscountType).value_or(QString());
+  p.trackingMethod = wordText(s.trackingMethod);
+  p.measurementUnit = wordText(s.measurementUnit);
+  p.warrantyDuration = wordText(s.warrantyDuration);
+  p.hasVariants = s.hasVariants;
+  p.allowNegativeStock = s.allowNegativeStock;
+  p.hasServiceCharge = s.hasServiceCharge;
+  p.isActive = s.isActive;
+  if (s.expiryTracked >= 0) p.expiryTracked = s.expiryTracked > 0;
+  p.isWeighted = r.isWeighted;
+  p.batches.reserve(static_cast<qsizetype>(s.batches.size()));
+  for (const SaleBatch& kept : s.batches) {
+    ProductBatchModel b;
+    b.id = textOf(kept.id);
+    b.batchNumber = textOf(kept.number);
+    b.costPrice = kept.costPrice;
+    b.sellingPrice = kept.sellingPrice;
+    b.discount = kept.discount;
+    b.cashDiscount = kept.cashDiscount;
+    b.cardDiscount = kept.cardDiscount;
+    b.stockLevel = kept.stockLevel;
+    b.discountType = wordText(kept.discountType).value_or(QString());
+    b.cashDiscountType = wordText(kept.cashDiscountType).value_or(QString());
+    b.cardDiscountType = wordText(kept.cardDiscountType).value_or(QString());
+    b.status = WireStatus<BatchStatus>::fromWire(wordText(kept.status).value_or(QString()));
+    p.batches.append(std::move(b));
+  }
+  return p;
+}
+
 qint32 PosProductIndex::rowOf(const QString& key) const {
   qint32 found = -1;
   m_byKey.forEach(hashOf(QStringView(key)), [&](qint32 row) {
@@ -188,6 +325,8 @@ void PosProductIndex::clearAll() {
   std::vector<qint32>().swap(m_freeRows);
   std::vector<QChar>().swap(m_text);
   m_deadText = 0;
+  std::vector<QString>().swap(m_words);
+  m_wordIds.clear();
   for (RowTable* table : {&m_byKey, &m_barcodes, &m_skus, &m_pluTexts, &m_pluValues}) table->clear();
   m_displayOrder.clear();
   m_orderDirty = true;
@@ -198,8 +337,7 @@ void PosProductIndex::rebuild() {
   clearAll();
   m_rows.reserve(static_cast<std::size_t>(m_products.length()));
   // Only the members the index reads are decoded of each stored product.
-  static const QList<QByteArray> members{"name",      "barcode",    "sku",         "pluCode",        "categoryId",
-                                         "createdAt", "isWeighted", "productType", "serverUpdatedAt"};
+  static const QList<QByteArray> members = PosProduct::saleKeys() + QList<QByteArray>{"createdAt", "serverUpdatedAt"};
   m_products.forEachEncoded([this](const QString& key, const QByteArray& text) {
     try {
       if (const std::optional<QJsonObject> product = LocalStore::decodeMembers(text, members)) add(key, *product);
@@ -263,6 +401,7 @@ void PosProductIndex::add(const QString& key, const QJsonValue& value) {
   row.isWeighted = product.value(QStringLiteral("isWeighted")).toBool();
   row.isIngredient = product.value(QStringLiteral("productType")).toString() == QLatin1String("ingredient");
   row.live = true;
+  keepSale(row, PosProduct::saleFieldsFromJson(product));
   const QStringView barcode = text(row.barcode).trimmed();
   const QStringView sku = text(row.sku).trimmed();
   const QStringView plu = text(row.plu).trimmed();
@@ -303,6 +442,13 @@ void PosProductIndex::drop(const QString& key) {
   if (!plu.isEmpty()) m_pluTexts.erase(hashOf(plu), at);
   if (r.hasPluValue) m_pluValues.erase(hashOf(r.pluValue), at);
   m_deadText += r.name.size + r.barcode.size + r.sku.size + r.plu.size + r.category.size;
+  const Sale& s = r.sale;
+  for (const auto& [own, lowered] :
+       {std::pair{s.name, r.name}, std::pair{s.barcode, r.barcode}, std::pair{s.sku, r.sku}, std::pair{s.plu, r.plu}}) {
+    if (own.at != lowered.at) m_deadText += own.size;
+  }
+  m_deadText += s.serverId.size;
+  for (const SaleBatch& b : s.batches) m_deadText += b.id.size + b.number.size;
   r = Row{};
   m_freeRows.push_back(at);
   m_orderDirty = true;
@@ -321,7 +467,21 @@ void PosProductIndex::compactText() {
   };
   for (Row& r : m_rows) {
     if (!r.live) continue;
-    for (Span* span : {&r.name, &r.barcode, &r.sku, &r.plu, &r.category}) move(*span);
+    Sale& s = r.sale;
+    // A stored text that is its lower-cased one shares its span.
+    for (auto [own, lowered] : {std::pair{&s.name, &r.name}, std::pair{&s.barcode, &r.barcode},
+                                std::pair{&s.sku, &r.sku}, std::pair{&s.plu, &r.plu}}) {
+      const bool shared = own->at == lowered->at;
+      move(*lowered);
+      if (shared) *own = *lowered;
+      else move(*own);
+    }
+    move(r.category);
+    move(s.serverId);
+    for (SaleBatch& b : s.batches) {
+      move(b.id);
+      move(b.number);
+    }
   }
   m_text = std::move(kept);
   m_deadText = 0;
