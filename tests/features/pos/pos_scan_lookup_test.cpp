@@ -36,8 +36,8 @@ ProductBatchModel saleBatch(const QString& id, double price, double stock) {
   return b;
 }
 
-// The stored record as a sale line takes it: what the index does not keep at
-// its defaults.
+// The stored record as a sale line takes it: what the index does not keep (the
+// batches' cost and legacy discount among it) at its defaults.
 PosProduct asSold(PosProduct p) {
   const PosProduct defaults;
   p.imageUrl.reset();
@@ -54,6 +54,9 @@ PosProduct asSold(PosProduct p) {
     b.priceChangeHistory.clear();
     b.receivedDate.reset();
     b.expiryDate.reset();
+    b.costPrice = 0;
+    b.discount = 0;
+    b.discountType = QStringLiteral("fixed");
     b.grnNumber.reset();
     b.grnId.reset();
     b.vendorName.reset();

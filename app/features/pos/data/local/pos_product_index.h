@@ -80,59 +80,9 @@ class PosProductIndex {
     quint32 at = 0;
     quint32 size = 0;
   };
-  // A batch as a sale line reads it.
-  struct SaleBatch {
-    Span id{};
-    Span number{};
-    double costPrice = 0.0;
-    double sellingPrice = 0.0;
-    double discount = 0.0;
-    double cashDiscount = 0.0;
-    double cardDiscount = 0.0;
-    double stockLevel = 0.0;
-    quint32 discountType = 0;  // words
-    quint32 cashDiscountType = 0;
-    quint32 cardDiscountType = 0;
-    quint32 status = 0;
-  };
-  // What a sale line needs of a product beyond the searched fields. Texts as
-  // stored; the small repeated ones are numbers of m_words (0: none).
-  struct Sale {
-    Span serverId{};  // when it is not the key
-    Span name{};
-    Span barcode{};
-    Span sku{};
-    Span plu{};
-    double sellingPrice = 0.0;
-    double costPrice = 0.0;
-    double currentStock = 0.0;
-    double serviceChargePercentage = 0.0;
-    double discount = 0.0;
-    double cashDiscount = 0.0;
-    double cardDiscount = 0.0;
-    qint32 warrantyMonths = 0;
-    quint32 categoryName = 0;
-    quint32 productType = 0;
-    quint32 discountType = 0;
-    quint32 cashDiscountType = 0;
-    quint32 cardDiscountType = 0;
-    quint32 trackingMethod = 0;
-    quint32 measurementUnit = 0;
-    quint32 warrantyDuration = 0;
-    bool serverIdIsKey = true;
-    bool hasBarcode = false;
-    bool hasSku = false;
-    bool hasPlu = false;
-    bool hasCostPrice = false;
-    bool hasWarrantyMonths = false;
-    bool hasVariants = false;
-    bool allowNegativeStock = true;
-    bool hasServiceCharge = false;
-    bool isActive = true;
-    qint8 expiryTracked = -1;  // -1 none, else false/true
-    bool readWhole = false;    // several prices or selling options
-    std::vector<SaleBatch> batches{};
-  };
+  // A packed sale record's head and its batches' (pos_product_index.cpp).
+  struct SaleHead;
+  struct SaleBatchHead;
   // One product, as search and scan read it. The texts lie in m_text: the name
   // lower-cased, the codes lower-cased as stored (a number as its text; trimmed,
   // they are the codes a scan matches), the category id as stored.
@@ -149,7 +99,8 @@ class PosProductIndex {
     bool isWeighted = false;
     bool isIngredient = false;
     bool live = false;
-    Sale sale{};
+    bool readWhole = false;  // several prices or selling options: no sale record
+    Span sale{};             // the packed sale record in m_sales
   };
   // Rows by a 32-bit hash of a text or number, open addressing; several rows
   // may share a hash (the caller compares the texts).
@@ -178,8 +129,6 @@ class PosProductIndex {
     return {m_text.data() + span.at, static_cast<qsizetype>(span.size)};
   }
   [[nodiscard]] Span keep(const QString& text);
-  // The stored text's span: the lower-cased one's when they are the same.
-  [[nodiscard]] Span keepAsStored(const QString& stored, Span lowered);
   [[nodiscard]] quint32 word(const std::optional<QString>& text);
   [[nodiscard]] std::optional<QString> wordText(quint32 id) const;
   void keepSale(Row& row, const PosProduct& product);
@@ -205,6 +154,10 @@ class PosProductIndex {
   std::vector<qint32> m_freeRows;
   std::vector<QChar> m_text;
   std::size_t m_deadText = 0;  // characters of dropped rows still in m_text
+  // What a sale line needs of each product beyond the searched fields, one
+  // packed record a product (pos_product_index.cpp: SaleHead), its texts UTF-8.
+  std::vector<char> m_sales;
+  std::size_t m_deadSales = 0;  // bytes of dropped rows still in m_sales
   // The small texts many products share (kinds, units, category names): each
   // once, numbered from 1.
   std::vector<QString> m_words;
