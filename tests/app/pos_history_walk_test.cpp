@@ -140,7 +140,8 @@ TEST(PosHistoryWalk, TodaysSalesFilterSearchReprintAnalyticsAndAnOfflineSale) {
   for (const QJsonValue& v : flow.sales->sales()) {
     const QJsonObject s = v.toObject();
     const QDateTime at = QDateTime::fromString(s.value("createdAt").toString(), Qt::ISODateWithMs).toUTC();
-    if (at.addSecs(19800).date() == todayDate && !s.value("isVoided").toBool()) expected += s.value("grandTotal").toDouble();
+    if (at.addSecs(19800).date() == todayDate && !s.value("isVoided").toBool())
+      expected += s.value("grandTotal").toDouble();
   }
   flow.root->router().go(QStringLiteral("/pos/history"));
   ASSERT_TRUE(testui::waitUntil([&] { return (history = flow.currentPage<PosHistoryScreen>()) != nullptr; }));

@@ -280,8 +280,7 @@ TEST_F(PosFocusedTest, ScreenshotsOfTheFocusedLayout) {
       startFocused(size, dark);
       cart().addProduct(PosProduct::fromJson(fx->hive->productsBox().get("cola")->toObject()), {.qty = 2});
       cart().addProduct(PosProduct::fromJson(fx->hive->productsBox().get("dhal")->toObject()), {.qty = 0.5});
-      QTest::qWait(400);
-      testui::saveScreenshot(
+      testui::saveRestingScreenshot(
           fx->root.get(),
           QStringLiteral("pos_focused_%1_%2x%3").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height()));
       TearDown();
