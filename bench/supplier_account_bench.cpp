@@ -27,6 +27,7 @@
 #include "paint_probe.h"
 #include "plain_requests.h"
 #include "served_as_is.h"
+#include "shared/widgets/ledger_document_page.h"
 #include "support/test_backend.h"
 
 #include <QApplication>
@@ -122,9 +123,7 @@ bench::ListTimes supplierAccountBenchScreen(ProviderContainer& container, AppRou
   auto* screen = new VendorDetailScreen(container, router, kVendor);
   window.add(screen);
   // The notes' list, once the account has landed.
-  const auto notes = [&]() -> QListView* {
-    return screen->recordsTab() ? static_cast<QListView*>(screen->recordsTab()->listView()) : nullptr;
-  };
+  const auto notes = [&]() -> QListView* { return screen->recordsTab() ? screen->recordsTab()->listView() : nullptr; };
   bench::waitFor([&] { return notes() != nullptr; }, "the account");
   int want = kNotes;
   {

@@ -28,6 +28,8 @@
 #include "core/widgets/anchored_floating_list.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_floating_button.h"
+#include "core/widgets/app_icon_button.h"
+#include "core/widgets/app_search_bar.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/pdf_page_size_sheet.h"
 #include "core/widgets/search_picker.h"
@@ -51,6 +53,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -282,6 +286,28 @@ TEST(InvoicesWalkTest, FromTheMenuAnInvoiceIsWrittenPaidInPartExportedReturnedAn
            list->shownIds().first() == saved.id;
   })) << flow.root->router().location().toStdString();
   testui::saveScreenshot(flow.root, QStringLiteral("invoice_life_list"));
+
+  // The search finds the clients' invoices by their names, and only theirs.
+  const auto clientOf = [&](const QString& id) {
+    for (const QJsonValue& v : flow.demo.invoices()) {
+      if (v.toObject().value("_id").toString() != id) continue;
+      return flow.demo.customerById(v.toObject().value("customerId").toString()).value("customerName").toString();
+    }
+    return QString();
+  };
+  ASSERT_EQ(clientOf(saved.id), QStringLiteral("Nimal Perera"));
+  const qsizetype allShown = list->shownIds().size();
+  list->searchBar()->lineEdit()->setFocus();
+  QTest::keyClicks(list->searchBar()->lineEdit(), QStringLiteral("Nimal"));
+  ASSERT_TRUE(testui::waitUntil([&] {
+    const QStringList ids = list->shownIds();
+    return !ids.isEmpty() && ids.first() == saved.id && std::all_of(ids.cbegin(), ids.cend(), [&](const QString& id) {
+      return clientOf(id).startsWith(QStringLiteral("Nimal "));
+    });
+  })) << list->shownIds().join(',').toStdString()
+      << " of " << allShown;
+  QTest::mouseClick(list->searchBar()->clearButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return list->shownIds().size() == allShown; }));
 
   // Open it; "Record Payment" of 500 in cash from the till.
   QListView* view = list->listView();

@@ -128,6 +128,8 @@ TEST(RepairDetailWalkTest, CollectionDeviceStatusAndTheInvoiceDraft) {
   ASSERT_TRUE(flow.at("/invoices/create"));
   InvoiceCreateScreen* invoice = nullptr;
   ASSERT_TRUE(testui::waitUntil([&] { return (invoice = flow.currentPage<InvoiceCreateScreen>()) != nullptr; }));
+  // The job's draft has no id yet: a new invoice, not an edit.
+  EXPECT_EQ(invoice->title(), "New Invoice");
   InvoiceStep2Screen* form = invoice->formPage();
   ASSERT_TRUE(testui::waitUntil([&] { return form->items().size() == 5; }));
   EXPECT_EQ(form->items().at(0).title, "iPhone 12");

@@ -3,10 +3,12 @@
 // notifications are opened, the trash bin restores and purges records, and the
 // menu's "Invoices" opens the documents hub.
 
+#include "features/dashboard/presentation/providers/search_provider.h"
 #include "features/dashboard/presentation/screens/dashboard_screen.h"
 #include "features/dashboard/presentation/widgets/dashboard_search_overlay.h"
 #include "features/dashboard/presentation/widgets/search_results.h"
 #include "features/documents/presentation/screens/documents_screen.h"
+#include "features/invoices/presentation/screens/invoice_detail_screen.h"
 #include "features/invoices/presentation/screens/invoices_screen.h"
 #include "features/notifications/presentation/screens/notifications_screen.h"
 #include "features/notifications/presentation/widgets/notification_list.h"
@@ -23,6 +25,8 @@
 #include <QAbstractButton>
 #include <QListView>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -98,28 +102,68 @@ void clickTrashButton(TrashBinScreen& trash, const QString& id, TrashButton butt
 TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash) {
   DemoPosFlow flow(QStringLiteral("search-inbox-trash-walk"));
   installInvoiceRoutes(flow.backend, flow.demo);
+  installQuotationRoutes(flow.backend, flow.demo);
   flow.root->resize(1440, 900);
   flow.signIn(QStringLiteral("demo@kavori.app"), QStringLiteral("Demo@1234"));
   if (HasFatalFailure()) return;
   AppRouter& router = flow.root->router();
 
-  // The top bar's search: "tea" finds the products group; a result opens its record.
+  // The top bar's search answers from the business's own records: "Nimal"
+  // finds Nimal Perera and her invoices.
   DashboardScreen* home = nullptr;
   ASSERT_TRUE(testui::waitUntil([&] { return (home = dashboardOf(flow)) && home->searchField()->isVisible(); }));
   home->searchField()->setFocus();
-  QTest::keyClicks(home->searchField(), QStringLiteral("tea"));
+  QTest::keyClicks(home->searchField(), QStringLiteral("Nimal"));
   ASSERT_TRUE(testui::waitUntil(
       [&] { return home->searchOverlay() && home->searchOverlay()->shown() == QLatin1String("results"); }));
   SearchResultsModel* results = home->searchOverlay()->results();
-  EXPECT_TRUE(results->headings().contains(QStringLiteral("Products"))) << results->headings().join(',').toStdString();
-  int tea = -1;
+  // The overlay (and its model) is made anew when the field is emptied.
+  const auto rowTitled = [&](const QString& title) {
+    results = home->searchOverlay() ? home->searchOverlay()->results() : nullptr;
+    for (int i = 0; results && i < results->rowCount(); ++i) {
+      if (!results->isHeader(i) && results->itemAt(i).title == title) return i;
+    }
+    return -1;
+  };
+  EXPECT_GE(rowTitled(QStringLiteral("Nimal Perera")), 0);
+  int herInvoices = 0;
   for (int i = 0; i < results->rowCount(); ++i) {
-    if (!results->isHeader(i) && results->itemAt(i).title == QLatin1String("Ceylon Tea 400g")) tea = i;
+    herInvoices += !results->isHeader(i) && results->itemAt(i).type == QLatin1String("invoice") &&
+                   results->itemAt(i).subtitle.contains(QStringLiteral("Nimal Perera"));
   }
-  ASSERT_GE(tea, 0);
+  EXPECT_GE(herInvoices, 2) << results->headings().join(',').toStdString();
+
+  // The pop-up is as tall as its rows (a heading is lower than a result): a
+  // lone result, found by its SKU, lies inside its visible part, not below it.
+  home->searchField()->clear();
+  QTest::keyClicks(home->searchField(), QStringLiteral("PRD01"));
+  ASSERT_TRUE(testui::waitUntil([&] {
+    const SearchState& search = flow.container->read(searchProvider).state();
+    return search.query == QLatin1String("PRD01") && search.status == SearchStatus::loaded &&
+           rowTitled(QStringLiteral("Ceylon Black Tea 200g")) >= 0;
+  }));
+  {
+    QListView* view = home->searchOverlay()->panel()->listView();
+    ASSERT_EQ(results->rowCount(), 2);  // the heading and the product
+    const QRect rect = view->visualRect(results->index(1));
+    EXPECT_TRUE(rect.isValid() && rect.top() >= 0 && rect.bottom() < view->viewport()->height())
+        << view->viewport()->height() << " high, the result from " << rect.top() << " to " << rect.bottom();
+  }
+
+  // "tea" finds the catalogue's teas; a result opens its record.
+  home->searchField()->clear();
+  QTest::keyClicks(home->searchField(), QStringLiteral("tea"));
+  ASSERT_TRUE(testui::waitUntil([&] {
+    const SearchState& search = flow.container->read(searchProvider).state();
+    return search.query == QLatin1String("tea") && search.status == SearchStatus::loaded && home->searchOverlay() &&
+           home->searchOverlay()->shown() == QLatin1String("results") &&
+           rowTitled(QStringLiteral("Ceylon Black Tea 200g")) >= 0;
+  }));
+  EXPECT_TRUE(results->headings().contains(QStringLiteral("Products"))) << results->headings().join(',').toStdString();
+  const int tea = rowTitled(QStringLiteral("Ceylon Black Tea 200g"));
   testui::saveScreenshot(flow.root, QStringLiteral("walk_search_dropdown_1440"));
   clickRow(home->searchOverlay()->panel()->listView(), results->index(tea));
-  ASSERT_TRUE(testui::waitUntil([&] { return router.location() == QLatin1String("/products/prod-demo-tea"); }, 15000))
+  ASSERT_TRUE(testui::waitUntil([&] { return router.location() == QLatin1String("/products/prd01"); }, 15000))
       << router.location().toStdString();
 
   // The bell counts the demo inbox's three unread notifications as soon as home loads.
@@ -152,6 +196,37 @@ TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash
   ASSERT_TRUE(testui::waitUntil([&] { return router.location() == QLatin1String("/error"); }, 15000))
       << router.location().toStdString();
 
+  // Every notification naming a record names one the business holds; the
+  // invoice's opens that invoice.
+  const auto holds = [](const QJsonArray& records, const QString& id) {
+    return std::any_of(records.begin(), records.end(),
+                       [&](const QJsonValue& v) { return v.toObject().value("_id").toString() == id; });
+  };
+  int linked = 0;
+  for (const NotificationModel& n : inboxHolder.state().notifications) {
+    const std::optional<QString> path = NotificationTargets::pathOf(n);
+    if (!path) continue;
+    ++linked;
+    if (path->startsWith(QLatin1String("/invoices/"))) {
+      EXPECT_TRUE(holds(flow.demo.invoices(), path->mid(10))) << path->toStdString();
+    } else if (path->startsWith(QLatin1String("/quotations/"))) {
+      EXPECT_TRUE(holds(flow.demo.quotations(), path->mid(12))) << path->toStdString();
+    } else {
+      EXPECT_EQ(*path, QStringLiteral("/support-tickets"));
+    }
+  }
+  EXPECT_EQ(linked, 3);
+  router.go(QStringLiteral("/"));
+  inbox = openInboxFromTheBell(flow);
+  ASSERT_NE(inbox, nullptr);
+  const QModelIndex paid = notificationTitled(*inbox, QStringLiteral("Invoice INV-0004 paid"));
+  ASSERT_TRUE(paid.isValid());
+  clickRow(inbox->listView(), paid);
+  ASSERT_TRUE(testui::waitUntil([&] {
+    const auto* detail = flow.currentPage<InvoiceDetailScreen>();
+    return detail && detail->invoice() && detail->invoice()->invoiceNumber == QLatin1String("INV-0004");
+  })) << router.location().toStdString();
+
   // The trash bin from the menu: the customer comes back without a question.
   router.go(QStringLiteral("/"));
   ASSERT_TRUE(testui::waitUntil([&] { return posflow::entryNamed(flow, QStringLiteral("Trash Bin")) != nullptr; }));
@@ -169,6 +244,8 @@ TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash
     return searchInboxTrashWalkToast() == QLatin1String("Item restored successfully!");
   })) << searchInboxTrashWalkToast().toStdString();
   ASSERT_TRUE(testui::waitUntil([&] { return shownRowOf(*trash, QStringLiteral("trash-cust-1")) < 0; }));
+  // Back in the directory: the customer list's search finds her.
+  EXPECT_TRUE(flow.demo.customersMatching(QStringLiteral("Nimal Silva")).contains(QStringLiteral("trash-cust-1")));
 
   // The product goes for good once "Yes, Purge" is pressed: one DELETE, the rest stay.
   clickTrashButton(*trash, QStringLiteral("trash-prod-1"), TrashButton::purge);

@@ -32,17 +32,17 @@ const Row kRows[] = {
     {"/quotations/create?customerId=c1", "/quotations/create", nullptr},  // the create flow
     {"/quotations/q1", "/quotations/:id", nullptr},                       // the quotation page
     {"/quotations/q1/history", "/quotations/:id/history", nullptr},
-    {"/grns", "/grns", nullptr},                              // the note list
-    {"/grns/create", "/grns/create", nullptr},                // the goods received wizard
-    {"/grns/approvals", "/grns/approvals", nullptr},          // the approval queue
-    {"/grns/g1", "/grns/:id", nullptr},                       // the note's detail
-    {"/cheques", "/cheques", nullptr},                        // the register
-    {"/cheques/create", "/cheques/create", nullptr},          // the direct-cheque form
-    {"/cheques/ch1", "/cheques/:id", nullptr},                // the cheque's detail
-    {"/repairs?statusFilter=received", "/repairs", nullptr},  // the repair jobs
-    {"/repairs/create", "/repairs/create", nullptr},          // the repair intake
-    {"/repairs/config", "/repairs/config", nullptr},          // the repair presets
-    {"/repairs/workshop-inbox", "/repairs/workshop-inbox", "Workshop Inbox"},
+    {"/grns", "/grns", nullptr},                                                     // the note list
+    {"/grns/create", "/grns/create", nullptr},                                       // the goods received wizard
+    {"/grns/approvals", "/grns/approvals", nullptr},                                 // the approval queue
+    {"/grns/g1", "/grns/:id", nullptr},                                              // the note's detail
+    {"/cheques", "/cheques", nullptr},                                               // the register
+    {"/cheques/create", "/cheques/create", nullptr},                                 // the direct-cheque form
+    {"/cheques/ch1", "/cheques/:id", nullptr},                                       // the cheque's detail
+    {"/repairs?statusFilter=received", "/repairs", nullptr},                         // the repair jobs
+    {"/repairs/create", "/repairs/create", nullptr},                                 // the repair intake
+    {"/repairs/config", "/repairs/config", nullptr},                                 // the repair presets
+    {"/repairs/workshop-inbox", "/repairs/workshop-inbox", nullptr},                 // the workshop queue
     {"/repairs/r1", "/repairs/:id", nullptr},                                        // the repair job
     {"/repairs/r1/outsource-settings", "/repairs/:id/outsource-settings", nullptr},  // the job's outsourcing
     {"/appointments?status=booked", "/appointments", nullptr},                       // the appointment desk

@@ -46,8 +46,10 @@ QString of(const std::exception_ptr& failure) {
 QString withoutApiPrefix(QString text) { return bounded(text.remove(QStringLiteral("ApiException:"))); }
 
 QString withoutTypePrefixes(const QString& text) {
-  // A whole word ending in "Exception:" (the bare word included), wherever it stands.
-  static const QRegularExpression typePrefix(QStringLiteral(R"(\b\w*Exception:)"));
+  // A whole word ending in "Exception:" (the bare word included), wherever it
+  // stands, with the blanks after it: "Error: ApiException: Closed" reads
+  // "Error: Closed".
+  static const QRegularExpression typePrefix(QStringLiteral(R"(\b\w*Exception:[ \t]*)"));
   // Only what can be shown is searched: on one long word the pattern's cost grows
   // with the square of its length.
   constexpr qsizetype kSearched = kMaxShownLength * 4;

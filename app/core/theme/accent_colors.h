@@ -33,4 +33,10 @@ inline const QColor kRoomUnlisted{0x9E, 0x9E, 0x9E};
 // screens do not list), checked in.
 inline const QColor kBookingScheduled{0x3F, 0x51, 0xB5};
 inline const QColor kBookingCheckedIn{0x43, 0xA0, 0x47};
+// The room grid: a cancelled stay's bar, the category bands (dark, light) and
+// the light theme's weekend columns.
+inline const QColor kRoomGridCancelled{0xE5, 0x73, 0x73};
+inline const QColor kRoomGridBandDark{0x20, 0x20, 0x21};
+inline const QColor kRoomGridBandLight{0xE4, 0xEC, 0xF5};
+inline const QColor kRoomGridWeekendLight{0xF7, 0xF9, 0xFC};
 }  // namespace AccentColors

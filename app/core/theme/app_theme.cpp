@@ -117,6 +117,12 @@ QString ThemeData::styleSheet() const {
            "QLineEdit[error=\"true\"], QTextEdit[error=\"true\"], QPlainTextEdit[error=\"true\"],"
            " QComboBox[error=\"true\"] { border: 1px solid %1; }\n")
            .arg(css(input.errorBorderColor));
+  // An entry inside a field that draws its own frame: no fill, border or padding
+  // of its own, focused or not.
+  s += QStringLiteral(
+           "QLineEdit[%1=\"true\"], QLineEdit[%1=\"true\"]:focus { background: transparent; border: none;"
+           " padding: 0; }\n")
+           .arg(QLatin1String(AppTheme::kBareEntry));
   s += QStringLiteral(
            "QPushButton { background: %1; color: %2; border: none; border-radius: %3px;"
            " padding: %4px %5px; font-size: %6px; font-weight: %7; }\n")

@@ -93,6 +93,9 @@ struct ThemeData {
 };
 
 struct AppTheme {
+  // The property that marks a line edit inside a field that draws its own
+  // frame: the theme's sheet gives it no fill, border or padding.
+  static constexpr const char* kBareEntry = "bareEntry";
   // The theme for the window of the context (its logical width decides the
   // variant; no context or no window counts as wide).
   static const ThemeData& lightTheme(const QWidget* context);

@@ -58,9 +58,27 @@ AnchoredFloatingList::~AnchoredFloatingList() {
   }
 }
 
-void AnchoredFloatingList::addHeader(QWidget* row) { m_header->addWidget(row); }
-void AnchoredFloatingList::addBelowList(QWidget* row) { m_below->addWidget(row); }
-void AnchoredFloatingList::addFooter(QWidget* row) { m_footer->addWidget(row); }
+namespace {
+// A row added to the list while it shows is shown with it at once (a layout
+// would show it only a turn later, and the list be measured without it), unless
+// its owner hid it.
+void anchoredListShowRow(QWidget* row) {
+  if (!row->testAttribute(Qt::WA_WState_ExplicitShowHide)) row->show();
+}
+}  // namespace
+
+void AnchoredFloatingList::addHeader(QWidget* row) {
+  m_header->addWidget(row);
+  anchoredListShowRow(row);
+}
+void AnchoredFloatingList::addBelowList(QWidget* row) {
+  m_below->addWidget(row);
+  anchoredListShowRow(row);
+}
+void AnchoredFloatingList::addFooter(QWidget* row) {
+  m_footer->addWidget(row);
+  anchoredListShowRow(row);
+}
 
 void AnchoredFloatingList::relayout() {
   if (!m_anchor || !m_anchor->isVisible() || !parentWidget()) {
@@ -68,14 +86,19 @@ void AnchoredFloatingList::relayout() {
     return;
   }
   const int rows = m_list->model() ? m_list->model()->rowCount() : 0;
-  const int rowHeight = rows > 0 ? std::max(1, m_list->sizeHintForRow(0)) : 0;
+  // The rows' own heights (a heading row is lower than a result), added up
+  // only as far as the limit: a list of thousands scrolls inside anyway.
+  int rowsHeight = 0;
+  for (int row = 0; row < rows && rowsHeight <= m_maxHeight; ++row) {
+    rowsHeight += std::max(1, m_list->sizeHintForRow(row));
+  }
   m_list->setVisible(rows > 0);
   // The list as high as its rows, then shortened to keep the whole within the limit.
-  m_list->setFixedHeight(rows * rowHeight);
+  m_list->setFixedHeight(rowsHeight);
   layout()->invalidate();
   layout()->activate();
   const int natural = layout()->sizeHint().height();
-  if (natural > m_maxHeight) m_list->setFixedHeight(std::max(0, rows * rowHeight - (natural - m_maxHeight)));
+  if (natural > m_maxHeight) m_list->setFixedHeight(std::max(0, rowsHeight - (natural - m_maxHeight)));
   const int height = std::min(m_maxHeight, natural);
   const QPoint at = m_anchor->mapTo(parentWidget(), QPoint(0, m_offsetY));
   // As wide as the control now: a page laid out again after the list opened

@@ -1,5 +1,6 @@
 #include "core/widgets/async_view.h"
 
+#include "core/errors/error_text.h"
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_button.h"
@@ -108,7 +109,8 @@ void AsyncView::showLoading() { showPage(m_loading); }
 
 void AsyncView::showError(const QString& text) {
   buildErrorPage();
-  m_errorText->setText(text);
+  // A person reads it: no exception type's name in front of the message.
+  m_errorText->setText(ErrorText::withoutTypePrefixes(text));
   showPage(m_error);
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
 // A card: a rounded panel on the theme's raised surface with a border (the
-// neutral border unless one is given). Its look is set through its style sheet,
-// addressed by its object name, so a card keeps it whatever its children set.
+// neutral border unless one is given). The card paints its own look, so a card
+// keeps it whatever its children set, and making, filling or moving a card costs
+// no style sheet of its own (a screen of cards with dozens of fields spent more
+// on their sheets than on the rest of the page). Its contents sit inside the
+// border, as they would inside a style sheet's.
 
 #include <QColor>
 #include <QFrame>
@@ -26,4 +29,16 @@ class Card : public QFrame {
 
   // The style sheet of a card with the look (for frames that are not a Card).
   [[nodiscard]] static QString styleSheet(bool isDark, const Look& look);
+
+  [[nodiscard]] QColor fillColor() const { return m_fill; }
+  [[nodiscard]] QColor borderColor() const { return m_border; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor m_fill;
+  QColor m_border;
+  double m_borderWidth;
+  int m_radius;
 };

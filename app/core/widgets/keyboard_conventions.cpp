@@ -3,11 +3,12 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QToolButton>
+#include <QRadioButton>
 #include <QWheelEvent>
 
 namespace {
@@ -27,11 +28,9 @@ bool keyboardPressesButton(QObject* receiver, const QKeyEvent& key) {
   if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
   if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || key.isAutoRepeat()) return false;
   auto* button = qobject_cast<QAbstractButton*>(receiver);
-  // Push and tool buttons, and the filter bars' chips.
-  if (!button || !(qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button) ||
-                   button->inherits("FilterChipBase"))) {
-    return false;
-  }
+  // Every kind of button (push and tool buttons, the kit's pills, chips, tiles and
+  // cards) but the boxes a form's Return must not tick.
+  if (!button || qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) return false;
   if (!button->hasFocus() || !button->isEnabled() || !button->isVisible()) return false;
   // A panel with a default button answers Return with that one, whichever of its
   // buttons holds the focus.

@@ -3,8 +3,9 @@
 // The keys and the wheel the same way on every screen, installed once for the
 // whole application (the router's view and the overlay host install it; a second
 // call does nothing):
-//  - Return or Enter on a focused push or tool button or filter chip presses it,
-//    as Space does;
+//  - Return or Enter on a focused button of any kind (push and tool buttons, the
+//    kit's pills, chips, tiles and cards; not a check box or radio button) presses
+//    it, as Space does, unless the button takes Return itself;
 //  - a combo box or spin box inside a scrolling page takes the wheel only while
 //    it has the keyboard focus: otherwise the wheel scrolls the page (and the
 //    wheel never gives such a control the focus).

@@ -31,7 +31,8 @@ struct PickerSource {
   std::function<QString(const T&)> text;
   // The line under it (a phone number, a code); none, or empty: one line.
   std::function<QString(const T&)> detail{};
-  // Paints a result row itself; none: the text and the detail line.
+  // Paints a result row itself, its highlight while current included; none: the
+  // text and the detail line.
   std::function<void(QPainter&, const QRect&, const T&, const PickerRowLook&)> paint{};
   // The "add new" row under the results, its text for the typed text; none (or
   // an empty text): no such row.
@@ -40,6 +41,12 @@ struct PickerSource {
   std::function<QString(const QString& query)> emptyText{};
   // Typed characters before the source is asked; 0 asks at opening too.
   int minQueryLength = 0;
+  // The source filters rows it already holds: it is asked on every key, without
+  // the wait that spares the back end.
+  bool answersAtOnce = false;
+  // Whether the list says so when nothing matches (false: its owner shows that
+  // in a row of its own under the list).
+  bool showsEmptyRow = true;
   // A row's height; 0: 40, or 54 with a detail line.
   int rowHeight = 0;
 };

@@ -73,11 +73,13 @@ class SearchPickerRowDelegate final : public QStyledItemDelegate {
   const SearchPickerBase* m_picker;
 };
 
-SearchPickerBase::SearchPickerBase(const QString& accessibleName, int minQueryLength, int rowHeight, QWidget* parent)
+SearchPickerBase::SearchPickerBase(const QString& accessibleName, const Options& options, QWidget* parent)
     : QWidget(parent),
       m_accessibleName(accessibleName),
-      m_minQueryLength(std::max(0, minQueryLength)),
-      m_rowHeight(rowHeight),
+      m_minQueryLength(std::max(0, options.minQueryLength)),
+      m_rowHeight(options.rowHeight),
+      m_answersAtOnce(options.answersAtOnce),
+      m_showsEmptyRow(options.showsEmptyRow),
       m_search(new QLineEdit(this)),
       m_debounce(new QTimer(this)),
       m_rows(new SearchPickerRows(this)) {
@@ -100,7 +102,10 @@ SearchPickerBase::SearchPickerBase(const QString& accessibleName, int minQueryLe
 AnchoredFloatingList* SearchPickerBase::popup() const { return m_popup.data(); }
 bool SearchPickerBase::isOpen() const { return !m_popup.isNull(); }
 
-SearchPickerBase::~SearchPickerBase() { delete m_popup.data(); }
+SearchPickerBase::~SearchPickerBase() {
+  takeBackSearch();
+  delete m_popup.data();
+}
 
 QSize SearchPickerBase::sizeHint() const { return {kPickerFallbackWidth, kPickerFieldHeight}; }
 
@@ -110,12 +115,38 @@ bool SearchPickerBase::isWaitingToSend() const { return m_debounce->isActive(); 
 
 void SearchPickerBase::setPlaceholderText(const QString& text) { m_search->setPlaceholderText(text); }
 
+void SearchPickerBase::hostListUnder(QWidget* anchor, int offsetY, int fallbackWidth) {
+  m_host = anchor;
+  m_hostOffset = offsetY;
+  m_hostFallbackWidth = fallbackWidth;
+  hide();
+}
+
+void SearchPickerBase::takeBackSearch() {
+  if (!m_host || m_search->parentWidget() == this) return;
+  m_search->setParent(this);
+  layout()->addWidget(m_search);
+}
+
+void SearchPickerBase::refresh() {
+  if (m_popup) {
+    if (m_query.size() >= m_minQueryLength) send();
+    return;
+  }
+  // Shut: what was shown is out of date, and the next opening asks.
+  ++m_latest;
+  m_answer = Answer::none;
+  m_waiting = false;
+  dropResults();
+  m_rows->refresh();
+}
+
 int SearchPickerBase::extraRowAt(int row, RowKind* kind) const {
   // After the results, at most two rows: the state row (nothing matched, the
   // failure, or still asking), then the "add new" row.
   int at = resultCount();
   const bool failedNow = !m_waiting && m_answer == Answer::failed;
-  const bool emptyNow = !m_waiting && m_answer == Answer::answered && resultCount() == 0;
+  const bool emptyNow = m_showsEmptyRow && !m_waiting && m_answer == Answer::answered && resultCount() == 0;
   const bool waitingNow = m_waiting && resultCount() == 0;
   if (failedNow || emptyNow || waitingNow) {
     if (row == at) {
@@ -197,6 +228,10 @@ void SearchPickerBase::typed(const QString& text) {
     if (m_minQueryLength > 0) close();
     return;
   }
+  if (m_answersAtOnce) {
+    send();
+    return;
+  }
   m_debounce->start();
 }
 
@@ -237,9 +272,19 @@ QString SearchPickerBase::failureTextOf(const std::exception& failure) { return 
 
 void SearchPickerBase::open() {
   if (m_popup) return;
-  if (!isVisible()) return;
-  auto* list =
-      new AnchoredFloatingList(m_search, m_search->height() + kPickerGap, kMaxListHeight, kPickerFallbackWidth);
+  if (!(m_host ? m_host->isVisible() : isVisible())) return;
+  auto* list = m_host ? new AnchoredFloatingList(m_host, m_hostOffset, kMaxListHeight, m_hostFallbackWidth)
+                      : new AnchoredFloatingList(m_search, m_search->height() + kPickerGap, kMaxListHeight,
+                                                 kPickerFallbackWidth);
+  if (m_host) {
+    // The search field heads the list.
+    auto* holder = new QWidget;
+    holder->setObjectName(QStringLiteral("searchPickerFieldRow"));
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(Spacing::sm, Spacing::sm, Spacing::sm, Spacing::xs + 2);
+    row->addWidget(m_search);
+    list->addHeader(holder);
+  }
   list->setAccessibleName(m_accessibleName);
   QListView* view = list->listView();
   view->setObjectName(QStringLiteral("searchPickerList"));
@@ -253,8 +298,8 @@ void SearchPickerBase::open() {
     if (isPickable(index.row())) setCurrentRow(index.row());
   });
   m_popup = list;
-  if (m_answer == Answer::none && !m_waiting && m_minQueryLength == 0) {
-    // Nothing is typed and nothing needs to be: the first rows, at once.
+  if (m_answer == Answer::none && !m_waiting && m_query.size() >= m_minQueryLength) {
+    // Nothing asked for the text yet (none typed, and none needed): the rows, at once.
     send();
   }
   rowsChanged();
@@ -266,6 +311,7 @@ void SearchPickerBase::close() {
   AnchoredFloatingList* list = m_popup.data();
   m_popup = nullptr;
   m_current = -1;
+  takeBackSearch();
   list->hide();
   list->deleteLater();
   emit closed();
@@ -274,9 +320,10 @@ void SearchPickerBase::close() {
 void SearchPickerBase::rowsChanged() {
   m_rows->refresh();
   if (!isPickable(m_current)) m_current = -1;
+  emit rowsUpdated();
   if (!m_popup) return;
-  // Nothing to show at all: no list.
-  if (rowCount() == 0) {
+  // Nothing to show at all: no list (a hosted list keeps its search field).
+  if (rowCount() == 0 && !m_host) {
     m_popup->hide();
     return;
   }
@@ -325,7 +372,7 @@ void SearchPickerBase::pickRow(int row) {
 bool SearchPickerBase::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_search) {
     if (event->type() == QEvent::FocusIn && m_minQueryLength == 0) open();
-    if (event->type() == QEvent::FocusOut) close();
+    if (event->type() == QEvent::FocusOut && !m_host) close();
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
       switch (key->key()) {
@@ -361,17 +408,20 @@ bool SearchPickerBase::eventFilter(QObject* watched, QEvent* event) {
 void SearchPickerBase::paintRow(QPainter& p, const QRect& rect, int row, bool hovered) const {
   const ColorTokens& tokens = Tokens::of(this);
   const bool current = row == m_current || (hovered && isPickable(row));
-  if (current) p.fillRect(rect, Tokens::withAlpha(tokens.brand, 0.12));
   const RowKind kind = rowKind(row);
+  if (kind == RowKind::result) {
+    // A row painter of the source's own draws the whole row, its highlight too.
+    PickerRowLook look;
+    look.current = current;
+    look.isDark = tokens.isDark;
+    if (paintResult(p, rect, row, look)) return;
+  }
+  if (current) p.fillRect(rect, Tokens::withAlpha(tokens.brand, 0.12));
   const QRect inner = rect.adjusted(Spacing::md + 2, Spacing::xs + 2, -(Spacing::md + 2), -(Spacing::xs + 2));
   p.setRenderHint(QPainter::Antialiasing);
   QFont font = this->font();
   font.setPixelSize(14);
   if (kind == RowKind::result) {
-    PickerRowLook look;
-    look.current = current;
-    look.isDark = tokens.isDark;
-    if (paintResult(p, rect, row, look)) return;
     const QString detail = resultDetail(row);
     font.setBold(true);
     p.setFont(font);

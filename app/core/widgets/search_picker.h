@@ -1,8 +1,9 @@
 #pragma once
 
 // The one searchable picker: a search field with a list that floats under it.
-// Typing asks the source for rows kDebounceMs after the last key; of queries
-// that overlap only the latest one's reply is shown. Down and Up move through
+// Typing asks the source for rows kDebounceMs after the last key (a source
+// filtering rows it holds, at every key); of queries that overlap only the
+// latest one's reply is shown. Down and Up move through
 // the rows, Return picks the current one, Escape closes the list (a second
 // Escape goes on to the page), a click picks the row under the pointer. Under
 // the results: the "add new" row when the source has one, a row saying nothing
@@ -61,6 +62,15 @@ class SearchPickerBase : public QWidget {
   [[nodiscard]] bool isAsking() const { return m_waiting; }
 
   void setPlaceholderText(const QString& text);
+  // Floats the list under another control (a field showing the choice opens it,
+  // as a drop-down does): `offsetY` below the control's top and as wide, the
+  // search field at the list's top while it is open. The picker itself shows
+  // nothing then, and leaving the search field leaves the list open: its owner
+  // closes it. Call before the list first opens.
+  void hostListUnder(QWidget* anchor, int offsetY, int fallbackWidth);
+  // Asks the source again for the typed text (its rows changed); while the list
+  // is shut, the next opening asks.
+  void refresh();
   // Clears the typed text and the rows without asking the source.
   void clear();
   // Opens the list (asking the source at once when no characters are needed).
@@ -78,9 +88,17 @@ class SearchPickerBase : public QWidget {
   void addNewRequested(const QString& query);
   void opened();
   void closed();
+  // The rows shown changed (an answer, a failure, a cleared text).
+  void rowsUpdated();
 
  protected:
-  SearchPickerBase(const QString& accessibleName, int minQueryLength, int rowHeight, QWidget* parent);
+  struct Options {
+    int minQueryLength = 0;
+    int rowHeight = 40;
+    bool answersAtOnce = false;
+    bool showsEmptyRow = true;
+  };
+  SearchPickerBase(const QString& accessibleName, const Options& options, QWidget* parent);
 
   // Sends one query; the reply comes back through replied() or failed() with the
   // same request number.
@@ -115,11 +133,19 @@ class SearchPickerBase : public QWidget {
   [[nodiscard]] bool isPickable(int row) const;
   int extraRowAt(int row, RowKind* kind) const;
   void paintRow(QPainter& painter, const QRect& rect, int row, bool hovered) const;
+  // The search field back in the picker from a hosted list.
+  void takeBackSearch();
 
   QString m_accessibleName;
   int m_minQueryLength;
   int m_rowHeight;
+  bool m_answersAtOnce;
+  bool m_showsEmptyRow;
   QLineEdit* m_search;
+  // The control a hosted list floats under, and where.
+  QPointer<QWidget> m_host;
+  int m_hostOffset = 0;
+  int m_hostFallbackWidth = 0;
   QTimer* m_debounce;
   SearchPickerRows* m_rows;
   QPointer<AnchoredFloatingList> m_popup;
@@ -136,9 +162,7 @@ template <class T>
 class SearchPicker final : public SearchPickerBase {
  public:
   SearchPicker(PickerSource<T> source, const QString& accessibleName, QWidget* parent = nullptr)
-      : SearchPickerBase(accessibleName, source.minQueryLength,
-                         source.rowHeight > 0 ? source.rowHeight : (source.detail ? 54 : 40), parent),
-        m_source(std::move(source)) {}
+      : SearchPickerBase(accessibleName, optionsOf(source), parent), m_source(std::move(source)) {}
 
   // What a picked result does (the picker closes and clears itself first).
   void setOnPicked(std::function<void(const T&)> onPicked) { m_onPicked = std::move(onPicked); }
@@ -177,6 +201,15 @@ class SearchPicker final : public SearchPickerBase {
   }
 
  private:
+  static Options optionsOf(const PickerSource<T>& source) {
+    Options options;
+    options.minQueryLength = source.minQueryLength;
+    options.rowHeight = source.rowHeight > 0 ? source.rowHeight : (source.detail ? 54 : 40);
+    options.answersAtOnce = source.answersAtOnce;
+    options.showsEmptyRow = source.showsEmptyRow;
+    return options;
+  }
+
   // Started without waiting; a task that outlives the picker touches nothing.
   static QCoro::Task<> run(QPointer<SearchPicker> self, QCoro::Task<QList<T>> task, quint64 request) {
     try {

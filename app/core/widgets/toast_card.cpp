@@ -137,7 +137,9 @@ int ToastCard::cardWidthFor(int hostWidth) { return hostWidth >= 400 ? 340 : hos
 ToastCard::ToastCard(QWidget* host, QString message, ToastType type)
     : QWidget(host),
       m_host(host),
-      m_message(ErrorText::bounded(message)),
+      // A person reads it: "Failed to share: ApiException: Link down" reads
+      // "Failed to share: Link down".
+      m_message(ErrorText::withoutTypePrefixes(message)),
       m_type(type),
       m_timer(new QTimer(this)),
       m_animation(new QVariantAnimation(this)),

@@ -50,6 +50,9 @@ kavori_add_library(kavori_feature_bookings GUI
     ${_bookings}/presentation/widgets/booking_agenda_view.h ${_bookings}/presentation/widgets/booking_agenda_view.cpp
     ${_bookings}/presentation/widgets/booking_month_grid_view.h ${_bookings}/presentation/widgets/booking_month_grid_view.cpp
     ${_bookings}/presentation/widgets/booking_day_timeline_view.h ${_bookings}/presentation/widgets/booking_day_timeline_view.cpp
+    ${_bookings}/presentation/utils/room_grid_layout.h ${_bookings}/presentation/utils/room_grid_layout.cpp
+    ${_bookings}/presentation/widgets/room_grid_board.h ${_bookings}/presentation/widgets/room_grid_board.cpp
+    ${_bookings}/presentation/widgets/booking_room_grid_view.h ${_bookings}/presentation/widgets/booking_room_grid_view.cpp
     ${_bookings}/presentation/widgets/bookings_view_toggle.h ${_bookings}/presentation/widgets/bookings_view_toggle.cpp
     ${_bookings}/presentation/screens/bookings_list_screen.h ${_bookings}/presentation/screens/bookings_list_screen.cpp
     ${_bookings}/presentation/screens/booking_settings_screen.h ${_bookings}/presentation/screens/booking_settings_screen.cpp

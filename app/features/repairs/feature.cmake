@@ -122,6 +122,9 @@ kavori_add_library(kavori_feature_repairs GUI
     ${_rep}/presentation/widgets/repair_detail_screen/device_dialog_panel.cpp
     ${_rep}/presentation/widgets/repair_detail_screen/item_transfer_sheet.h
     ${_rep}/presentation/widgets/repair_detail_screen/item_transfer_sheet.cpp
+    ${_rep}/presentation/utils/repair_custody_rules.h ${_rep}/presentation/utils/repair_custody_rules.cpp
+    ${_rep}/presentation/widgets/repair_detail_screen/item_transfer_history_sheet.h
+    ${_rep}/presentation/widgets/repair_detail_screen/item_transfer_history_sheet.cpp
     ${_rep}/presentation/utils/repair_location_picks.h ${_rep}/presentation/utils/repair_location_picks.cpp
     ${_rep}/presentation/widgets/repair_location_pickers.h ${_rep}/presentation/widgets/repair_location_pickers.cpp
     ${_rep}/presentation/utils/repair_device_outsource_rules.h
@@ -132,6 +135,11 @@ kavori_add_library(kavori_feature_repairs GUI
     ${_rep}/presentation/widgets/repair_outsource_settings_screen/outsource_settings_cards.cpp
     ${_rep}/presentation/screens/repair_outsource_settings_screen.h
     ${_rep}/presentation/screens/repair_outsource_settings_screen.cpp
+    ${_rep}/presentation/utils/workshop_queue_rules.h ${_rep}/presentation/utils/workshop_queue_rules.cpp
+    ${_rep}/presentation/providers/workshop_queue_notifier.h ${_rep}/presentation/providers/workshop_queue_notifier.cpp
+    ${_rep}/presentation/widgets/workshop_inbox_screen/workshop_queue_list.h
+    ${_rep}/presentation/widgets/workshop_inbox_screen/workshop_queue_list.cpp
+    ${_rep}/presentation/screens/workshop_inbox_screen.h ${_rep}/presentation/screens/workshop_inbox_screen.cpp
   LIBS kavori_core kavori_session kavori_shared kavori_feature_repairs_records kavori_feature_business
        kavori_feature_auth kavori_feature_customers kavori_pdf kavori_pdf_documents kavori_feature_products
        kavori_pickers kavori_document_kit kavori_feature_locations_data kavori_feature_appointments_records

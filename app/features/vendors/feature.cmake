@@ -32,7 +32,8 @@ kavori_add_library(kavori_feature_vendors GUI
     ${_vendor}/presentation/widgets/vendor_account_rows.h ${_vendor}/presentation/widgets/vendor_account_rows.cpp
     ${_vendor}/presentation/widgets/vendor_account_cards.h ${_vendor}/presentation/widgets/vendor_account_cards.cpp
     ${_vendor}/presentation/widgets/vendor_account_tabs.h ${_vendor}/presentation/widgets/vendor_account_tabs.cpp
+    ${_vendor}/presentation/widgets/vendor_record_sources.h ${_vendor}/presentation/widgets/vendor_record_sources.cpp
     ${_vendor}/presentation/screens/vendor_detail_screen.h ${_vendor}/presentation/screens/vendor_detail_screen.cpp
   LIBS kavori_core kavori_feature_vendors_records kavori_feature_vendors_account kavori_session
-       kavori_feature_business)
+       kavori_feature_business kavori_shared)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_vendors)

@@ -1,5 +1,6 @@
 #include "shared/widgets/document_history_timeline.h"
 
+#include "core/errors/error_text.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
@@ -213,7 +214,7 @@ DocumentHistoryView::DocumentHistoryView(bool dark, const Texts& texts, std::fun
 void DocumentHistoryView::showLoading() { m_body->setCurrentWidget(m_loading); }
 
 void DocumentHistoryView::showError(const QString& error) {
-  m_errorText->setText(QString(error).remove(QStringLiteral("ApiException:")).trimmed());
+  m_errorText->setText(ErrorText::withoutTypePrefixes(error));
   m_body->setCurrentWidget(m_error);
 }
 

@@ -86,6 +86,8 @@ class DocumentListScreen : public QWidget {
   // The same with the payment filter (a list with a payment chip).
   void setFilters(const QString& dateFrom, const QString& dateTo, const QString& statusFilter,
                   const QString& paymentStatusFilter);
+  // The status the hub last handed this list.
+  [[nodiscard]] const QString& hubStatusFilter() const { return m_statusFilter; }
   // How many times the summary was worked out (once per shown list state).
   [[nodiscard]] int summaryCount() const { return m_summaryCount; }
 

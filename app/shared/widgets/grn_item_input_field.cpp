@@ -1,6 +1,7 @@
 #include "shared/widgets/grn_item_input_field.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/theme_brightness.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
@@ -30,9 +31,11 @@ GrnItemInputField::GrnItemInputField(GrnItemInputFieldOptions options, QWidget* 
     row->addWidget(m_prefix);
   }
   m_edit = new QLineEdit(this);
+  // The field's own frame is drawn here: a frameless entry over a clear base,
+  // which the theme's sheet leaves bare (a sheet of its own per entry cost more
+  // than the rest of the field when a screen holds dozens of them).
   m_edit->setFrame(false);
-  // The field's own frame is drawn here: none of the application's line-edit look.
-  m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+  m_edit->setProperty(AppTheme::kBareEntry, true);
   m_edit->setPlaceholderText(m_options.hintText);
   m_edit->setAlignment(m_options.alignment | Qt::AlignVCenter);
   m_edit->setReadOnly(m_options.readOnly);

@@ -12,6 +12,7 @@
 #include "core/widgets/app_date_range_chip.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/fit_list_view.h"
 #include "core/widgets/panel_parts.h"
 #include "shared/widgets/ledger_list.h"
 
@@ -32,6 +33,11 @@ QDateTime ledgerDocumentPageDayStart(const QString& isoDate) {
   return QDateTime(QDate::fromString(isoDate, Qt::ISODate), QTime(0, 0), Qt::LocalTime);
 }
 
+// The calendar day an instant falls on, in the zone the filter judges days by.
+QDate ledgerDocumentPageDay(const QDateTime& at, LedgerDays days) {
+  return days == LedgerDays::sriLanka ? TimeSyncService::toSriLanka(at).date() : at.toLocalTime().date();
+}
+
 }  // namespace
 
 bool LedgerFilter::passes(const LedgerEntry& e) const {
@@ -39,17 +45,16 @@ bool LedgerFilter::passes(const LedgerEntry& e) const {
   if (!payment.isEmpty() && e.paymentStatus.toLower() != payment.toLower()) return false;
   if (hasRange()) {
     if (!e.filterDate || !e.filterDate->isValid()) return false;
-    // Local calendar days of the device, the end day included to its last instant.
-    const QDateTime at = e.filterDate->toLocalTime();
-    const QDateTime from = ledgerDocumentPageDayStart(dateFrom);
-    const QDateTime afterTo = ledgerDocumentPageDayStart(dateTo).addDays(1);
-    if (at < from || at >= afterTo) return false;
+    // Whole calendar days, the end day included to its last instant.
+    const QDate day = ledgerDocumentPageDay(*e.filterDate, days);
+    if (day < QDate::fromString(dateFrom, Qt::ISODate) || day > QDate::fromString(dateTo, Qt::ISODate)) return false;
   }
-  const QString q = search.trimmed().toLower();
+  const QString q = search.trimmed();
   if (!q.isEmpty()) {
     bool found = false;
+    // (no lowered copy of each text: a search may look through every line and serial of thousands of records)
     for (const QString& text : e.searchTexts) {
-      if (text.toLower().contains(q)) {
+      if (text.contains(q, Qt::CaseInsensitive)) {
         found = true;
         break;
       }
@@ -60,6 +65,7 @@ bool LedgerFilter::passes(const LedgerEntry& e) const {
 }
 
 QList<LedgerEntry> LedgerFilter::apply(const QList<LedgerEntry>& entries) const {
+  if (!isActive()) return entries;  // (shared, not copied)
   QList<LedgerEntry> out;
   for (const LedgerEntry& e : entries) {
     if (passes(e)) out << e;
@@ -83,8 +89,10 @@ LedgerDocumentPage::LedgerDocumentPage(std::shared_ptr<LedgerSource> kind, Provi
   const LedgerKindSpec& spec = m_kind->spec();
   setObjectName(spec.key + QStringLiteral("TabPage"));
   m_visible = spec.revealStep;
+  m_filter.days = spec.days;
   auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(12, 12, 12, 0);
+  if (spec.fitsPage) col->setContentsMargins(0, 0, 0, 0);
+  else col->setContentsMargins(12, 12, 12, 0);
   col->setSpacing(10);
 
   AppSearchBarOptions search;
@@ -106,6 +114,7 @@ LedgerDocumentPage::LedgerDocumentPage(std::shared_ptr<LedgerSource> kind, Provi
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setFixedHeight(FilterChipBase::kHeight + 6);
+    scroll->setFocusPolicy(Qt::NoFocus);  // the chips take the focus; the row follows it
     scroll->viewport()->setAutoFillBackground(false);
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("ledgerChipRow"));
@@ -144,18 +153,30 @@ LedgerDocumentPage::LedgerDocumentPage(std::shared_ptr<LedgerSource> kind, Provi
   m_body = new QStackedWidget(this);
   m_model = new LedgerEntryModel(this);
   m_delegate = new LedgerCardDelegate(LedgerPageKind::document, isDark, this);
-  m_list = LedgerCards::list(m_model, m_delegate, spec.tabName + QStringLiteral(" list"), m_body);
+  const QString listName = spec.listName.isEmpty() ? spec.tabName + QStringLiteral(" list") : spec.listName;
+  if (spec.fitsPage) {
+    auto* fit = new FitListView(LedgerCardDelegate::kGap + 72, listName, m_body);
+    fit->setItemDelegate(m_delegate);
+    fit->setModel(m_model);
+    fit->setOnActivated([this](int row) { open(row); });
+    m_list = fit;
+  } else {
+    m_list = LedgerCards::list(m_model, m_delegate, listName, m_body);
+    connect(m_list, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
+      if (index.isValid()) open(index.row());
+    });
+    connect(m_list, &QAbstractItemView::clicked, m_list, &QAbstractItemView::activated);
+  }
   m_body->addWidget(m_list);
   m_emptyText = PanelParts::label(QString(), AppTextStyles::bodyMedium(isDark, true), nullptr, Qt::AlignCenter, true);
-  m_empty = LedgerCards::emptyView(spec.emptyIcon, 48, m_emptyText, isDark, m_body);
+  if (spec.offersClearFilters) {
+    m_clear = PanelParts::textButton(QStringLiteral("Clear Filters"), Tokens::of(isDark).brand, nullptr);
+    connect(m_clear, &QPushButton::clicked, this, [this] { clearFilters(); });
+  }
+  m_empty = LedgerCards::emptyView(spec.emptyIcon, spec.fitsPage ? 40 : 48, m_emptyText, isDark, m_body, m_clear);
+  if (spec.fitsPage) m_empty->layout()->setContentsMargins(Spacing::lg, Spacing::xl, Spacing::lg, Spacing::xl);
   m_body->addWidget(m_empty);
   col->addWidget(m_body, 1);
-
-  connect(m_list, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
-    if (!index.isValid() || index.data(LedgerEntryModel::ProgressRowRole).toBool()) return;
-    runDetached(openFlow(QPointer<LedgerDocumentPage>(this), m_model->entryAt(index.row())), "LedgerDocumentPage.open");
-  });
-  connect(m_list, &QAbstractItemView::clicked, m_list, &QAbstractItemView::activated);
   // The next rows come a second after the end of the list came into view, on the
   // scope's clock.
   m_revealTimer = container.read(clockProvider).timer([this] {
@@ -205,6 +226,19 @@ void LedgerDocumentPage::setRange(const QString& dateFrom, const QString& dateTo
 }
 
 void LedgerDocumentPage::clearRange() { setRange(QString(), QString()); }
+
+void LedgerDocumentPage::clearFilters() {
+  const LedgerDays days = m_filter.days;
+  m_filter = LedgerFilter{};
+  m_filter.days = days;
+  m_search->setText(QString());
+  filtersChanged();
+}
+
+void LedgerDocumentPage::open(int row) {
+  if (row < 0 || row >= m_model->entryCount()) return;  // (the progress row opens nothing)
+  runDetached(openFlow(QPointer<LedgerDocumentPage>(this), m_model->entryAt(row)), "LedgerDocumentPage.open");
+}
 
 void LedgerDocumentPage::pickDate() {
   runDetached(pickFlow(QPointer<LedgerDocumentPage>(this)), "LedgerDocumentPage.date");
@@ -256,6 +290,8 @@ void LedgerDocumentPage::refresh() {
     m_model->setProgressRow(false);
     m_spin->stop();
   }
+  // Every row as tall as the tallest shown one: the view is exactly as tall as its rows.
+  if (auto* fit = dynamic_cast<FitListView*>(m_list)) LedgerCards::fitRowHeight(fit, m_delegate, shown, count);
   m_model->setEntries(shown, count);
   for (qsizetype i = 0; i < m_chips.size(); ++i) {
     const QString& current = m_chipIsPayment.at(i) ? m_filter.payment : m_filter.status;
@@ -266,9 +302,12 @@ void LedgerDocumentPage::refresh() {
   if (m_filter.hasRange()) m_dateChip->setOnClear([this] { clearRange(); });
   else m_dateChip->setOnClear({});
   m_emptyText->setText(m_filter.isActive() ? spec.emptyFiltered : spec.emptyAll);
+  if (m_clear) m_clear->setVisible(m_filter.isActive());
   m_body->setCurrentWidget(shown.isEmpty() ? m_empty : static_cast<QWidget*>(m_list));
   checkEnd();
 }
+
+QList<LedgerEntry> LedgerDocumentPage::shownEntries() const { return m_model->entries(); }
 
 QStringList LedgerDocumentPage::shownIds() const {
   QStringList out;
@@ -287,7 +326,9 @@ QCoro::Task<> LedgerDocumentPage::pickFlow(QPointer<LedgerDocumentPage> self) {
     initial = DateTimeRange{ledgerDocumentPageDayStart(self->m_filter.dateFrom),
                             ledgerDocumentPageDayStart(self->m_filter.dateTo)};
   }
-  const QDate last = TimeSyncService::instance().nowLocal().addDays(365).date();
+  const TimeSyncService& clock = TimeSyncService::instance();
+  const QDate last =
+      (self->m_filter.days == LedgerDays::sriLanka ? clock.nowSriLanka() : clock.nowLocal()).addDays(365).date();
   QCoro::Task<std::optional<DateTimeRange>> dialog =
       AppCalendarDialog::pick(self, initial, QDate(2020, 1, 1), last, true);
   const std::optional<DateTimeRange> picked = co_await std::move(dialog);

@@ -25,17 +25,20 @@ class ProviderContainer;
 class QLabel;
 class QListView;
 class QModelIndex;
+class QPushButton;
 class QStackedWidget;
 class QTimer;
 
 // The filters of a document page; an empty text is a filter that is off, and a
-// date range holds only with both ends ("yyyy-MM-dd", device local dates).
+// date range holds only with both ends ("yyyy-MM-dd", calendar days of `days`:
+// the device's or Sri Lanka's).
 struct LedgerFilter {
   QString search;
   QString status;
   QString payment;
   QString dateFrom;
   QString dateTo;
+  LedgerDays days = LedgerDays::device;
 
   [[nodiscard]] bool hasRange() const { return !dateFrom.isEmpty() && !dateTo.isEmpty(); }
   [[nodiscard]] bool isActive() const {
@@ -70,6 +73,8 @@ class LedgerDocumentPage : public QWidget {
   void setPayment(const QString& value);
   void setRange(const QString& dateFrom, const QString& dateTo);
   void clearRange();
+  // Every filter off, the search field emptied too.
+  void clearFilters();
   // The date chip's tap: the range picker.
   void pickDate();
 
@@ -79,12 +84,15 @@ class LedgerDocumentPage : public QWidget {
   [[nodiscard]] bool isLoadingMore() const { return m_loadingMore; }
   // What shows: the ids of the listed entries, or the empty text.
   [[nodiscard]] QStringList shownIds() const;
+  [[nodiscard]] QList<LedgerEntry> shownEntries() const;
   [[nodiscard]] QString emptyText() const;
   [[nodiscard]] QListView* listView() const { return m_list; }
   [[nodiscard]] AppSearchBar* searchBar() const { return m_search; }
   [[nodiscard]] QList<AppFilterChip*> chips() const { return m_chips; }
   [[nodiscard]] AppDateRangeChip* dateChip() const { return m_dateChip; }
   [[nodiscard]] const LedgerCardDelegate* delegate() const { return m_delegate; }
+  // "Clear Filters" under the filtered empty text (kinds that offer it).
+  [[nodiscard]] QPushButton* clearButton() const { return m_clear; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -97,6 +105,7 @@ class LedgerDocumentPage : public QWidget {
   void checkEnd();
   void filtersChanged();
   void refresh();
+  void open(int row);
 
   std::shared_ptr<LedgerSource> m_kind;
   AppRouter& m_router;
@@ -116,6 +125,7 @@ class LedgerDocumentPage : public QWidget {
   LedgerCardDelegate* m_delegate = nullptr;
   QWidget* m_empty = nullptr;
   QLabel* m_emptyText = nullptr;
+  QPushButton* m_clear = nullptr;
   std::unique_ptr<ClockTimer> m_revealTimer;
   QTimer* m_spin = nullptr;
   std::function<void()> m_afterReturn;

@@ -20,11 +20,19 @@ struct LedgerEntry {
   QString id;
   QString customerId;
   QString title;
-  QString subtitle;  // under the title; empty: none
-  QString note;      // a second, italic line cut with an ellipsis; empty: none
+  QString subtitle;   // under the title; empty: none
+  QString note;       // a second, italic line cut with an ellipsis; empty: none
+  QStringList lines;  // further muted lines under the subtitle
+  QString summary;    // at most two lines under those, the second cut with an ellipsis; empty: none
   QString pillText;
   QColor pillColor;
+  QString secondPillText;  // a second pill after the first; empty: none
+  QColor secondPillColor;
   std::optional<double> amount;         // document pages: the record's grand total
+  QString amountText;                   // shown as given in place of `amount` (a ready formatted figure)
+  QColor amountColor;                   // invalid: the page's accent
+  QString balanceText;                  // a line under the amount ("Bal: ..."); empty: none
+  QColor balanceColor;                  // invalid: muted
   double paidAmount = 0.0;              // repair jobs: paid so far (the page's figures)
   double balanceAmount = 0.0;           // repair jobs: still owed (the page's figures)
   QString status;                       // compared in lower case with the status chips
@@ -41,6 +49,9 @@ struct LedgerChip {
 };
 
 enum class LedgerPageKind { document, calendar };
+
+// Whose calendar days a date range is judged by.
+enum class LedgerDays { device, sriLanka };
 
 // What the page of a kind looks like and where it leads.
 struct LedgerKindSpec {
@@ -60,6 +71,13 @@ struct LedgerKindSpec {
   QString emptyAll;                // the owner has none
   int revealStep = 0;              // rows shown per step of the reveal; 0: all at once
   bool reloadOnReturn = true;      // refresh() after the record's own page
+  QString listName;                // the list's accessible name; empty: tabName + " list"
+  LedgerDays days = LedgerDays::device;
+  bool offersClearFilters = false;  // "Clear Filters" under the filtered empty text
+  // The page sits in its screen's scrolling page: no margins of its own, and the
+  // list is as tall as its rows (each as tall as the tallest shown) and never
+  // scrolls by itself.
+  bool fitsPage = false;
   // Calendar pages.
   QString heading;
   QString emptyText;

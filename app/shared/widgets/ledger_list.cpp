@@ -4,6 +4,7 @@
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
+#include "core/widgets/fit_list_view.h"
 #include "core/widgets/loading_more_row.h"
 #include "core/widgets/panel_parts.h"
 
@@ -12,6 +13,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QTime>
 
 namespace {
@@ -49,6 +51,30 @@ int paintPill(QPainter& p, const QString& text, const QColor& color, int right, 
   p.drawText(pill, Qt::AlignCenter, text);
   return w;
 }
+
+// Paints the text in at most two lines of `width`: the first broken at a word,
+// the second cut with an ellipsis.
+void paintTwoLines(QPainter& p, const QString& text, int left, int top, int width, int lineHeight) {
+  const QFontMetrics fm(p.font());
+  QTextLayout layout(text, p.font());
+  layout.beginLayout();
+  QTextLine first = layout.createLine();
+  int cut = int(text.size());
+  if (first.isValid()) {
+    first.setLineWidth(width);
+    cut = first.textLength();
+  }
+  layout.endLayout();
+  p.drawText(QRect(left, top, width, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+             fm.elidedText(text.left(cut).trimmed(), Qt::ElideRight, width));
+  const QString rest = text.mid(cut).trimmed();
+  if (rest.isEmpty()) return;
+  p.drawText(QRect(left, top + lineHeight, width, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+             fm.elidedText(rest, Qt::ElideRight, width));
+}
+
+constexpr int kLedgerListPad = 16;
+constexpr int kLedgerListSummaryLine = 16;
 
 }  // namespace
 
@@ -110,7 +136,10 @@ QVariant LedgerEntryModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole: {
       QStringList parts{e.title};
       if (!e.subtitle.isEmpty()) parts << e.subtitle;
-      if (!e.pillText.isEmpty()) parts << e.pillText;
+      parts << e.lines;
+      for (const QString* text : {&e.pillText, &e.secondPillText, &e.amountText, &e.balanceText}) {
+        if (!text->isEmpty()) parts << *text;
+      }
       return parts.join(QStringLiteral(", "));
     }
     default:
@@ -125,13 +154,21 @@ QString LedgerCardDelegate::amountText(double amount) const {
 QSize LedgerCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   if (index.data(LedgerEntryModel::ProgressRowRole).toBool()) return {option.rect.width(), LoadingMoreRow::kHeight};
   if (m_kind == LedgerPageKind::calendar) return {option.rect.width(), 64 + kGap};
+  if (m_fixedHeight > 0) return {option.rect.width(), m_fixedHeight};
   const auto* model = static_cast<const LedgerEntryModel*>(index.model());
-  const LedgerEntry& e = model->entryAt(index.row());
-  int h = 16 + 20;
-  if (!e.subtitle.isEmpty()) h += 20;
-  if (!e.note.isEmpty()) h += 18;
-  h = std::max(h + 16, 72);
-  return {option.rect.width(), h + kGap};
+  return {option.rect.width(), cardHeight(model->entryAt(index.row()))};
+}
+
+int LedgerCardDelegate::cardHeight(const LedgerEntry& e) const {
+  int left = kLedgerListPad + 20;
+  if (!e.subtitle.isEmpty()) left += 20;
+  left += int(e.lines.size()) * 18;
+  if (!e.summary.isEmpty()) left += 4 + 2 * kLedgerListSummaryLine;
+  if (!e.note.isEmpty()) left += 18;
+  // The right column with a balance line under the pills and the amount (without
+  // one it fits the least height).
+  if (!e.balanceText.isEmpty()) left = std::max(left, kLedgerListPad + 66);
+  return std::max(left + kLedgerListPad, 72) + kGap;
 }
 
 void LedgerCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -177,17 +214,28 @@ void LedgerCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     return;
   }
 
-  // The right column: the pill over the amount.
+  // The right column: the pills over the amount, the balance line under it.
   const int right = card.right() - 16;
-  const int pillW = paintPill(p, e.pillText, e.pillColor, right, card.top() + 16 + 11, 0.10);
+  const int pillY = card.top() + 16 + 11;
+  int pillW = 0;
+  if (!e.secondPillText.isEmpty()) pillW = paintPill(p, e.secondPillText, e.secondPillColor, right, pillY, 0.10) + 6;
+  pillW += paintPill(p, e.pillText, e.pillColor, right - pillW, pillY, 0.10);
   int amountW = 0;
-  if (e.amount) {
-    const QString amount = amountText(*e.amount);
+  const QString amount = !e.amountText.isEmpty() ? e.amountText : e.amount ? amountText(*e.amount) : QString();
+  if (!amount.isEmpty()) {
     const QFont f = sized(14, 700);
     amountW = QFontMetrics(f).horizontalAdvance(amount);
     p.setFont(f);
-    p.setPen(m_dark ? ThemeColors::kBrandOnDark : kLedgerListAccent);
+    p.setPen(e.amountColor.isValid() ? e.amountColor : m_dark ? ThemeColors::kBrandOnDark : kLedgerListAccent);
     p.drawText(QRect(right - amountW, card.top() + 16 + 26, amountW, 20), Qt::AlignRight | Qt::AlignVCenter, amount);
+  }
+  if (!e.balanceText.isEmpty()) {
+    const QFont f = sized(12, 600);
+    const int w = QFontMetrics(f).horizontalAdvance(e.balanceText);
+    amountW = std::max(amountW, w);
+    p.setFont(f);
+    p.setPen(e.balanceColor.isValid() ? e.balanceColor : muted);
+    p.drawText(QRect(right - w, card.top() + 16 + 48, w, 18), Qt::AlignRight | Qt::AlignVCenter, e.balanceText);
   }
   const int textRight = right - std::max(pillW, amountW) - 16;
   const int left = card.left() + 16;
@@ -204,6 +252,23 @@ void LedgerCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     p.drawText(QRect(left, y, width, 18), Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(p.font()).elidedText(e.subtitle, Qt::ElideRight, width));
     y += 20;
+  }
+  if (!e.lines.isEmpty()) {
+    p.setPen(muted);
+    p.setFont(sized(12, 400));
+    const QFontMetrics fm(p.font());
+    for (const QString& line : e.lines) {
+      p.drawText(QRect(left, y, width, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                 fm.elidedText(line, Qt::ElideRight, width));
+      y += 18;
+    }
+  }
+  if (!e.summary.isEmpty()) {
+    y += 4;
+    p.setPen(strong);
+    p.setFont(sized(12, 400));
+    paintTwoLines(p, e.summary, left, y, width, kLedgerListSummaryLine);
+    y += 2 * kLedgerListSummaryLine;
   }
   if (!e.note.isEmpty()) {
     p.setPen(muted);
@@ -233,7 +298,19 @@ QListView* LedgerCards::list(QAbstractItemModel* model, QStyledItemDelegate* del
   return list;
 }
 
-QWidget* LedgerCards::emptyView(LineIcon icon, int iconSize, QLabel* text, bool isDark, QWidget* parent) {
+void LedgerCards::fitRowHeight(FitListView* list, LedgerCardDelegate* delegate, const QList<LedgerEntry>& entries,
+                               qsizetype count) {
+  int height = 0;
+  for (qsizetype i = 0; i < std::min(count, entries.size()); ++i) {
+    height = std::max(height, delegate->cardHeight(entries.at(i)));
+  }
+  if (height <= 0) return;
+  delegate->setFixedHeight(height);
+  list->setRowHeight(height);
+}
+
+QWidget* LedgerCards::emptyView(LineIcon icon, int iconSize, QLabel* text, bool isDark, QWidget* parent,
+                                QWidget* below) {
   auto* box = new QWidget(parent);
   auto* col = new QVBoxLayout(box);
   col->addStretch();
@@ -242,6 +319,7 @@ QWidget* LedgerCards::emptyView(LineIcon icon, int iconSize, QLabel* text, bool 
   col->addWidget(new IconView(icon, grey, iconSize, box), 0, Qt::AlignHCenter);
   col->addSpacing(8);
   col->addWidget(text);  // the whole width: a wrapped line keeps its height
+  if (below) col->addWidget(below, 0, Qt::AlignHCenter);
   col->addStretch();
   return box;
 }

@@ -3,7 +3,8 @@
 // The rows of the ledger pages: a list model over the entries a page shows
 // (optionally followed by one progress row while more rows are being revealed)
 // and the delegate painting each entry as a card: the document card (title,
-// subtitle, note, status pill and amount) or the calendar card (a left border in
+// subtitle, further lines, a summary, a note, one or two pills, the amount and a
+// balance line) or the calendar card (a left border in
 // the status colour, title, date and pill).
 
 #include "shared/widgets/ledger_entry.h"
@@ -11,6 +12,7 @@
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
 
+class FitListView;
 class QLabel;
 class QListView;
 
@@ -29,6 +31,7 @@ class LedgerEntryModel : public QAbstractListModel {
   [[nodiscard]] bool hasProgressRow() const { return m_progress; }
   [[nodiscard]] int entryCount() const { return int(m_entries.size()); }
   [[nodiscard]] const LedgerEntry& entryAt(int row) const { return m_entries.at(row); }
+  [[nodiscard]] const QList<LedgerEntry>& entries() const { return m_entries; }
 
   [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
@@ -46,6 +49,10 @@ class LedgerCardDelegate : public QStyledItemDelegate {
   void setSymbol(QString symbol) { m_symbol = std::move(symbol); }
   // The amount as shown: the symbol directly followed by the grouped amount.
   [[nodiscard]] QString amountText(double amount) const;
+  // The document card's height for the entry, its gap below included.
+  [[nodiscard]] int cardHeight(const LedgerEntry& entry) const;
+  // Every card this tall from now on (a list of uniform rows); 0: each its own.
+  void setFixedHeight(int height) { m_fixedHeight = height; }
 
   [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -56,11 +63,16 @@ class LedgerCardDelegate : public QStyledItemDelegate {
   LedgerPageKind m_kind;
   bool m_dark;
   QString m_symbol;
+  int m_fixedHeight = 0;
 };
 
 namespace LedgerCards {
 // A borderless list of painted cards over the model, named for assistive technology.
 QListView* list(QAbstractItemModel* model, QStyledItemDelegate* delegate, const QString& name, QWidget* parent);
-// What a page shows without rows: the kind's icon above the text, centred.
-QWidget* emptyView(LineIcon icon, int iconSize, QLabel* text, bool isDark, QWidget* parent);
+// Every row of a list that fits its page as tall as the tallest of the first
+// `count` entries (none: the list's height stays).
+void fitRowHeight(FitListView* list, LedgerCardDelegate* delegate, const QList<LedgerEntry>& entries, qsizetype count);
+// What a page shows without rows: the kind's icon above the text, centred, and
+// below them `below` when given (a button).
+QWidget* emptyView(LineIcon icon, int iconSize, QLabel* text, bool isDark, QWidget* parent, QWidget* below = nullptr);
 }  // namespace LedgerCards

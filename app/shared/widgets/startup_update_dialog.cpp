@@ -1,5 +1,6 @@
 #include "shared/widgets/startup_update_dialog.h"
 
+#include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
 #include "core/services/update_service.h"
 #include "core/theme/app_text_styles.h"
@@ -184,7 +185,8 @@ void StartupUpdateDialog::render() {
   m_ready->setVisible(ready);
   const bool failed = s.phase == UpdatePhase::failed;
   m_error->setVisible(failed);
-  m_error->setText(s.errorMessage.value_or(QStringLiteral("The update could not be downloaded.")));
+  m_error->setText(
+      ErrorText::withoutTypePrefixes(s.errorMessage.value_or(QStringLiteral("The update could not be downloaded."))));
 
   m_later->setVisible(!s.mandatory && !ready);
   m_installLater->setVisible(!s.mandatory && ready);

@@ -1,5 +1,6 @@
 #include "shared/widgets/update_section.h"
 
+#include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
 #include "core/services/update_service.h"
 #include "core/theme/app_text_styles.h"
@@ -284,5 +285,5 @@ void UpdateSection::render() {
   }
 
   m_error->setVisible(s.errorMessage.has_value());
-  m_error->setText(s.errorMessage.value_or(QString()));
+  m_error->setText(ErrorText::withoutTypePrefixes(s.errorMessage.value_or(QString())));
 }

@@ -38,6 +38,7 @@
 #include "features/repairs/presentation/screens/repair_detail_screen.h"
 #include "features/repairs/presentation/screens/repair_outsource_settings_screen.h"
 #include "features/repairs/presentation/screens/repairs_screen.h"
+#include "features/repairs/presentation/screens/workshop_inbox_screen.h"
 #include "features/warranties/presentation/screens/warranties_screen.h"
 #include "features/warranties/presentation/screens/warranty_create_screen.h"
 #include "features/warranties/presentation/screens/warranty_detail_screen.h"
@@ -149,8 +150,8 @@ DocumentsTab documentsInvoiceTab(ProviderContainer& container, AppRouter& router
     QPointer<InvoicesScreen> held(screen);
     DocumentsListPage page;
     page.widget = screen;
-    page.setFilters = [held](const QString& from, const QString& to, const QString& status) {
-      if (held) held->setFilters(from, to, status);
+    page.setFilters = [held](const QString& from, const QString& to, const std::optional<QString>& status) {
+      if (held) held->setFilters(from, to, status.value_or(held->hubStatusFilter()));
     };
     return page;
   };
@@ -172,8 +173,8 @@ DocumentsTab documentsQuotationTab(ProviderContainer& container, AppRouter& rout
     QPointer<QuotationsScreen> held(screen);
     DocumentsListPage page;
     page.widget = screen;
-    page.setFilters = [held](const QString& from, const QString& to, const QString& status) {
-      if (held) held->setFilters(from, to, status);
+    page.setFilters = [held](const QString& from, const QString& to, const std::optional<QString>& status) {
+      if (held) held->setFilters(from, to, status.value_or(held->hubStatusFilter()));
     };
     return page;
   };
@@ -436,6 +437,8 @@ RouteList getDocumentsBranchRoutes() {
       {"/repairs/config", &repairConfigPage},
       {"/repairs/:id", &repairDetailPage},
       {"/repairs/:id/outsource-settings", &repairOutsourcePage},
+      {"/repairs/workshop-inbox",
+       [](const PageContext& c) -> QWidget* { return new WorkshopInboxScreen(c.container, c.router); }},
       {"/grns", [](const PageContext& c) -> QWidget* { return new GrnsScreen(c.container, c.router); }},
       {"/grns/approvals",
        [](const PageContext& c) -> QWidget* { return new GrnApprovalScreen(c.container, c.router); }},

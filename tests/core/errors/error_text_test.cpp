@@ -22,6 +22,8 @@ TEST(ErrorTextTest, WithoutTypePrefixesStripsTheWholeTypeName) {
       {"Exception: word ", "word"},
       {"FormatException: bad input", "bad input"},
       {"ApiException: NetworkException: lost", "lost"},
+      // Inside a sentence the prefix goes with its blanks.
+      {"Failed to share: ApiException: Link down", "Failed to share: Link down"},
       {"Location holds inventory", "Location holds inventory"},
       // Only a word that ends the type name with a colon is a prefix.
       {"Exceptions happen", "Exceptions happen"},

@@ -7,17 +7,21 @@
 
 #include "core/providers/detached_task.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/app_pill_button.h"
 #include "core/widgets/mouse_horizontal_scroll.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/tap_row.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -116,6 +120,40 @@ TEST(KeyboardConventionsTest, ReturnPressesTheFocusedButtonOfADialog) {
   EXPECT_FALSE(*done);
   OverlayHost::pop(host->topContent(), -1);
   ASSERT_TRUE(testui::waitUntil([&] { return *done; }));
+}
+
+TEST(KeyboardConventionsTest, ReturnPressesEveryKindOfButtonOnceButNoBox) {
+  KeyboardConventions::install();
+  QWidget window;
+  AppTheme::apply(&window, AppTheme::lightTheme(&window));
+  auto* column = new QVBoxLayout(&window);
+  auto* pill = new AppPillButton(QStringLiteral("Add Payment"), QColor(Qt::darkBlue), false, std::nullopt, &window);
+  auto* row = new TapRow(QStringLiteral("row"), &window);  // takes Return itself
+  auto* box = new QCheckBox(QStringLiteral("Print receipt"), &window);
+  auto* radio = new QRadioButton(QStringLiteral("Cash"), &window);
+  struct Case {
+    QAbstractButton* button;
+    int clicks;
+  };
+  const std::vector<Case> cases = {{pill, 1}, {row, 1}, {box, 0}, {radio, 0}};
+  for (const Case& c : cases) column->addWidget(c.button);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button->metaObject()->className());
+    int clicks = 0;
+    const auto counted = QObject::connect(c.button, &QAbstractButton::clicked, &window, [&clicks] { ++clicks; });
+    const bool wasChecked = c.button->isChecked();
+    c.button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(c.button->hasFocus());
+    QTest::keyClick(c.button, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(clicks, c.clicks);
+    if (c.clicks == 0) {
+      EXPECT_EQ(c.button->isChecked(), wasChecked) << "Return ticks no box";
+    }
+    QObject::disconnect(counted);
+  }
 }
 
 // A form page taller than its window, a combo box and a spin box half-way down,

@@ -2,9 +2,11 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/async_view.h"
 #include "core/widgets/busy_icon_button.h"
+#include "core/widgets/card.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/find_widget.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
 #include "core/widgets/rounded_frame.h"
 #include "core/widgets/tap_frame.h"
@@ -82,6 +84,9 @@ TEST(AsyncViewTest, ShowsEachPageAndRetryRunsTheScreensAction) {
   QTest::mouseClick(retry, Qt::LeftButton);
   EXPECT_EQ(retries, 1);
   widgettest::shoot(host.get(), QStringLiteral("async_view_error"), false);
+  // A failure's text form is read without its type's name.
+  view->showError(QStringLiteral("NetworkException: Unable to connect to the server."));
+  EXPECT_EQ(text->text(), QStringLiteral("Unable to connect to the server."));
 
   view->showEmpty();
   EXPECT_EQ(view->stateName(), QStringLiteral("empty"));
@@ -159,6 +164,34 @@ TEST(RoundedFrameTest, TheCachedFrameLandsOnTheSamePixelsAsPaintingDirectly) {
     const QPoint edge =
         (QPointF(c.move) + QPointF(bounds.center().x(), bounds.top() + c.look.inset) * c.scale).toPoint();
     EXPECT_NE(cached.pixelColor(edge * c.dpr), QColor(0xF3, 0xF4, 0xF6)) << c.what;
+  }
+}
+
+// A card paints its own fill and border, and its contents sit inside the border
+// through a style change (a theme's sheet put on the application or taken off).
+TEST(CardTest, PaintsItsLookAndKeepsItsContentsInsideTheBorder) {
+  for (const bool dark : {false, true}) {
+    const double width = dark ? 2 : 1;
+    Card card(dark, Card::Look{QColor(0xE1, 0x1D, 0x48), width, 14, QStringLiteral("testCard")});
+    auto* column = new QVBoxLayout(&card);
+    column->setContentsMargins(14, 12, 14, 12);
+    auto* label = new QLabel(QStringLiteral("Inside"), &card);
+    column->addWidget(label);
+    card.resize(240, 90);
+    card.show();
+    QApplication::processEvents();
+    EXPECT_EQ(label->pos(), QPoint(14 + int(width), 12 + int(width))) << dark;
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QFrame { border: 4px solid black; } QLabel { border: none; }"));
+    QApplication::processEvents();
+    qApp->setStyleSheet(before);
+    QApplication::processEvents();
+    EXPECT_EQ(label->pos(), QPoint(14 + int(width), 12 + int(width))) << dark;
+
+    const QImage shot = card.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(120, 80), PanelParts::surface(dark)) << dark;
+    // The middle of the left edge takes the border's colour.
+    EXPECT_EQ(shot.pixelColor(0, 45).rgb(), QColor(0xE1, 0x1D, 0x48).rgb()) << dark;
   }
 }
 

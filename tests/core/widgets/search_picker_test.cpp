@@ -286,4 +286,82 @@ TEST(SearchPickerTest, TheListIsAsHighAsItsRowsAndReadsAsAListWithItsCurrentRow)
   }
 }
 
+// A held list filtered where it is: the answer is ready at once.
+QCoro::Task<QList<QString>> heldRowsMatching(QStringList held, QString query) {
+  QList<QString> out;
+  for (const QString& row : held)
+    if (row.contains(query, Qt::CaseInsensitive)) out << row;
+  co_return out;
+}
+
+TEST(SearchPickerTest, AListHostedUnderAFieldFiltersAtEveryKeyAndItsOwnerClosesIt) {
+  auto held = std::make_shared<QStringList>(QStringList{QStringLiteral("Kasun"), QStringLiteral("Nimal Perera")});
+  PickerSource<QString> source;
+  source.query = [held](QString query) { return heldRowsMatching(*held, std::move(query)); };
+  source.text = [](const QString& row) { return row; };
+  source.answersAtOnce = true;
+  source.showsEmptyRow = false;
+  QWidget* anchor = nullptr;
+  QLineEdit* elsewhere = nullptr;
+  SearchPicker<QString>* picker = nullptr;
+  auto host = widgettest::themedHost(false, {420, 520}, [&](QWidget* page, QVBoxLayout* column) {
+    elsewhere = new QLineEdit(page);
+    column->addWidget(elsewhere);
+    anchor = new QWidget(page);
+    anchor->setFixedHeight(44);
+    column->addWidget(anchor);
+    picker = new SearchPicker<QString>(std::move(source), QStringLiteral("Customers"), anchor);
+    picker->hostListUnder(anchor, 38, 300);
+  });
+  QStringList picked;
+  picker->setOnPicked([&](const QString& row) { picked << row; });
+  EXPECT_FALSE(picker->isVisible()) << "the anchor shows the choice";
+
+  picker->open();
+  AnchoredFloatingList* popup = picker->popup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->geometry().topLeft(), anchor->mapTo(popup->parentWidget(), QPoint(0, 38)));
+  EXPECT_EQ(popup->width(), anchor->width());
+  EXPECT_TRUE(popup->isAncestorOf(picker->searchField())) << "the search heads the list";
+  EXPECT_EQ(picker->rowCount(), 2);
+  picker->searchField()->setFocus();
+
+  // Every key asks, and the rows are there before the next one.
+  QTest::keyClicks(picker->searchField(), QStringLiteral("ni"));
+  EXPECT_EQ(picker->queriesSent(), 3);
+  EXPECT_FALSE(picker->isWaitingToSend());
+  EXPECT_EQ(picker->results(), QList<QString>{QStringLiteral("Nimal Perera")});
+  // Nothing matching: no row says so (the owner's does), and the list stays with its search.
+  QTest::keyClicks(picker->searchField(), QStringLiteral("zz"));
+  EXPECT_EQ(picker->rowCount(), 0);
+  EXPECT_TRUE(picker->isOpen());
+  QTest::keyClick(picker->searchField(), Qt::Key_Backspace);
+  QTest::keyClick(picker->searchField(), Qt::Key_Backspace);
+
+  // Leaving the search leaves the list open; the held rows changing are asked for again.
+  elsewhere->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(picker->isOpen());
+  held->append(QStringLiteral("Nimali Silva"));
+  picker->refresh();
+  EXPECT_EQ(picker->results().size(), 2);
+
+  // Down and Return pick; the search goes back into the picker, and opens with it again.
+  picker->searchField()->setFocus();
+  QTest::keyClick(picker->searchField(), Qt::Key_Down);
+  QTest::keyClick(picker->searchField(), Qt::Key_Down);
+  QTest::keyClick(picker->searchField(), Qt::Key_Return);
+  EXPECT_EQ(picked, QStringList{QStringLiteral("Nimali Silva")});
+  EXPECT_FALSE(picker->isOpen());
+  EXPECT_TRUE(picker->isAncestorOf(picker->searchField()));
+  held->removeFirst();
+  picker->refresh();  // shut: the next opening asks
+  picker->open();
+  ASSERT_TRUE(picker->isOpen());
+  EXPECT_EQ(picker->results(), (QList<QString>{QStringLiteral("Nimal Perera"), QStringLiteral("Nimali Silva")}));
+  EXPECT_TRUE(picker->popup()->isAncestorOf(picker->searchField()));
+  // The host goes while the list is open: the picker takes its search back first.
+  host.reset();
+}
+
 }  // namespace

@@ -212,7 +212,7 @@ TEST_F(BookingDetailTest, StatusShareAndDelete) {
 
   backend.onJson("POST", "/api/v1/bookings/:id/share", 500, QJsonObject{{"message", "Link service down"}});
   d->share();
-  EXPECT_TRUE(testui::toastSays(QStringLiteral("Failed to share: ApiException: Link service down")));
+  EXPECT_TRUE(testui::toastSays(QStringLiteral("Failed to share: Link service down")));
 
   d->confirmDelete();
   ASSERT_TRUE(testui::waitUntil([&] { return dialogButton(QStringLiteral("Delete")) != nullptr; }));

@@ -82,7 +82,7 @@ TEST_F(CustomerDetailTest, DeleteAsksThenLeavesForTheDirectory) {
   ASSERT_TRUE(testui::waitUntil([&] { return detail() && detail()->deleteButton(); }));
   QTest::mouseClick(detail()->deleteButton(), Qt::LeftButton);
   const QString question =
-      QStringLiteral("Are you sure you want to delete \"Kumari Silva\"? This action cannot be undone.");
+      QStringLiteral("Are you sure you want to delete \"Kumari Silva\"? You can restore it from the Trash Bin.");
   ASSERT_TRUE(testui::waitUntil([&] { return anywhere(question) != nullptr; }));
   shot(QStringLiteral("customer_detail_delete_dialog"));
   QTest::mouseClick(static_cast<QPushButton*>(anywhere(QStringLiteral("Delete"))), Qt::LeftButton);

@@ -141,8 +141,8 @@ TEST_F(CustomersDirectoryTest, ErrorShowsRetryAndAnEmptyDirectoryInvitesTheFirst
              [](const RecordedRequest&) { return ScriptedResponse::message(500, "Customer service unavailable"); });
   start();
   ASSERT_TRUE(testui::waitUntil([&] { return screen() && screen()->shownBody() == QLatin1String("error"); }));
-  EXPECT_TRUE(screen()->errorText().contains(QStringLiteral("Customer service unavailable")))
-      << screen()->errorText().toStdString();
+  // The message a person reads, without the failure's type name in front.
+  EXPECT_EQ(screen()->errorText(), QStringLiteral("Customer service unavailable"));
   shot(QStringLiteral("customers_directory_error"));
 
   backend.on("GET", "/api/v1/customers", [](const RecordedRequest&) { return ScriptedResponse::data(QJsonArray{}); });

@@ -14,6 +14,8 @@
 #include "core/storage/secure_storage_service.h"
 #include "core/widgets/compact_amount_text.h"
 #include "core/widgets/custom_app_bar.h"
+#include "core/widgets/find_widget.h"
+#include "core/widgets/mouse_horizontal_scroll.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/unread_notifications_source.h"
 #include "session/providers/branch_context_provider.h"
@@ -25,6 +27,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <any>
 #include <optional>
@@ -174,6 +178,15 @@ TEST_F(DashboardScreenTest, TheOwnerSeesTheMonthTheCashAndTheTrendWideAndNarrow)
     // The demo's banks hold 327,500.50 and no drawer is open.
     EXPECT_EQ(amountNamed(QStringLiteral("Total Cash Position")), "Rs. 327,500.50");
     shot(dark ? "dashboard-owner-1440-dark" : "dashboard-owner-1440-light");
+    // The trend's series tabs are wider than the card: the wheel over them moves them sideways.
+    auto* tabs = WidgetLookup::find<MouseHorizontalScroll>(root.get(), QStringLiteral("seriesTabScroll"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_GT(tabs->horizontalScrollBar()->maximum(), 0);
+    const QPointF at(tabs->viewport()->rect().center());
+    QWheelEvent wheel(at, tabs->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(tabs->viewport(), &wheel);
+    EXPECT_GT(tabs->offset(), 0);
 
     open(375, 812, dark);
     ASSERT_TRUE(waitForText(QStringLiteral("Total Sales")));
@@ -261,7 +274,8 @@ TEST_F(DashboardScreenTest, LoadingThenTheErrorViewAndRetryReloadsOnlyTheFigures
   const std::optional<QString> failure = container->read(dashboardProvider).state().errorMessage;
   ASSERT_TRUE(failure.has_value());
   EXPECT_FALSE(failure->contains("ApiException:"));
-  EXPECT_NE(shownText(*failure), nullptr);
+  // Shown without the blank the removed type name leaves in front.
+  EXPECT_NE(shownText(failure->trimmed()), nullptr);
   shot("dashboard-error-1440-light");
 
   const std::size_t before = loads().size();
@@ -280,7 +294,7 @@ TEST_F(DashboardScreenTest, LoadingThenTheErrorViewAndRetryReloadsOnlyTheFigures
   }));
   settle(100);
   EXPECT_EQ(loads().size(), before + 1);
-  EXPECT_NE(shownText(*container->read(dashboardProvider).state().errorMessage), nullptr);
+  EXPECT_NE(shownText(container->read(dashboardProvider).state().errorMessage->trimmed()), nullptr);
 }
 
 TEST_F(DashboardScreenTest, NothingLoadsUntilTheUserIsSignedInAndARefreshOfTheSessionReloadsNothing) {

@@ -1,4 +1,4 @@
-// The full-screen search as the router shows it, against the demo back end.
+// The full-screen search as the router shows it, against the test back end answering a fixed set of results.
 
 #include "features/dashboard/presentation/screens/global_search_screen.h"
 
@@ -21,9 +21,100 @@ namespace {
 
 using namespace customerstest;
 
+struct SearchGroup {
+  const char* key;
+  const char* field;  // the searched text of each record
+  QJsonArray records;
+};
+
+QList<SearchGroup> seeded() {
+  const QJsonObject walkIn{{"_id", "cust-demo-1"}, {"customerName", "Kamal Perera"}, {"phone", "+94 77 123 4567"}};
+  return {
+      {"invoices",
+       "invoiceNumber",
+       {QJsonObject{{"_id", "inv-demo-1042"},
+                    {"invoiceNumber", "INV-1042 Tea order"},
+                    {"customerId", walkIn},
+                    {"grandTotal", 12500},
+                    {"paymentStatus", "PAID"},
+                    {"issueDate", "2026-12-09T20:30:00.000Z"}},
+        QJsonObject{{"_id", "inv-demo-1043"},
+                    {"invoiceNumber", "INV-1043"},
+                    {"customerId", "cust-demo-2"},
+                    {"grandTotal", 4800},
+                    {"paymentStatus", "PARTIALLY_PAID"},
+                    {"issueDate", "2026-12-10T04:00:00.000Z"}}}},
+      {"quotations",
+       "quotationNumber",
+       {QJsonObject{{"_id", "qt-demo-3"},
+                    {"quotationNumber", "QT-3"},
+                    {"customerId", walkIn},
+                    {"grandTotal", 45250.5},
+                    {"status", "accepted"},
+                    {"issueDate", "2026-12-08T09:00:00.000Z"}}}},
+      {"customers",
+       "customerName",
+       {QJsonObject{{"_id", "cust-demo-1"}, {"customerName", "Kamal Perera"}, {"phone", "+94 77 123 4567"}}}},
+      {"products",
+       "name",
+       {QJsonObject{{"_id", "prod-demo-tea"},
+                    {"name", "Ceylon Tea 400g"},
+                    {"sku", "TEA-400"},
+                    {"barcode", "4792173000012"},
+                    {"trackingMethod", "QUANTITY"},
+                    {"stockLevel", 4},
+                    {"price", 1250}},
+        QJsonObject{{"_id", "prod-demo-teapot"},
+                    {"name", "Teapot service"},
+                    {"sku", ""},
+                    {"barcode", "4792173000029"},
+                    {"trackingMethod", "NONE"},
+                    {"price", 500}}}},
+      {"serials",
+       "status",
+       {QJsonObject{{"_id", "ser-demo-1"},
+                    {"serialNumbers", QJsonArray{"SN-77001"}},
+                    {"status", "SOLD"},
+                    {"productId", QJsonObject{{"_id", "prod-demo-phone"}, {"name", "Phone X"}, {"sku", "PHX"}}}}}},
+      {"repairs",
+       "repairNumber",
+       {QJsonObject{{"_id", "rep-demo-4"},
+                    {"repairNumber", "R-4 tea kettle"},
+                    {"customerId", walkIn},
+                    {"grandTotal", 2000},
+                    {"status", "in_progress"}}}},
+      {"expenses",
+       "title",
+       {QJsonObject{{"_id", "exp-demo-1"},
+                    {"title", "Tea for staff"},
+                    {"amount", 850},
+                    {"expenseDate", "2026-12-07T03:00:00.000Z"}}}},
+      {"vendors", "name", {QJsonObject{{"_id", "vend-demo-1"}, {"contactPerson", "Sunil"}, {"phone", "011 234 5678"}}}},
+  };
+}
+
+// A fixed set of records of every kind, looked up by "q" in one text each: the
+// screen's groups, chips and targets over known values.
+void installFixedSearch(TestBackend& backend) {
+  const QList<SearchGroup> groups = seeded();
+  backend.on("GET", "/api/v1/dashboard/search", [groups](const RecordedRequest& request) {
+    const QString q = request.param("q").trimmed();
+    QJsonObject data;
+    for (const SearchGroup& g : groups) {
+      QJsonArray found;
+      for (const QJsonValue& record : g.records) {
+        const QString text = record.toObject().value(QLatin1String(g.field)).toString();
+        if (!q.isEmpty() && text.contains(q, Qt::CaseInsensitive)) found.append(record);
+      }
+      data.insert(QLatin1String(g.key), found);
+    }
+    return ScriptedResponse::data(data);
+  });
+}
+
 class GlobalSearchTest : public CustomersScreenTest {
  protected:
-  GlobalSearchTest() { installSearchRoutes(backend, demo); }
+  GlobalSearchTest() { installFixedSearch(backend); }
   GlobalSearchScreen* screen() const { return page<GlobalSearchScreen>(); }
   bool shows(const char* body) {
     return testui::waitUntil([&] { return screen() && screen()->shownBody() == QLatin1String(body); });
@@ -146,7 +237,7 @@ TEST_F(GlobalSearchTest, NothingFoundFailuresAndHiddenGroups) {
   EXPECT_EQ(screen()->results()->rowCount(), 0);
   EXPECT_EQ(shownText(QStringLiteral("No results found")), nullptr);
 
-  installSearchRoutes(backend, demo);
+  installFixedSearch(backend);
   screen()->searchBar()->lineEdit()->clear();
   type(QStringLiteral("tea"));
   ASSERT_TRUE(shows("results"));

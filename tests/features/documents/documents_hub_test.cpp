@@ -197,8 +197,10 @@ TEST_F(DocumentsHubTest, TwoTabsOpenOnTheQueriedTabAndALinkAnimatesToAKnownTab) 
   EXPECT_EQ(hub()->tabBar()->currentIndex(), 0);
   ASSERT_TRUE(testui::waitUntil([&] { return listShown(); }));
   EXPECT_EQ(gets().back().param("status"), "paid");
-  // The same filter values reach the quotation list too.
-  ASSERT_TRUE(testui::waitUntil([&] { return quotationGets().back().param("status") == "paid"; }));
+  // An invoice status is no quotation status: the quotation list keeps its own.
+  testui::runFor(200);
+  for (const RecordedRequest& r : quotationGets()) EXPECT_NE(r.param("status"), "paid");
+  EXPECT_EQ(quotationGets().back().param("status"), "accepted");
 
   // An unknown tab leaves the hub where it is.
   router->go(QStringLiteral("/documents?tab=receipts&statusFilter=paid"));

@@ -323,6 +323,10 @@ TEST_F(GrnCreateScreenTest, PaymentModesAndAFailedSaveNarrowDark) {
     d->paymentSummary()->parentWidget()->setFocus();
     shot(QStringLiteral("grn_wizard_payment_%1_500_dark").arg(QString::fromLatin1(m.mode).toLower()));
   }
+  // The payment block, made when a paying mode is first chosen, follows the due date by Tab.
+  d->dueDateButton()->setFocus();
+  QTest::keyClick(d->dueDateButton(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), d->methodBox());
   // A credit period chip sets the due date that many days ahead.
   QTest::mouseClick(d->creditDaysButton(45), Qt::LeftButton);
   EXPECT_TRUE(d->creditDaysButton(45)->isChecked());

@@ -23,6 +23,7 @@
 #include "features/navigation/presentation/widgets/navigation_sidebar.h"
 #include "features/navigation/presentation/widgets/navigation_user_footer.h"
 #include "features/navigation/presentation/widgets/quick_actions_bottom_sheet.h"
+#include "features/repairs/presentation/screens/workshop_inbox_screen.h"
 
 #include "core/config/api_config.h"
 #include "core/providers/detached_task.h"
@@ -181,6 +182,7 @@ class NavigationShellTest : public ::testing::Test {
     auto* page = qobject_cast<QWidget*>(router->currentPage());
     if (dynamic_cast<DashboardScreen*>(page)) return QStringLiteral("Dashboard");
     if (dynamic_cast<DocumentsScreen*>(page)) return QStringLiteral("Documents");
+    if (dynamic_cast<WorkshopInboxScreen*>(page)) return QStringLiteral("Workshop Inbox");
     auto* unavailable = dynamic_cast<UnavailableScreenPage*>(page);
     return unavailable ? unavailable->screenName() : QString();
   }

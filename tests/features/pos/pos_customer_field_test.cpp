@@ -176,6 +176,16 @@ TEST_F(PosCustomerFieldTest, TheListClosesOnLostFocusOnCloseAllAndStaysShutUnder
   QTest::qWait(300);
   EXPECT_TRUE(inlineField->isOverlayOpen());
 
+  // Escape closes the list and leaves the keys on the field, which opens it again on Down.
+  QTest::keyClick(inlineField->overlaySearch(), Qt::Key_Escape);
+  EXPECT_FALSE(inlineField->isOverlayOpen());
+  EXPECT_TRUE(inlineField->hasFocus());
+  QTest::qWait(300);
+  EXPECT_FALSE(inlineField->isOverlayOpen());
+  QTest::keyClick(inlineField, Qt::Key_Down);
+  ASSERT_TRUE(inlineField->isOverlayOpen());
+  ASSERT_TRUE(testui::waitUntil([&] { return inlineField->overlaySearch()->hasFocus(); }));
+
   fx->container->read(posFocusControllerProvider).closeAllOverlays();
   EXPECT_FALSE(inlineField->isOverlayOpen());
 

@@ -257,7 +257,11 @@ TEST_F(PosKeysTest, HeldCartsInTheSheetThePageAndTheCartPanel) {
   const QStringList before = sheet->rowTitles();
   const int colaRow = static_cast<int>(before.indexOf(QRegularExpression("^Hold #.*")));
   ASSERT_GE(colaRow, 0);
-  QTest::mouseClick(sheet->resumeButtons().at(colaRow), Qt::LeftButton);
+  // By the keys: Return on the focused "Resume".
+  QPushButton* resume = sheet->resumeButtons().at(colaRow);
+  resume->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(resume->hasFocus());
+  QTest::keyClick(resume, Qt::Key_Return);
   ASSERT_TRUE(testui::waitUntil([&] { return cart().state().items.size() == 1; }));
   EXPECT_EQ(fx->overlays->count(), 0);
   ASSERT_TRUE(testui::waitUntil([&] { return panel->heldBadgeText() == "2"; }));

@@ -107,4 +107,48 @@ TEST_F(ProductBatchesCardTest, StatesAndTheFifoRule) {
   EXPECT_TRUE(card->badge()->isHidden());
 }
 
+// The panels keep their measures while the width changes, and measure again
+// when the batches change under the same number of rows.
+TEST(BatchPanelViewTest, PanelHeightsFollowTheWidthAndTheBatches) {
+  BatchPanelModel model;
+  BatchPanelStyle style;
+  style.commercial = true;
+  style.warrantyMode = true;
+  model.setStyle(style);
+  ProductBatchModel plain;
+  plain.id = QStringLiteral("b1");
+  plain.batchNumber = QStringLiteral("TEA-00001");
+  plain.sellingPrice = 900;
+  plain.stockLevel = 12;
+  ProductBatchModel other = plain;
+  other.id = QStringLiteral("b2");
+  model.setBatches({plain, other}, QString());
+  BatchPanelView view(&model);
+  view.setTwoColumnsFrom(600);
+  view.resize(900, 100);
+  view.show();
+  const auto height = [&](int row) { return view.panelRect(row).height(); };
+  ASSERT_TRUE(testui::waitUntil([&] { return height(0) > 0; }));
+  const int wide = height(0);
+  EXPECT_EQ(view.columns(), 2);
+
+  // Too narrow for the name, stock and edit chip on one line: the stock moves down.
+  view.resize(260, view.height());
+  ASSERT_TRUE(testui::waitUntil([&] { return view.columns() == 1 && height(0) > wide; }));
+  view.resize(900, view.height());
+  ASSERT_TRUE(testui::waitUntil([&] { return height(0) == wide; }));
+
+  // The same two rows, the first now with warranty tiers: its chips make it taller.
+  ProductBatchModel tiers = plain;
+  tiers.sellingOptions = {QJsonObject{{"code", "STANDARD"}, {"label", "Without Warranty"}, {"price", 900}},
+                          QJsonObject{{"code", "WARRANTY_365D"},
+                                      {"label", "With Warranty (1 Year)"},
+                                      {"price", 1000},
+                                      {"isWarrantyIncluded", true},
+                                      {"warrantyDurationDays", 365}}};
+  model.setBatches({tiers, other}, QString());
+  ASSERT_TRUE(testui::waitUntil([&] { return height(0) > wide; }));
+  EXPECT_EQ(height(1), wide);
+}
+
 }  // namespace

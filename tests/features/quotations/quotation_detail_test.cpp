@@ -290,8 +290,8 @@ TEST_F(QuotationDetailTest, DeleteAsksThenLeavesAndReactivationRestoresADeactiva
   ASSERT_TRUE(pushedOver(QStringLiteral("qt-demo-4")));
   QTest::mouseClick(detail()->preview()->deleteButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return overlayButton(QStringLiteral("Cancel")) != nullptr; }));
-  EXPECT_TRUE(
-      overlayShows(QStringLiteral("Are you sure you want to delete this quotation? This action cannot be undone.")));
+  EXPECT_TRUE(overlayShows(
+      QStringLiteral("Are you sure you want to delete this quotation? You can restore it from the Trash Bin.")));
   QTest::mouseClick(overlayButton(QStringLiteral("Cancel")), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return top() == nullptr; }));
   EXPECT_TRUE(backend.requestsTo("DELETE", "/api/v1/quotations/qt-demo-4").empty());

@@ -29,3 +29,9 @@ kavori_test_sources(features_repairs_tests
 kavori_test_sources(features_repairs_tests
   SOURCES repairs/repair_transfer_test.cpp
   LIBS kavori_demo_backend kavori_app_wiring kavori_feature_repairs)
+kavori_test_sources(features_repairs_tests
+  SOURCES repairs/repair_custody_test.cpp
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_repairs)
+kavori_test_sources(features_repairs_tests
+  SOURCES repairs/workshop_inbox_test.cpp
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_repairs)

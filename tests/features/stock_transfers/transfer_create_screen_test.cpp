@@ -218,8 +218,8 @@ TEST_F(TransferCreateScreenTest, LineCardsTheirStockAndTheQuantityDialog) {
   screen()->addProductToTransfer(dhal, 6, false);
   screen()->addProductToTransfer(phone, 3, false);
   ASSERT_TRUE(testui::waitUntil([&] {
-    return lineCard(0) && lineCard(1) && lineCard(2) && lineCard(1)->view().sourceStock == 4.5 &&
-           lineCard(2)->view().sourceStock == 5;
+    return lineCard(0) && lineCard(1) && lineCard(2) && lineCard(0)->view().sourceStock == 9 &&
+           lineCard(1)->view().sourceStock == 4.5 && lineCard(2)->view().sourceStock == 5;
   }));
   // Newest first: the phone, the dhal, the tea.
   EXPECT_TRUE(lineCard(1)->view().overStock());
@@ -251,7 +251,9 @@ TEST_F(TransferCreateScreenTest, LineCardsTheirStockAndTheQuantityDialog) {
   ASSERT_NE(overlay<TransferQuantityDialog>(), nullptr) << "the dialog stays open";
   dialog->field()->setText(QStringLiteral("2"));
   QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
-  ASSERT_TRUE(testui::waitUntil([&] { return screen()->lines()[0].quantity == 2; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->lines()[0].quantity == 2; }))
+      << "quantity " << screen()->lines()[0].quantity << ", toast \"" << toast().toStdString() << "\", dialog "
+      << (overlay<TransferQuantityDialog>() ? "open" : "closed");
   EXPECT_EQ(screen()->lines()[0].serialsDispatched, QStringList({"S1", "S2"}));
 
   // Dispatch refused by the stock; a changed source empties the serials.

@@ -11,16 +11,19 @@
 #include "features/vendors/presentation/widgets/vendor_account_cards.h"
 #include "features/vendors/presentation/widgets/vendor_account_rows.h"
 #include "features/vendors/presentation/widgets/vendor_account_tabs.h"
+#include "features/vendors/presentation/widgets/vendor_record_sources.h"
 
 #include "core/widgets/app_date_range_chip.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/fit_list_view.h"
+#include "shared/widgets/ledger_document_page.h"
 #include "support/accessibility_tree.h"
 #include "support/reply_gate.h"
 #include "support/shell_screen_test.h"
 #include "support/test_auth.h"
+#include "support/time_zone.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -40,9 +43,10 @@ AuthState vendorOwner(std::optional<QJsonObject> permissions = std::nullopt) {
   return testscope::signedIn(testscope::demoUser(QStringLiteral("business_owner"), std::move(permissions)));
 }
 
-VendorRecordFilter recordFilter(const QString& search, const QString& status, const QString& from = {},
-                                const QString& to = {}) {
-  VendorRecordFilter f;
+LedgerFilter recordFilter(const QString& search, const QString& status, const QString& from = {},
+                          const QString& to = {}) {
+  LedgerFilter f = {};
+  f.days = VendorGrnSource::kindSpec().days;
   f.search = search;
   f.status = status;
   f.dateFrom = from;
@@ -50,9 +54,9 @@ VendorRecordFilter recordFilter(const QString& search, const QString& status, co
   return f;
 }
 
-QStringList titles(const QList<VendorAccountRow>& rows) {
+QStringList titles(const QList<LedgerEntry>& rows) {
   QStringList out;
-  for (const VendorAccountRow& r : rows) out << r.title;
+  for (const LedgerEntry& r : rows) out << r.title;
   return out;
 }
 
@@ -138,12 +142,12 @@ TEST(VendorAccountRows, GrnRowsBadgesAndFilters) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    const VendorAccountRow row = VendorAccountRows::grnRow(note(k.json), QStringLiteral("Rs."), now, c);
-    ASSERT_EQ(row.badges.size(), 2);
-    EXPECT_EQ(row.badges[0].text, k.badge);
-    EXPECT_EQ(row.badges[0].color, k.badgeColor);
-    EXPECT_EQ(row.footer, k.footer);
-    EXPECT_EQ(row.footerColor, k.footerColor);
+    const LedgerEntry row = VendorGrnSource::entry(note(k.json), QStringLiteral("Rs."), now, c);
+    ASSERT_FALSE(row.secondPillText.isEmpty());
+    EXPECT_EQ(row.pillText, k.badge);
+    EXPECT_EQ(row.pillColor, k.badgeColor);
+    EXPECT_EQ(row.balanceText, k.footer);
+    EXPECT_EQ(row.balanceColor, k.footerColor);
   }
 
   const GrnModel lines =
@@ -155,17 +159,19 @@ TEST(VendorAccountRows, GrnRowsBadgesAndFilters) {
                         QJsonObject{{"productName", "Sugar 1kg"},
                                     {"quantityReceived", 2.5},
                                     {"serialNumbers", QJsonArray{QJsonObject{{"serials", QJsonArray{"SN-1"}}}}}}}}});
-  const VendorAccountRow row = VendorAccountRows::grnRow(lines, QStringLiteral("Rs."), now, c);
+  const LedgerEntry row = VendorGrnSource::entry(lines, QStringLiteral("Rs."), now, c);
   EXPECT_EQ(row.title, "GRN-Pending");
   EXPECT_EQ(row.summary, "Ceylon Black Tea 200g (x5.0), Sugar 1kg (x2.5)");
   EXPECT_EQ(row.lines.last(), "Mar 08, 2026");  // Sri Lanka's day of a UTC evening
-  EXPECT_EQ(row.badges[1].text, "RECEIVED");
-  EXPECT_EQ(row.badges[1].color, c.green);
+  EXPECT_EQ(row.secondPillText, "RECEIVED");
+  EXPECT_EQ(row.secondPillColor, c.green);
 
   struct FilterCase {
-    VendorRecordFilter filter;
+    LedgerFilter filter;
     bool passes;
   };
+  // Days are Sri Lanka's whatever the machine's zone (London's day of the note is 7 Mar).
+  const testenv::ZoneScope london("Europe/London");
   const QList<FilterCase> filters{
       {recordFilter("", "RECEIVED"), true},
       {recordFilter("", "DRAFT"), false},
@@ -177,9 +183,11 @@ TEST(VendorAccountRows, GrnRowsBadgesAndFilters) {
   };
   for (const FilterCase& f : filters) {
     SCOPED_TRACE((f.filter.search + f.filter.status + f.filter.dateFrom).toStdString());
-    EXPECT_EQ(VendorAccountRows::grnPasses(lines, f.filter), f.passes);
+    EXPECT_EQ(f.filter.passes(row), f.passes);
   }
-  EXPECT_FALSE(VendorAccountRows::grnPasses(note({{"status", "PENDING_APPROVAL"}}), recordFilter("", "RECEIVED")));
+  EXPECT_FALSE(
+      recordFilter("", "RECEIVED")
+          .passes(VendorGrnSource::entry(note({{"status", "PENDING_APPROVAL"}}), QStringLiteral("Rs."), now, c)));
   EXPECT_EQ((recordFilter("", "", "2026-03-08", "2026-03-08").rangeLabel()), "08 Mar 2026");
   EXPECT_EQ((recordFilter("", "", "2026-03-01", "2026-03-05").rangeLabel()), QStringLiteral("01 Mar \u2013 05 Mar"));
 }
@@ -189,31 +197,31 @@ TEST(VendorAccountRows, LedgerEntriesReadAsCards) {
   const auto row = [&c](const QJsonObject& json) {
     return VendorAccountRows::ledgerRow(VendorLedgerEntryModel::fromJson(json), QStringLiteral("Rs."), c);
   };
-  const VendorAccountRow cash =
+  const LedgerEntry cash =
       row({{"transactionType", "PAYMENT"}, {"debit", 1000}, {"paymentId", QJsonObject{{"paymentMethod", "CASH"}}}});
-  EXPECT_EQ(cash.badges[0].text, QStringLiteral("PAYMENT \u2022 CASH"));
-  EXPECT_EQ(cash.amount, "-Rs. 1,000.00");
+  EXPECT_EQ(cash.pillText, QStringLiteral("PAYMENT \u2022 CASH"));
+  EXPECT_EQ(cash.amountText, "-Rs. 1,000.00");
   EXPECT_EQ(cash.amountColor, c.green);
-  EXPECT_EQ(row({{"transactionType", "PAYMENT"}, {"paymentId", QJsonObject{{"paymentMethod", ""}}}}).badges[0].text,
+  EXPECT_EQ(row({{"transactionType", "PAYMENT"}, {"paymentId", QJsonObject{{"paymentMethod", ""}}}}).pillText,
             "PAYMENT");
-  const VendorAccountRow bill = row({{"transactionType", "GRN_BILL"},
-                                     {"credit", 1500},
-                                     {"runningBalance", 4500},
-                                     {"referenceNumber", "GRN-1"},
-                                     {"date", "2026-03-07T20:15:00Z"}});
-  EXPECT_EQ(bill.amount, "+Rs. 1,500.00");
-  EXPECT_EQ(bill.footer, "Running Balance: Rs. 4,500.00");
+  const LedgerEntry bill = row({{"transactionType", "GRN_BILL"},
+                                {"credit", 1500},
+                                {"runningBalance", 4500},
+                                {"referenceNumber", "GRN-1"},
+                                {"date", "2026-03-07T20:15:00Z"}});
+  EXPECT_EQ(bill.amountText, "+Rs. 1,500.00");
+  EXPECT_EQ(bill.balanceText, "Running Balance: Rs. 4,500.00");
   EXPECT_EQ(bill.lines.last(), "08 Mar 2026, 01:45 AM");
-  const VendorAccountRow note = row({{"transactionType", "RETURN_DEBIT_NOTE"}, {"credit", 75}});
-  EXPECT_EQ(note.badges[0].text, "DEBIT NOTE");
-  EXPECT_EQ(note.badges[0].color, c.blue);
-  EXPECT_TRUE(note.amount.startsWith('+'));
-  const VendorAccountRow opening = row({{"transactionType", "OPENING_BALANCE"}, {"runningBalance", -20}});
-  EXPECT_EQ(opening.badges[0].text, "OPENING_BALANCE");
-  EXPECT_EQ(opening.badges[0].color, c.deepOrange);
+  const LedgerEntry note = row({{"transactionType", "RETURN_DEBIT_NOTE"}, {"credit", 75}});
+  EXPECT_EQ(note.pillText, "DEBIT NOTE");
+  EXPECT_EQ(note.pillColor, c.blue);
+  EXPECT_TRUE(note.amountText.startsWith('+'));
+  const LedgerEntry opening = row({{"transactionType", "OPENING_BALANCE"}, {"runningBalance", -20}});
+  EXPECT_EQ(opening.pillText, "OPENING_BALANCE");
+  EXPECT_EQ(opening.pillColor, c.deepOrange);
   EXPECT_EQ(opening.title, "OPENING_BALANCE");
   EXPECT_EQ(opening.lines.last(), "-");
-  EXPECT_EQ(opening.footer, "Running Balance: -Rs. 20.00");
+  EXPECT_EQ(opening.balanceText, "Running Balance: -Rs. 20.00");
 }
 
 TEST(VendorAccountCards, ProfileRowsAndFigureSets) {
@@ -254,20 +262,22 @@ TEST_F(VendorDetailScreenTest, WalkThroughTheAccountOfDemoSupplies) {
   EXPECT_TRUE(shownText(QStringLiteral("Rs. 12,500.00")) != nullptr);
   shot(QStringLiteral("vendor_detail_grns_wide"));
 
-  VendorRecordsTabView* grns = screen()->recordsTab();
+  LedgerDocumentPage* grns = screen()->recordsTab();
   ASSERT_NE(grns, nullptr);
   type(grns->searchBar()->lineEdit(), QStringLiteral("SN-VD-001"));
-  ASSERT_TRUE(testui::waitUntil([&] { return grns->shownRows().size() == 1; }));
-  EXPECT_EQ(grns->shownRows()[0].title, "GRN-VD-07");
-  EXPECT_EQ(grns->shownRows()[0].lines.last(), "Mar 08, 2026");
+  ASSERT_TRUE(testui::waitUntil([&] { return grns->shownEntries().size() == 1; }));
+  EXPECT_EQ(grns->shownEntries()[0].title, "GRN-VD-07");
+  EXPECT_EQ(grns->shownEntries()[0].lines.last(), "Mar 08, 2026");
   grns->setSearch(QString());
   grns->setRange("2026-03-08", "2026-03-08");
-  EXPECT_EQ(titles(grns->shownRows()), QStringList({"GRN-VD-07"}));
+  EXPECT_EQ(titles(grns->shownEntries()), QStringList({"GRN-VD-07"}));
   grns->setRange("2026-03-07", "2026-03-07");
-  EXPECT_TRUE(grns->shownRows().isEmpty());
+  EXPECT_TRUE(grns->shownEntries().isEmpty());
   EXPECT_EQ(grns->emptyText(), "No Goods Received Notes matching the search/filters.");
   shot(QStringLiteral("vendor_detail_grns_filtered_empty"));
-  grns->clearFilters();
+  ASSERT_TRUE(grns->clearButton() && grns->clearButton()->isVisible());
+  QTest::mouseClick(grns->clearButton(), Qt::LeftButton);
+  EXPECT_FALSE(grns->filter().isActive());
   EXPECT_TRUE(grns->searchBar()->lineEdit()->text().isEmpty());
   grns->setSearch(QStringLiteral("SN-VD-001"));
   settle();
@@ -292,7 +302,7 @@ TEST_F(VendorDetailScreenTest, WalkThroughTheAccountOfDemoSupplies) {
   QScrollBar* bar = screen()->scrollArea()->verticalScrollBar();
   bar->setValue(bar->maximum());
   ASSERT_TRUE(testui::waitUntil([&] { return ledger->shownRows().size() == 80; }));
-  EXPECT_EQ(ledger->shownRows().last().footer, "Running Balance: Rs. 12,500.00");
+  EXPECT_EQ(ledger->shownRows().last().balanceText, "Running Balance: Rs. 12,500.00");
   EXPECT_EQ(gets("/api/v1/vendors/vend-demo-1/ledger").back().query, "page=2&limit=50");
 
   ASSERT_NE(screen()->editButton(), nullptr);
@@ -313,26 +323,26 @@ TEST_F(VendorDetailScreenTest, WalkThroughTheAccountOfDemoSupplies) {
   router->go(QStringLiteral("/vendors/vend-techfix"));
   ASSERT_TRUE(testui::waitUntil([&] { return screen() && screen()->title() == "TechFix Labs"; }));
   selectTab(1);
-  VendorRecordsTabView* repairs = screen()->recordsTab();
+  LedgerDocumentPage* repairs = screen()->recordsTab();
   ASSERT_NE(repairs, nullptr);
-  ASSERT_EQ(repairs->shownRows().size(), 4);
+  ASSERT_EQ(repairs->shownEntries().size(), 4);
   const VendorAccountRows::Palette c = VendorAccountRows::palette(false);
-  const VendorAccountRow sent = repairs->shownRows()[0];
-  EXPECT_EQ(sent.badges[0].text, "SENT FOR REPAIR");
-  EXPECT_EQ(sent.badges[0].color, c.amber);
+  const LedgerEntry sent = repairs->shownEntries()[0];
+  EXPECT_EQ(sent.pillText, "SENT FOR REPAIR");
+  EXPECT_EQ(sent.pillColor, c.amber);
   repairs->setStatus("SENT_FOR_REPAIR");
-  EXPECT_EQ(repairs->shownRows().size(), 1);
+  EXPECT_EQ(repairs->shownEntries().size(), 1);
   repairs->setStatus(QString());
   repairs->setPayment("paid");
-  ASSERT_EQ(repairs->shownRows().size(), 1);
-  EXPECT_EQ(repairs->shownRows()[0].badges[1].color, c.green);
+  ASSERT_EQ(repairs->shownEntries().size(), 1);
+  EXPECT_EQ(repairs->shownEntries()[0].secondPillColor, c.green);
   repairs->setPayment(QString());
   repairs->setSearch("part-sn-9");
-  EXPECT_EQ(titles(repairs->shownRows()), QStringList({"REP-TF-004"}));
+  EXPECT_EQ(titles(repairs->shownEntries()), QStringList({"REP-TF-004"}));
   repairs->clearFilters();
   EXPECT_TRUE(shownText(QStringLiteral("Customer: Unknown Customer")) == nullptr);  // painted, not a label
   bool unknown = false;
-  for (const VendorAccountRow& r : repairs->shownRows())
+  for (const LedgerEntry& r : repairs->shownEntries())
     unknown = unknown || r.lines.contains("Customer: Unknown Customer");
   EXPECT_TRUE(unknown);
   shot(QStringLiteral("vendor_detail_repairs_wide"));
@@ -420,10 +430,15 @@ TEST_F(VendorDetailScreenTest, KeysAndTheAccessibilityTreeReachEveryControl) {
     return seen;
   };
   backend.onJson("GET", "/api/v1/vendors/:id/ledger", 500, QJsonObject{{"message", "Ledger down"}});
-  openAccount(QStringLiteral("vend-demo-1"));
+  openAccount(QStringLiteral("vend-demo-1"), 500, true);
   ASSERT_TRUE(shows(QStringLiteral("content")));
   settle();
-  VendorRecordsTabView* grns = screen()->recordsTab();
+  LedgerDocumentPage* grns = screen()->recordsTab();
+  ASSERT_NE(grns, nullptr);
+  // The page scrolled to the notes (one column: they follow the figures).
+  screen()->scrollArea()->verticalScrollBar()->setValue(
+      grns->searchBar()->mapTo(screen()->scrollArea()->widget(), QPoint(0, 0)).y());
+  shot(QStringLiteral("vendor_detail_grns_narrow_dark"));
   {
     const QList<testui::AccessibleNode> tree = testui::accessibleTree(screen());
     using testui::findNode;

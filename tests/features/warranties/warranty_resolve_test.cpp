@@ -217,7 +217,7 @@ TEST_F(WarrantyResolveTest, RejectingAndTheSuppliersSide) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   ASSERT_EQ(QApplication::focusWidget(), reject->rejectButton());
   QTest::keyClick(reject->rejectButton(), Qt::Key_Return);
-  ASSERT_TRUE(testui::toastSays(QStringLiteral("Error: ApiException: Already closed")));
+  ASSERT_TRUE(testui::toastSays(QStringLiteral("Error: Already closed")));
   EXPECT_EQ(reject->notesField()->text(), "   ");
   EXPECT_TRUE(reject->rejectButton()->isEnabled());
   EXPECT_EQ(backend.requestsTo("POST", "/api/v1/warranties/wc-demo-5/reject").back().body, "{}");

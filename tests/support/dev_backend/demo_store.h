@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -75,6 +76,10 @@ struct DemoStore {
   // The stored customer of an id, empty when there is none (set by
   // installCustomerRoutes). Called without `mutex` held.
   std::function<QJsonObject(const QString& id)> customerById;
+  // The ids of the customers a search text finds (by name, phone, e-mail or
+  // document number), as the customer list's search does; none for an empty
+  // text (set by installCustomerRoutes). Called without `mutex` held.
+  std::function<QSet<QString>(const QString& search)> customersMatching;
   // Stores a new invoice made from a create body (numbered, its totals worked
   // out) and returns it, as POST "/api/v1/invoices" does (set by
   // installInvoiceRoutes). Called without `mutex` held.
@@ -96,12 +101,10 @@ struct DemoStore {
   // "deletedAt"}) first in the trash bin (set by installTrashRoutes). Called
   // without `mutex` held.
   std::function<void(const QJsonObject& item)> addToTrash;
-  // Brings the deleted supplier of the id back into the directory; false when
-  // there is none (set by installVendorRoutes). Called without `mutex` held.
-  std::function<bool(const QString& id)> restoreVendor;
-  // Brings the deleted expense of the id back into the list; false when there
-  // is none (set by installExpenseRoutes). Called without `mutex` held.
-  std::function<bool(const QString& id)> restoreExpense;
+  // By the trash bin's type ("customer", "vendor", "expense"): brings the
+  // deleted record of the id back to where it was; false when there is none
+  // (each set by its area's routes). Called without `mutex` held.
+  std::map<QString, std::function<bool(const QString& id)>> restoreFromTrash;
   // Records a cash expense paid from the branch's till (a petty cash payout of
   // the drawer; set by installExpenseRoutes). Called without `mutex` held.
   std::function<void(const QString& branch, const QString& title, const QString& category, double amount)>
@@ -194,10 +197,11 @@ QString documentRefusal(const QJsonObject& body);
 // charge or warranty.
 QJsonObject demoDocumentLine(const QString& title, double qty, double price, const QString& productId = {});
 // The list filters the invoice and quotation lists share: customer, creator,
-// product, the search over the number (`numberKey`), notes and line titles, and
-// the Sri Lanka calendar days of `dateKey` from "dateFrom" to "dateTo".
+// product, the search over the number (`numberKey`), notes, line titles and the
+// customer (a document of one of `customersFound`), and the Sri Lanka calendar
+// days of `dateKey` from "dateFrom" to "dateTo".
 bool documentMatches(const QJsonObject& document, const RecordedRequest& request, const QString& numberKey,
-                     const QString& dateKey);
+                     const QString& dateKey, const QSet<QString>& customersFound = {});
 // The "data" of a list reply: the page "page" of "limit" (20) documents in the
 // order "sortBy" asks ("newest" as found, "oldest" reversed, "highest" and
 // "lowest" by grand total), each populated.
@@ -307,8 +311,9 @@ std::unique_ptr<PosSalesServer> installPosRoutes(TestBackend& backend, DemoStore
 // The signed-in user's inbox: three unread notifications (an invoice, a
 // support ticket, one naming no record) and two read ones; PATCH read.
 void installNotificationRoutes(TestBackend& backend, DemoStore& store);
-// The global search over a few records of every kind (products "Ceylon Tea
-// 400g" and "Teapot service" among them), by "q" in any case.
+// The global search over the records the other routes keep (customers,
+// invoices, quotations, repair jobs, products) and a few of the kinds without a
+// list, by "q" in any case.
 void installSearchRoutes(TestBackend& backend, DemoStore& store);
 // The trash bin: an invoice with an amount, a quotation, a product, a customer,
 // a vendor and an expense; restored or purged by type and id.

@@ -15,6 +15,7 @@ namespace {
 
 struct CustomerData {
   QJsonArray customers;  // newest first
+  QJsonArray deleted;    // in the trash bin, until restored
   int nextNumber = 1;
 };
 
@@ -54,6 +55,18 @@ void routesCustomersSeed(CustomerData& d) {
                   {"bouncedChequeCount", 2},
                   {"createdAt", "2026-03-12T09:15:00.000Z"}},
   };
+  // The customer the trash bin holds from before.
+  d.deleted.append(QJsonObject{{"_id", "trash-cust-1"},
+                               {"customerName", "Nimal Silva"},
+                               {"phone", "+94 77 123 4567"},
+                               {"email", ""},
+                               {"nationality", "Sri Lanka"},
+                               {"outstandingBalance", 0},
+                               {"totalInvoiced", 0},
+                               {"totalPaid", 0},
+                               {"invoiceCount", 0},
+                               {"bouncedChequeCount", 0},
+                               {"createdAt", "2026-01-15T05:00:00.000Z"}});
   for (int i = 0; i < 38; ++i) {
     const QString name = first.at((i + 2) % first.size()) + QLatin1Char(' ') + last.at(i % last.size());
     QJsonObject c{
@@ -125,6 +138,17 @@ void installCustomerRoutes(TestBackend& backend, DemoStore& store) {
     return i < 0 ? QJsonObject() : data->customers.at(i).toObject();
   };
 
+  store.customersMatching = [s, data](const QString& search) {
+    QSet<QString> ids;
+    const QString q = search.trimmed();
+    if (q.isEmpty()) return ids;
+    std::scoped_lock lock(s->mutex);
+    for (const QJsonValue& v : data->customers) {
+      if (customerMatches(v.toObject(), q)) ids.insert(v.toObject().value("_id").toString());
+    }
+    return ids;
+  };
+
   backend.on("GET", "/api/v1/customers", [s, data](const RecordedRequest& request) {
     const int page = std::max(1, request.param("page").toInt());
     const int limit = request.param("limit").toInt() > 0 ? request.param("limit").toInt() : 20;
@@ -173,12 +197,34 @@ void installCustomerRoutes(TestBackend& backend, DemoStore& store) {
     data->customers.replace(i, updated);
     return ScriptedResponse::data(updated);
   });
+  // A deleted customer goes to the trash bin; restored, back to the directory.
   backend.on("DELETE", "/api/v1/customers/:id", [s, data](const RecordedRequest& request) {
     const QString id = QString::fromStdString(request.pathParams.at("id"));
-    std::scoped_lock lock(s->mutex);
-    const int i = documentIndex(data->customers, id);
-    if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Customer not found"));
-    data->customers.removeAt(i);
+    QJsonObject customer;
+    {
+      std::scoped_lock lock(s->mutex);
+      const int i = documentIndex(data->customers, id);
+      if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Customer not found"));
+      customer = data->customers.at(i).toObject();
+      data->customers.removeAt(i);
+      data->deleted.append(customer);
+    }
+    if (s->addToTrash) {
+      const QString phone = customer.value("phone").toString();
+      s->addToTrash(QJsonObject{{"_id", id},
+                                {"type", "customer"},
+                                {"displayTitle", customer.value("customerName").toString()},
+                                {"displaySubtitle", phone.isEmpty() ? customer.value("email").toString() : phone},
+                                {"deletedAt", demoNowText()}});
+    }
     return ScriptedResponse::message(200, QStringLiteral("Customer deleted"));
   });
+  store.restoreFromTrash["customer"] = [s, data](const QString& id) {
+    std::scoped_lock lock(s->mutex);
+    const int i = documentIndex(data->deleted, id);
+    if (i < 0) return false;
+    data->customers.prepend(data->deleted.at(i));
+    data->deleted.removeAt(i);
+    return true;
+  };
 }

@@ -262,7 +262,7 @@ void installExpenseRoutes(TestBackend& backend, DemoStore& store) {
   auto data = std::make_shared<ExpenseData>();
   seedExpenses(*data);
 
-  store.restoreExpense = [s, data](const QString& id) {
+  store.restoreFromTrash["expense"] = [s, data](const QString& id) {
     std::scoped_lock lock(s->mutex);
     const int at = expenseIndex(data->deleted, id);
     if (at < 0) return false;

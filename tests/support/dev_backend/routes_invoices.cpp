@@ -150,7 +150,7 @@ QJsonObject invoiceApplied(QJsonObject inv, const QJsonObject& body) {
   return inv;
 }
 
-bool invoiceMatches(const QJsonObject& inv, const RecordedRequest& r) {
+bool invoiceMatches(const QJsonObject& inv, const RecordedRequest& r, const QSet<QString>& customersFound) {
   // One status key or a comma-joined list of them; "partial" and
   // "partially_paid" both mean the stored "partial".
   const QStringList statuses = r.param("status").split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -170,7 +170,7 @@ bool invoiceMatches(const QJsonObject& inv, const RecordedRequest& r) {
     }
     if (!any) return false;
   }
-  return documentMatches(inv, r, QStringLiteral("invoiceNumber"), QStringLiteral("createdAt"));
+  return documentMatches(inv, r, QStringLiteral("invoiceNumber"), QStringLiteral("createdAt"), customersFound);
 }
 
 }  // namespace
@@ -243,15 +243,16 @@ QJsonObject demoDocumentLine(const QString& title, double qty, double price, con
   return l;
 }
 
-bool documentMatches(const QJsonObject& doc, const RecordedRequest& r, const QString& numberKey,
-                     const QString& dateKey) {
+bool documentMatches(const QJsonObject& doc, const RecordedRequest& r, const QString& numberKey, const QString& dateKey,
+                     const QSet<QString>& customersFound) {
   if (!r.param("customerId").isEmpty() && doc.value("customerId").toString() != r.param("customerId")) return false;
   if (!r.param("createdBy").isEmpty() && doc.value("createdBy").toString() != r.param("createdBy")) return false;
   const QString productId = r.param("productId");
   const QString q = r.param("search").trimmed();
   bool product = productId.isEmpty();
   bool found = q.isEmpty() || doc.value(numberKey).toString().contains(q, Qt::CaseInsensitive) ||
-               doc.value("notes").toString().contains(q, Qt::CaseInsensitive);
+               doc.value("notes").toString().contains(q, Qt::CaseInsensitive) ||
+               customersFound.contains(doc.value("customerId").toString());
   for (const QJsonValue& v : doc.value("items").toArray()) {
     const QJsonObject l = v.toObject();
     if (l.value("productId").toString() == productId) product = true;
@@ -340,11 +341,14 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
   };
 
   backend.on("GET", "/api/v1/invoices", [s, data, populated](const RecordedRequest& request) {
+    // The search finds a customer's invoices by her name or phone too.
+    const QSet<QString> clients =
+        s->customersMatching ? s->customersMatching(request.param("search")) : QSet<QString>();
     QList<QJsonObject> found;
     {
       std::scoped_lock lock(s->mutex);
       for (const QJsonValue& v : data->invoices) {
-        if (invoiceMatches(v.toObject(), request)) found.append(v.toObject());
+        if (invoiceMatches(v.toObject(), request, clients)) found.append(v.toObject());
       }
     }
     return ScriptedResponse::data(documentPage(std::move(found), request, populated));

@@ -1,6 +1,7 @@
 // The demo back end's inbox of the signed-in user: three unread alerts (an
 // invoice, a support ticket and a platform notice without a record) above two
-// read ones, newest first; PATCH ".../read" marks one read.
+// read ones, newest first; PATCH ".../read" marks one read. The records they
+// name are the demo's own (INV-0004, QT-0003, ticket 12).
 
 #include "demo_store.h"
 #include "support/test_backend.h"
@@ -20,12 +21,12 @@ void routesNotificationsSeed(InboxData& d) {
   const auto at = [&](int hours) { return newest.addSecs(-3600 * hours).toString(Qt::ISODateWithMs); };
   d.items = QJsonArray{
       QJsonObject{{"_id", "ntf-demo-5"},
-                  {"title", "Invoice INV-1042 paid"},
-                  {"message", "Kamal Perera paid Rs. 12,500.00 for invoice INV-1042 by card."},
+                  {"title", "Invoice INV-0004 paid"},
+                  {"message", "Dilani Silva paid invoice INV-0004 in full."},
                   {"type", "invoice"},
                   {"isRead", false},
                   {"createdAt", at(0)},
-                  {"metadata", QJsonObject{{"invoiceId", "inv-demo-1042"}}}},
+                  {"metadata", QJsonObject{{"invoiceId", "inv-demo-4"}}}},
       QJsonObject{{"_id", "ntf-demo-4"},
                   {"title", "Support replied to your ticket"},
                   {"message",
@@ -42,8 +43,8 @@ void routesNotificationsSeed(InboxData& d) {
                   {"isRead", false},
                   {"createdAt", at(20)}},
       QJsonObject{{"_id", "ntf-demo-2"},
-                  {"title", "Quotation QT-3 accepted"},
-                  {"message", "Your customer accepted quotation QT-3."},
+                  {"title", "Quotation QT-0003 accepted"},
+                  {"message", "Sunil Perera accepted quotation QT-0003."},
                   {"type", "quotation"},
                   {"isRead", true},
                   {"createdAt", at(50)},

@@ -119,14 +119,14 @@ QJsonObject quotationApplied(QJsonObject q, const QJsonObject& body) {
        "notes", "terms", "applyServiceCharge", "repairId", "foreignCurrency", "exchangeRate"});
 }
 
-bool quotationMatches(const QJsonObject& q, const RecordedRequest& r) {
+bool quotationMatches(const QJsonObject& q, const RecordedRequest& r, const QSet<QString>& customersFound) {
   const QString status = r.param("status");
   if (status == QLatin1String("deactivated")) {
     if (q.value("isActive").toBool(true)) return false;
   } else if (!status.isEmpty() && q.value("status").toString() != status) {
     return false;
   }
-  return documentMatches(q, r, QStringLiteral("quotationNumber"), QStringLiteral("issueDate"));
+  return documentMatches(q, r, QStringLiteral("quotationNumber"), QStringLiteral("issueDate"), customersFound);
 }
 
 // The create body of the invoice a quotation becomes: every line as stored,
@@ -177,11 +177,14 @@ void installQuotationRoutes(TestBackend& backend, DemoStore& store) {
   auto idOf = [](const RecordedRequest& r) { return QString::fromStdString(r.pathParams.at("id")); };
 
   backend.on("GET", "/api/v1/quotations", [s, data, populated](const RecordedRequest& request) {
+    // The search finds a client's quotations by her name or phone too.
+    const QSet<QString> clients =
+        s->customersMatching ? s->customersMatching(request.param("search")) : QSet<QString>();
     QList<QJsonObject> found;
     {
       std::scoped_lock lock(s->mutex);
       for (const QJsonValue& v : data->quotations) {
-        if (quotationMatches(v.toObject(), request)) found.append(v.toObject());
+        if (quotationMatches(v.toObject(), request, clients)) found.append(v.toObject());
       }
     }
     return ScriptedResponse::data(documentPage(std::move(found), request, populated));

@@ -12,8 +12,15 @@
 // balance collection, refunds and the inspection-fee refund, each adding an
 // entry naming the user to the audit log. REP-0020 is Nimal Perera's job of
 // two devices (an iPhone with its screen part, a tablet) and a job-wide
-// glass, 1,000 paid; REP-0009 is billed in USD at 300. It also seeds the
-// business's repair presets.
+// glass, 1,000 paid; REP-0009 is billed in USD at 300. Kandy Workshop's queue:
+// REP-0011 and REP-0021 on their way (REP-0021's Surface Pro with
+// an "in_transit" custody record by "Prompt Express", waybill "PR-994821", with
+// its charger), REP-0015 and REP-0024 on the bench (REP-0024's iMac with
+// "TechFix Labs"), REP-0023 repaired there with no hand-over branch and REP-0022
+// ready for pickup at the Main Branch. Custody records are listed per device and
+// received one by one; the workshop's receipt of a whole job and its dispatch to
+// the hand-over branch change the job's status. It also seeds the business's
+// repair presets.
 
 #include "demo_store.h"
 #include "support/test_backend.h"
@@ -255,6 +262,13 @@ void routesRepairsSeed(RepairData& d) {
       items.append(tablet);
       parts.append(repairSeedPart(id + "-u1", "prd-rep-screen", 2500, id + "-d1"));
       parts.append(repairSeedPart(id + "-u2", "prd-rep-glass", 500));
+    } else if (n == 24) {
+      // On the bench at Kandy Workshop, its device with "TechFix Labs".
+      QJsonObject imac = repairDevice(id, 1, s.device, s.issue, s.cost, "outsourced");
+      imac.insert("itemStatus", "outsourced");
+      imac.insert("activeOutsourceId", "out-demo-seed-24");
+      imac.insert("activeOutsourceVendorName", "TechFix Labs");
+      items.append(imac);
     } else {
       items.append(repairDevice(id, 1, s.device, s.issue, s.cost,
                                 status == QLatin1String("delivered") ? "delivered" : "received"));
@@ -293,6 +307,17 @@ void routesRepairsSeed(RepairData& d) {
     if (status == QLatin1String("sent_to_workshop") || status == QLatin1String("workshop_received")) {
       job.insert("currentLocationId", kDemoWorkshop);
       job.insert("workshopLocationId", kDemoWorkshop);
+    }
+    // Finished at Kandy Workshop: one still on the bench with no hand-over
+    // branch, one back at the Main Branch for pickup.
+    if (n == 23) {
+      job.insert("currentLocationId", kDemoWorkshop);
+      job.insert("workshopLocationId", kDemoWorkshop);
+    }
+    if (n == 22) {
+      job.insert("currentLocationId", kDemoMainBranch);
+      job.insert("workshopLocationId", kDemoWorkshop);
+      job.insert("handoverLocationId", kDemoMainBranch);
     }
     // The payment state as seeded: the whole bill, part of it or nothing.
     if (n == 9) {
@@ -697,8 +722,41 @@ void installRepairRoutes(TestBackend& backend, DemoStore& store) {
                return ScriptedResponse::data(QJsonObject{{"repair", populated(job)}});
              });
   // A dispatch: one custody record per device ("in_transit"), the devices on
-  // their way and the job sent to the destination as its workshop.
+  // their way and the job sent to the destination as its workshop. Records are
+  // kept as the back end lists them: "transferStatus", "courierDetails", the
+  // dispatcher and the time; the locations are populated when listed.
   auto custody = std::make_shared<QJsonArray>();
+  custody->append(
+      QJsonObject{{"_id", "trf-demo-seed-21"},
+                  {"repairId", "rep-demo-21"},
+                  {"repairItemId", "rep-demo-21-d1"},
+                  {"transferType", "workshop"},
+                  {"fromLocationId", kDemoMainBranch},
+                  {"toLocationId", kDemoWorkshop},
+                  {"transferStatus", "in_transit"},
+                  {"courierDetails", QJsonObject{{"provider", "Prompt Express"}, {"trackingNumber", "PR-994821"}}},
+                  {"accompanyingAccessories", QJsonArray{QJsonObject{{"itemId", "rep-demo-21-d1"},
+                                                                     {"name", "Charger"},
+                                                                     {"serialNumber", ""},
+                                                                     {"quantity", 1},
+                                                                     {"conditionNotes", "Used - Good"}}}},
+                  {"dispatchedBy", "64a000000000000000000001"},
+                  {"dispatchedAt", QDateTime::currentDateTimeUtc().addSecs(-3 * 3600).toString(Qt::ISODateWithMs)}});
+  custody->append(QJsonObject{
+      {"_id", "trf-demo-seed-15"},
+      {"repairId", "rep-demo-15"},
+      {"repairItemId", "rep-demo-15-d1"},
+      {"transferType", "workshop"},
+      {"fromLocationId", kDemoMainBranch},
+      {"toLocationId", kDemoWorkshop},
+      {"transferStatus", "received"},
+      {"courierDetails", QJsonObject{{"provider", "In-house delivery"}, {"trackingNumber", ""}}},
+      {"accompanyingAccessories",
+       QJsonArray{QJsonObject{{"itemId", "rep-demo-15-d1"}, {"name", "Charger"}, {"serialNumber", "CH-7781"}}}},
+      {"dispatchedBy", "64a000000000000000000001"},
+      {"dispatchedAt", QDateTime::currentDateTimeUtc().addDays(-2).toString(Qt::ISODateWithMs)},
+      {"receivedBy", "64a000000000000000000009"},
+      {"receivedAt", QDateTime::currentDateTimeUtc().addDays(-1).toString(Qt::ISODateWithMs)}});
   backend.on(
       "POST", "/api/v1/repairs/:id/items/transfer",
       [s, data, populated, notFound, idOf, custody](const RecordedRequest& request) {
@@ -706,6 +764,7 @@ void installRepairRoutes(TestBackend& backend, DemoStore& store) {
         const QJsonObject body = request.json().toObject();
         const QJsonArray transfers = body.value("itemTransfers").toArray();
         if (transfers.isEmpty()) return ScriptedResponse::message(400, QStringLiteral("No items to transfer"));
+        const QJsonObject user = s->caller ? s->caller(request) : QJsonObject{};
         QJsonObject job;
         {
           std::scoped_lock lock(s->mutex);
@@ -730,11 +789,13 @@ void installRepairRoutes(TestBackend& backend, DemoStore& store) {
                 {"transferType", t.value("transferType")},
                 {"fromLocationId", job.value("currentLocationId").toString(job.value("intakeLocationId").toString())},
                 {"toLocationId", to},
-                {"status", "in_transit"},
-                {"accompanyingAccessories", t.value("accompanyingAccessories")}};
-            for (const char* key : {"courierProvider", "courierTrackingNumber", "dispatchNotes"}) {
-              if (body.contains(key)) record.insert(key, body.value(key));
-            }
+                {"transferStatus", "in_transit"},
+                {"courierDetails", QJsonObject{{"provider", body.value("courierProvider").toString()},
+                                               {"trackingNumber", body.value("courierTrackingNumber").toString()}}},
+                {"accompanyingAccessories", t.value("accompanyingAccessories")},
+                {"dispatchedBy", user.value("_id").toString("64a000000000000000000001")},
+                {"dispatchedAt", demoNowText()}};
+            if (body.contains("dispatchNotes")) record.insert("dispatchNotes", body.value("dispatchNotes"));
             custody->append(record);
           }
           job.insert("items", items);
@@ -745,6 +806,105 @@ void installRepairRoutes(TestBackend& backend, DemoStore& store) {
         }
         return ScriptedResponse::data(QJsonObject{{"repair", populated(job)}});
       });
+  // The seeded users a custody record names, and the seeded branches.
+  auto custodyPopulated = [](QJsonObject record) {
+    for (const char* key : {"fromLocationId", "toLocationId"}) {
+      const QString id = record.value(key).toString();
+      if (id == kDemoMainBranch) record.insert(key, repairMainBranch());
+      if (id == kDemoWorkshop) record.insert(key, repairWorkshop());
+      if (id == kDemoWarehouse) record.insert(key, QJsonObject{{"_id", kDemoWarehouse}, {"name", "North Warehouse"}});
+    }
+    for (const char* key : {"dispatchedBy", "receivedBy"}) {
+      const QString id = record.value(key).toString();
+      if (id == QLatin1String("64a000000000000000000001")) {
+        record.insert(key, QJsonObject{{"_id", id}, {"fullName", "Demo Owner"}, {"email", "owner@kavori.app"}});
+      } else if (id == QLatin1String("64a000000000000000000009")) {
+        record.insert(key, QJsonObject{{"_id", id}, {"fullName", "Tharindu Jayasena"}, {"email", "tech@kavori.app"}});
+      }
+    }
+    return record;
+  };
+  backend.on("GET", "/api/v1/repairs/:id/transfers",
+             [s, data, notFound, idOf, custody, custodyPopulated](const RecordedRequest& request) {
+               const QString id = idOf(request);
+               const QString device = request.param("repairItemId");
+               QJsonArray found;
+               {
+                 std::scoped_lock lock(s->mutex);
+                 if (documentIndex(data->jobs, id) < 0) return notFound();
+                 for (const QJsonValue& v : *custody) {
+                   const QJsonObject r = v.toObject();
+                   if (r.value("repairId").toString() != id) continue;
+                   if (!device.isEmpty() && r.value("repairItemId").toString() != device) continue;
+                   found.append(r);
+                 }
+               }
+               QJsonArray out;
+               for (const QJsonValue& v : found) out.append(custodyPopulated(v.toObject()));
+               return ScriptedResponse::data(out);
+             });
+  // Receiving one record: the receiver and the time on it, the device at the
+  // destination.
+  backend.on("POST", "/api/v1/repairs/transfers/:transferId/receive",
+             [s, data, populated, custody](const RecordedRequest& request) {
+               const QString transferId = QString::fromStdString(request.pathParams.at("transferId"));
+               const QJsonObject body = request.json().toObject();
+               const QJsonObject user = s->caller ? s->caller(request) : QJsonObject{};
+               QJsonObject job;
+               {
+                 std::scoped_lock lock(s->mutex);
+                 const int r = documentIndex(*custody, transferId);
+                 if (r < 0) return ScriptedResponse::message(404, QStringLiteral("Transfer record not found"));
+                 QJsonObject record = custody->at(r).toObject();
+                 if (record.value("transferStatus").toString() != QLatin1String("in_transit")) {
+                   return ScriptedResponse::message(400, QStringLiteral("Transfer has already been received"));
+                 }
+                 record.insert("transferStatus", "received");
+                 record.insert("receivedBy", user.value("_id").toString("64a000000000000000000001"));
+                 record.insert("receivedAt", demoNowText());
+                 if (body.contains("receivingNotes")) record.insert("receivingNotes", body.value("receivingNotes"));
+                 custody->replace(r, record);
+                 const QString id = record.value("repairId").toString();
+                 const int i = documentIndex(data->jobs, id);
+                 if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Repair job not found"));
+                 job = data->jobs.at(i).toObject();
+                 QJsonArray items = job.value("items").toArray();
+                 for (int k = 0; k < items.size(); ++k) {
+                   QJsonObject item = items.at(k).toObject();
+                   if (item.value("_id").toString() != record.value("repairItemId").toString()) continue;
+                   item.insert("itemStatus", "received");
+                   items.replace(k, item);
+                 }
+                 job.insert("items", items);
+                 job.insert("currentLocationId", record.value("toLocationId"));
+                 data->jobs.replace(i, job);
+                 data->history[id].append(repairHistoryEntry(job, "TRANSFER_RECEIVED", "Device received", user));
+               }
+               return ScriptedResponse::data(QJsonObject{{"repair", populated(job)}});
+             });
+  // The whole job's arrival at its workshop, and its dispatch to the hand-over
+  // branch (ready there at once when it is already where the job is).
+  backend.on("PUT", "/api/v1/repairs/:id/confirm-workshop-receipt",
+             change("WORKSHOP_RECEIVED", [](QJsonObject& job, const QJsonObject&, QString& details) {
+               if (job.value("status").toString() != QLatin1String("sent_to_workshop")) {
+                 return QStringLiteral("Repair is not on its way to a workshop");
+               }
+               job.insert("status", "workshop_received");
+               job.insert("currentLocationId", job.value("workshopLocationId"));
+               details = QStringLiteral("Received at the workshop");
+               return QString();
+             }));
+  backend.on("PUT", "/api/v1/repairs/:id/dispatch-to-handover",
+             change("DISPATCHED_TO_HANDOVER", [](QJsonObject& job, const QJsonObject& body, QString& details) {
+               const QString to = body.value("handoverLocationId").toString();
+               if (to.isEmpty()) return QStringLiteral("A hand-over branch is required");
+               const bool here = job.value("currentLocationId").toString() == to;
+               job.insert("handoverLocationId", to);
+               job.insert("status", here ? "ready_for_pickup" : "sent_to_handover");
+               details =
+                   here ? QStringLiteral("Ready for pickup") : QStringLiteral("Dispatched to the hand-over branch");
+               return QString();
+             }));
   backend.on("POST", "/api/v1/repairs/:id/pay",
              change("PAYMENT", [](QJsonObject& job, const QJsonObject& body, QString& details) {
                const double amount = body.value("amount").toDouble();

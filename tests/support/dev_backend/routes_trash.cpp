@@ -1,6 +1,7 @@
 // The demo back end's trash bin: soft-deleted records of six kinds, listed
 // newest first, restored or purged by type and id (404 for an unknown one); a
-// supplier deleted in the directory joins them, and a restored one goes back.
+// customer, supplier or expense deleted in its list joins them, and a restored
+// one goes back.
 
 #include "demo_store.h"
 #include "support/test_backend.h"
@@ -93,9 +94,12 @@ void installTrashRoutes(TestBackend& backend, DemoStore& store) {
         std::scoped_lock lock(s->mutex);
         if (!take(*data, type, id)) return ScriptedResponse::message(404, QStringLiteral("Record not found in trash"));
       }
-      // A restored supplier is back in the directory.
-      if (restore && type == QLatin1String("vendor") && s->restoreVendor) s->restoreVendor(id);
-      if (restore && type == QLatin1String("expense") && s->restoreExpense) s->restoreExpense(id);
+      // A restored record is back where it was (a customer in the directory, a
+      // supplier in theirs, an expense in the list).
+      if (restore) {
+        const auto back = s->restoreFromTrash.find(type);
+        if (back != s->restoreFromTrash.end() && back->second) back->second(id);
+      }
       return ScriptedResponse::json(200, QJsonObject{{"success", true}, {"message", done}});
     };
   };

@@ -221,7 +221,7 @@ void installVendorRoutes(TestBackend& backend, DemoStore& store) {
   auto data = std::make_shared<VendorData>();
   seedVendors(*data);
 
-  store.restoreVendor = [s, data](const QString& id) {
+  store.restoreFromTrash["vendor"] = [s, data](const QString& id) {
     std::scoped_lock lock(s->mutex);
     const int at = vendorIndex(data->deleted, id);
     if (at < 0) return false;

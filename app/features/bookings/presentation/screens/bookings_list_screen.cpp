@@ -5,6 +5,7 @@
 #include "features/bookings/presentation/widgets/booking_agenda_view.h"
 #include "features/bookings/presentation/widgets/booking_day_timeline_view.h"
 #include "features/bookings/presentation/widgets/booking_month_grid_view.h"
+#include "features/bookings/presentation/widgets/booking_room_grid_view.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
@@ -19,6 +20,7 @@
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/mouse_horizontal_scroll.h"
+#include "session/providers/feature_gates.h"
 #include "session/widgets/permission_gate.h"
 #include "shared/utils/calendar_layout.h"
 #include "shared/widgets/calendar_view_parts.h"
@@ -175,6 +177,11 @@ BookingsListScreen::BookingsListScreen(ProviderContainer& container, AppRouter& 
   m_roomsGate->installEventFilter(this);
   m_bookGate->installEventFilter(this);
 
+  // "Room Grid" with the hotel's planning phase and the right to see rooms.
+  m_gridRight = container.listen(featureProvider(QStringLiteral("hotel_view_rooms")), [this] { offerRoomGrid(); });
+  m_gridPhase = container.listen(hotelFeatureProvider(QStringLiteral("ganttCalendar")), [this] { offerRoomGrid(); });
+  offerRoomGrid();
+
   m_list = container.listenState(
       bookingProvider, [this](const BookingState& before, const BookingState& now) { onStateChanged(before, now); });
   applyFilterForm();
@@ -247,6 +254,21 @@ BookingDayTimelineView* BookingsListScreen::ensureTimelineView() {
   connect(m_timeline, &CalendarDayView::dayChanged, this, &BookingsListScreen::onTimelineDay);
   m_timeline->setDay(m_selectedDay);
   return m_timeline;
+}
+
+BookingRoomGridView* BookingsListScreen::ensureRoomGridView() {
+  if (m_grid) return m_grid;
+  m_grid = new BookingRoomGridView(
+      m_container, m_router, m_dark, [this] { retry(); }, m_views);
+  m_views->addWidget(m_grid);
+  return m_grid;
+}
+
+void BookingsListScreen::offerRoomGrid() {
+  const bool offered = m_container.read(featureProvider(QStringLiteral("hotel_view_rooms"))) &&
+                       m_container.read(hotelFeatureProvider(QStringLiteral("ganttCalendar")));
+  m_toggle->setRoomGridOffered(offered);
+  if (!offered && m_viewMode == BookingViewMode::roomGrid) setViewMode(BookingViewMode::agenda);
 }
 
 AppFilterChip* BookingsListScreen::statusChip(const QString& value) const {
@@ -331,7 +353,12 @@ void BookingsListScreen::setViewMode(BookingViewMode mode) {
   m_toggle->setMode(mode);
   if (mode == BookingViewMode::month) ensureMonthView();
   if (mode == BookingViewMode::dayTimeline) ensureTimelineView();
-  if (mode != BookingViewMode::roomGrid) m_views->setCurrentIndex(int(mode));
+  // The grid comes last on the stack whenever it was made.
+  if (mode == BookingViewMode::roomGrid) {
+    m_views->setCurrentWidget(ensureRoomGridView());
+  } else {
+    m_views->setCurrentIndex(int(mode));
+  }
   render();
   switch (mode) {
     case BookingViewMode::month:

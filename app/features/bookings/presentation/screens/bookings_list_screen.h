@@ -28,6 +28,7 @@ class AppSearchBar;
 class BookingAgendaView;
 class BookingDayTimelineView;
 class BookingMonthGridView;
+class BookingRoomGridView;
 class PermissionGate;
 class QBoxLayout;
 class QHBoxLayout;
@@ -59,6 +60,7 @@ class BookingsListScreen : public QWidget {
   // The month and the day view are made when first switched to; none before.
   [[nodiscard]] BookingMonthGridView* monthView() const { return m_month; }
   [[nodiscard]] BookingDayTimelineView* timelineView() const { return m_timeline; }
+  [[nodiscard]] BookingRoomGridView* roomGridView() const { return m_grid; }
   // The floating buttons; none without the rights (and hotel phase) they need.
   [[nodiscard]] QWidget* bookButton() const;
   [[nodiscard]] QWidget* roomsButton() const;
@@ -79,6 +81,8 @@ class BookingsListScreen : public QWidget {
   void retry();
   BookingMonthGridView* ensureMonthView();
   BookingDayTimelineView* ensureTimelineView();
+  BookingRoomGridView* ensureRoomGridView();
+  void offerRoomGrid();
   void onStateChanged(const BookingState& before, const BookingState& now);
   void fetchForFocusedMonth();
   void fetchForFocusedDay();
@@ -112,6 +116,9 @@ class BookingsListScreen : public QWidget {
   BookingAgendaView* m_agenda = nullptr;
   BookingMonthGridView* m_month = nullptr;
   BookingDayTimelineView* m_timeline = nullptr;
+  BookingRoomGridView* m_grid = nullptr;
+  Subscription m_gridRight;
+  Subscription m_gridPhase;
   QWidget* m_fabs = nullptr;
   PermissionGate* m_roomsGate = nullptr;
   PermissionGate* m_bookGate = nullptr;

@@ -14,7 +14,8 @@ BookingsViewToggle::BookingsViewToggle(BookingViewMode current, std::function<vo
   QWidget* track = SegmentedControl::track(isDark, this);
   const std::pair<BookingViewMode, const char*> modes[] = {{BookingViewMode::agenda, "Agenda"},
                                                            {BookingViewMode::month, "Month"},
-                                                           {BookingViewMode::dayTimeline, "Timeline"}};
+                                                           {BookingViewMode::dayTimeline, "Timeline"},
+                                                           {BookingViewMode::roomGrid, "Room Grid"}};
   for (const auto& [mode, label] : modes) {
     QPushButton* segment = SegmentedControl::addSegment(track, QString::fromLatin1(label));
     segment->setObjectName(QStringLiteral("viewSegment"));
@@ -22,8 +23,11 @@ BookingsViewToggle::BookingsViewToggle(BookingViewMode current, std::function<vo
     m_segments.append({mode, segment});
   }
   layout->addWidget(track);
+  setRoomGridOffered(false);
   setMode(current);
 }
+
+void BookingsViewToggle::setRoomGridOffered(bool offered) { segment(BookingViewMode::roomGrid)->setVisible(offered); }
 
 void BookingsViewToggle::setMode(BookingViewMode mode) {
   if (QPushButton* s = segment(mode)) s->setChecked(true);

@@ -1,7 +1,7 @@
 #pragma once
 
-// The bookings screen's view switch: a segmented bar of "Agenda", "Month" and
-// "Timeline" (the room grid's segment comes with its view), the current one
+// The bookings screen's view switch: a segmented bar of "Agenda", "Month",
+// "Timeline" and, where the screen offers it, "Room Grid", the current one
 // filled. A click, or the arrow keys along the bar, chooses a view.
 
 #include <QList>
@@ -19,6 +19,8 @@ class BookingsViewToggle : public QWidget {
                      QWidget* parent = nullptr);
 
   void setMode(BookingViewMode mode);
+  // Shows or hides the "Room Grid" segment (hidden at first).
+  void setRoomGridOffered(bool offered);
   // The segment of a view; none for a view the bar does not offer.
   [[nodiscard]] QPushButton* segment(BookingViewMode mode) const;
 

@@ -354,7 +354,7 @@ void SelectRoomBottomSheet::render() {
   if (m_loading) {
     m_stack->setCurrentWidget(m_ring);
   } else if (m_error) {
-    m_errorLabel->setText(*m_error);
+    m_errorLabel->setText(ErrorText::withoutTypePrefixes(*m_error));
     m_stack->setCurrentWidget(m_errorLabel);
   } else if (shown.isEmpty()) {
     m_stack->setCurrentWidget(m_empty);

@@ -68,8 +68,9 @@ class DeleteDialog : public QWidget {
     col->setContentsMargins(24, 22, 24, 18);
     col->setSpacing(12);
     col->addWidget(PanelParts::label(QStringLiteral("Delete Customer"), AppTextStyles::h3(isDark), this));
+    // A deleted customer goes to the trash bin, from where it can be restored.
     col->addWidget(PanelParts::label(QStringLiteral("Are you sure you want to delete \"") + name +
-                                         QStringLiteral("\"? This action cannot be undone."),
+                                         QStringLiteral("\"? You can restore it from the Trash Bin."),
                                      AppTextStyles::bodyMedium(isDark, true), this, Qt::AlignLeft, true));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

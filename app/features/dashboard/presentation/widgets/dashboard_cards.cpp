@@ -16,6 +16,7 @@
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_date_badge.h"
 #include "core/widgets/compact_amount_text.h"
+#include "core/widgets/mouse_horizontal_scroll.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pl_date_badge.h"
 #include "shared/widgets/charts/chart_frame.h"
@@ -30,7 +31,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -515,19 +515,10 @@ class TrendContent : public QWidget {
     if (points.isEmpty()) return;
 
     if (!m_o.restricted) {
-      // A row that scrolls sideways when the card is narrow.
-      auto* tabScroll = new QScrollArea(host);
-      tabScroll->setFrameShape(QFrame::NoFrame);
-      tabScroll->setWidgetResizable(true);
-      tabScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      tabScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      tabScroll->viewport()->setAutoFillBackground(false);
-      tabScroll->setFixedHeight(48);
-      tabScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-      tabScroll->viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
+      // A row that scrolls sideways when the card is narrow (the wheel and a drag
+      // move it, and go on to the page at its ends).
       auto* tabRow = new QWidget;
       tabRow->setObjectName(QStringLiteral("seriesTabRow"));
-      tabRow->setStyleSheet(QStringLiteral("QWidget#seriesTabRow { background: transparent; }"));
       auto* tabs = new QHBoxLayout(tabRow);
       tabs->setContentsMargins(0, 0, 0, 0);
       tabs->setSpacing(8);
@@ -543,7 +534,10 @@ class TrendContent : public QWidget {
         tabs->addWidget(b);
       }
       tabs->addStretch(1);
-      tabScroll->setWidget(tabRow);
+      auto* tabScroll = new MouseHorizontalScroll(tabRow, {}, host);
+      tabScroll->setObjectName(QStringLiteral("seriesTabScroll"));
+      tabScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      tabScroll->setFixedHeight(48);
       m_layout->addWidget(tabScroll);
     }
 

@@ -3,6 +3,7 @@
 #include "features/dashboard/presentation/providers/search_provider.h"
 #include "features/dashboard/presentation/widgets/search_results.h"
 
+#include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
@@ -46,6 +47,8 @@ DashboardSearchOverlay::DashboardSearchOverlay(ProviderContainer& container, App
   m_panel->addHeader(m_message);
   m_model = new SearchResultsModel(false, this);
   QListView* view = m_panel->listView();
+  // Group headings are lower than the results: each row takes its own height.
+  view->setUniformItemSizes(false);
   view->setModel(m_model);
   view->setItemDelegate(new SearchResultDelegate(isDark, view));
   view->setMouseTracking(true);
@@ -83,7 +86,7 @@ void DashboardSearchOverlay::render() {
     m_shown = QStringLiteral("loading");
   } else if (state.status == SearchStatus::error) {
     m_model->setResults(std::nullopt, {}, m_symbol);
-    m_message->setText(state.errorMessage.value_or(QStringLiteral("Search failed")));
+    m_message->setText(ErrorText::withoutTypePrefixes(state.errorMessage.value_or(QStringLiteral("Search failed"))));
     m_message->setStyleSheet(QStringLiteral("color: %1;").arg(TextColors::error(dark).name()));
     m_message->show();
     m_shown = QStringLiteral("error");

@@ -219,7 +219,7 @@ QCoro::Task<> DocumentDetailScreen::confirmDelete(QPointer<DocumentDetailScreen>
   if (!self || !self->hasDocument() || self->m_acting) co_return;
   Question question{self->m_spec.words("Delete "),
                     QStringLiteral("Are you sure you want to delete this ") + self->m_spec.lower() +
-                        QStringLiteral("? This action cannot be undone."),
+                        QStringLiteral("? You can restore it from the Trash Bin."),
                     QStringLiteral("Delete"),
                     Tokens::light().danger,
                     std::nullopt,

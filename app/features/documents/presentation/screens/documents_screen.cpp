@@ -174,10 +174,10 @@ void DocumentsScreen::buildDenied() {
 void DocumentsScreen::buildSingle(const DocumentsTab& tab, DocumentsListPage& page) {
   auto* column = new QVBoxLayout(m_body);
   column->setContentsMargins(0, 0, 0, 0);
-  page = tab.build(m_input);
+  const bool quotation = &tab != &m_invoices;
+  page = tab.build(inputFor(m_input, quotation));
   page.widget->setParent(m_body);
   column->addWidget(page.widget);
-  const bool quotation = &tab != &m_invoices;
   AppFloatingButtonOptions fab;
   fab.tag = quotation ? QStringLiteral("newQuotation") : QStringLiteral("newInvoice");
   fab.label = tab.createLabel;
@@ -258,12 +258,24 @@ DocumentsHubInput DocumentsScreen::inputOf(const RouteState& state) {
   return input;
 }
 
+DocumentsHubInput DocumentsScreen::inputFor(const DocumentsHubInput& input, bool quotation) {
+  DocumentsHubInput own = input;
+  const bool quotationsNamed = input.tab == QLatin1String("quotations");
+  if (quotation != quotationsNamed) own.statusFilter.clear();
+  return own;
+}
+
 void DocumentsScreen::takeRouteState(const RouteState& state) {
   const DocumentsHubInput next = inputOf(state);
   const bool newTab = next.tab != m_input.tab;
   m_input = next;
-  for (DocumentsListPage* page : {&m_invoicePage, &m_quotationPage}) {
-    if (page->widget && page->setFilters) page->setFilters(next.dateFrom, next.dateTo, next.statusFilter);
+  // The dates go to both lists, the status only to the named tab's.
+  const bool quotationsNamed = next.tab == QLatin1String("quotations");
+  for (const bool quotation : {false, true}) {
+    const DocumentsListPage& page = quotation ? m_quotationPage : m_invoicePage;
+    if (!page.widget || !page.setFilters) continue;
+    page.setFilters(next.dateFrom, next.dateTo,
+                    quotation == quotationsNamed ? std::optional(next.statusFilter) : std::nullopt);
   }
   if (!newTab || m_form != Form::both) return;
   // Only a known tab moves the hub; anything else leaves the tab as it is.
@@ -328,7 +340,7 @@ void DocumentsScreen::layOutPages() {
 void DocumentsScreen::ensurePage(bool quotation) {
   DocumentsListPage& page = quotation ? m_quotationPage : m_invoicePage;
   if (page.widget || !m_pager || m_form != Form::both) return;
-  page = (quotation ? *m_quotations : m_invoices).build(m_input);
+  page = (quotation ? *m_quotations : m_invoices).build(inputFor(m_input, quotation));
   page.widget->setParent(m_pager);  // hidden until layOutPages brings it into sight
 }
 

@@ -37,7 +37,9 @@ struct DocumentsHubInput {
 // One list page the hub embeds: the page itself and how it takes new filters.
 struct DocumentsListPage {
   QWidget* widget = nullptr;
-  std::function<void(const QString& dateFrom, const QString& dateTo, const QString& statusFilter)> setFilters;
+  // A status of none keeps the list's own.
+  std::function<void(const QString& dateFrom, const QString& dateTo, const std::optional<QString>& statusFilter)>
+      setFilters;
 };
 
 // One tab of the hub, supplied by the wiring: the page factory, the create
@@ -65,6 +67,10 @@ class DocumentsScreen : public QWidget, public RouteQueryReceiver {
 
   // The inputs of a location's query ("tab", "dateFrom", "dateTo", "statusFilter").
   [[nodiscard]] static DocumentsHubInput inputOf(const RouteState& state);
+  // The inputs one list takes: the dates for both, the status only for the
+  // list of the tab the query names ("quotations", else the invoices): an
+  // invoice status means nothing to quotations, and the other way round.
+  [[nodiscard]] static DocumentsHubInput inputFor(const DocumentsHubInput& input, bool quotation);
 
   // "invoices", "quotations", "both" or "denied".
   [[nodiscard]] QString shownForm() const;

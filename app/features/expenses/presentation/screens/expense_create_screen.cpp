@@ -505,6 +505,6 @@ void ExpenseCreateScreen::render() {
   m_dateButton->setText(ExpenseTexts::dayText(m_date));
   m_dateButton->setAccessibleName(QStringLiteral("Expense Date ") + ExpenseTexts::dayText(m_date));
   // Only this form's own save shows its failure here.
-  m_errorText->setText(m_saveError);
+  m_errorText->setText(ErrorText::withoutTypePrefixes(m_saveError));
   PanelParts::showWhen(m_errorBox, !m_saveError.isEmpty());
 }

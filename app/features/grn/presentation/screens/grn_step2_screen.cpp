@@ -439,65 +439,9 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
           [this] { runDetached(pickDueDate(QPointer<GrnStep2Screen>(this)), "GrnStep2Screen.pickDueDate"); });
   credit->addWidget(m_dueDate, 0, Qt::AlignLeft);
   c->addWidget(m_creditBlock);
-  m_paymentBlock = new QWidget(body);
-  auto* pay = new QVBoxLayout(m_paymentBlock);
-  pay->setContentsMargins(0, 0, 0, 0);
-  pay->addWidget(new QLabel(QStringLiteral("Upfront Payment Method"), m_paymentBlock));
-  m_method = new QComboBox(m_paymentBlock);
-  m_method->setAccessibleName(QStringLiteral("Upfront Payment Method"));
-  for (const auto& [label, value] :
-       {std::pair{"Cash", "CASH"}, std::pair{"Card", "CARD"}, std::pair{"Bank Transfer", "BANK_TRANSFER"},
-        std::pair{"Cheque", "CHEQUE"}, std::pair{"Other", "OTHER"}})
-    m_method->addItem(QString::fromLatin1(label), QString::fromLatin1(value));
-  m_method->setCurrentIndex(std::max(0, m_method->findData(m_details.paymentMethod)));
-  connect(m_method, &QComboBox::currentIndexChanged, this, [this] {
-    m_details.paymentMethod = m_method->currentData().toString();
-    refresh();
-  });
-  pay->addWidget(m_method);
-  m_cashRow = SegmentedControl::track(dark, m_paymentBlock);
-  m_cashSource = new QButtonGroup(this);
-  for (const auto& [label, value] : {std::pair{"Drawer", "TILL"}, std::pair{"Cash Safe", "SAFE"}}) {
-    QPushButton* b = SegmentedControl::addSegment(m_cashRow, QString::fromLatin1(label));
-    b->setProperty("grnValue", QString::fromLatin1(value));
-    b->setChecked(m_details.cashSource == QLatin1String(value));
-    m_cashSource->addButton(b);
-  }
-  connect(m_cashSource, &QButtonGroup::buttonClicked, this,
-          [this](QAbstractButton* b) { m_details.cashSource = b->property("grnValue").toString(); });
-  pay->addWidget(m_cashRow);
-  // The account shown is the one handed over.
-  m_bank = new GrnBankAccountField(container, m_details.bankAccountId, dark, m_paymentBlock);
-  pay->addWidget(m_bank);
-  m_chequeBlock = new QWidget(m_paymentBlock);
-  auto* cheque = new QVBoxLayout(m_chequeBlock);
-  cheque->setContentsMargins(0, 0, 0, 0);
-  m_chequeNumber = grnStep2Input(dark, m_chequeBlock, QStringLiteral("Cheque Number"), QStringLiteral("e.g. 123456"));
-  m_chequeNumber->setText(m_details.chequeNumberText);
-  connect(m_chequeNumber, &QLineEdit::textChanged, this, [this](const QString& t) { m_details.chequeNumberText = t; });
-  cheque->addWidget(grnStep2Field(m_chequeNumber));
-  auto* chequeDateRow = new QHBoxLayout;
-  chequeDateRow->addWidget(new QLabel(QStringLiteral("Cheque Date"), m_chequeBlock));
-  m_chequeDate = new QLabel(m_chequeBlock);
-  m_chequeDate->setObjectName(QStringLiteral("GrnChequeDate"));
-  chequeDateRow->addWidget(m_chequeDate, 1);
-  auto* pickCheque = new QPushButton(QStringLiteral("Pick Date"), m_chequeBlock);
-  pickCheque->setFlat(true);
-  connect(pickCheque, &QPushButton::clicked, this,
-          [this] { runDetached(pickChequeDate(QPointer<GrnStep2Screen>(this)), "GrnStep2Screen.pickChequeDate"); });
-  chequeDateRow->addWidget(pickCheque);
-  cheque->addLayout(chequeDateRow);
-  m_chequeStatus = new QComboBox(m_chequeBlock);
-  m_chequeStatus->setAccessibleName(QStringLiteral("Cheque Status"));
-  for (const auto& [label, value] :
-       {std::pair{"Pending", "PENDING"}, std::pair{"Cleared", "CLEARED"}, std::pair{"Bounced", "BOUNCED"}})
-    m_chequeStatus->addItem(QString::fromLatin1(label), QString::fromLatin1(value));
-  m_chequeStatus->setCurrentIndex(std::max(0, m_chequeStatus->findData(m_details.chequeStatus)));
-  connect(m_chequeStatus, &QComboBox::currentIndexChanged, this,
-          [this] { m_details.chequeStatus = m_chequeStatus->currentData().toString(); });
-  cheque->addWidget(m_chequeStatus);
-  pay->addWidget(m_chequeBlock);
-  c->addWidget(m_paymentBlock);
+  // The upfront payment's method, cash source, bank account and cheque are made
+  // when a mode that pays now is first chosen (a new note buys on credit).
+  m_payColumn = c;
 
   QLabel* notesTitle = grnStep2Title(body, QStringLiteral("Notes"));
   col->addWidget(notesTitle);
@@ -608,7 +552,25 @@ QPushButton* GrnStep2Screen::creditDaysButton(int days) const {
   return static_cast<QPushButton*>(m_creditDays->button(days));
 }
 
-QPushButton* GrnStep2Screen::cashSourceButton(const QString& source) const {
+QComboBox* GrnStep2Screen::methodBox() {
+  buildPaymentBlock();
+  return m_method;
+}
+GrnBankAccountField* GrnStep2Screen::bankAccount() {
+  buildPaymentBlock();
+  return m_bank;
+}
+QLineEdit* GrnStep2Screen::chequeNumberInput() {
+  buildPaymentBlock();
+  return m_chequeNumber;
+}
+QWidget* GrnStep2Screen::chequeBlock() {
+  buildPaymentBlock();
+  return m_chequeBlock;
+}
+
+QPushButton* GrnStep2Screen::cashSourceButton(const QString& source) {
+  buildPaymentBlock();
   for (QAbstractButton* b : m_cashSource->buttons())
     if (b->property("grnValue").toString() == source) return static_cast<QPushButton*>(b);
   return nullptr;
@@ -794,6 +756,94 @@ void GrnStep2Screen::buildLineEditor() {
   m_lineEditor->setVisible(m_selected->product.has_value());
 }
 
+void GrnStep2Screen::buildPaymentBlock() {
+  if (m_paymentBlock) return;
+  m_paymentBlock = new QWidget(m_payColumn->parentWidget());
+  auto* pay = new QVBoxLayout(m_paymentBlock);
+  pay->setContentsMargins(0, 0, 0, 0);
+  pay->addWidget(new QLabel(QStringLiteral("Upfront Payment Method"), m_paymentBlock));
+  m_method = new QComboBox(m_paymentBlock);
+  m_method->setAccessibleName(QStringLiteral("Upfront Payment Method"));
+  for (const auto& [label, value] :
+       {std::pair{"Cash", "CASH"}, std::pair{"Card", "CARD"}, std::pair{"Bank Transfer", "BANK_TRANSFER"},
+        std::pair{"Cheque", "CHEQUE"}, std::pair{"Other", "OTHER"}})
+    m_method->addItem(QString::fromLatin1(label), QString::fromLatin1(value));
+  m_method->setCurrentIndex(std::max(0, m_method->findData(m_details.paymentMethod)));
+  connect(m_method, &QComboBox::currentIndexChanged, this, [this] {
+    m_details.paymentMethod = m_method->currentData().toString();
+    refresh();
+  });
+  pay->addWidget(m_method);
+  m_cashRow = SegmentedControl::track(m_dark, m_paymentBlock);
+  m_cashSource = new QButtonGroup(this);
+  for (const auto& [label, value] : {std::pair{"Drawer", "TILL"}, std::pair{"Cash Safe", "SAFE"}}) {
+    QPushButton* b = SegmentedControl::addSegment(m_cashRow, QString::fromLatin1(label));
+    b->setProperty("grnValue", QString::fromLatin1(value));
+    b->setChecked(m_details.cashSource == QLatin1String(value));
+    m_cashSource->addButton(b);
+  }
+  connect(m_cashSource, &QButtonGroup::buttonClicked, this,
+          [this](QAbstractButton* b) { m_details.cashSource = b->property("grnValue").toString(); });
+  pay->addWidget(m_cashRow);
+  // The account shown is the one handed over.
+  m_bank = new GrnBankAccountField(m_container, m_details.bankAccountId, m_dark, m_paymentBlock);
+  pay->addWidget(m_bank);
+  m_chequeBlock = new QWidget(m_paymentBlock);
+  auto* cheque = new QVBoxLayout(m_chequeBlock);
+  cheque->setContentsMargins(0, 0, 0, 0);
+  m_chequeNumber = grnStep2Input(m_dark, m_chequeBlock, QStringLiteral("Cheque Number"), QStringLiteral("e.g. 123456"));
+  m_chequeNumber->setText(m_details.chequeNumberText);
+  connect(m_chequeNumber, &QLineEdit::textChanged, this, [this](const QString& t) { m_details.chequeNumberText = t; });
+  cheque->addWidget(grnStep2Field(m_chequeNumber));
+  auto* chequeDateRow = new QHBoxLayout;
+  chequeDateRow->addWidget(new QLabel(QStringLiteral("Cheque Date"), m_chequeBlock));
+  m_chequeDate = new QLabel(m_chequeBlock);
+  m_chequeDate->setObjectName(QStringLiteral("GrnChequeDate"));
+  chequeDateRow->addWidget(m_chequeDate, 1);
+  auto* pickCheque = new QPushButton(QStringLiteral("Pick Date"), m_chequeBlock);
+  pickCheque->setFlat(true);
+  connect(pickCheque, &QPushButton::clicked, this,
+          [this] { runDetached(pickChequeDate(QPointer<GrnStep2Screen>(this)), "GrnStep2Screen.pickChequeDate"); });
+  chequeDateRow->addWidget(pickCheque);
+  cheque->addLayout(chequeDateRow);
+  m_chequeStatus = new QComboBox(m_chequeBlock);
+  m_chequeStatus->setAccessibleName(QStringLiteral("Cheque Status"));
+  for (const auto& [label, value] :
+       {std::pair{"Pending", "PENDING"}, std::pair{"Cleared", "CLEARED"}, std::pair{"Bounced", "BOUNCED"}})
+    m_chequeStatus->addItem(QString::fromLatin1(label), QString::fromLatin1(value));
+  m_chequeStatus->setCurrentIndex(std::max(0, m_chequeStatus->findData(m_details.chequeStatus)));
+  connect(m_chequeStatus, &QComboBox::currentIndexChanged, this,
+          [this] { m_details.chequeStatus = m_chequeStatus->currentData().toString(); });
+  cheque->addWidget(m_chequeStatus);
+  pay->addWidget(m_chequeBlock);
+  m_payColumn->addWidget(m_paymentBlock);
+  // Made after the rest of the page, its controls would come last by Tab: they
+  // follow the due date, as they stand.
+  QList<QWidget*> inBlock;
+  for (QWidget* w = m_paymentBlock->nextInFocusChain(); w != m_paymentBlock && m_paymentBlock->isAncestorOf(w);
+       w = w->nextInFocusChain())
+    inBlock.append(w);
+  QWidget* before = m_dueDate;
+  for (QWidget* w : std::as_const(inBlock)) {
+    if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+    QWidget::setTabOrder(before, w);
+    before = w;
+  }
+  m_paymentBlock->setVisible(false);
+  showPaymentBlock();
+}
+
+void GrnStep2Screen::showPaymentBlock() {
+  if (!m_paymentBlock) return;
+  m_paymentBlock->setVisible(m_details.paymentMode != QLatin1String("CREDIT"));
+  m_cashRow->setVisible(m_details.paymentMethod == QLatin1String("CASH"));
+  m_bank->setWanted(GrnWizard::usesBankAccount(m_details.paymentMethod));
+  m_chequeBlock->setVisible(m_details.paymentMethod == QLatin1String("CHEQUE"));
+  m_chequeDate->setText(m_details.chequeDate
+                            ? TimeSyncService::toSriLanka(*m_details.chequeDate).toString(QStringLiteral("yyyy-MM-dd"))
+                            : QStringLiteral("Select Date"));
+}
+
 void GrnStep2Screen::selectProduct(const ProductModel& product) {
   buildLineEditor();
   m_selected->product = product;
@@ -937,7 +987,8 @@ bool GrnStep2Screen::preview() {
   GrnDraft current = m_draft;
   current.vendorId = m_vendor ? m_vendor->id : QString();
   current.locationId = m_location ? m_location->id : QString();
-  m_details.bankAccountId = m_bank->chosen();
+  // Without the payment block nothing is paid now, and no account is sent.
+  if (m_bank) m_details.bankAccountId = m_bank->chosen();
   const auto result = GrnWizard::handOver(m_details, m_vendor.has_value(), m_location.has_value(), current);
   if (const auto* error = std::get_if<QString>(&result)) {
     AppToast::showError(*error);
@@ -989,21 +1040,15 @@ void GrnStep2Screen::refresh() {
       GrnWizard::paymentSummary(m_details.paymentMode, payable, m_details.paidAmountText);
   m_paySummary->setText(QStringLiteral("Paying Now %1    Remaining Debt %2")
                             .arg(QString::number(s.payingNow, 'f', 2), QString::number(s.remaining, 'f', 2)));
-  const bool paysNow = m_details.paymentMode != QLatin1String("CREDIT");
   grnStep2Field(m_paid)->setVisible(m_details.paymentMode == QLatin1String("PARTIAL"));
-  m_paymentBlock->setVisible(paysNow);
-  m_cashRow->setVisible(m_details.paymentMethod == QLatin1String("CASH"));
-  m_bank->setWanted(GrnWizard::usesBankAccount(m_details.paymentMethod));
+  if (m_details.paymentMode != QLatin1String("CREDIT")) buildPaymentBlock();
+  showPaymentBlock();
   m_creditBlock->setVisible(m_details.paymentMode != QLatin1String("FULL"));
   for (QAbstractButton* chip : m_creditDays->buttons())
     chip->setChecked(m_creditDays->id(chip) == m_details.creditDays);
   m_dueDate->setText(m_details.dueDate
                          ? TimeSyncService::toSriLanka(*m_details.dueDate).toString(QStringLiteral("dd MMM yyyy"))
                          : QStringLiteral("Pick Due Date"));
-  m_chequeBlock->setVisible(m_details.paymentMethod == QLatin1String("CHEQUE"));
-  m_chequeDate->setText(m_details.chequeDate
-                            ? TimeSyncService::toSriLanka(*m_details.chequeDate).toString(QStringLiteral("yyyy-MM-dd"))
-                            : QStringLiteral("Select Date"));
   if (onChanged) onChanged();
 }
 

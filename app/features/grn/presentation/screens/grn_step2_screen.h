@@ -74,17 +74,18 @@ class GrnStep2Screen : public QWidget {
   [[nodiscard]] QPushButton* modeButton(const QString& mode) const;
   [[nodiscard]] QLineEdit* paidAmountInput() const { return m_paid; }
   [[nodiscard]] QLabel* paymentSummary() const { return m_paySummary; }
-  [[nodiscard]] QComboBox* methodBox() const { return m_method; }
-  [[nodiscard]] QPushButton* cashSourceButton(const QString& source) const;
+  // The payment block's parts (made when first asked for, as when first shown).
+  [[nodiscard]] QComboBox* methodBox();
+  [[nodiscard]] QPushButton* cashSourceButton(const QString& source);
   [[nodiscard]] QLineEdit* invoiceInput() const { return m_invoice; }
   [[nodiscard]] QLineEdit* billDateInput() const { return m_billDate; }
   [[nodiscard]] QPushButton* billDateClearButton() const { return m_billDateClear; }
   // The notice shown when no location may receive goods.
   [[nodiscard]] QWidget* noLocationNotice() const { return m_noLocation; }
   [[nodiscard]] QLabel* receiptText() const { return m_receipt; }
-  [[nodiscard]] GrnBankAccountField* bankAccount() const { return m_bank; }
-  [[nodiscard]] QLineEdit* chequeNumberInput() const { return m_chequeNumber; }
-  [[nodiscard]] QWidget* chequeBlock() const { return m_chequeBlock; }
+  [[nodiscard]] GrnBankAccountField* bankAccount();
+  [[nodiscard]] QLineEdit* chequeNumberInput();
+  [[nodiscard]] QWidget* chequeBlock();
   [[nodiscard]] QPushButton* creditDaysButton(int days) const;
   [[nodiscard]] QPushButton* dueDateButton() const { return m_dueDate; }
   [[nodiscard]] OnScreenEditorList* lineList() const { return m_lines; }
@@ -116,6 +117,10 @@ class GrnStep2Screen : public QWidget {
   void showFooter();
   // The add card's line editor, made when first wanted.
   void buildLineEditor();
+  // The upfront payment's block, made when first wanted, and its parts shown
+  // for the mode and method.
+  void buildPaymentBlock();
+  void showPaymentBlock();
   // A card's change to its line, then the figures again.
   void updateLine(int row, const std::function<GrnItemModel(const GrnItemModel&)>& change);
   // Enter (pickFirst off) or a scan (on): the held list, then the back end.
@@ -188,6 +193,7 @@ class GrnStep2Screen : public QWidget {
   QLineEdit* m_billDiscount = nullptr;
   QLabel* m_billSummary = nullptr;
   QButtonGroup* m_modes = nullptr;
+  QVBoxLayout* m_payColumn = nullptr;
   QWidget* m_paymentBlock = nullptr;
   QWidget* m_paidRow = nullptr;
   QWidget* m_cashRow = nullptr;

@@ -12,9 +12,10 @@ InvoiceCreateScreen::InvoiceCreateScreen(ProviderContainer& container, AppRouter
                                          std::optional<InvoiceModel> invoice, std::optional<QString> customerId,
                                          std::optional<QString> appointmentId, std::optional<QString> bookingId,
                                          QWidget* parent)
+    // A draft made elsewhere (a repair job's, no id yet) is still a new invoice.
     : DocumentFormFlow(container, router, documentKindSpec(DocumentKind::invoice), invoice.has_value(),
-                       invoice.has_value(), std::move(customerId), std::move(appointmentId), std::move(bookingId),
-                       parent),
+                       invoice && !invoice->id.isEmpty(), std::move(customerId), std::move(appointmentId),
+                       std::move(bookingId), parent),
       m_invoice(std::move(invoice)) {
   const DocumentFormStart start = formStart(m_invoice ? std::optional(draftOf(*m_invoice)) : std::nullopt,
                                             m_invoice ? std::optional(m_invoice->id) : std::nullopt);

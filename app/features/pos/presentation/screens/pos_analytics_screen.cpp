@@ -4,6 +4,7 @@
 #include "features/pos/presentation/screens/pos_history_screen.h"
 #include "features/pos/presentation/widgets/pos_history_screen/pos_page_parts.h"
 
+#include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/services/time_sync_service.h"
@@ -460,7 +461,8 @@ void PosAnalyticsScreen::render() {
       m_body->setCurrentWidget(m_loading);
       return;
     case PosAnalyticsStatus::error:
-      m_errorText->setText(s.errorMessage.value_or(QStringLiteral("An error occurred")));
+      m_errorText->setText(
+          ErrorText::withoutTypePrefixes(s.errorMessage.value_or(QStringLiteral("An error occurred"))));
       m_body->setCurrentWidget(m_error);
       return;
     case PosAnalyticsStatus::loaded:

@@ -276,7 +276,7 @@ void PosDetailScreen::render() {
     m_card = card;
     m_body->setCurrentWidget(m_scroll);
   } else {
-    m_errorLabel->setText(*m_error);
+    m_errorLabel->setText(ErrorText::withoutTypePrefixes(*m_error));
     m_body->setCurrentWidget(m_errorPanel);
   }
   rebuildBar();

@@ -5,6 +5,7 @@
 #include "features/repairs/presentation/utils/repair_slip_print.h"
 #include "features/repairs/presentation/widgets/repair_create_screen/repair_item_dialog/repair_item_dialog.h"
 #include "features/repairs/presentation/widgets/repair_detail_screen/item_outsource_dialogs.h"
+#include "features/repairs/presentation/widgets/repair_detail_screen/item_transfer_history_sheet.h"
 #include "features/repairs/presentation/widgets/repair_detail_screen/item_transfer_sheet.h"
 #include "features/repairs/presentation/widgets/repair_detail_screen/repair_conversion_helper.h"
 #include "features/repairs/presentation/widgets/repair_detail_screen/repair_detail_views.h"
@@ -504,6 +505,31 @@ QCoro::Task<> RepairDetailScreenState::transferItem(RepairItemModel device) {
   co_await std::move(sheet);
 }
 
+QCoro::Task<> RepairDetailScreenState::viewTransferHistory(RepairItemModel device) {
+  if (!job || !repairDetailHasId(device)) co_return;
+  const QPointer<QWidget> alive(&m_screen);
+  std::shared_ptr<RepairNotifier> repairs = m_container.readShared(repairProvider);
+  ItemTransferHistorySheet::LoadAction load = [repairs](QString jobId, QString deviceId) {
+    return repairs->getItemTransfers(std::move(jobId), std::move(deviceId));
+  };
+  ItemTransferHistorySheet::ReceiveAction receive = [this, alive, repairs](QString transferId,
+                                                                           std::optional<QString> notes) {
+    return adoptReceipt(alive, repairs->receiveTransfer(std::move(transferId), std::move(notes)));
+  };
+  QCoro::Task<> sheet = ItemTransferHistorySheet::show(&m_screen, device, job->id, m_screen.isDark(), std::move(load),
+                                                       std::move(receive));
+  co_await std::move(sheet);
+}
+
+QCoro::Task<> RepairDetailScreenState::adoptReceipt(QPointer<QWidget> alive, QCoro::Task<RepairModel> call) {
+  const RepairModel returned = co_await std::move(call);
+  // The sheet reports the receipt itself; a closed screen takes nothing.
+  if (!alive) co_return;
+  adopt(++m_ticket, returned);
+  changed();
+  runDetached(fetchHistory(), "RepairDetail.history");
+}
+
 // ---- notes ----
 
 QCoro::Task<> RepairDetailScreenState::updateNotes(QString text) {
@@ -650,6 +676,10 @@ RepairDetailOperations RepairDetailScreenState::operations() {
   o.onOpenCustomer = [this](QString id, std::optional<CustomerModel> c) { openCustomer(id, c); };
   o.onOpenInvoice = [this] { openInvoice(); };
   o.onMoreActionsToggled = [this](bool open) { moreActionsOpen = open; };
+  // The chain of custody is offered to whoever sees the job.
+  o.devices.onViewTransferHistory = [this](const RepairItemModel& d) {
+    runDetached(viewTransferHistory(d), "RepairDetail.custody");
+  };
   // Device status and notes are the device card's own controls, offered
   // whatever the layout; they and every change below need "repairs".
   if (!canEdit()) return o;

@@ -87,6 +87,8 @@ class RepairDetailScreenState {
   QCoro::Task<> markNonRepairable(RepairItemModel device);
   // Dispatches devices of the job, starting from this one.
   QCoro::Task<> transferItem(RepairItemModel device);
+  // The device's chain of custody; a record received there updates the job.
+  QCoro::Task<> viewTransferHistory(RepairItemModel device);
 
   // Notes.
   QCoro::Task<> updateNotes(QString text);
@@ -118,6 +120,8 @@ class RepairDetailScreenState {
   // A device dialog's request done: the returned job, the toast, the history.
   // Waits for the call; the dialog that made it sees its failure.
   QCoro::Task<> adoptWhenDone(QPointer<QWidget> alive, QCoro::Task<RepairModel> call, QString toast);
+  // The same without a toast (the custody sheet shows its own notice).
+  QCoro::Task<> adoptReceipt(QPointer<QWidget> alive, QCoro::Task<RepairModel> call);
 
   RepairDetailScreen& m_screen;
   ProviderContainer& m_container;

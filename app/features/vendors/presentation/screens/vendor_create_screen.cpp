@@ -312,6 +312,6 @@ void VendorCreateScreen::render() {
   m_busy->setVisible(busy);
   if (busy) m_busy->raise();
   const QString error = state.errorMessage.value_or(QString());
-  m_errorText->setText(error);
+  m_errorText->setText(ErrorText::withoutTypePrefixes(error));
   PanelParts::showWhen(m_errorBox, !error.isEmpty());
 }

@@ -4,9 +4,12 @@
 #include "features/vendors/presentation/providers/vendor_account_provider.h"
 #include "features/vendors/presentation/widgets/vendor_account_cards.h"
 #include "features/vendors/presentation/widgets/vendor_account_tabs.h"
+#include "features/vendors/presentation/widgets/vendor_record_sources.h"
 
+#include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
+#include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
@@ -23,6 +26,7 @@
 #include "core/widgets/progress_ring.h"
 #include "core/widgets/section_header.h"
 #include "session/providers/feature_gates.h"
+#include "shared/widgets/ledger_document_page.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -174,7 +178,8 @@ void VendorDetailScreen::render() {
     return;
   }
   if (s.status == VendorDetailStatus::error || !s.data) {
-    m_errorText->setText(s.errorMessage.value_or(QStringLiteral("Failed to load supplier details.")));
+    m_errorText->setText(
+        ErrorText::withoutTypePrefixes(s.errorMessage.value_or(QStringLiteral("Failed to load supplier details."))));
     m_body->setCurrentWidget(m_error);
     m_builtLoaded = false;
     return;
@@ -234,10 +239,19 @@ void VendorDetailScreen::buildContent() {
 
   QWidget* tabContent = nullptr;
   const QString key = tabKey();
-  if (key == QLatin1String("grn") || key == QLatin1String("repairs")) {
-    m_records = new VendorRecordsTabView(
-        key == QLatin1String("grn") ? VendorRecordsTabView::Kind::grns : VendorRecordsTabView::Kind::repairs, detail,
-        symbol, m_dark, m_router, content);
+  const VendorAccountRows::Palette colors = VendorAccountRows::palette(m_dark);
+  if (key == QLatin1String("grn")) {
+    m_records = new LedgerDocumentPage(std::make_shared<VendorGrnSource>(m_container, m_id), m_container, m_router,
+                                       m_dark, content);
+    m_records->setObjectName(QStringLiteral("vendorGrnsTab"));
+    m_records->setEntries(VendorGrnSource::entries(detail.grns, symbol, TimeSyncService::instance().now(), colors),
+                          symbol);
+    tabContent = m_records;
+  } else if (key == QLatin1String("repairs")) {
+    m_records = new LedgerDocumentPage(std::make_shared<VendorRepairSource>(m_container, m_id), m_container, m_router,
+                                       m_dark, content);
+    m_records->setObjectName(QStringLiteral("vendorRepairsTab"));
+    m_records->setEntries(VendorRepairSource::entries(detail.repairs, symbol, colors), symbol);
     tabContent = m_records;
   } else {
     m_ledger = new VendorLedgerTabView(m_container, m_id, symbol, m_dark, content);

@@ -16,6 +16,7 @@
 
 class AppRouter;
 class CustomAppBar;
+class LedgerDocumentPage;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -23,7 +24,6 @@ class QStackedWidget;
 class QTabBar;
 class VendorLedgerTabView;
 class VendorMetricsConsole;
-class VendorRecordsTabView;
 
 class VendorDetailScreen : public QWidget {
   Q_OBJECT
@@ -48,7 +48,8 @@ class VendorDetailScreen : public QWidget {
   [[nodiscard]] QLabel* errorLabel() const { return m_errorText; }
   [[nodiscard]] QScrollArea* scrollArea() const { return m_scroll; }
   [[nodiscard]] VendorMetricsConsole* metricsConsole() const { return m_console; }
-  [[nodiscard]] VendorRecordsTabView* recordsTab() const { return m_records; }
+  // The notes' or the jobs' ledger page, when that tab is selected.
+  [[nodiscard]] LedgerDocumentPage* recordsTab() const { return m_records; }
   [[nodiscard]] VendorLedgerTabView* ledgerTab() const { return m_ledger; }
 
   // The width inside the insets that decides the columns (for a given page width).
@@ -88,7 +89,7 @@ class VendorDetailScreen : public QWidget {
   QScrollArea* m_scroll = nullptr;
   QTabBar* m_tabs = nullptr;
   VendorMetricsConsole* m_console = nullptr;
-  VendorRecordsTabView* m_records = nullptr;
+  LedgerDocumentPage* m_records = nullptr;
   VendorLedgerTabView* m_ledger = nullptr;
   QPointer<QPushButton> m_edit;
 };

@@ -154,8 +154,7 @@ void BookingHistorySection::setHistory(const AsyncValue<QList<BookingHistoryMode
     m_model->setEntries(history.value());
     page = history.value().isEmpty() ? static_cast<QWidget*>(m_empty) : static_cast<QWidget*>(m_view);
   } else if (history.hasError()) {
-    m_error->setText(QStringLiteral("Error loading history: ") +
-                     ErrorText::withoutApiPrefix(history.error()).trimmed());
+    m_error->setText(QStringLiteral("Error loading history: ") + ErrorText::withoutTypePrefixes(history.error()));
     page = m_error;
   } else if (m_model->rowCount() > 0) {
     // A refresh keeps the entries on screen until the new list is in.

@@ -17,6 +17,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/search_picker.h"
 
 #include <QAccessibleWidget>
 #include <QBoxLayout>
@@ -79,13 +80,18 @@ class PosCustomerFieldAccessible : public QAccessibleWidget {
 
 }  // namespace
 
+// The candidates as the picker asks for them: filtered where they are held,
+// so the answer is ready at once.
+static QCoro::Task<QList<PosCustomer>> posCustomerFieldRows(QList<PosCustomer> rows) { co_return rows; }
+
 PosCustomerDropdownField::PosCustomerDropdownField(ProviderContainer& container, bool useModalPicker, QWidget* parent)
     : QWidget(parent),
       m_container(container),
       m_useModalPicker(useModalPicker),
       m_model(new PosCustomerCandidateModel(container, this)),
       m_clear(new QPushButton(this)),
-      m_focusCheck(new QTimer(this)) {
+      m_focusCheck(new QTimer(this)),
+      m_picker(nullptr) {
   setObjectName(QStringLiteral("posCustomerField"));
   setFocusPolicy(Qt::TabFocus);
   setCursor(Qt::PointingHandCursor);
@@ -102,8 +108,8 @@ PosCustomerDropdownField::PosCustomerDropdownField(ProviderContainer& container,
   m_clear->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
   connect(m_clear, &QPushButton::clicked, this, [this] {
     m_container.read(cartNotifierProvider).setCustomer(std::nullopt);
-    if (m_overlay) {
-      m_searchText.clear();
+    if (isOverlayOpen()) {
+      m_picker->clear();
       dropFocus();
       hideOverlay();
     }
@@ -111,14 +117,61 @@ PosCustomerDropdownField::PosCustomerDropdownField(ProviderContainer& container,
   m_focusCheck->setSingleShot(true);
   m_focusCheck->setInterval(kFocusCheckMs);
   connect(m_focusCheck, &QTimer::timeout, this, [this] {
-    if (!hasFocus() && !(m_search && m_search->hasFocus())) hideOverlay();
+    if (!hasFocus() && !m_picker->searchField()->hasFocus()) hideOverlay();
+  });
+
+  PickerSource<PosCustomer> source;
+  PosCustomerCandidateModel* model = m_model;
+  bool* asking = &m_asking;
+  source.query = [model, asking](QString query) {
+    *asking = true;
+    model->setSearch(query);
+    *asking = false;
+    QList<PosCustomer> rows;
+    rows.reserve(model->rowCount());
+    for (int row = 0; row < model->rowCount(); ++row) rows.append(model->customerAt(row));
+    return posCustomerFieldRows(std::move(rows));
+  };
+  source.text = [](const PosCustomer& c) { return c.name; };
+  source.detail = [](const PosCustomer& c) { return pos_customers::subtitle(c); };
+  source.paint = [this](QPainter& painter, const QRect& rect, const PosCustomer& c, const PickerRowLook& look) {
+    const std::optional<PosCustomer>& chosen = m_container.read(cartNotifierProvider).state().customer;
+    PosCustomerRowLook row;
+    row.selected = chosen && !chosen->serverId.isEmpty() && chosen->serverId == c.serverId;
+    row.current = look.current;
+    row.dark = look.isDark;
+    paintPosCustomerRow(painter, rect, font(), c.name, pos_customers::subtitle(c), row);
+  };
+  source.answersAtOnce = true;
+  source.showsEmptyRow = false;  // the list's own row says so, with quick add
+  source.rowHeight = 52;
+  m_picker = new SearchPicker<PosCustomer>(std::move(source), QStringLiteral("Customers"), this);
+  m_picker->hostListUnder(this, kListOffset, kFallbackWidth);
+  QLineEdit* search = m_picker->searchField();
+  search->setObjectName(QStringLiteral("posCustomerSearch"));
+  search->setPlaceholderText(QStringLiteral("Search customer by name or phone..."));
+  search->setAccessibleName(QStringLiteral("Search customer by name or phone..."));
+  search->setMinimumHeight(0);  // as high as its text, under the field's own 44
+  search->installEventFilter(this);
+  m_picker->setOnPicked([this](const PosCustomer& customer) {
+    m_container.read(cartNotifierProvider).setCustomer(customer);
+    dropFocus();
+  });
+  connect(m_picker, &SearchPickerBase::opened, this, [this] { buildListRows(); });
+  connect(m_picker, &SearchPickerBase::rowsUpdated, this, [this] { updateOverlay(); });
+  connect(m_picker, &SearchPickerBase::closed, this, [this] {
+    m_focusCheck->stop();
+    update();
   });
 
   // A directory page or a cache change arriving while the list is open.
   connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-    if (m_overlay) updateOverlay();
+    if (!m_asking) m_picker->refresh();
   });
-  m_cartSub = m_container.listen(cartNotifierProvider, [this] { refreshText(); });
+  m_cartSub = m_container.listen(cartNotifierProvider, [this] {
+    refreshText();
+    if (isOverlayOpen()) updateOverlay();
+  });
   refreshText();
 
   PosFocusController& focus = m_container.read(posFocusControllerProvider);
@@ -134,15 +187,22 @@ PosCustomerDropdownField::PosCustomerDropdownField(ProviderContainer& container,
   QTimer::singleShot(0, this, [this] { refreshDirectory(); });
 }
 
-PosCustomerDropdownField::~PosCustomerDropdownField() { delete m_overlay.data(); }
+PosCustomerDropdownField::~PosCustomerDropdownField() {
+  m_focusCheck->stop();
+  m_picker->searchField()->removeEventFilter(this);
+  m_picker->close();
+}
 
-bool PosCustomerDropdownField::isOverlayOpen() const { return m_overlay != nullptr; }
-AnchoredFloatingList* PosCustomerDropdownField::overlay() const { return m_overlay.data(); }
-QLineEdit* PosCustomerDropdownField::overlaySearch() const { return m_search.data(); }
+bool PosCustomerDropdownField::isOverlayOpen() const { return m_picker->isOpen(); }
+AnchoredFloatingList* PosCustomerDropdownField::overlay() const { return m_picker->popup(); }
+QLineEdit* PosCustomerDropdownField::overlaySearch() const {
+  return m_picker->isOpen() ? m_picker->searchField() : nullptr;
+}
 QPushButton* PosCustomerDropdownField::walkInRow() const { return m_walkIn.data(); }
 QLabel* PosCustomerDropdownField::emptyText() const { return m_emptyText.data(); }
 QPushButton* PosCustomerDropdownField::emptyQuickAdd() const { return m_emptyQuickAdd.data(); }
 QPushButton* PosCustomerDropdownField::footerQuickAdd() const { return m_footer.data(); }
+QString PosCustomerDropdownField::searchText() const { return m_picker->searchField()->text(); }
 
 QSize PosCustomerDropdownField::sizeHint() const { return {280, kPosCustomerDropdownFieldHeight}; }
 
@@ -174,43 +234,36 @@ bool PosCustomerDropdownField::pageIsOnTop() const {
 }
 
 void PosCustomerDropdownField::dropFocus() {
-  if (m_search && m_search->hasFocus()) m_search->clearFocus();
+  QLineEdit* search = m_picker->searchField();
+  if (search->hasFocus()) search->clearFocus();
   if (hasFocus()) clearFocus();
 }
 
 void PosCustomerDropdownField::scheduleFocusCheck() { m_focusCheck->start(); }
 
 void PosCustomerDropdownField::showOverlay() {
-  if (m_overlay || !isVisible() || !pageIsOnTop()) return;
+  if (isOverlayOpen() || !isVisible() || !pageIsOnTop()) return;
   refreshDirectory();
+  m_picker->searchField()->setStyleSheet(PanelParts::inputStyle(PanelParts::isDark(this)));
+  m_picker->open();
+  update();
+  QLineEdit* search = m_picker->searchField();
+  QTimer::singleShot(0, search, [search] {
+    if (search->isVisible() && search->focusPolicy() != Qt::NoFocus) search->setFocus(Qt::OtherFocusReason);
+  });
+}
+
+void PosCustomerDropdownField::buildListRows() {
+  AnchoredFloatingList* list = m_picker->popup();
+  if (!list) return;
   const bool dark = PanelParts::isDark(this);
-  auto* list = new AnchoredFloatingList(this, kListOffset, kListMaxHeight, kFallbackWidth);
   list->setAccessibleName(QStringLiteral("Customer suggestions"));
-  auto* searchBox = new QWidget;
-  auto* searchRow = new QHBoxLayout(searchBox);
-  searchRow->setContentsMargins(8, 8, 8, 6);
-  auto* search = new QLineEdit;
-  search->setObjectName(QStringLiteral("posCustomerSearch"));
-  search->setPlaceholderText(QStringLiteral("Search customer by name or phone..."));
-  search->setAccessibleName(QStringLiteral("Search customer by name or phone..."));
-  search->setClearButtonEnabled(true);
-  search->setStyleSheet(PanelParts::inputStyle(dark));
-  search->setText(m_searchText);
-  search->installEventFilter(this);
-  searchRow->addWidget(search);
-  list->addHeader(searchBox);
+  m_picker->searchField()->show();
   auto* walkIn = listRow(QStringLiteral("Walk-in Customer (Default)"), dark, false, PanelParts::strongText(dark));
   walkIn->setObjectName(QStringLiteral("posCustomerWalkIn"));
   connect(walkIn, &QPushButton::clicked, this, [this] { chooseRow(-1); });
   list->addHeader(walkIn);
-
-  QListView* view = list->listView();
-  view->setObjectName(QStringLiteral("posCustomerSuggestions"));
-  view->setAccessibleName(QStringLiteral("Customers"));
-  view->setFocusPolicy(Qt::NoFocus);
-  view->setModel(m_model);
-  view->setItemDelegate(new PosCustomerRowDelegate(PosCustomerRowDelegate::Look::suggestion, view));
-  connect(view, &QListView::clicked, this, [this](const QModelIndex& index) { chooseRow(index.row()); });
+  list->listView()->setObjectName(QStringLiteral("posCustomerSuggestions"));
 
   auto* empty = new QWidget;
   auto* emptyColumn = new QVBoxLayout(empty);
@@ -223,35 +276,25 @@ void PosCustomerDropdownField::showOverlay() {
   auto* emptyAdd = PanelParts::outlinedButton(QString(), Tokens::light().brand, Tokens::light().brand, nullptr);
   emptyAdd->setObjectName(QStringLiteral("posCustomerEmptyQuickAdd"));
   emptyAdd->setFocusPolicy(Qt::NoFocus);
-  connect(emptyAdd, &QPushButton::clicked, this, [this] { openQuickAdd(pos_customers::Query::of(m_searchText).text); });
+  connect(emptyAdd, &QPushButton::clicked, this, [this] { openQuickAdd(pos_customers::Query::of(searchText()).text); });
   emptyColumn->addWidget(emptyAdd, 0, Qt::AlignLeft);
   list->addBelowList(empty);
   list->addFooter(PanelParts::divider(dark, nullptr));
   auto* footer = listRow(QStringLiteral("+ Quick Add New Customer"), dark, true, Tokens::light().brand);
   footer->setObjectName(QStringLiteral("posCustomerFooterQuickAdd"));
-  connect(footer, &QPushButton::clicked, this, [this] { openQuickAdd(m_searchText.trimmed()); });
+  connect(footer, &QPushButton::clicked, this, [this] { openQuickAdd(searchText().trimmed()); });
   list->addFooter(footer);
 
-  m_overlay = list;
-  m_search = search;
   m_walkIn = walkIn;
   m_emptyText = emptyText;
   m_emptyQuickAdd = emptyAdd;
   m_footer = footer;
-  connect(search, &QLineEdit::textChanged, this, [this](const QString& text) {
-    m_searchText = text;
-    updateOverlay();
-  });
   updateOverlay();
-  update();
-  QTimer::singleShot(0, search, [search] {
-    if (search->isVisible() && search->focusPolicy() != Qt::NoFocus) search->setFocus(Qt::OtherFocusReason);
-  });
 }
 
 void PosCustomerDropdownField::updateOverlay() {
-  if (!m_overlay) return;
-  m_model->setSearch(m_searchText);
+  AnchoredFloatingList* list = m_picker->popup();
+  if (!list || !m_walkIn || !m_emptyText) return;
   const std::optional<PosCustomer>& customer = m_container.read(cartNotifierProvider).state().customer;
   const bool walkInSelected = !customer || customer->serverId.isEmpty();
   const bool dark = PanelParts::isDark(this);
@@ -266,34 +309,31 @@ void PosCustomerDropdownField::updateOverlay() {
                                    tint.name(QColor::HexArgb)));
   m_walkIn->setProperty("selected", walkInSelected);
   m_walkIn->setAccessibleDescription(walkInSelected ? QStringLiteral("Selected") : QString());
-  const bool none = m_model->rowCount() == 0;
-  const QString query = pos_customers::Query::of(m_searchText).text;
+  const bool none = m_picker->results().isEmpty() && !m_picker->isAsking();
+  const QString query = pos_customers::Query::of(searchText()).text;
   m_emptyText->setText(query.isEmpty() ? QStringLiteral("No customers saved yet")
                                        : QStringLiteral("No customer found for ") + quoted(query));
   m_emptyQuickAdd->setText(PanelParts::shownText(QStringLiteral("Quick Add ") + quoted(query)));
   m_emptyText->parentWidget()->setVisible(none);
   m_emptyQuickAdd->setVisible(none && !query.isEmpty());
-  m_overlay->relayout();
+  list->listView()->viewport()->update();
+  list->relayout();
 }
 
 void PosCustomerDropdownField::hideOverlay() {
   m_focusCheck->stop();
-  if (!m_overlay) return;
-  AnchoredFloatingList* list = m_overlay.data();
-  m_overlay = nullptr;
-  list->hide();
-  list->deleteLater();
+  if (!isOverlayOpen()) return;
+  m_picker->close();
   update();
 }
 
 void PosCustomerDropdownField::chooseRow(int row) {
-  CartNotifier& cart = m_container.read(cartNotifierProvider);
-  if (row < 0) {
-    cart.setCustomer(std::nullopt);
-  } else {
-    cart.setCustomer(m_model->customerAt(row));
+  if (row >= 0 && row < m_picker->results().size()) {
+    m_picker->pickRow(row);
+    return;
   }
-  m_searchText.clear();
+  m_container.read(cartNotifierProvider).setCustomer(std::nullopt);
+  m_picker->clear();
   dropFocus();
   hideOverlay();
 }
@@ -313,7 +353,7 @@ void PosCustomerDropdownField::mouseReleaseEvent(QMouseEvent* event) {
     runDetached(PosCustomerPickerModal::show(this, m_container), "pos.customerField.picker");
     return;
   }
-  if (m_overlay) {
+  if (isOverlayOpen()) {
     dropFocus();
     hideOverlay();
   } else {
@@ -329,7 +369,7 @@ void PosCustomerDropdownField::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Space:
     case Qt::Key_Down:
       showOverlay();
-      if (m_search) m_search->setFocus(Qt::OtherFocusReason);
+      if (isOverlayOpen()) m_picker->searchField()->setFocus(Qt::OtherFocusReason);
       event->accept();
       return;
     default:
@@ -339,7 +379,7 @@ void PosCustomerDropdownField::keyPressEvent(QKeyEvent* event) {
 
 void PosCustomerDropdownField::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
-  if (pageIsOnTop()) {
+  if (pageIsOnTop() && !m_refocusing) {
     showOverlay();
   } else {
     hideOverlay();
@@ -354,26 +394,16 @@ void PosCustomerDropdownField::focusOutEvent(QFocusEvent* event) {
 }
 
 bool PosCustomerDropdownField::eventFilter(QObject* watched, QEvent* event) {
-  if (m_search && watched == m_search.data()) {
+  if (watched == m_picker->searchField()) {
     if (event->type() == QEvent::FocusOut && !hasFocus()) scheduleFocusCheck();
-    if (event->type() == QEvent::KeyPress && m_overlay) {
-      // Up and Down move through the rows, Enter takes the current one.
-      auto* key = static_cast<QKeyEvent*>(event);
-      QListView* view = m_overlay->listView();
-      const int rows = m_model->rowCount();
-      const int current = view->currentIndex().isValid() ? view->currentIndex().row() : -1;
-      if (key->key() == Qt::Key_Down && rows > 0) {
-        view->setCurrentIndex(m_model->index(std::min(rows - 1, current + 1)));
-        return true;
-      }
-      if (key->key() == Qt::Key_Up && rows > 0) {
-        view->setCurrentIndex(m_model->index(std::max(0, current - 1)));
-        return true;
-      }
-      if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && current >= 0) {
-        chooseRow(current);
-        return true;
-      }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        isOverlayOpen()) {
+      // The list closes and the field keeps the keys, as a drop-down's does.
+      hideOverlay();
+      m_refocusing = true;
+      setFocus(Qt::OtherFocusReason);
+      m_refocusing = false;
+      return true;
     }
   }
   return QWidget::eventFilter(watched, event);
@@ -382,8 +412,8 @@ bool PosCustomerDropdownField::eventFilter(QObject* watched, QEvent* event) {
 void PosCustomerDropdownField::paintEvent(QPaintEvent*) {
   const bool dark = PanelParts::isDark(this);
   const QColor brand = Tokens::light().brand;
-  const bool open = m_overlay != nullptr;
-  const bool focused = hasFocus() || (m_search && m_search->hasFocus());
+  const bool open = isOverlayOpen();
+  const bool focused = hasFocus() || m_picker->searchField()->hasFocus();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);

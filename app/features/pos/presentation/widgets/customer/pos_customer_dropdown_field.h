@@ -3,9 +3,13 @@
 // The cart's customer field: a person icon, the customer's name (and phone), or
 // "Walk-in Customer (Default)", and a clear button once a customer is set.
 // Keyboard focus (the focus ring's customer target) opens the suggestion list
-// under the field: a search box, the walk-in row, the matching customers, and
-// quick add. A click opens the picker sheet (`useModalPicker`) or opens and
+// under the field, the kit's searchable picker over the cart's candidates: a
+// search box, the walk-in row, the matching customers (at every key; Down, Up
+// and Return choose, Escape closes the list and leaves the focus on the field),
+// and quick add. A click opens the picker sheet (`useModalPicker`) or opens and
 // closes the list. Choosing sets the cart's customer through CartNotifier.
+
+#include "features/pos/domain/services/pos_customer_candidates.h"
 
 #include "core/providers/provider.h"
 
@@ -15,6 +19,8 @@
 
 class AnchoredFloatingList;
 class PosCustomerCandidateModel;
+template <class T>
+class SearchPicker;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,9 +30,8 @@ class PosCustomerDropdownField final : public QWidget {
   Q_OBJECT
 
  public:
-  // Offsets of the suggestion list.
+  // Where the suggestion list floats (it is at most SearchPickerBase::kMaxListHeight high).
   static constexpr int kListOffset = 38;
-  static constexpr int kListMaxHeight = 320;
   static constexpr int kFallbackWidth = 360;
   static constexpr int kFocusCheckMs = 250;
 
@@ -44,7 +49,8 @@ class PosCustomerDropdownField final : public QWidget {
   [[nodiscard]] QPushButton* emptyQuickAdd() const;
   [[nodiscard]] QPushButton* footerQuickAdd() const;
   [[nodiscard]] PosCustomerCandidateModel* candidates() const { return m_model; }
-  [[nodiscard]] const QString& searchText() const { return m_searchText; }
+  [[nodiscard]] QString searchText() const;
+  [[nodiscard]] SearchPicker<PosCustomer>* picker() const { return m_picker; }
 
   void showOverlay();
   void hideOverlay();
@@ -65,6 +71,7 @@ class PosCustomerDropdownField final : public QWidget {
 
  private:
   void refreshText();
+  void buildListRows();
   [[nodiscard]] bool pageIsOnTop() const;
   void dropFocus();
   void scheduleFocusCheck();
@@ -77,11 +84,11 @@ class PosCustomerDropdownField final : public QWidget {
   Subscription m_cartSub;
   QString m_text;
   bool m_hasCustomer = false;
-  QString m_searchText;
+  bool m_asking = false;      // the picker is asking the candidates
+  bool m_refocusing = false;  // the focus comes back after Escape: no list
   QPushButton* m_clear;
   QTimer* m_focusCheck;
-  QPointer<AnchoredFloatingList> m_overlay;
-  QPointer<QLineEdit> m_search;
+  SearchPicker<PosCustomer>* m_picker;
   QPointer<QPushButton> m_walkIn;
   QPointer<QLabel> m_emptyText;
   QPointer<QPushButton> m_emptyQuickAdd;

@@ -7,6 +7,8 @@
 
 #include <QStyledItemDelegate>
 
+class QPainter;
+
 class PosCustomerRowDelegate final : public QStyledItemDelegate {
   Q_OBJECT
 
@@ -20,3 +22,14 @@ class PosCustomerRowDelegate final : public QStyledItemDelegate {
  private:
   Look m_look;
 };
+
+// One candidate row as the delegate paints it: `selected` when it is the cart's
+// customer, `current` while the keys or the pointer are on it.
+struct PosCustomerRowLook {
+  PosCustomerRowDelegate::Look look = PosCustomerRowDelegate::Look::suggestion;
+  bool selected = false;
+  bool current = false;
+  bool dark = false;
+};
+void paintPosCustomerRow(QPainter& painter, const QRect& rect, const QFont& font, const QString& name,
+                         const QString& phone, const PosCustomerRowLook& look);

@@ -676,7 +676,7 @@ void FocusedCartPanel::refreshBox() {
     PanelParts::showWhen(m_boxDetail, !detail.isEmpty());
     m_boxDetail->setText(detail);
     PanelParts::showWhen(m_boxError, !error.isEmpty());
-    m_boxError->setText(error);
+    m_boxError->setText(ErrorText::withoutTypePrefixes(error));
     PanelParts::showWhen(m_boxRing, ring);
     PanelParts::showWhen(m_boxIcon, icon);
     m_boxStack->setCurrentWidget(m_boxMessage);

@@ -44,13 +44,25 @@ QFont panelFont(int px, int weight) {
 
 int panelTextWidth(const QFont& f, const QString& t) { return QFontMetrics(f).horizontalAdvance(t); }
 
-// A painted pill: its width for the text with room for a leading icon and a
-// trailing arrow. The pill font's metrics are made once: the list measures
-// every panel when it lays them out.
-int pillWidth(const QString& text, bool icon, bool arrow = false) {
-  static const QFontMetrics metrics(panelFont(11, 700));
-  return metrics.horizontalAdvance(text) + 22 + (icon ? 17 : 0) + (arrow ? 14 : 0);
-}
+// The pill font's text widths, each text shaped once: the list measures every
+// panel when it lays them out, again whenever its width changes (the page's
+// scroll bar coming and going), and most pill texts repeat from panel to panel.
+// Emptied with the list's batches.
+class PillWidths {
+ public:
+  // A painted pill's width for the text, with room for a leading icon and a
+  // trailing arrow.
+  int of(const QString& text, bool icon, bool arrow = false) {
+    auto at = m_advances.constFind(text);
+    if (at == m_advances.cend()) at = m_advances.insert(text, m_metrics.horizontalAdvance(text));
+    return *at + 22 + (icon ? 17 : 0) + (arrow ? 14 : 0);
+  }
+  void clear() { m_advances.clear(); }
+
+ private:
+  QFontMetrics m_metrics{panelFont(11, 700)};
+  QHash<QString, int> m_advances;
+};
 
 struct PanelGeometry {
   QRect frame;
@@ -61,27 +73,49 @@ struct PanelGeometry {
   int height = 0;
 };
 
-PanelGeometry layoutPanel(const QRect& frame, const BatchPanelTexts& t, bool fifo, const BatchPanelStyle& style,
-                          const QList<SellingOptionChip>& chips) {
+// What a panel's layout needs of its texts: the widths of its pills. A panel's
+// height, for any width of the list, is worked out from these alone.
+struct PanelWidths {
+  int fifo = 0;  // 0: not the batch FIFO takes next
+  int name = 0, stock = 0, edit = 0;
+  QList<int> chips;  // each option chip with its discount pill
+  bool footer = false;
+  int grnPill = 0;  // 0: no note number
+};
+
+PanelWidths measurePanel(PillWidths& pills, const BatchPanelTexts& t, bool fifo, const BatchPanelStyle& style,
+                         const QList<SellingOptionChip>& chips) {
+  PanelWidths w;
+  if (fifo) w.fifo = pills.of(QStringLiteral("FIFO PRIORITY (NEXT)"), true);
+  w.name = pills.of(t.name, false, t.nameIsLink);
+  w.stock = pills.of(t.stock, false);
+  if (style.canEdit) w.edit = pills.of(QStringLiteral("Edit"), true) + 8;
+  for (const SellingOptionChip& c : chips)
+    w.chips.append(pills.of(c.text, true) + (c.discount ? pills.of(*c.discount, false) + 4 : 0));
+  w.footer = t.footer;
+  if (t.footer && !t.grnPill.isEmpty()) w.grnPill = pills.of(t.grnPill, true, true);
+  return w;
+}
+
+PanelGeometry layoutPanel(const QRect& frame, const PanelWidths& w) {
   PanelGeometry g;
   g.frame = frame;
   const int left = frame.left() + kPad;
   const int right = frame.right() - kPad;
   int y = frame.top() + kPad;
   int x = left;
-  if (fifo) {
-    g.fifo = QRect(x, y + 2, pillWidth(QStringLiteral("FIFO PRIORITY (NEXT)"), true), kTop - 4);
+  if (w.fifo > 0) {
+    g.fifo = QRect(x, y + 2, w.fifo, kTop - 4);
     x = g.fifo.right() + 8;
   }
-  g.name = QRect(x, y + 2, pillWidth(t.name, false, t.nameIsLink), kTop - 4);
+  g.name = QRect(x, y + 2, w.name, kTop - 4);
   // The stock and the edit chip at the right; on a line of their own when the
   // panel is too narrow for all four.
-  const int editWidth = style.canEdit ? pillWidth(QStringLiteral("Edit"), true) + 8 : 0;
-  const int sw = pillWidth(t.stock, false);
-  if (g.name.right() + 8 + sw + editWidth > right) y += kTop;
+  const int sw = w.stock;
+  if (g.name.right() + 8 + sw + w.edit > right) y += kTop;
   int r = right;
-  if (style.canEdit) {
-    g.edit = QRect(r - editWidth + 9, y + 2, editWidth - 8, kTop - 4);
+  if (w.edit > 0) {
+    g.edit = QRect(r - w.edit + 9, y + 2, w.edit - 8, kTop - 4);
     r = g.edit.left() - 8;
   }
   g.stock = QRect(r - sw + 1, y + 2, sw, kTop - 4);
@@ -90,27 +124,25 @@ PanelGeometry layoutPanel(const QRect& frame, const BatchPanelTexts& t, bool fif
   y += kPriceRow + 10;
   g.caps = QRect(left, y, right - left + 1, kCapsRow);
   y += kCapsRow;
-  if (!chips.isEmpty()) {
+  if (!w.chips.isEmpty()) {
     y += 10;
     int cx = left;
     int line = 0;
-    for (const SellingOptionChip& c : chips) {
-      int w = pillWidth(c.text, true);
-      if (c.discount) w += pillWidth(*c.discount, false) + 4;
-      w = std::min(w, right - left + 1);
-      if (cx > left && cx + w > right) {
+    for (int chip : w.chips) {
+      const int cw = std::min(chip, right - left + 1);
+      if (cx > left && cx + cw > right) {
         cx = left;
         ++line;
       }
-      g.chips.append(QRect(cx, y + line * (kChipH + 6), w, kChipH));
-      cx += w + 6;
+      g.chips.append(QRect(cx, y + line * (kChipH + 6), cw, kChipH));
+      cx += cw + 6;
     }
     y += (line + 1) * (kChipH + 6) - 6;
   }
-  if (t.footer) {
+  if (w.footer) {
     y += 10;
     g.footer = QRect(left, y, right - left + 1, kFooter);
-    if (!t.grnPill.isEmpty()) g.grnPill = QRect(left, y, pillWidth(t.grnPill, true, true), kFooter);
+    if (w.grnPill > 0) g.grnPill = QRect(left, y, w.grnPill, kFooter);
     y += kFooter;
   }
   g.height = y + kPad - frame.top();
@@ -162,20 +194,41 @@ class BatchPanelDelegate : public QStyledItemDelegate {
 
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
     const int width = columnWidth();
-    const BatchPanelModel* m = m_view->panelModel();
-    const ProductBatchModel& b = m->batchAt(index.row());
-    // Only what changes the height: the option chips and the footer.
-    const BatchPanelStyle& s = m->style();
-    BatchPanelTexts t;
-    t.name =
-        batchDisplayName(b, index.row(), s.commercial ? QStringLiteral("Stock Batch #") : QStringLiteral("BATCH-"));
-    t.nameIsLink = !s.commercial && ((b.grnId && !b.grnId->isEmpty()) || (b.grnNumber && !b.grnNumber->isEmpty()));
-    t.stock = s.commercial ? batchAvailableText(b.stockLevel) : batchStockText(b.stockLevel);
-    t.footer = b.grnNumber.has_value() || b.receivedDate.has_value() || b.vendorName.has_value();
-    const PanelGeometry g =
-        layoutPanel(QRect(kGap, kGap, width - 2 * kGap, 1000), t, m->isFifoNext(index.row()), s, panelChips(b, s));
+    const PanelGeometry g = layoutPanel(QRect(kGap, kGap, width - 2 * kGap, 1000), widthsOf(index.row()));
     return {width, g.height + 2 * kGap};
   }
+
+  // The list's batches changed: their pills are measured again when next laid out.
+  void forgetWidths() {
+    m_widths.clear();
+    m_pills.clear();
+  }
+
+  // A panel's pill widths, measured once for its batch. Only what the layout
+  // needs is made here: the painted figures are formatted when painted.
+  const PanelWidths& widthsOf(int row) const {
+    const BatchPanelModel* m = m_view->panelModel();
+    if (m_widths.size() != m->rowCount()) {
+      m_widths.clear();
+      m_widths.resize(m->rowCount());
+    }
+    std::optional<PanelWidths>& cached = m_widths[row];
+    if (!cached) {
+      const ProductBatchModel& b = m->batchAt(row);
+      const BatchPanelStyle& s = m->style();
+      BatchPanelTexts t;
+      t.name = batchDisplayName(b, row, s.commercial ? QStringLiteral("Stock Batch #") : QStringLiteral("BATCH-"));
+      t.nameIsLink = !s.commercial && ((b.grnId && !b.grnId->isEmpty()) || (b.grnNumber && !b.grnNumber->isEmpty()));
+      t.stock = s.commercial ? batchAvailableText(b.stockLevel) : batchStockText(b.stockLevel);
+      t.footer = b.grnNumber.has_value() || b.receivedDate.has_value() || b.vendorName.has_value();
+      if (b.grnNumber && !b.grnNumber->isEmpty()) t.grnPill = QStringLiteral("GRN: ") + *b.grnNumber;
+      cached = measurePanel(m_pills, t, m->isFifoNext(row), s, panelChips(b, s));
+    }
+    return *cached;
+  }
+
+  // The width of a pill's text as the panels measure it.
+  int pillWidth(const QString& text, bool icon) const { return m_pills.of(text, icon); }
 
   int columnWidth() const {
     const int w = m_view->viewport()->width();
@@ -190,7 +243,7 @@ class BatchPanelDelegate : public QStyledItemDelegate {
     const BatchPanelTexts t = batchPanelTexts(b, index.row(), s);
     const QList<SellingOptionChip> chips = panelChips(b, s);
     const QRect frame = option.rect.adjusted(kGap, kGap, -kGap, -kGap);
-    const PanelGeometry g = layoutPanel(frame, t, fifo, s, chips);
+    const PanelGeometry g = layoutPanel(frame, widthsOf(index.row()));
     const ColorTokens& k = Tokens::of(s.isDark);
     QPainter& p = *painter;
     p.save();
@@ -270,15 +323,14 @@ class BatchPanelDelegate : public QStyledItemDelegate {
   }
 
   PanelGeometry geometryOf(int row) const {
-    const BatchPanelModel* m = m_view->panelModel();
-    const ProductBatchModel& b = m->batchAt(row);
-    const QRect rect = m_view->visualRect(m->index(row, 0));
-    return layoutPanel(rect.adjusted(kGap, kGap, -kGap, -kGap), batchPanelTexts(b, row, m->style()), m->isFifoNext(row),
-                       m->style(), panelChips(b, m->style()));
+    const QRect rect = m_view->visualRect(m_view->panelModel()->index(row, 0));
+    return layoutPanel(rect.adjusted(kGap, kGap, -kGap, -kGap), widthsOf(row));
   }
 
  private:
   BatchPanelView* m_view;
+  mutable PillWidths m_pills;
+  mutable QList<std::optional<PanelWidths>> m_widths;
 };
 
 }  // namespace
@@ -383,7 +435,10 @@ BatchPanelView::BatchPanelView(BatchPanelModel* model, QWidget* parent) : QListV
   setPalette(pal);
   setItemDelegate(new BatchPanelDelegate(this));
   setModel(model);
-  connect(model, &QAbstractItemModel::modelReset, this, [this] { relayout(); });
+  connect(model, &QAbstractItemModel::modelReset, this, [this] {
+    static_cast<BatchPanelDelegate*>(itemDelegate())->forgetWidths();
+    relayout();
+  });
 }
 
 void BatchPanelView::setTwoColumnsFrom(int width) {
