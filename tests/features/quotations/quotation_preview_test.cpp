@@ -374,7 +374,6 @@ TEST_F(QuotationPreviewTest, ScreenshotsAcrossThemesAndWidths) {
       if (width == 1440 && !dark) {
         QTest::mouseClick(preview()->saveButton(), Qt::LeftButton);
         ASSERT_TRUE(testui::waitUntil([&] { return preview()->isSaved() && !preview()->isSaving(); }));
-        settle(100);
         shot(QStringLiteral("quotation_preview_saved_1440_light"));
       }
     }
