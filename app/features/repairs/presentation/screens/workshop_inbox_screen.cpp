@@ -30,6 +30,7 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,7 +39,6 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -66,6 +66,9 @@ class InboxKpiChip final : public QAbstractButton {
  public:
   InboxKpiChip(const QString& label, const QColor& dot, bool dark, QWidget* parent)
       : QAbstractButton(parent), m_label(label), m_dot(dot), m_dark(dark) {
+    m_labelFont = AppTextStyles::bodySmall(m_dark).font();
+    m_labelFont.setWeight(QFont::DemiBold);
+    m_countFont = AppTextStyles::h3(m_dark).font();
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumHeight(52);
@@ -73,6 +76,8 @@ class InboxKpiChip final : public QAbstractButton {
     setCount(0);
   }
   void setCount(int count) {
+    // Drawn again only when the count changes.
+    if (count == m_count && !text().isEmpty()) return;
     m_count = count;
     setText(m_label + QLatin1Char(' ') + QString::number(count));
     setAccessibleName(m_label + QStringLiteral(": ") + QString::number(count));
@@ -91,11 +96,10 @@ class InboxKpiChip final : public QAbstractButton {
     p.setPen(Qt::NoPen);
     p.setBrush(m_dot);
     p.drawEllipse(QPointF(16, height() / 2.0), 4.5, 4.5);
-    QFont label = AppTextStyles::bodySmall(m_dark).font();
-    label.setWeight(QFont::DemiBold);
+    const QFont& label = m_labelFont;
     p.setFont(label);
     p.setPen(PanelParts::mutedText(m_dark));
-    const QFont count = AppTextStyles::h3(m_dark).font();
+    const QFont& count = m_countFont;
     const int countWidth = QFontMetrics(count).horizontalAdvance(QString::number(m_count)) + 14;
     const QRect text(28, 0, width() - 28 - countWidth, height());
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
@@ -111,6 +115,8 @@ class InboxKpiChip final : public QAbstractButton {
   QColor m_dot;
   bool m_dark;
   int m_count = 0;
+  QFont m_labelFont;
+  QFont m_countFont;
 };
 
 void inboxSnack(const QString& text, bool ok) {
@@ -245,8 +251,9 @@ WorkshopInboxScreen::WorkshopInboxScreen(ProviderContainer& container, AppRouter
   column->addWidget(m_pages, 1);
 
   m_branch = container.listen(branchContextProvider, [this] { render(); });
-  render();
-  QTimer::singleShot(0, this, [this] { runDetached(refreshRepairs(), "WorkshopInbox.open"); });
+  // The load starts here and draws the screen as it starts (its loading
+  // state), so the first frame holds whatever it already has.
+  runDetached(refreshRepairs(), "WorkshopInbox.open");
 }
 
 WorkshopInboxScreen::~WorkshopInboxScreen() {
@@ -370,7 +377,10 @@ void WorkshopInboxScreen::render() {
     }
     if (!type.isEmpty()) m_hubBadgeLayout->addWidget(new LocationTypeBadge(type, true, m_dark, m_hubBadgeSlot));
   }
-  m_rows = Q::selectRows(m_queue->jobs(), m_queue->searchTexts(), m_branchId, m_searchText);
+  // The search texts are made on the first search, not with every load.
+  static const QStringList noSearch;
+  m_rows = Q::selectRows(m_queue->jobs(), m_searchText.isEmpty() ? noSearch : m_queue->searchTexts(), m_branchId,
+                         m_searchText);
   for (int i = 0; i < Q::kTabCount; ++i) {
     const int count = static_cast<int>(m_rows.at(i).size());
     static_cast<InboxKpiChip*>(m_chips.at(i))->setCount(count);
@@ -385,11 +395,19 @@ void WorkshopInboxScreen::render() {
   }
   const int current = static_cast<int>(m_tab);
   if (m_tabBar->currentIndex() != current) m_tabBar->setCurrentIndex(current);
-  // The tab's icon in the colour of its text: white on the selected tab.
-  const std::array<LineIcon, Q::kTabCount> icons{LineIcon::trayDown, LineIcon::wrench, LineIcon::sealCheck};
-  for (int i = 0; i < Q::kTabCount; ++i) {
-    m_tabBar->setTabIcon(
-        i, LineIcons::icon(icons.at(i), i == current ? ThemeColors::kOnAccent : PanelParts::mutedText(m_dark), 16));
+  // The tab's icon in the colour of its text: white on the selected tab. Each
+  // drawn once, set again only when the selected tab changes.
+  if (m_iconsTab != current) {
+    const std::array<LineIcon, Q::kTabCount> icons{LineIcon::trayDown, LineIcon::wrench, LineIcon::sealCheck};
+    for (int i = 0; i < Q::kTabCount; ++i) {
+      if (m_tabIcons.empty()) m_tabIcons.resize(2 * Q::kTabCount);
+      QIcon& icon = m_tabIcons.at(2 * i + (i == current ? 1 : 0));
+      if (icon.isNull()) {
+        icon = LineIcons::icon(icons.at(i), i == current ? ThemeColors::kOnAccent : PanelParts::mutedText(m_dark), 16);
+      }
+      m_tabBar->setTabIcon(i, icon);
+    }
+    m_iconsTab = current;
   }
   m_pages->setCurrentIndex(current);
 }

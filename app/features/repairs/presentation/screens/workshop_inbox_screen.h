@@ -17,10 +17,12 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class AppRouter;
 class AppSearchBar;
 class AsyncView;
+class QIcon;
 class QLabel;
 class QListView;
 class QTabBar;
@@ -92,5 +94,9 @@ class WorkshopInboxScreen : public QWidget {
   std::array<QListView*, WorkshopQueue::kTabCount> m_lists{};
   std::array<WorkshopQueueModel*, WorkshopQueue::kTabCount> m_models{};
   WorkshopQueueDelegate* m_delegate = nullptr;
+  // Each tab's icon, plain and selected (made on first use); the tab they were
+  // last set for.
+  std::vector<QIcon> m_tabIcons;
+  int m_iconsTab = -1;
   Subscription m_branch;
 };
