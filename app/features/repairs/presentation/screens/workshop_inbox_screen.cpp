@@ -217,33 +217,6 @@ WorkshopInboxScreen::WorkshopInboxScreen(ProviderContainer& container, AppRouter
 
   m_pages = new QStackedWidget(columnWidget);
   m_delegate = new WorkshopQueueDelegate(m_dark, this);
-  for (int i = 0; i < Q::kTabCount; ++i) {
-    const auto tab = static_cast<Q::Tab>(i);
-    AsyncView::Options o;
-    o.isDark = m_dark;
-    o.loadingName = QStringLiteral("Loading the queue");
-    auto* body = new AsyncView(o, m_pages);
-    body->setEmptyPage(buildEmptyState(tab, body));
-    auto* view = new QListView(body);
-    view->setObjectName(QStringLiteral("workshopInboxList"));
-    view->setAccessibleName(Q::tabLabel(tab));
-    setUpCardList(view);
-    auto* model = new WorkshopQueueModel(tab, view);
-    view->setModel(model);
-    view->setItemDelegate(m_delegate);
-    view->installEventFilter(this);
-    connect(view, &QListView::clicked, this, [this, model](const QModelIndex& index) {
-      if (m_delegate->takeActionHit() || !index.isValid()) return;
-      runDetached(openJob(model->jobAt(index.row())), "WorkshopInbox.open");
-    });
-    new PullToRefresh(
-        view, [this] { runDetached(refreshRepairs(), "WorkshopInbox.pull"); }, view);
-    body->setContentPage(view);
-    m_pages->addWidget(body);
-    m_bodies[i] = body;
-    m_lists[i] = view;
-    m_models[i] = model;
-  }
   connect(m_delegate, &WorkshopQueueDelegate::actionClicked, this, [this](const QModelIndex& index) {
     const auto* model = qobject_cast<const WorkshopQueueModel*>(index.model());
     if (model) runAction(model->tab(), index.row());
@@ -259,6 +232,57 @@ WorkshopInboxScreen::WorkshopInboxScreen(ProviderContainer& container, AppRouter
 WorkshopInboxScreen::~WorkshopInboxScreen() {
   // A load still running ends with no one to tell.
   m_queue->setOnChanged(nullptr);
+}
+
+void WorkshopInboxScreen::makeTab(int i) {
+  if (m_bodies.at(i)) return;
+  const auto tab = static_cast<Q::Tab>(i);
+  AsyncView::Options o;
+  o.isDark = m_dark;
+  o.loadingName = QStringLiteral("Loading the queue");
+  auto* body = new AsyncView(o, m_pages);
+  body->setEmptyPage(buildEmptyState(tab, body));
+  auto* view = new QListView(body);
+  view->setObjectName(QStringLiteral("workshopInboxList"));
+  view->setAccessibleName(Q::tabLabel(tab));
+  setUpCardList(view);
+  auto* model = new WorkshopQueueModel(tab, view);
+  view->setModel(model);
+  view->setItemDelegate(m_delegate);
+  view->installEventFilter(this);
+  connect(view, &QListView::clicked, this, [this, model](const QModelIndex& index) {
+    if (m_delegate->takeActionHit() || !index.isValid()) return;
+    runDetached(openJob(model->jobAt(index.row())), "WorkshopInbox.open");
+  });
+  new PullToRefresh(
+      view, [this] { runDetached(refreshRepairs(), "WorkshopInbox.pull"); }, view);
+  body->setContentPage(view);
+  m_pages->addWidget(body);
+  // Made later than the rest: put back in its place in the focus order.
+  QWidget::setTabOrder(m_tabBar, view);
+  m_bodies[i] = body;
+  m_lists[i] = view;
+  m_models[i] = model;
+  fillTab(i);
+}
+
+void WorkshopInboxScreen::fillTab(int i) {
+  m_models.at(i)->setJobs(m_queue->jobs(), m_rows.at(i));
+  if (m_queue->isLoading()) {
+    m_bodies.at(i)->showLoading();
+  } else {
+    m_bodies.at(i)->showState(m_rows.at(i).isEmpty() ? AsyncView::State::empty : AsyncView::State::content);
+  }
+}
+
+QListView* WorkshopInboxScreen::list(Q::Tab tab) const {
+  const_cast<WorkshopInboxScreen*>(this)->makeTab(static_cast<int>(tab));
+  return m_lists.at(static_cast<int>(tab));
+}
+
+AsyncView* WorkshopInboxScreen::tabBody(Q::Tab tab) const {
+  const_cast<WorkshopInboxScreen*>(this)->makeTab(static_cast<int>(tab));
+  return m_bodies.at(static_cast<int>(tab));
 }
 
 QWidget* WorkshopInboxScreen::buildWorkshopHubCard() {
@@ -386,12 +410,7 @@ void WorkshopInboxScreen::render() {
     static_cast<InboxKpiChip*>(m_chips.at(i))->setCount(count);
     m_badges.at(i)->setText(QString::number(count));
     m_badges.at(i)->parentWidget()->setVisible(count > 0);
-    m_models.at(i)->setJobs(m_queue->jobs(), m_rows.at(i));
-    if (m_queue->isLoading()) {
-      m_bodies.at(i)->showLoading();
-    } else {
-      m_bodies.at(i)->showState(count == 0 ? AsyncView::State::empty : AsyncView::State::content);
-    }
+    if (m_bodies.at(i)) fillTab(i);
   }
   const int current = static_cast<int>(m_tab);
   if (m_tabBar->currentIndex() != current) m_tabBar->setCurrentIndex(current);
@@ -409,7 +428,8 @@ void WorkshopInboxScreen::render() {
     }
     m_iconsTab = current;
   }
-  m_pages->setCurrentIndex(current);
+  makeTab(current);
+  m_pages->setCurrentWidget(m_bodies.at(current));
 }
 
 QCoro::Task<> WorkshopInboxScreen::refreshRepairs() {
