@@ -3,6 +3,7 @@
 #include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/field_box.h"
+#include "core/widgets/money_input.h"
 #include "widget_test_support.h"
 
 #include <QApplication>
@@ -63,6 +64,52 @@ TEST(CustomTextFieldTest, AutovalidatesOnUserInteractionAndFiltersInput) {
   QTest::keyClicks(field.lineEdit(), QStringLiteral("23"));
   EXPECT_FALSE(field.errorText().has_value());
   EXPECT_TRUE(field.lineEdit()->inputMethodHints() & Qt::ImhDialableCharactersOnly);
+}
+
+// What a money field keeps of what is typed into it, key by key.
+TEST(MoneyInputTest, AFieldKeepsOnlyAnAmountOfTwoDecimals) {
+  struct Case {
+    const char* typed;
+    bool grouping;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"5000.00abc", false, "5000.00"}, {"12.345", false, "12.34"},   {"1.2.3", false, "1.23"}, {"-50", false, "50"},
+      {"1,250.5", false, "1250.5"},     {"1,250.5", true, "1,250.5"}, {".75", false, ".75"},    {"Rs 10", false, "10"},
+  };
+  for (const Case& c : cases) {
+    QLineEdit field;
+    MoneyInput::apply(&field, c.grouping);
+    QTest::keyClicks(&field, QString::fromLatin1(c.typed));
+    EXPECT_EQ(field.text(), QString::fromLatin1(c.kept)) << c.typed;
+  }
+  for (const char* text : {"", ".", "12.", "abc", "1.234", "1,000"}) {
+    EXPECT_EQ(MoneyInput::reads(QString::fromLatin1(text)), QByteArray(text) == "12.") << text;
+  }
+}
+
+// A pre-filled amount is replaced by what is typed once the field takes the
+// focus, by the keyboard or by a click.
+TEST(MoneyInputTest, TypingIntoAPrefilledFieldReplacesTheAmount) {
+  QWidget host;
+  auto* before = new QLineEdit(&host);
+  auto* field = new QLineEdit(QStringLiteral("5000.00"), &host);
+  field->move(0, 40);
+  MoneyInput::apply(field);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  host.activateWindow();
+  before->setFocus();
+  field->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(field, QStringLiteral("4000"));
+  EXPECT_EQ(field->text(), QStringLiteral("4000"));
+
+  before->setFocus();
+  field->setText(QStringLiteral("5000.00"));
+  QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(4, field->height() / 2));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasSelectedText(); }, 2000));
+  QTest::keyClicks(field, QStringLiteral("3500"));
+  EXPECT_EQ(field->text(), QStringLiteral("3500"));
 }
 
 TEST(CustomTextFieldTest, WithoutLabelNoCaptionAndNoGap) {

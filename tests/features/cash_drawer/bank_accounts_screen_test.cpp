@@ -143,11 +143,11 @@ TEST_F(BankScreensTest, AddingTakesTheBusinessCurrencyAndARefusalKeepsWhatWasTyp
   ASSERT_NE(dialog->findChild<QLabel*>(QStringLiteral("balancePrefix")), nullptr);
   EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("balancePrefix"))->text(), "USD ");
   // Checks before anything is sent.
-  for (const char* bad : {"-5", "abc", "inf"}) {
-    testui::type(dialog->balanceField(), QString::fromLatin1(bad));
-    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-    EXPECT_EQ(dialog->balanceField()->errorText(), QStringLiteral("Enter a valid non-negative amount")) << bad;
-  }
+  // The balance takes an amount only: a sign, letters and "inf" never reach it.
+  testui::type(dialog->balanceField(), QStringLiteral("-inf 12.505"));
+  EXPECT_EQ(dialog->balanceField()->text(), QStringLiteral("12.50"));
+  QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+  EXPECT_EQ(dialog->balanceField()->errorText(), std::nullopt);
   EXPECT_EQ(dialog->nameField()->errorText(), QStringLiteral("Required"));
   EXPECT_EQ(requests("POST"), 0);
   testui::type(dialog->nameField(), QStringLiteral("Payroll"));

@@ -15,6 +15,7 @@
 #include "drawer_screen_fixture.h"
 #include "shared/widgets/charts/ring_chart.h"
 #include "support/reply_gate.h"
+#include "support/text_audit.h"
 
 #include <QPushButton>
 #include <QScrollArea>
@@ -233,6 +234,7 @@ TEST_F(DrawerScreenTest, TheWideOverviewSplitsSixToFiveAndNarrowStacks) {
   const double right = tab()->columns().at(1)->width();
   EXPECT_NEAR(left / right, 6.0 / 5.0, 0.02);
   EXPECT_EQ(tab()->columns().at(0)->y(), tab()->columns().at(1)->y());
+  EXPECT_EQ(textaudit::describe(textaudit::doubledAmpersands(root.get())), QString());
   shot("cash_drawer_overview_wide_light");
 
   root->resize(900, 900);

@@ -143,6 +143,12 @@ TEST_F(OwnerInboxTest, TheCountStartsOnTheDeclaredCashAndANoteFollowsADiscrepanc
   // The field takes digits and two decimals at most.
   QTest::keyClicks(sheet->countField()->lineEdit(), QStringLiteral("9-x"));
   EXPECT_EQ(sheet->countField()->text(), "100.00");
+  // Reached by the keyboard, the declared figure is replaced by the count typed.
+  sheet->countField()->lineEdit()->clearFocus();
+  sheet->countField()->lineEdit()->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(sheet->countField()->lineEdit(), QStringLiteral("95"));
+  EXPECT_EQ(sheet->countField()->text(), "95");
+  testui::retype(sheet->countField(), QStringLiteral("100.00"));
   OverlayHost::dismiss(sheet);
   ASSERT_TRUE(testui::waitUntil([&] { return overlay<OwnerAcknowledgeDialog>() == nullptr; }));
 

@@ -252,10 +252,12 @@ TEST_F(SafeScreenTest, TheDepositSheetChecksItsAmountAndItsBank) {
   SafeDepositDialog* sheet = openDeposit();
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->amountField()->caption()->text(), "Amount to Add (LKR)");
-  for (const char* bad : {"0", "-5", "abc", "inf"}) {
+  for (const char* bad : {"0", "0.00"}) {
     EXPECT_EQ(amountMessageAfterSubmit(sheet, QString::fromLatin1(bad)), "Enter a valid positive number") << bad;
   }
-  EXPECT_EQ(amountMessageAfterSubmit(sheet, QString()), "Please enter an amount");
+  // A sign, letters and "inf" never reach the field: it takes an amount only.
+  EXPECT_EQ(amountMessageAfterSubmit(sheet, QStringLiteral("-inf abc")), "Please enter an amount");
+  EXPECT_EQ(sheet->amountField()->text(), QString());
   // The quick chips add round sums to what is there.
   const struct {
     const char* typed;
@@ -307,9 +309,10 @@ TEST_F(SafeScreenTest, TheTransferSheetTakesAtMostTheSafeAndSendsOnlyWhatIsGiven
   ASSERT_NE(sheet, nullptr);
   ASSERT_TRUE(testui::waitUntil([&] { return sheet->bankChoice() != nullptr; }));
   sheet->chooseBank(QStringLiteral("bank-sampath-1"));
-  for (const char* bad : {"0", "-5", "abc", "inf"}) {
+  for (const char* bad : {"0", "0.00"}) {
     EXPECT_EQ(amountMessageAfterSubmit(sheet, QString::fromLatin1(bad)), "Amount must be greater than zero") << bad;
   }
+  EXPECT_EQ(amountMessageAfterSubmit(sheet, QStringLiteral("-inf abc")), "Please enter transfer amount");
   EXPECT_EQ(amountMessageAfterSubmit(sheet, QStringLiteral("15000.01")), "Amount exceeds available safe balance");
   shot(QStringLiteral("safe_transfer_sheet"));
   EXPECT_EQ(amountMessageAfterSubmit(sheet, QStringLiteral("15000")), "");

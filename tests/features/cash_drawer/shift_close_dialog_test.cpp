@@ -103,6 +103,20 @@ TEST_F(ShiftCloseDialogTest, SimpleCloseOpensBalancedAndSendsTheCountAsItStands)
   EXPECT_EQ(lastBody(), want);
 }
 
+// The count and the handover open on the expected figures: what the cashier
+// types replaces them (never "12500.0012000"), and only an amount is taken.
+TEST_F(ShiftCloseDialogTest, TheTypedCountReplacesThePrefilledFigureAndTakesMoneyOnly) {
+  ShiftCloseDialogState* d = open(shiftS1(5000), expecting(12500));
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(testui::waitUntil([&] { return d->cashField()->hasFocus(); }, 1000));
+  QTest::keyClicks(d->cashField(), QStringLiteral("12000x.505"));
+  EXPECT_EQ(d->cashField()->text(), QStringLiteral("12000.50"));
+  EXPECT_EQ(d->varianceCard()->chipLabel()->text(), QStringLiteral("-Rs. 499.50"));
+  d->handoverField()->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(d->handoverField(), QStringLiteral("4000"));
+  EXPECT_EQ(d->handoverField()->text(), QStringLiteral("4000"));
+}
+
 TEST_F(ShiftCloseDialogTest, WithoutRunningTotalsTheFloatIsExpectedAndCardAndBankAreZero) {
   ShiftCloseDialogState* d = open(shiftS1(5000), std::nullopt, false, true, {500, 900});
   ASSERT_NE(d, nullptr);

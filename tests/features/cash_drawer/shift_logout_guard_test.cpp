@@ -8,6 +8,7 @@
 
 #include "core/providers/unsent_sales.h"
 #include "support/test_scope.h"
+#include "support/text_audit.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -133,6 +134,31 @@ TEST_F(ShiftLogoutGuardTest, StayingLoggedInOrLeavingTheCloseKeepsTheSession) {
   EXPECT_EQ(done, std::optional<bool>(false));
   EXPECT_EQ(status(), AuthStatus::authenticated);
   EXPECT_EQ(backend.count("POST", kShiftLogoutGuardClose), 0);
+}
+
+// The question and the close it leads to, on a phone and a laptop: every
+// button's text fits, and no text or name reads "&&".
+TEST_F(ShiftLogoutGuardTest, TheQuestionAndTheCloseFitAndReadOneAmpersand) {
+  answer(shiftLogoutGuardOpenShift(2));
+  for (const QSize size : {QSize(375, 812), QSize(1366, 768)}) {
+    window.close();
+    window.open(false, size);
+    const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    start();
+    auto* warning = window.waitFor<ActiveShiftOpenDialog>();
+    ASSERT_NE(warning, nullptr) << at.toStdString();
+    testui::waitForRest(window.root.get(), 400);
+    EXPECT_EQ(textaudit::describe(textaudit::clippedTexts(warning)), QString()) << at.toStdString();
+    EXPECT_EQ(textaudit::describe(textaudit::doubledAmpersands(warning)), QString()) << at.toStdString();
+    EXPECT_EQ(warning->reconcileButton()->accessibleName(), QStringLiteral("Reconcile & Close Shift"));
+    window.shot(QStringLiteral("shift_logout_guard_warning_light_") + at);
+    QTest::mouseClick(warning->reconcileButton(), Qt::LeftButton);
+    auto* close = window.waitFor<ShiftCloseDialogState>();
+    ASSERT_NE(close, nullptr) << at.toStdString();
+    EXPECT_EQ(textaudit::describe(textaudit::doubledAmpersands(close)), QString()) << at.toStdString();
+    QTest::mouseClick(close->staySignedInButton(), Qt::LeftButton);
+    ASSERT_TRUE(finished());
+  }
 }
 
 TEST_F(ShiftLogoutGuardTest, UnsentSalesAreAskedAboutOnlyAfterTheShiftIsClosed) {

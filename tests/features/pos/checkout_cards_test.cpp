@@ -234,26 +234,28 @@ TEST_F(BillDiscountCardTest, PercentAboveAHundredAppliesAllAndKeepsTheTypedText)
   EXPECT_EQ(card->noteText(), "Saving Rs. 3,000.00 on total bill");
 }
 
-TEST_F(BillDiscountCardTest, TextThatIsNoNumberAppliesNothingAndGoesOnceFocusLeaves) {
+TEST_F(BillDiscountCardTest, TheFieldTakesAnAmountOnly) {
   fill(3000);
   open();
   // "nan" and "inf" read as numbers to Qt: taken as they are they would wipe
-  // out the bill (a NaN total shows as 0) or take all of it.
+  // out the bill (a NaN total shows as 0) or take all of it. The field never
+  // takes them, nor a sign or a comma: what is left of the keys is applied.
   const struct {
     bool percent;
-    const char* text;
-  } cases[] = {{false, "abc"}, {false, "nan"}, {false, "inf"}, {true, "nan"}, {true, "inf"}, {true, "1,5"}};
+    const char* typed;
+    const char* kept;
+    double discount;
+  } cases[] = {{false, "abc", "10", 10}, {false, "nan", "10", 10}, {false, "inf", "10", 10},
+               {true, "nan", "10", 300}, {true, "1,5", "15", 450}, {false, "-5.255", "5.25", 5.25}};
   for (const auto& c : cases) {
     click(c.percent ? card->percentModeButton() : card->fixedModeButton());
+    card->field()->clear();
     type("10");
-    ASSERT_GT(cart.state().orderDiscount(), 0);
     card->field()->selectAll();
-    QTest::keyClicks(card->field(), c.text);
-    EXPECT_DOUBLE_EQ(cart.state().orderDiscount(), 0) << c.text;
-    EXPECT_DOUBLE_EQ(cart.state().grandTotal(), 3000) << c.text;
-    EXPECT_EQ(card->field()->text(), c.text);  // never rewritten while typed in
-    blur();
-    EXPECT_EQ(card->field()->text(), "") << c.text;
+    QTest::keyClicks(card->field(), c.typed);
+    EXPECT_EQ(card->field()->text(), c.kept) << c.typed;
+    EXPECT_DOUBLE_EQ(cart.state().orderDiscount(), c.discount) << c.typed;
+    EXPECT_DOUBLE_EQ(cart.state().grandTotal(), 3000 - c.discount) << c.typed;
   }
 }
 

@@ -141,8 +141,10 @@ TEST_F(PickerTest, WarrantyOptionsByKeyAndATypedPriceThatMatchesNone) {
 
   QTest::keyClick(d, Qt::Key_Down);
   ASSERT_TRUE(d->priceField()->hasFocus());
-  d->priceField()->selectAll();
-  QTest::keyClicks(d->priceField(), "10500");
+  // Reached by the keyboard, the price is replaced by what is typed, and only
+  // an amount is taken.
+  QTest::keyClicks(d->priceField(), "10500x");
+  EXPECT_EQ(d->priceField()->text(), "10500");
   EXPECT_EQ(d->selectedOptionCode(), "W1Y");
   d->priceField()->selectAll();
   QTest::keyClicks(d->priceField(), "10000");

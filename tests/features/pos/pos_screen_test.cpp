@@ -252,6 +252,7 @@ TEST_F(PosScreenTest, TheLineDialogsFollowTheThemeAndMarkTheChosenMode) {
       EXPECT_TRUE(dim.isEmpty()) << name << " " << theme << "\n" << textaudit::describe(dim).toStdString();
       const auto cut = textaudit::clippedTexts(panel);
       EXPECT_TRUE(cut.isEmpty()) << name << " " << theme << "\n" << textaudit::describe(cut).toStdString();
+      EXPECT_EQ(textaudit::describe(textaudit::doubledAmpersands(panel)), QString()) << name << " " << theme;
       testui::saveScreenshot(fx->root.get(),
                              QStringLiteral("pos_line_%1_dialog_%2").arg(name, QString::fromStdString(theme)));
     };
@@ -314,6 +315,7 @@ TEST_F(PosScreenTest, ScreenshotsDarkAndNarrow) {
       testui::saveScreenshot(
           fx->root.get(),
           QStringLiteral("pos_screen_%1_%2x%3").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height()));
+      EXPECT_EQ(textaudit::describe(textaudit::doubledAmpersands(fx->root.get())), QString()) << size.width();
       if (size.width() < 600) {
         QTest::mouseClick(screen()->viewCartButton(), Qt::LeftButton);
         ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == 1; }));
@@ -624,8 +626,8 @@ TEST_F(PosScreenTest, ScreenshotsOfTheHeaderWithThePendingChip) {
     }
     tasktest::awaitTask(sync.drainQueue());
     ASSERT_TRUE(testui::waitUntil([&] { return screen()->syncChip()->isVisible(); }));
-    QTest::qWait(200);
-    testui::saveScreenshot(fx->root.get(), QStringLiteral("pos_screen_header_pending_%1").arg(dark ? "dark" : "light"));
+    testui::saveRestingScreenshot(fx->root.get(),
+                                  QStringLiteral("pos_screen_header_pending_%1").arg(dark ? "dark" : "light"));
     TearDown();
   }
 }

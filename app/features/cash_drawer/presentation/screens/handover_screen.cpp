@@ -22,13 +22,13 @@
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/money_input.h"
 #include "core/widgets/panel_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -43,13 +43,13 @@ CustomTextField* amountField(const std::optional<QString>& label, const QString&
   o.label = label;
   o.hintText = QStringLiteral("0.00");
   o.keyboardType = KeyboardKind::decimal;
-  // Digits and one decimal point, no sign.
-  o.inputFormatter = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*\\.?\\d*")));
   o.prefixIcon = PanelParts::label(symbol + QLatin1Char(' '), AppTextStyles::bodyMedium(dark, true), nullptr);
   o.validator = std::move(validator);
   o.onChanged = std::move(onChanged);
   o.isDark = dark;
-  return new CustomTextField(std::move(o), parent);
+  auto* field = new CustomTextField(std::move(o), parent);
+  MoneyInput::apply(field->lineEdit());
+  return field;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/theme/theme_colors.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/money_input.h"
 #include "core/widgets/overlay_host.h"
 
 #include <QComboBox>
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -35,11 +35,6 @@ const QStringList& AddEventBottomSheet::categories() {
                                 QStringLiteral("Marketing"), QStringLiteral("Equipment"), QStringLiteral("Transport"),
                                 QStringLiteral("Inventory"), QStringLiteral("Salaries"),  QStringLiteral("Rent")};
   return list;
-}
-
-QString AddEventBottomSheet::amountPrefix(const QString& text) {
-  static const QRegularExpression leading(QStringLiteral("^\\d*(\\.\\d{0,2})?"));
-  return leading.match(text).captured(0);
 }
 
 AddEventBottomSheet::AddEventBottomSheet(QString currencySymbol, OnSubmit onSubmit, bool isDark)
@@ -104,11 +99,7 @@ AddEventBottomSheet::AddEventBottomSheet(QString currencySymbol, OnSubmit onSubm
   m_amount->setObjectName(QStringLiteral("addEventAmount"));
   m_amount->setAccessibleName(QStringLiteral("Amount"));
   m_amount->setPlaceholderText(QStringLiteral("0.00"));
-  m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  connect(m_amount, &QLineEdit::textEdited, this, [this](const QString& text) {
-    const QString kept = amountPrefix(text);
-    if (kept != text) m_amount->setText(kept);
-  });
+  MoneyInput::apply(m_amount);
   amountRow->addWidget(m_amount, 1);
   column->addLayout(amountRow);
 

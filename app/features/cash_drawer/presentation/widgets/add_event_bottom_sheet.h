@@ -37,8 +37,6 @@ class AddEventBottomSheet : public SurfacePanel {
   [[nodiscard]] static const QStringList& types();
   [[nodiscard]] static QString typeLabel(const QString& type);
   [[nodiscard]] static const QStringList& categories();
-  // The leading part of the text that is an amount: digits, one point, two decimals.
-  [[nodiscard]] static QString amountPrefix(const QString& text);
 
   [[nodiscard]] QComboBox* typeList() const { return m_type; }
   [[nodiscard]] QComboBox* categoryList() const { return m_category; }

@@ -10,6 +10,7 @@
 #include "core/widgets/form.h"
 #include "core/widgets/form_field.h"
 #include "core/widgets/form_validators.h"
+#include "core/widgets/money_input.h"
 #include "core/widgets/overlay_host.h"
 
 #include <QHBoxLayout>
@@ -54,6 +55,7 @@ BankAccountFormDialog::BankAccountFormDialog(ProviderContainer& container, std::
   o.isDark = isDark;
   m_balance = new CustomTextField(std::move(o), this);
   m_balance->setObjectName(QStringLiteral("openingBalance"));
+  MoneyInput::apply(m_balance->lineEdit());
   column->addWidget(m_balance);
   m_form->add(new TextFormField(m_balance, FormFieldKind::number));
   if (editing) {

@@ -17,6 +17,7 @@
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/money_input.h"
 #include "core/widgets/panel_parts.h"
 #include "printing/printing_plugin.h"
 #include "session/providers/branch_context_provider.h"
@@ -285,7 +286,7 @@ void EODReconciliationCard::build() {
       entry->setObjectName(QStringLiteral("eodPhysical_") + row);
       entry->setAccessibleName(row + QStringLiteral(" physical amount"));
       entry->setAlignment(Qt::AlignRight);
-      entry->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+      MoneyInput::apply(entry);
       entry->setStyleSheet(PanelParts::inputStyle(m_dark));
       entry->setMaximumWidth(160);
       connect(entry, &QLineEdit::textChanged, this, [this] {
@@ -334,8 +335,11 @@ void EODReconciliationCard::build() {
     entry->setStyleSheet(PanelParts::inputStyle(m_dark));
     entry->setMaximumWidth(120);
     entry->setAlignment(Qt::AlignRight);
-    entry->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(coins ? QStringLiteral("^\\d*\\.?\\d{0,2}$") : QStringLiteral("^\\d*$")), entry));
+    if (coins) {
+      MoneyInput::apply(entry);
+    } else {
+      entry->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d*$")), entry));
+    }
     connect(entry, &QLineEdit::textChanged, this, [this] {
       if (m_filling) return;
       m_touched = true;

@@ -15,6 +15,7 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/form_validators.h"
 #include "core/widgets/line_icons.h"
+#include "core/widgets/money_input.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/pill.h"
 
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -125,13 +125,12 @@ OwnerAcknowledgeDialog::OwnerAcknowledgeDialog(ProviderContainer& container, QSt
   count.initialText = QString::number(m_handover.amount, 'f', 2);
   count.keyboardType = KeyboardKind::decimal;
   count.prefixIcon = new IconView(LineIcon::dollarCircle, t.success, 18);
-  count.inputFormatter =
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d*\\.?\\d{0,2}$")), nullptr);
   count.validator = [](const QString& value) { return countMessage(value); };
   count.onChanged = [this](const QString& value) { countChanged(value); };
   count.isDark = isDark;
   m_count = new CustomTextField(std::move(count), body);
   m_count->setObjectName(QStringLiteral("countedCash"));
+  MoneyInput::apply(m_count->lineEdit());
   column->addWidget(m_count);
 
   m_variance = new VarianceIndicatorWidget(variance(), m_symbol, isDark, body);

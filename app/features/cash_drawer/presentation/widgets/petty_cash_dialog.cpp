@@ -9,6 +9,7 @@
 #include "core/theme/theme_colors.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
+#include "core/widgets/money_input.h"
 #include "core/widgets/overlay_host.h"
 
 #include <QFrame>
@@ -151,11 +152,7 @@ PettyCashDialogState::PettyCashDialogState(ProviderContainer& container, PettyCa
   m_amount->setAccessibleName(QStringLiteral("Payout Amount"));
   m_amount->setPlaceholderText(QStringLiteral("0.00"));
   m_amount->addAction(LineIcons::icon(LineIcon::dollarCircle, Tokens::light().success, 16), QLineEdit::LeadingPosition);
-  m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  connect(m_amount, &QLineEdit::textEdited, this, [this](const QString& text) {
-    const QString kept = AddEventBottomSheet::amountPrefix(text);
-    if (kept != text) m_amount->setText(kept);
-  });
+  MoneyInput::apply(m_amount);
   connect(m_amount, &QLineEdit::textChanged, this, [this] { onAmountChanged(); });
   column->addWidget(m_amount);
   m_amountError = errorLabel(body, dark);

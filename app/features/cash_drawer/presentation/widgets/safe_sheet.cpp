@@ -10,6 +10,7 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/line_icons.h"
+#include "core/widgets/money_input.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/progress_ring.h"
 #include "session/providers/branch_context_provider.h"
@@ -109,6 +110,7 @@ void SafeSheet::addAmountField(const QString& heading,
   o.isDark = m_dark;
   m_amount = new CustomTextField(std::move(o), body);
   m_amount->setObjectName(QStringLiteral("amountField"));
+  MoneyInput::apply(m_amount->lineEdit());
   m_amount->setKeepsErrorRoom(true);
   m_column->addWidget(m_amount);
 }

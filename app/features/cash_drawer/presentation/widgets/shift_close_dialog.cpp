@@ -10,6 +10,7 @@
 #include "core/theme/theme_colors.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
+#include "core/widgets/money_input.h"
 #include "core/widgets/overlay_host.h"
 
 #include <QButtonGroup>
@@ -22,8 +23,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QTimer>
@@ -132,8 +131,7 @@ QLabel* ShiftCloseDialogState::formulaRow(const QString& label) const { return m
 QLineEdit* ShiftCloseDialogState::amountField(QWidget* parent, const QString& name) {
   auto* field = new QLineEdit(parent);
   field->setAccessibleName(name);
-  field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*\\.?\\d{0,2}")), field));
+  MoneyInput::apply(field);
   return field;
 }
 

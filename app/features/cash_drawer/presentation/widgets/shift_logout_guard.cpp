@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 ActiveShiftOpenDialog::ActiveShiftOpenDialog(int shiftNumber, bool isDark)
@@ -41,20 +42,31 @@ ActiveShiftOpenDialog::ActiveShiftOpenDialog(int shiftNumber, bool isDark)
                      "for the next worker, and close your shift before logging out or leaving for break."),
       AppTextStyles::bodySmall(isDark, true), this, Qt::AlignLeft, true));
   layout->addSpacing(6);
-  auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(12);
-  buttons->addStretch(1);
+  m_buttons = new QBoxLayout(QBoxLayout::LeftToRight);
+  m_buttons->setSpacing(12);
+  m_buttons->addStretch(1);
   m_stay = PanelParts::textButton(QStringLiteral("Cancel / Stay Logged In"), PanelParts::strongText(isDark), this);
   m_stay->setObjectName(QStringLiteral("activeShiftOpenStay"));
   m_reconcile = PanelParts::filledButton(QStringLiteral("Reconcile & Close Shift"), Tokens::light().brand, this);
   m_reconcile->setObjectName(QStringLiteral("activeShiftOpenReconcile"));
   m_reconcile->setIcon(LineIcons::icon(LineIcon::check, ThemeColors::kOnAccent, 16));
-  buttons->addWidget(m_stay);
-  buttons->addWidget(m_reconcile);
-  layout->addLayout(buttons);
+  // Never narrower than their texts.
+  for (QPushButton* button : {m_stay, m_reconcile}) button->setMinimumWidth(button->sizeHint().width());
+  m_buttons->addWidget(m_stay);
+  m_buttons->addWidget(m_reconcile);
+  layout->addLayout(m_buttons);
   connect(m_stay, &QPushButton::clicked, this, [this] { OverlayHost::pop(this, false); });
   connect(m_reconcile, &QPushButton::clicked, this, [this] { OverlayHost::pop(this, true); });
   PanelParts::setTabChain({m_reconcile, m_stay});
+}
+
+void ActiveShiftOpenDialog::resizeEvent(QResizeEvent* event) {
+  SurfacePanel::resizeEvent(event);
+  const QMargins margins = layout()->contentsMargins();
+  const int room = width() - margins.left() - margins.right();
+  const int sideBySide = m_stay->minimumWidth() + m_buttons->spacing() + m_reconcile->minimumWidth();
+  const QBoxLayout::Direction direction = room >= sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::BottomToTop;
+  if (m_buttons->direction() != direction) m_buttons->setDirection(direction);
 }
 
 QString ActiveShiftOpenDialog::messageFor(int shiftNumber) {

@@ -17,8 +17,10 @@
 #include <QPointer>
 #include <QWidget>
 
+class QBoxLayout;
 class QKeyEvent;
 class QPushButton;
+class QResizeEvent;
 class QShowEvent;
 
 class ShiftLogoutGuard {
@@ -44,7 +46,13 @@ class ActiveShiftOpenDialog : public SurfacePanel {
   [[nodiscard]] QPushButton* stayButton() const { return m_stay; }
   [[nodiscard]] QPushButton* reconcileButton() const { return m_reconcile; }
 
+ protected:
+  // The two buttons side by side where both texts fit, one above the other
+  // where they do not (a phone).
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  QBoxLayout* m_buttons = nullptr;
   QPushButton* m_stay = nullptr;
   QPushButton* m_reconcile = nullptr;
 };

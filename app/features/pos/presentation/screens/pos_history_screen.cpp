@@ -165,9 +165,9 @@ PosHistoryScreen::PosHistoryScreen(ProviderContainer& container, AppRouter& rout
   payment.isDark = m_dark;
   payment.icon = LineIcon::creditCard;
   payment.items = {{QString(), QStringLiteral("All Payment Methods")},
-                   {QStringLiteral("cash"), QStringLiteral("Cash")},
-                   {QStringLiteral("card"), QStringLiteral("Card")},
-                   {QStringLiteral("credit"), QStringLiteral("Pay Later")}};
+                   {QStringLiteral("cash"), PosHistorySaleText::paymentLabel(QStringLiteral("cash"))},
+                   {QStringLiteral("card"), PosHistorySaleText::paymentLabel(QStringLiteral("card"))},
+                   {QStringLiteral("credit"), PosHistorySaleText::paymentLabel(QStringLiteral("credit"))}};
   payment.selectedValue = QString();
   payment.onSelected = [self](const QString& value) {
     if (!self) return;

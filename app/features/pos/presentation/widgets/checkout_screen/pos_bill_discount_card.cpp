@@ -9,6 +9,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
 #include "core/widgets/line_icons.h"
+#include "core/widgets/money_input.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/segmented_control.h"
 
@@ -133,7 +134,7 @@ PosBillDiscountCard::PosBillDiscountCard(ProviderContainer& container, QString c
   m_field = new QLineEdit(m_fieldBox);
   m_field->setObjectName(QStringLiteral("discountField"));
   m_field->setFrame(false);
-  m_field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  MoneyInput::apply(m_field);
   m_field->setMinimumHeight(38);
   fieldRow->addWidget(m_field, 1);
   m_clearButton = new QToolButton(m_fieldBox);

@@ -4,10 +4,12 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
 #include "core/widgets/line_icons.h"
+#include "core/widgets/money_input.h"
 #include "core/widgets/panel_parts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -63,7 +65,7 @@ PosCashReceivedTextField::PosCashReceivedTextField(QString currencySymbol, QWidg
   m_edit->setObjectName(QStringLiteral("cashInput"));
   m_edit->setFrame(false);
   m_edit->setFocusPolicy(Qt::StrongFocus);
-  m_edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  MoneyInput::apply(m_edit, true);
   m_edit->setAccessibleName(QStringLiteral("Cash Received"));
   m_edit->setTextMargins(0, 0, 0, 0);
   row->addWidget(m_edit, 1);
@@ -113,6 +115,14 @@ bool PosCashReceivedTextField::eventFilter(QObject* watched, QEvent* event) {
     setProperty("focused", event->type() == QEvent::FocusIn);
     style()->unpolish(this);
     style()->polish(this);
+  }
+  if (watched == m_edit && event->type() == QEvent::KeyPress) {
+    // The field says Return only over a whole amount; an empty field (the
+    // tender set by a note or F8) or a trailing point still submits.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !m_edit->hasAcceptableInput()) {
+      emit submitted(m_edit->text());
+    }
   }
   return QWidget::eventFilter(watched, event);
 }

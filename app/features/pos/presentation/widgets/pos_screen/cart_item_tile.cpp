@@ -14,6 +14,7 @@
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
+#include "core/widgets/money_input.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/segmented_control.h"
@@ -456,6 +457,7 @@ void CartItemTile::showEditDiscountDialog() {
   fieldRow->addWidget(prefix);
   auto* field = new QLineEdit(m_item.lineDiscount > 0 ? QString::number(m_item.lineDiscount, 'f', 2) : QString());
   field->setObjectName(QStringLiteral("discountField"));
+  MoneyInput::apply(field);
   fieldRow->addWidget(field, 1);
   col->addLayout(fieldRow);
   auto* effective = new QLabel;
@@ -585,6 +587,7 @@ class LinePriceDialog final : public SurfacePanel {
     fieldRow->addWidget(new QLabel(CurrencyUtils::getSymbol(m_currency) + QStringLiteral(" ")));
     m_price = new QLineEdit(QString::number(item.unitPrice, 'f', 2));
     m_price->setObjectName(QStringLiteral("priceField"));
+    MoneyInput::apply(m_price);
     fieldRow->addWidget(m_price, 1);
     if (item.product.isWeighted) fieldRow->addWidget(new QLabel(QStringLiteral("/ kg")));
     col->addLayout(fieldRow);

@@ -13,6 +13,7 @@
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/json_reader.h"
+#include "core/widgets/money_input.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 
@@ -168,6 +169,7 @@ PosBatchPriceDialog::PosBatchPriceDialog(PosProduct product, QList<ProductBatchM
   priceRow->addWidget(symbol);
   m_price = new QLineEdit;
   m_price->setObjectName(QStringLiteral("pickerPrice"));
+  MoneyInput::apply(m_price);
   m_price->setAccessibleName(QStringLiteral("Unit Price / Printed MRP"));
   m_price->installEventFilter(this);
   priceRow->addWidget(m_price, 1);
