@@ -92,10 +92,12 @@ QueueTimes queueRun(ProviderContainer& container, AppRouter& router) {
   want = screen->shownCount(Q::Tab::inbound);
   t.key = bench::untilPainted(probe, clock);
 
+  // The clock starts before the tab's list is asked for: a tab not shown yet
+  // makes its list on first use, which belongs to the switch.
+  clock.restart();
   QListView* bench = screen->list(Q::Tab::workbench);
   const int workbench = screen->shownCount(Q::Tab::workbench);
   bench::PaintProbe second(bench, [&] { return bench->model()->rowCount() == workbench; });
-  clock.restart();
   screen->selectTab(Q::Tab::workbench);
   t.tab = bench::untilPainted(second, clock);
   return t;

@@ -304,6 +304,35 @@ TEST_F(WorkshopInboxTest, TheQueueIsWholeWhateverTheRepairListShows) {
   shot(QStringLiteral("workshop_inbox_empty_narrow"));
 }
 
+TEST_F(WorkshopInboxTest, StatusesLoadedSideBySideMergeNewestFirstAndAFailureKeepsTheQueue) {
+  // Two statuses of one tab: a tie keeps the statuses' order, a job without a
+  // time goes last.
+  bool failRepaired = false;
+  backend.on("GET", "/api/v1/repairs", [&failRepaired](const RecordedRequest& r) {
+    const auto job = [](const QString& number, const QString& status, const QString& at) {
+      QJsonObject j{{"_id", number.toLower()}, {"repairNumber", number}, {"status", status}, {"items", QJsonArray{}}};
+      if (!at.isEmpty()) j.insert("createdAt", at);
+      return j;
+    };
+    const QString status = r.param("status");
+    if (failRepaired && status == QLatin1String("repaired")) return ScriptedResponse::message(500, "Queue down");
+    QList<QJsonObject> found;
+    if (status == QLatin1String("workshop_received")) {
+      found = {job("W1", status, "2026-03-01T10:00:00.000Z"), job("W2", status, QString())};
+    } else if (status == QLatin1String("in_progress")) {
+      found = {job("P2", status, "2026-03-01T11:00:00.000Z"), job("P1", status, "2026-03-01T10:00:00.000Z")};
+    }
+    return ScriptedResponse::data(documentPage(found, r, [](QJsonObject j) { return j; }));
+  });
+  openInbox(500);
+  EXPECT_EQ(numbers(Q::Tab::workbench), (QStringList{"P2", "W1", "P1", "W2"}));
+
+  failRepaired = true;
+  QTest::keyClick(inbox(), Qt::Key_F5);
+  ASSERT_TRUE(testui::waitUntil([&] { return !inbox()->isLoading(); }));
+  EXPECT_EQ(numbers(Q::Tab::workbench), (QStringList{"P2", "W1", "P1", "W2"}));
+}
+
 TEST_F(WorkshopInboxTest, AFailedConfirmIsShownAndChangesNothing) {
   backend.on("PUT", "/api/v1/repairs/:id/confirm-workshop-receipt",
              [](const RecordedRequest&) { return ScriptedResponse::message(409, "Already received elsewhere"); });

@@ -31,8 +31,9 @@ class WorkshopQueueNotifier : public std::enable_shared_from_this<WorkshopQueueN
   WorkshopQueueNotifier(std::shared_ptr<RepairRepository> repository, std::shared_ptr<RepairNotifier> repairs);
 
   [[nodiscard]] const QList<RepairModel>& jobs() const { return m_jobs; }
-  // WorkshopQueue::searchText of each job, in step with jobs().
-  [[nodiscard]] const QStringList& searchTexts() const { return m_searchTexts; }
+  // WorkshopQueue::searchText of each job, in step with jobs(): made on the
+  // first call after a load (a queue nobody searches needs none).
+  [[nodiscard]] const QStringList& searchTexts() const;
   [[nodiscard]] bool isLoading() const { return m_loads > 0; }
   // The last load's failure without "ApiException:"; none after a load that worked.
   [[nodiscard]] const std::optional<QString>& error() const { return m_error; }
@@ -55,7 +56,8 @@ class WorkshopQueueNotifier : public std::enable_shared_from_this<WorkshopQueueN
   std::shared_ptr<RepairNotifier> m_repairs;
   std::function<void()> m_onChanged;
   QList<RepairModel> m_jobs;
-  QStringList m_searchTexts;
+  mutable QStringList m_searchTexts;
+  mutable bool m_searchTextsMade = false;
   std::optional<QString> m_error;
   int m_loads = 0;
   int m_ticket = 0;

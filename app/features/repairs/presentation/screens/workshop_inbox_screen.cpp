@@ -30,6 +30,7 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,7 +39,6 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -66,6 +66,9 @@ class InboxKpiChip final : public QAbstractButton {
  public:
   InboxKpiChip(const QString& label, const QColor& dot, bool dark, QWidget* parent)
       : QAbstractButton(parent), m_label(label), m_dot(dot), m_dark(dark) {
+    m_labelFont = AppTextStyles::bodySmall(m_dark).font();
+    m_labelFont.setWeight(QFont::DemiBold);
+    m_countFont = AppTextStyles::h3(m_dark).font();
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumHeight(52);
@@ -73,6 +76,8 @@ class InboxKpiChip final : public QAbstractButton {
     setCount(0);
   }
   void setCount(int count) {
+    // Drawn again only when the count changes.
+    if (count == m_count && !text().isEmpty()) return;
     m_count = count;
     setText(m_label + QLatin1Char(' ') + QString::number(count));
     setAccessibleName(m_label + QStringLiteral(": ") + QString::number(count));
@@ -91,11 +96,10 @@ class InboxKpiChip final : public QAbstractButton {
     p.setPen(Qt::NoPen);
     p.setBrush(m_dot);
     p.drawEllipse(QPointF(16, height() / 2.0), 4.5, 4.5);
-    QFont label = AppTextStyles::bodySmall(m_dark).font();
-    label.setWeight(QFont::DemiBold);
+    const QFont& label = m_labelFont;
     p.setFont(label);
     p.setPen(PanelParts::mutedText(m_dark));
-    const QFont count = AppTextStyles::h3(m_dark).font();
+    const QFont& count = m_countFont;
     const int countWidth = QFontMetrics(count).horizontalAdvance(QString::number(m_count)) + 14;
     const QRect text(28, 0, width() - 28 - countWidth, height());
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
@@ -111,6 +115,8 @@ class InboxKpiChip final : public QAbstractButton {
   QColor m_dot;
   bool m_dark;
   int m_count = 0;
+  QFont m_labelFont;
+  QFont m_countFont;
 };
 
 void inboxSnack(const QString& text, bool ok) {
@@ -211,33 +217,6 @@ WorkshopInboxScreen::WorkshopInboxScreen(ProviderContainer& container, AppRouter
 
   m_pages = new QStackedWidget(columnWidget);
   m_delegate = new WorkshopQueueDelegate(m_dark, this);
-  for (int i = 0; i < Q::kTabCount; ++i) {
-    const auto tab = static_cast<Q::Tab>(i);
-    AsyncView::Options o;
-    o.isDark = m_dark;
-    o.loadingName = QStringLiteral("Loading the queue");
-    auto* body = new AsyncView(o, m_pages);
-    body->setEmptyPage(buildEmptyState(tab, body));
-    auto* view = new QListView(body);
-    view->setObjectName(QStringLiteral("workshopInboxList"));
-    view->setAccessibleName(Q::tabLabel(tab));
-    setUpCardList(view);
-    auto* model = new WorkshopQueueModel(tab, view);
-    view->setModel(model);
-    view->setItemDelegate(m_delegate);
-    view->installEventFilter(this);
-    connect(view, &QListView::clicked, this, [this, model](const QModelIndex& index) {
-      if (m_delegate->takeActionHit() || !index.isValid()) return;
-      runDetached(openJob(model->jobAt(index.row())), "WorkshopInbox.open");
-    });
-    new PullToRefresh(
-        view, [this] { runDetached(refreshRepairs(), "WorkshopInbox.pull"); }, view);
-    body->setContentPage(view);
-    m_pages->addWidget(body);
-    m_bodies[i] = body;
-    m_lists[i] = view;
-    m_models[i] = model;
-  }
   connect(m_delegate, &WorkshopQueueDelegate::actionClicked, this, [this](const QModelIndex& index) {
     const auto* model = qobject_cast<const WorkshopQueueModel*>(index.model());
     if (model) runAction(model->tab(), index.row());
@@ -245,13 +224,65 @@ WorkshopInboxScreen::WorkshopInboxScreen(ProviderContainer& container, AppRouter
   column->addWidget(m_pages, 1);
 
   m_branch = container.listen(branchContextProvider, [this] { render(); });
-  render();
-  QTimer::singleShot(0, this, [this] { runDetached(refreshRepairs(), "WorkshopInbox.open"); });
+  // The load starts here and draws the screen as it starts (its loading
+  // state), so the first frame holds whatever it already has.
+  runDetached(refreshRepairs(), "WorkshopInbox.open");
 }
 
 WorkshopInboxScreen::~WorkshopInboxScreen() {
   // A load still running ends with no one to tell.
   m_queue->setOnChanged(nullptr);
+}
+
+void WorkshopInboxScreen::makeTab(int i) {
+  if (m_bodies.at(i)) return;
+  const auto tab = static_cast<Q::Tab>(i);
+  AsyncView::Options o;
+  o.isDark = m_dark;
+  o.loadingName = QStringLiteral("Loading the queue");
+  auto* body = new AsyncView(o, m_pages);
+  body->setEmptyPage(buildEmptyState(tab, body));
+  auto* view = new QListView(body);
+  view->setObjectName(QStringLiteral("workshopInboxList"));
+  view->setAccessibleName(Q::tabLabel(tab));
+  setUpCardList(view);
+  auto* model = new WorkshopQueueModel(tab, view);
+  view->setModel(model);
+  view->setItemDelegate(m_delegate);
+  view->installEventFilter(this);
+  connect(view, &QListView::clicked, this, [this, model](const QModelIndex& index) {
+    if (m_delegate->takeActionHit() || !index.isValid()) return;
+    runDetached(openJob(model->jobAt(index.row())), "WorkshopInbox.open");
+  });
+  new PullToRefresh(
+      view, [this] { runDetached(refreshRepairs(), "WorkshopInbox.pull"); }, view);
+  body->setContentPage(view);
+  m_pages->addWidget(body);
+  // Made later than the rest: put back in its place in the focus order.
+  QWidget::setTabOrder(m_tabBar, view);
+  m_bodies[i] = body;
+  m_lists[i] = view;
+  m_models[i] = model;
+  fillTab(i);
+}
+
+void WorkshopInboxScreen::fillTab(int i) {
+  m_models.at(i)->setJobs(m_queue->jobs(), m_rows.at(i));
+  if (m_queue->isLoading()) {
+    m_bodies.at(i)->showLoading();
+  } else {
+    m_bodies.at(i)->showState(m_rows.at(i).isEmpty() ? AsyncView::State::empty : AsyncView::State::content);
+  }
+}
+
+QListView* WorkshopInboxScreen::list(Q::Tab tab) const {
+  const_cast<WorkshopInboxScreen*>(this)->makeTab(static_cast<int>(tab));
+  return m_lists.at(static_cast<int>(tab));
+}
+
+AsyncView* WorkshopInboxScreen::tabBody(Q::Tab tab) const {
+  const_cast<WorkshopInboxScreen*>(this)->makeTab(static_cast<int>(tab));
+  return m_bodies.at(static_cast<int>(tab));
 }
 
 QWidget* WorkshopInboxScreen::buildWorkshopHubCard() {
@@ -370,28 +401,35 @@ void WorkshopInboxScreen::render() {
     }
     if (!type.isEmpty()) m_hubBadgeLayout->addWidget(new LocationTypeBadge(type, true, m_dark, m_hubBadgeSlot));
   }
-  m_rows = Q::selectRows(m_queue->jobs(), m_queue->searchTexts(), m_branchId, m_searchText);
+  // The search texts are made on the first search, not with every load.
+  static const QStringList noSearch;
+  m_rows = Q::selectRows(m_queue->jobs(), m_searchText.isEmpty() ? noSearch : m_queue->searchTexts(), m_branchId,
+                         m_searchText);
   for (int i = 0; i < Q::kTabCount; ++i) {
     const int count = static_cast<int>(m_rows.at(i).size());
     static_cast<InboxKpiChip*>(m_chips.at(i))->setCount(count);
     m_badges.at(i)->setText(QString::number(count));
     m_badges.at(i)->parentWidget()->setVisible(count > 0);
-    m_models.at(i)->setJobs(m_queue->jobs(), m_rows.at(i));
-    if (m_queue->isLoading()) {
-      m_bodies.at(i)->showLoading();
-    } else {
-      m_bodies.at(i)->showState(count == 0 ? AsyncView::State::empty : AsyncView::State::content);
-    }
+    if (m_bodies.at(i)) fillTab(i);
   }
   const int current = static_cast<int>(m_tab);
   if (m_tabBar->currentIndex() != current) m_tabBar->setCurrentIndex(current);
-  // The tab's icon in the colour of its text: white on the selected tab.
-  const std::array<LineIcon, Q::kTabCount> icons{LineIcon::trayDown, LineIcon::wrench, LineIcon::sealCheck};
-  for (int i = 0; i < Q::kTabCount; ++i) {
-    m_tabBar->setTabIcon(
-        i, LineIcons::icon(icons.at(i), i == current ? ThemeColors::kOnAccent : PanelParts::mutedText(m_dark), 16));
+  // The tab's icon in the colour of its text: white on the selected tab. Each
+  // drawn once, set again only when the selected tab changes.
+  if (m_iconsTab != current) {
+    const std::array<LineIcon, Q::kTabCount> icons{LineIcon::trayDown, LineIcon::wrench, LineIcon::sealCheck};
+    for (int i = 0; i < Q::kTabCount; ++i) {
+      if (m_tabIcons.empty()) m_tabIcons.resize(2 * Q::kTabCount);
+      QIcon& icon = m_tabIcons.at(2 * i + (i == current ? 1 : 0));
+      if (icon.isNull()) {
+        icon = LineIcons::icon(icons.at(i), i == current ? ThemeColors::kOnAccent : PanelParts::mutedText(m_dark), 16);
+      }
+      m_tabBar->setTabIcon(i, icon);
+    }
+    m_iconsTab = current;
   }
-  m_pages->setCurrentIndex(current);
+  makeTab(current);
+  m_pages->setCurrentWidget(m_bodies.at(current));
 }
 
 QCoro::Task<> WorkshopInboxScreen::refreshRepairs() {

@@ -17,10 +17,12 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class AppRouter;
 class AppSearchBar;
 class AsyncView;
+class QIcon;
 class QLabel;
 class QListView;
 class QTabBar;
@@ -43,8 +45,9 @@ class WorkshopInboxScreen : public QWidget {
   [[nodiscard]] QList<RepairModel> shown(WorkshopQueue::Tab tab) const;
   [[nodiscard]] int shownCount(WorkshopQueue::Tab tab) const;
   [[nodiscard]] bool isLoading() const;
-  [[nodiscard]] QListView* list(WorkshopQueue::Tab tab) const { return m_lists.at(static_cast<int>(tab)); }
-  [[nodiscard]] AsyncView* tabBody(WorkshopQueue::Tab tab) const { return m_bodies.at(static_cast<int>(tab)); }
+  // A tab's list and body are made when the tab is first shown or asked for.
+  [[nodiscard]] QListView* list(WorkshopQueue::Tab tab) const;
+  [[nodiscard]] AsyncView* tabBody(WorkshopQueue::Tab tab) const;
   [[nodiscard]] WorkshopQueueDelegate* delegate() const { return m_delegate; }
   [[nodiscard]] QTabBar* tabBar() const { return m_tabBar; }
   [[nodiscard]] AppSearchBar* searchBar() const { return m_search; }
@@ -68,6 +71,9 @@ class WorkshopInboxScreen : public QWidget {
   // without "ApiException:") and, when it worked, a reload.
   QCoro::Task<> runChange(QCoro::Task<RepairModel> call, QString success);
   void runAction(WorkshopQueue::Tab tab, int row);
+  void makeTab(int tab);
+  // The tab's model and page (loading, empty, content) as the queue is now.
+  void fillTab(int tab);
   QWidget* buildWorkshopHubCard();
   QWidget* buildEmptyState(WorkshopQueue::Tab tab, QWidget* parent);
 
@@ -92,5 +98,9 @@ class WorkshopInboxScreen : public QWidget {
   std::array<QListView*, WorkshopQueue::kTabCount> m_lists{};
   std::array<WorkshopQueueModel*, WorkshopQueue::kTabCount> m_models{};
   WorkshopQueueDelegate* m_delegate = nullptr;
+  // Each tab's icon, plain and selected (made on first use); the tab they were
+  // last set for.
+  std::vector<QIcon> m_tabIcons;
+  int m_iconsTab = -1;
   Subscription m_branch;
 };

@@ -22,7 +22,13 @@ const QStringList& statuses() {
 }
 
 std::optional<Tab> tabOf(const QString& status) {
-  const int at = statuses().indexOf(status.toLower());
+  // Asked for every job on every keystroke: compared in place, nothing
+  // copied; the back end's own spelling first, then any other case.
+  const QStringList& all = statuses();
+  qsizetype at = all.indexOf(status);
+  for (qsizetype i = 0; at < 0 && i < all.size(); ++i) {
+    if (all.at(i).compare(status, Qt::CaseInsensitive) == 0) at = i;
+  }
   if (at < 0) return std::nullopt;
   if (at == 0) return Tab::inbound;
   return at <= 4 ? Tab::workbench : Tab::done;

@@ -56,19 +56,13 @@ int queueCardHeight(bool hasDevice) {
          WorkshopQueueDelegate::kGap + 1;
 }
 
-QFont queueFont(int size, int weight) {
-  QFont f = AppTextStyles::bodyMedium(false).font();
-  f.setPixelSize(size);
-  f.setWeight(QFont::Weight(weight));
-  return f;
-}
-
-// A rounded pill of text, optionally led by a dot or an icon; its width.
-int queuePill(QPainter& p, const QPoint& at, int height, const QString& text, const QColor& ink, const QColor& fill,
-              const QFont& font, bool dot, std::optional<LineIcon> icon = std::nullopt, bool alignRight = false) {
-  const QFontMetrics fm(font);
+// A rounded pill of text `textWidth` wide, optionally led by a dot or an
+// icon; its width.
+int queuePill(QPainter& p, const QPoint& at, int height, const QString& text, int textWidth, const QColor& ink,
+              const QColor& fill, const QFont& font, bool dot, std::optional<LineIcon> icon = std::nullopt,
+              bool alignRight = false) {
   const int lead = dot ? 14 : icon ? 20 : 0;
-  const int width = fm.horizontalAdvance(text) + 20 + lead;
+  const int width = textWidth + 20 + lead;
   const QRect box(alignRight ? at.x() - width : at.x(), at.y(), width, height);
   p.setPen(Qt::NoPen);
   p.setBrush(fill);
@@ -79,7 +73,7 @@ int queuePill(QPainter& p, const QPoint& at, int height, const QString& text, co
     p.drawEllipse(QPointF(x + 3.5, box.center().y() + 0.5), 3.5, 3.5);
     x += lead;
   } else if (icon) {
-    LineIcons::paint(p, *icon, QRectF(x, box.center().y() - 7, 14, 14), ink);
+    LineIcons::paintCached(p, *icon, QRect(x, box.center().y() - 7, 14, 14), ink);
     x += lead;
   }
   p.setFont(font);
@@ -119,6 +113,25 @@ LineIcon queueActionIcon(Q::Action action) {
 }
 
 }  // namespace
+
+const QFont& WorkshopQueueDelegate::font(int size, int weight) const {
+  const int key = size * 1000 + weight;
+  auto it = m_fonts.find(key);
+  if (it == m_fonts.end()) {
+    QFont f = AppTextStyles::bodyMedium(false).font();
+    f.setPixelSize(size);
+    f.setWeight(QFont::Weight(weight));
+    it = m_fonts.insert(key, f);
+  }
+  return *it;
+}
+
+int WorkshopQueueDelegate::textWidth(int size, int weight, const QString& text) const {
+  QHash<QString, int>& widths = m_widths[size * 1000 + weight];
+  auto it = widths.find(text);
+  if (it == widths.end()) it = widths.insert(text, QFontMetrics(font(size, weight)).horizontalAdvance(text));
+  return *it;
+}
 
 void WorkshopQueueModel::setJobs(const QList<RepairModel>& all, const QList<int>& rows) {
   bool same = rows == m_rows && all.size() == m_all.size();
@@ -164,8 +177,7 @@ QRect WorkshopQueueDelegate::actionRect(const QRect& row, const QModelIndex& ind
   const RepairModel& job = model->jobAt(index.row());
   const QueueCardGeometry g = queueCardGeometry(row, !job.items.isEmpty());
   const Q::Action action = Q::actionOf(model->tab(), job);
-  const QFont font = queueFont(13, Q::isButton(action) ? 700 : 600);
-  const int width = QFontMetrics(font).horizontalAdvance(Q::actionText(action, job)) + 24 + 20;
+  const int width = textWidth(13, Q::isButton(action) ? 700 : 600, Q::actionText(action, job)) + 24 + 20;
   const int height = Q::isButton(action) ? kFooterHeight : 26;
   return {g.footer.right() - width + 1, g.footer.center().y() - height / 2, width, height};
 }
@@ -195,26 +207,29 @@ void WorkshopQueueDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
   // Number and status chip.
   const QString status = job.status.wire();
   const QColor statusInk = Q::statusColor(status);
-  const QFont chipFont = queueFont(12, 700);
-  const int chipWidth = QFontMetrics(chipFont).horizontalAdvance(Q::statusLabel(status)) + 34;
-  p.setFont(queueFont(18, 800));
+  const QString statusText = Q::statusLabel(status);
+  const int statusWidth = textWidth(12, 700, statusText);
+  const int chipWidth = statusWidth + 34;
+  p.setFont(font(18, 800));
   p.setPen(strong);
   const QRect number(g.title.left(), g.title.top(), g.title.width() - chipWidth - 8, g.title.height());
   p.drawText(number, Qt::AlignLeft | Qt::AlignVCenter,
              QFontMetrics(p.font()).elidedText(job.repairNumber, Qt::ElideRight, number.width()));
-  queuePill(p, QPoint(g.title.right() + 1, g.title.top() + 2), 22, Q::statusLabel(status),
-            m_dark ? statusInk.lighter(140) : statusInk, Tokens::withAlpha(statusInk, m_dark ? 0.22 : 0.12), chipFont,
-            true, std::nullopt, true);
+  queuePill(p, QPoint(g.title.right() + 1, g.title.top() + 2), 22, statusText, statusWidth,
+            m_dark ? statusInk.lighter(140) : statusInk, Tokens::withAlpha(statusInk, m_dark ? 0.22 : 0.12),
+            font(12, 700), true, std::nullopt, true);
 
   // Location chips.
-  const QFont smallBold = queueFont(11, 700);
+  const QFont& smallBold = font(11, 700);
   int x = g.chips.left();
-  x += queuePill(p, QPoint(x, g.chips.top()), kChipHeight, Q::intakeChip(job), muted, PanelParts::fieldFill(m_dark),
-                 smallBold, false, LineIcon::mapPin) +
+  const QString intake = Q::intakeChip(job);
+  x += queuePill(p, QPoint(x, g.chips.top()), kChipHeight, intake, textWidth(11, 700, intake), muted,
+                 PanelParts::fieldFill(m_dark), smallBold, false, LineIcon::mapPin) +
        8;
   if (const auto handover = Q::handoverChip(job)) {
-    queuePill(p, QPoint(x, g.chips.top()), kChipHeight, *handover, m_dark ? V::kGreen500 : V::kGreen800,
-              Tokens::withAlpha(V::kGreen600, m_dark ? 0.22 : 0.12), smallBold, false, LineIcon::house);
+    queuePill(p, QPoint(x, g.chips.top()), kChipHeight, *handover, textWidth(11, 700, *handover),
+              m_dark ? V::kGreen500 : V::kGreen800, Tokens::withAlpha(V::kGreen600, m_dark ? 0.22 : 0.12), smallBold,
+              false, LineIcon::house);
   }
 
   // The first device.
@@ -224,21 +239,22 @@ void WorkshopQueueDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     p.setBrush(PanelParts::fieldFill(m_dark));
     p.drawRoundedRect(g.panel, 10, 10);
     const QRect in = g.panel.adjusted(12, 10, -12, -8);
-    LineIcons::paint(p, LineIcon::phone, QRectF(in.left(), in.top() + 2, 18, 18), t.brand);
-    const QFont nameFont = queueFont(14, 700);
-    const int serialWidth =
-        d.serialNumber.isEmpty() ? 0 : QFontMetrics(queueFont(11, 600)).horizontalAdvance(d.serialNumber) + 20 + 8;
+    LineIcons::paintCached(p, LineIcon::phone, QRect(in.left(), in.top() + 2, 18, 18), t.brand);
+    const QFont& nameFont = font(14, 700);
+    // A serial is the job's own: measured, not kept.
+    const int serialText = d.serialNumber.isEmpty() ? 0 : QFontMetrics(font(11, 600)).horizontalAdvance(d.serialNumber);
+    const int serialWidth = d.serialNumber.isEmpty() ? 0 : serialText + 20 + 8;
     const QRect name(in.left() + 26, in.top(), in.width() - 26 - serialWidth, 22);
     p.setFont(nameFont);
     p.setPen(strong);
     p.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(nameFont).elidedText(d.itemName, Qt::ElideRight, name.width()));
     if (!d.serialNumber.isEmpty()) {
-      queuePill(p, QPoint(in.right() + 1, in.top() + 1), 20, d.serialNumber, muted, PanelParts::surface(m_dark),
-                queueFont(11, 600), false, std::nullopt, true);
+      queuePill(p, QPoint(in.right() + 1, in.top() + 1), 20, d.serialNumber, serialText, muted,
+                PanelParts::surface(m_dark), font(11, 600), false, std::nullopt, true);
     }
     if (!d.issueDescription.isEmpty()) {
-      const QFont issueFont = queueFont(12, 400);
+      const QFont& issueFont = font(12, 400);
       const QFontMetrics fm(issueFont);
       const QRect issue(in.left() + 26, in.top() + 26, in.width() - 26, fm.lineSpacing() * 2);
       // At most two lines: the second cut with an ellipsis when it runs on.
@@ -266,10 +282,11 @@ void WorkshopQueueDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
   p.setPen(QPen(PanelParts::neutralBorder(m_dark), 1));
   p.drawLine(g.card.left() + kPad, g.divider, g.card.right() - kPad, g.divider);
   const QRect action = actionRect(option.rect, index);
-  LineIcons::paint(p, LineIcon::person, QRectF(g.footer.left(), g.footer.center().y() - 8, 16, 16), muted);
-  const QFont clientFont = queueFont(13, 600);
+  LineIcons::paintCached(p, LineIcon::person, QRect(g.footer.left(), g.footer.center().y() - 8, 16, 16), muted);
+  const QFont& clientFont = font(13, 600);
   const std::optional<QString> more = Q::moreDevicesChip(job);
-  const int moreWidth = more ? QFontMetrics(smallBold).horizontalAdvance(*more) + 20 + 8 : 0;
+  const int moreText = more ? textWidth(11, 700, *more) : 0;
+  const int moreWidth = more ? moreText + 20 + 8 : 0;
   const QRect client(g.footer.left() + 22, g.footer.top(), action.left() - g.footer.left() - 22 - moreWidth - 8,
                      g.footer.height());
   p.setFont(clientFont);
@@ -278,8 +295,8 @@ void WorkshopQueueDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
   p.drawText(client, Qt::AlignLeft | Qt::AlignVCenter, clientText);
   if (more) {
     const int after = client.left() + QFontMetrics(clientFont).horizontalAdvance(clientText) + 8;
-    queuePill(p, QPoint(after, g.footer.center().y() - 10), 20, *more, t.brand, Tokens::withAlpha(t.brand, 0.12),
-              smallBold, false);
+    queuePill(p, QPoint(after, g.footer.center().y() - 10), 20, *more, moreText, t.brand,
+              Tokens::withAlpha(t.brand, 0.12), smallBold, false);
   }
   const Q::Action kind = Q::actionOf(model->tab(), job);
   const QColor colour = queueActionColour(kind);
@@ -292,14 +309,15 @@ void WorkshopQueueDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     p.setPen(Qt::NoPen);
     p.setBrush(action.contains(mouse) ? colour.darker(115) : colour);
     p.drawRoundedRect(action, 10, 10);
-    LineIcons::paint(p, queueActionIcon(kind), QRectF(action.left() + 12, action.center().y() - 8, 16, 16),
-                     ThemeColors::kOnAccent);
-    p.setFont(queueFont(13, 700));
+    LineIcons::paintCached(p, queueActionIcon(kind), QRect(action.left() + 12, action.center().y() - 8, 16, 16),
+                           ThemeColors::kOnAccent);
+    p.setFont(font(13, 700));
     p.setPen(ThemeColors::kOnAccent);
     p.drawText(action.adjusted(34, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
   } else {
-    queuePill(p, QPoint(action.right() + 1, action.top()), action.height(), text, m_dark ? colour.lighter(150) : colour,
-              Tokens::withAlpha(colour, m_dark ? 0.22 : 0.12), queueFont(13, 600), false, queueActionIcon(kind), true);
+    queuePill(p, QPoint(action.right() + 1, action.top()), action.height(), text, textWidth(13, 600, text),
+              m_dark ? colour.lighter(150) : colour, Tokens::withAlpha(colour, m_dark ? 0.22 : 0.12), font(13, 600),
+              false, queueActionIcon(kind), true);
   }
   p.restore();
 }

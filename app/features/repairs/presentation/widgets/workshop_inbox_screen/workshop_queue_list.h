@@ -9,6 +9,8 @@
 #include "features/repairs/presentation/utils/workshop_queue_rules.h"
 
 #include <QAbstractListModel>
+#include <QFont>
+#include <QHash>
 #include <QList>
 #include <QRect>
 #include <QStyledItemDelegate>
@@ -63,6 +65,13 @@ class WorkshopQueueDelegate : public QStyledItemDelegate {
                    const QModelIndex& index) override;
 
  private:
+  // The card's fonts, and the widths of the texts cards repeat (status chips,
+  // branch chips, actions), each made once.
+  const QFont& font(int size, int weight) const;
+  int textWidth(int size, int weight, const QString& text) const;
+
   bool m_dark;
   bool m_actionHit = false;
+  mutable QHash<int, QFont> m_fonts;
+  mutable QHash<int, QHash<QString, int>> m_widths;
 };
