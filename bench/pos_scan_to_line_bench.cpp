@@ -4,8 +4,9 @@
 // of the cart line it made, 200 scans alternating between two products, beside
 // CartNotifier::addByBarcode alone for the same codes, and the same scans once
 // the cart holds 100 lines. The sale screen opens with the drawer's shift open,
-// as a cashier meets it. Median and 95th percentile of each; targets: median at
-// most 50 ms, and the 100-line cart within 1.5x of the short one.
+// as a cashier meets it. Median and 95th percentile of each; targets: median and
+// 95th percentile at most 16 ms (a frame), and the 100-line cart within 1.5x of
+// the short one.
 //
 // Run from a release build: QT_QPA_PLATFORM=offscreen ./bench/pos_scan_to_line_bench
 
@@ -239,6 +240,6 @@ int main(int argc, char** argv) {
   std::printf("  the same in a cart of 100 lines:  median %7.2f ms, p95 %7.2f ms (%.2fx; target within 1.5x)\n",
               f.median, f.p95, f.median / s.median);
   std::printf("  addByBarcode alone:               median %7.2f ms, p95 %7.2f ms\n", a.median, a.p95);
-  std::printf("  target median <= 50 ms: %s\n", s.median <= 50.0 ? "met" : "MISSED");
+  std::printf("  target median and p95 <= 16 ms: %s\n", s.median <= 16.0 && s.p95 <= 16.0 ? "met" : "MISSED");
   return 0;
 }

@@ -6,7 +6,7 @@
 // welcome page, signs the demo owner in on the sign-in page, opens "/pos",
 // starts a shift and waits for the sale screen's grid to list every product.
 // Prints the resident memory (VmRSS) and its peak (VmHWM) at the welcome page
-// and on the sale screen. Goal: at most 250 MB on the sale screen.
+// and on the sale screen. Goal: at most 160 MB on the sale screen.
 //
 // Run from a release build: QT_QPA_PLATFORM=offscreen ./bench/sale_screen_memory_bench [products]
 
@@ -247,7 +247,7 @@ int main(int argc, char** argv) {
 
   std::printf("resident memory with %d cached products (VmRSS, peak VmHWM):\n", products);
   std::printf("  welcome page:                 %7.1f MB (peak %7.1f MB)\n", welcome, welcomePeak);
-  std::printf("  sale screen after sign-in:    %7.1f MB (peak %7.1f MB), goal 250 MB: %s\n", sale, salePeak,
-              sale <= 250.0 ? "met" : "MISSED");
+  std::printf("  sale screen after sign-in:    %7.1f MB (peak %7.1f MB), goal 160 MB: %s\n", sale, salePeak,
+              sale <= 160.0 ? "met" : "MISSED");
   return 0;
 }

@@ -22,6 +22,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 
 namespace {
@@ -77,6 +78,8 @@ TEST(DashboardFlowTest, TheOwnerSeesTheMonthSellsAtThePointOfSaleAndFindsTheBill
         updates->offer(release);
       },
       /*lockOfferMade=*/false);
+  installInvoiceRoutes(flow.backend, flow.demo);
+  installQuotationRoutes(flow.backend, flow.demo);
   TessaroApp* root = flow.root;
   root->resize(1440, 900);
   flow.signIn(QStringLiteral("demo@kavori.app"), QStringLiteral("Demo@1234"));
@@ -212,7 +215,24 @@ TEST(DashboardFlowTest, TheOwnerSeesTheMonthSellsAtThePointOfSaleAndFindsTheBill
   ASSERT_FALSE(rows.isEmpty());
   EXPECT_EQ(rows.first()->accessibleName(), billNumber);
   EXPECT_NE(testui::shownText(rows.first(), QStringLiteral("Rs. 1,300.00")), nullptr);
+  // Beside the bills, the latest invoices and quotations, newest first, five each.
+  const QString firstInvoice = flow.demo.invoices().first().toObject().value("invoiceNumber").toString();
+  const QString firstQuotation = flow.demo.quotations().first().toObject().value("quotationNumber").toString();
+  for (const auto& [name, first] :
+       {std::pair{"recentInvoicesCard", firstInvoice}, std::pair{"recentQuotationsCard", firstQuotation}}) {
+    auto* card = home->findChild<QWidget*>(QLatin1String(name));
+    ASSERT_NE(card, nullptr) << name;
+    EXPECT_TRUE(card->isVisible()) << name;
+    const QList<QWidget*> docs = card->findChildren<QWidget*>(QStringLiteral("recentDocumentRow"));
+    ASSERT_EQ(docs.size(), 5) << name;
+    EXPECT_TRUE(docs.first()->accessibleName().startsWith(first + QStringLiteral(", ")))
+        << docs.first()->accessibleName().toStdString();
+  }
   testui::saveScreenshot(root, QStringLiteral("flow_dashboard_after_sale"));
+  if (auto* scroll = home->findChild<QScrollArea*>()) {
+    scroll->ensureWidgetVisible(home->findChild<QWidget*>(QStringLiteral("recentQuotationsCard")), 50, 300);
+    testui::saveScreenshot(root, QStringLiteral("flow_dashboard_recent_documents"));
+  }
 
   // The offer was made once: not again on the way back nor after the refresh.
   EXPECT_TRUE(shownUpdateDialogs(root).isEmpty());

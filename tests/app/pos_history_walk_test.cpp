@@ -125,8 +125,7 @@ TEST(PosHistoryWalk, TodaysSalesFilterSearchReprintAnalyticsAndAnOfflineSale) {
   ASSERT_TRUE(
       testui::waitUntil([&] { return (detail = flow.currentPage<PosDetailScreen>()) != nullptr && detail->sale(); }));
   EXPECT_EQ(detail->sale()->saleNumber, QStringLiteral("POS-0038"));
-  QTest::qWait(200);
-  testui::saveScreenshot(flow.root, QStringLiteral("walk_pos_detail"));
+  testui::saveRestingScreenshot(flow.root, QStringLiteral("walk_pos_detail"));
   AppIconButton* print = nullptr;
   ASSERT_TRUE(testui::waitUntil([&] { return (print = detail->action(QStringLiteral("Print Receipt"))) != nullptr; }));
   QTest::mouseClick(print, Qt::LeftButton);

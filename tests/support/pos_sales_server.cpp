@@ -81,6 +81,7 @@ ScriptedResponse failure(const PosScriptedReply& reply) {
           ? ScriptedResponse::json(reply.status, QJsonObject{{"success", false}, {"message", reply.message}})
           : ScriptedResponse::message(reply.status, reply.message);
   r.delayMs = reply.delayMs;
+  r.gate = reply.gate;
   return r;
 }
 
@@ -178,6 +179,7 @@ PosSalesServer::PosSalesServer(TestBackend& backend) : d(std::make_shared<Shared
       if (script->status < 200 || script->status >= 300) return failure(*script);
       ScriptedResponse late = saleReply(script->status, sale);
       late.delayMs = script->delayMs;
+      late.gate = script->gate;
       return late;
     }
     const QJsonObject sale = d->store(payload, localId, &repeated);
@@ -206,7 +208,10 @@ PosSalesServer::PosSalesServer(TestBackend& backend) : d(std::make_shared<Shared
     ScriptedResponse reply = ScriptedResponse::json(
         200, QJsonObject{{"success", true}, {"data", QJsonObject{{"synced", synced}, {"conflicts", QJsonArray{}}}}});
     if (script && (script->status < 200 || script->status >= 300)) return failure(*script);
-    if (script) reply.delayMs = script->delayMs;
+    if (script) {
+      reply.delayMs = script->delayMs;
+      reply.gate = script->gate;
+    }
     return reply;
   });
 

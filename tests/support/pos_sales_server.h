@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 
+class ReplyGate;
 class TestBackend;
 struct RecordedRequest;
 
@@ -37,6 +38,9 @@ struct PosScriptedReply {
   int delayMs = 0;
   // Store the sale (as a success would) before answering with this reply.
   bool storeFirst = false;
+  // Held until the gate opens (support/reply_gate.h): a reply that must not
+  // come while the test looks, without waiting out a time.
+  std::shared_ptr<ReplyGate> gate = nullptr;
 };
 
 class PosSalesServer {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -246,12 +247,16 @@ TEST(updater_end_to_end, SuccessAfterHostStaysUp) {
   for (char& c : sha) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 
   // The running app ends 1.5 s from now; nobody reaps it while the helper runs.
+  // The helper judges the restarted app for the 2 s the variable sets (the 10 s
+  // it uses without one: updater_sequence).
   const pid_t app = Spawn({parent}, folder.path("parent.log"));
   ASSERT_GT(app, 0);
   const std::string result = folder.path("updates/last-update-result.json");
   const long long started = NowMs();
+  ::setenv(updater::kRelaunchJudgeVariable, "2000", 1);
   const int status = RunHelper(folder, {"--parent-pid", std::to_string(app), "--installer", installer, "--sha256", sha,
                                         "--app", host, "--result", result});
+  ::unsetenv(updater::kRelaunchJudgeVariable);
   const long long finished = NowMs();
   WriteFile(host + ".stop", "");
 
@@ -266,7 +271,7 @@ TEST(updater_end_to_end, SuccessAfterHostStaysUp) {
   const std::vector<Start> hosts = StartsOf(host);
   ASSERT_EQ(hosts.size(), 1u);
   EXPECT_EQ(hosts[0].arguments, std::vector<std::string>{"--post-update"});
-  EXPECT_GE(finished - hosts[0].atMs, 9900);  // judged for 10 s
+  EXPECT_GE(finished - hosts[0].atMs, 1900);  // judged for the 2 s set
   EXPECT_LT(finished - started, 30000);       // the ended parent was not waited on for 60 s
 
   EXPECT_TRUE(WaitUntil([&] { return EndsOf(host).size() == 1; }, 5000));

@@ -310,6 +310,41 @@ TEST(updater_sequence, QuoteArgumentAndLogPath) {
   EXPECT_EQ(updater::LogPathBeside("/last-update-result.json"), "/installer.log");
 }
 
+// The judging time comes from the variable only as a whole number of
+// milliseconds in range; anything else keeps the 10 s, and the run judges the
+// restarted host for the time it is given.
+TEST(updater_sequence, TheJudgingTimeIsTenSecondsUnlessTheVariableSetsAnother) {
+  const std::vector<std::pair<const char*, std::uint32_t>> cases = {
+      {nullptr, 10000},
+      {"", 10000},
+      {"2000", 2000},
+      {"1", 1},
+      {"600000", 600000},
+      {"0", 10000},
+      {"600001", 10000},
+      {"-5", 10000},
+      {"+2000", 10000},
+      {" 2000", 10000},
+      {"2000ms", 10000},
+      {"0x7D0", 10000},
+      {"99999999999999999999", 10000},
+  };
+  for (const auto& [text, ms] : cases) EXPECT_EQ(updater::RelaunchJudgeMs(text), ms) << (text ? text : "(none)");
+
+  const std::string dir = testenv::makeDir(QStringLiteral("judge")).toStdString();
+  WriteFile(dir + "/new setup", "the new release");
+  ScriptedPlatform platform;
+  std::vector<std::string> arguments = {dir + "/kavori_updater_1700000000000"};
+  for (std::string argument : kRequired) {
+    if (argument.starts_with("{dir}")) argument.replace(0, 5, dir);
+    if (argument == "{sha}") argument = updater::PosixSha256OfFile(dir + "/new setup");
+    arguments.push_back(argument);
+  }
+  EXPECT_EQ(updater::RunUpdate(arguments, platform, 2000), 0u);
+  ASSERT_EQ(platform.trace.size(), 3u);
+  EXPECT_EQ(platform.trace[2], "start \"" + dir + "/app\" --post-update 2000");
+}
+
 TEST(updater_sequence, ParentPidReadsLikeTheCRuntime) {
   const std::vector<std::pair<std::string, int>> cases = {
       {"4242", 4242},

@@ -54,7 +54,7 @@ const SettingsRoutesRow kSettingsRoutesRows[] = {
     {"/analytics/branch/l1", "/analytics/branch/:id", nullptr},
     {"/products/edit/p1", "/products/edit/:id", nullptr},
     {"/products/p1/commercial-settings", "/products/:id/commercial-settings", nullptr},
-    {"/products/p1", "/products/:id", "Product Details"},
+    {"/products/p1", "/products/:id", nullptr},
     {"/categories", "/categories", nullptr},
     {"/categories/create", "/categories/create", nullptr},
     {"/categories/edit/k1", "/categories/edit/:id", nullptr},

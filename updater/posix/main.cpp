@@ -3,6 +3,7 @@
 
 #include "posix/posix_platform.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,5 +11,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv, argv + argc);
   updater::PosixPlatform platform;
   // An exit status holds 8 bits; the result file always carries the full code.
-  return static_cast<int>(updater::RunUpdate(arguments, platform) & 0xFF);
+  return static_cast<int>(
+      updater::RunUpdate(arguments, platform, updater::RelaunchJudgeMs(std::getenv(updater::kRelaunchJudgeVariable))) &
+      0xFF);
 }

@@ -36,7 +36,18 @@ bool RollbackDigestMatches(std::string_view computed, std::string_view expected)
 
 bool IsInstallerSuccess(std::uint32_t code) { return code == 0 || code == kInstallerSuccessRestartRequired; }
 
-std::uint32_t RunUpdate(const std::vector<std::string>& arguments, UpdatePlatform& platform) {
+std::uint32_t RelaunchJudgeMs(const char* text) {
+  if (!text || !*text) return kRelaunchJudgeMs;
+  std::uint32_t value = 0;
+  for (const char* c = text; *c; ++c) {
+    if (*c < '0' || *c > '9') return kRelaunchJudgeMs;
+    value = value * 10 + static_cast<std::uint32_t>(*c - '0');
+    if (value > kRelaunchJudgeMaxMs) return kRelaunchJudgeMs;
+  }
+  return value == 0 ? kRelaunchJudgeMs : value;
+}
+
+std::uint32_t RunUpdate(const std::vector<std::string>& arguments, UpdatePlatform& platform, std::uint32_t judgeMs) {
   const UpdateCommandLine commandLine(arguments);
   const std::string* installer = commandLine.Value(kInstallerKey);
   const std::string* sha256 = commandLine.Value(kSha256Key);
@@ -63,7 +74,7 @@ std::uint32_t RunUpdate(const std::vector<std::string>& arguments, UpdatePlatfor
     return Finish(*result, false, installCode, kReasonInstallerFailed);
   }
 
-  const HostStart relaunch = platform.StartHost(HostCall(*app, kPostUpdateFlag), kRelaunchJudgeMs);
+  const HostStart relaunch = platform.StartHost(HostCall(*app, kPostUpdateFlag), judgeMs);
   if (relaunch.started && relaunch.stillRunning) {
     return Finish(*result, true, 0, kReasonSuccess);
   }

@@ -15,6 +15,10 @@ inline constexpr std::uint32_t kRelaunchEnded = 1067;  // the restarted host end
 inline constexpr std::uint32_t kInstallerSuccessRestartRequired = 3010;
 inline constexpr std::uint32_t kParentWaitMs = 60000;
 inline constexpr std::uint32_t kRelaunchJudgeMs = 10000;
+// The longest judging time KAVORI_RELAUNCH_JUDGE_MS may set.
+inline constexpr std::uint32_t kRelaunchJudgeMaxMs = 600000;
+// The environment variable that replaces the judging time (a test's short run).
+inline constexpr const char* kRelaunchJudgeVariable = "KAVORI_RELAUNCH_JUDGE_MS";
 
 // How starting the host went.
 struct HostStart {
@@ -57,9 +61,16 @@ class UpdatePlatform {
 // 0 and 3010 (done, restart required) are the installer's successes.
 [[nodiscard]] bool IsInstallerSuccess(std::uint32_t code);
 
+// How long the restarted host must stay up to count as started: the text of
+// KAVORI_RELAUNCH_JUDGE_MS when it is a whole number of milliseconds from 1 to
+// kRelaunchJudgeMaxMs, else (no variable, any other text) kRelaunchJudgeMs.
+[[nodiscard]] std::uint32_t RelaunchJudgeMs(const char* text);
+
 // The whole run of the helper over its command line (argument 0 is the program
-// path). Returns the helper's exit code, which is always the result's exitCode;
-// 87 when a required pair is missing, and then nothing is written or started.
-[[nodiscard]] std::uint32_t RunUpdate(const std::vector<std::string>& arguments, UpdatePlatform& platform);
+// path), judging the restarted host for judgeMs. Returns the helper's exit code,
+// which is always the result's exitCode; 87 when a required pair is missing, and
+// then nothing is written or started.
+[[nodiscard]] std::uint32_t RunUpdate(const std::vector<std::string>& arguments, UpdatePlatform& platform,
+                                      std::uint32_t judgeMs = kRelaunchJudgeMs);
 
 }  // namespace updater

@@ -6,6 +6,7 @@
 #include "src/update_sequence.h"
 #include "win32/win32_platform.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   LocalFree(split);
 
   updater::Win32Platform platform;
-  return static_cast<int>(updater::RunUpdate(arguments, platform));
+  return static_cast<int>(
+      updater::RunUpdate(arguments, platform, updater::RelaunchJudgeMs(std::getenv(updater::kRelaunchJudgeVariable))));
 }

@@ -51,7 +51,19 @@ namespace {
 
 constexpr int kConnectTimeoutMs = 20000;
 constexpr auto kHandOverExitDelay = std::chrono::milliseconds(350);
-constexpr int kSecondPassDelayMs = 12000;
+// The second look at the helper's result comes 2 s after the helper has judged
+// the restarted app: 10 s, or what KAVORI_RELAUNCH_JUDGE_MS says (the helper
+// started from here inherits it and reads it by the same rule).
+constexpr int kRelaunchJudgeMs = 10000;
+constexpr int kRelaunchJudgeMaxMs = 600000;
+constexpr int kSecondPassAfterJudgeMs = 2000;
+
+int secondPassDelayMs() {
+  const QString text = qEnvironmentVariable("KAVORI_RELAUNCH_JUDGE_MS");
+  bool ok = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+  const int judge = ok ? text.toInt(&ok) : 0;
+  return (ok && judge > 0 && judge <= kRelaunchJudgeMaxMs ? judge : kRelaunchJudgeMs) + kSecondPassAfterJudgeMs;
+}
 const QString kHelperCopyPrefix = QStringLiteral("kavori_updater_");
 const QString kResultFileName = QStringLiteral("last-update-result.json");
 
@@ -243,7 +255,7 @@ QCoro::Task<> UpdateService::initialize() {
   } catch (const std::exception& e) {
     qCWarning(lcUpdate).noquote() << "[UpdateService] initialisation failed:" << e.what();
   }
-  QTimer::singleShot(kSecondPassDelayMs, m_gate.get(), [this] { runDetached(secondPass(), "UpdateService"); });
+  QTimer::singleShot(secondPassDelayMs(), m_gate.get(), [this] { runDetached(secondPass(), "UpdateService"); });
   m_initialized = true;
   emit static_cast<InitGate*>(m_gate.get())->opened();
 }

@@ -4,6 +4,8 @@
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // Cut with an ellipsis on purpose: the screens' text check reads it so.
+  setProperty("elidesText", true);
 }
 
 QString ElidedLabel::shownText() const {

@@ -16,7 +16,8 @@ kavori_add_library(kavori_feature_dashboard
     ${_dash}/presentation/providers/dashboard_shortcuts_provider.cpp
     ${_dash}/presentation/providers/search_provider.h ${_dash}/presentation/providers/search_provider.cpp
   LIBS kavori_core kavori_session kavori_feature_pos kavori_feature_appointments_records
-       kavori_feature_cheques_records kavori_feature_bookings_records)
+       kavori_feature_cheques_records kavori_feature_bookings_records kavori_feature_invoices_records
+       kavori_feature_quotations_records)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_dashboard)
 
 # The home screen, its cards and its charts on the chart kit (widgets; above the

@@ -23,7 +23,6 @@ kavori_add_library(kavori_feature_invoices GUI
     ${_inv}/presentation/widgets/invoice_list_model.h ${_inv}/presentation/widgets/invoice_list_model.cpp
     ${_inv}/presentation/screens/invoices_screen.h ${_inv}/presentation/screens/invoices_screen.cpp
     ${_inv}/presentation/utils/invoice_table_look.h
-    ${_inv}/presentation/utils/invoice_page_parts.h
     ${_w2}/payment_info_card.h ${_w2}/payment_info_card.cpp
     ${_inv}/presentation/screens/invoice_step2_screen.h ${_inv}/presentation/screens/invoice_step2_screen.cpp
     ${_inv}/presentation/utils/invoice_share_helper.h ${_inv}/presentation/utils/invoice_share_helper.cpp

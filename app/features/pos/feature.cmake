@@ -134,7 +134,7 @@ kavori_add_library(kavori_feature_pos_checkout GUI
     ${_checkout}/pos_bill_preview_card.h ${_checkout}/pos_bill_preview_card.cpp
     ${_checkout}/pos_bill_discount_card.h ${_checkout}/pos_bill_discount_card.cpp
   LIBS kavori_core kavori_session kavori_feature_pos kavori_feature_pos_cart kavori_feature_cash_drawer_records
-    kavori_feature_cash_drawer kavori_feature_business kavori_feature_auth kavori_feature_locations
+    kavori_feature_cash_drawer kavori_feature_business kavori_feature_auth kavori_feature_locations_data
     kavori_feature_pos_receipts kavori_plugin_printing_api)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_checkout)
 

@@ -64,3 +64,32 @@ kavori_add_library(kavori_feature_products_screens GUI
   LIBS kavori_core kavori_shared kavori_session kavori_feature_products kavori_feature_business
     kavori_feature_pos_entry kavori_pickers)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_products_screens)
+
+# One catalogue item's page and its cards: above the catalogue's screens (its
+# batches card) and the invoice, quotation, repair and warranty holders and the
+# sales history it reads, never their screens.
+kavori_add_library(kavori_feature_product_detail GUI
+  SOURCES
+    ${_prod}/presentation/widgets/product_detail_screen/detail_period.h
+    ${_prod}/presentation/widgets/product_detail_screen/detail_period.cpp
+    ${_prod}/presentation/widgets/product_detail_screen/detail_figures.h
+    ${_prod}/presentation/widgets/product_detail_screen/detail_figures.cpp
+    ${_prod}/presentation/widgets/product_detail_screen/detail_cards.h
+    ${_prod}/presentation/widgets/product_detail_screen/detail_cards.cpp
+    ${_prod}/presentation/widgets/product_detail_screen/core_info_card.h
+    ${_prod}/presentation/widgets/product_detail_screen/core_info_card.cpp
+    ${_prod}/presentation/widgets/product_detail_screen/detail_filter_bar.h
+    ${_prod}/presentation/widgets/product_detail_screen/detail_filter_bar.cpp
+    ${_prod}/presentation/widgets/product_detail_screen/kitchen_cards.h
+    ${_prod}/presentation/widgets/product_detail_screen/kitchen_cards.cpp
+    ${_prod}/presentation/widgets/product_detail_screen/location_stock_card.h
+    ${_prod}/presentation/widgets/product_detail_screen/location_stock_card.cpp
+    ${_prod}/presentation/widgets/product_detail_screen/serials_registry_card.h
+    ${_prod}/presentation/widgets/product_detail_screen/serials_registry_card.cpp
+    ${_prod}/presentation/widgets/product_detail_screen/related_transactions_section.h
+    ${_prod}/presentation/widgets/product_detail_screen/related_transactions_section.cpp
+    ${_prod}/presentation/screens/product_detail_screen.h ${_prod}/presentation/screens/product_detail_screen.cpp
+  LIBS kavori_core kavori_shared kavori_session kavori_feature_auth kavori_feature_business
+    kavori_feature_products kavori_feature_products_screens kavori_feature_invoices kavori_feature_quotations
+    kavori_feature_repairs kavori_feature_warranties kavori_feature_pos)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_product_detail)

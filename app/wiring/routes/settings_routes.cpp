@@ -15,6 +15,7 @@
 #include "features/products/presentation/screens/category_list_screen.h"
 #include "features/products/presentation/screens/product_commercial_settings_screen.h"
 #include "features/products/presentation/screens/product_create_screen.h"
+#include "features/products/presentation/screens/product_detail_screen.h"
 #include "features/products/presentation/screens/products_screen.h"
 #include "features/settings/presentation/screens/currency_settings_screen.h"
 #include "features/settings/presentation/screens/custom_templates_screen.h"
@@ -163,7 +164,12 @@ RouteList getSettingsBranchRoutes() {
     return new ProductCommercialSettingsScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
                                                product);
   }));
-  routes.push_back(unavailableRoute("/products/:id", "Product Details"));
+  // The extra counts only as the item itself.
+  routes.push_back(AppRoute(QStringLiteral("/products/:id"), [](const PageContext& c) -> QWidget* {
+    std::optional<ProductModel> product;
+    if (const ProductModel* passed = c.state.extraAs<ProductModel>()) product = *passed;
+    return new ProductDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")), product);
+  }));
 
   // Categories.
   routes.push_back(AppRoute(QStringLiteral("/categories"), [](const PageContext& c) -> QWidget* {

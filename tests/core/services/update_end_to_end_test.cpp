@@ -79,6 +79,7 @@ class UpdateEndToEndTest : public ::testing::Test {
   }
 
   static constexpr int kIdleSeconds = 2;
+  static constexpr int kRelaunchJudgeMs = 2000;
 
   TestBackend m_backend;
   UpdateServer m_server{m_backend};
@@ -121,17 +122,21 @@ TEST_F(UpdateEndToEndTest, IdleDownloadLaunchTimeHandOverInstallRestartAndReport
   m_server.offerNothing();
 
   // Second launch: the pending install starts the helper; the app ends with 0
-  // before any window is shown.
+  // before any window is shown. The helper and the app it restarts inherit a
+  // judging time of 2 s for the restarted app in place of 10 s (the second look
+  // at the result follows it by 2 s, as it follows the 10 s).
   m_backend.clearRequests();
   QProcess second;
+  qputenv("KAVORI_RELAUNCH_JUDGE_MS", QByteArray::number(kRelaunchJudgeMs));
   second.start(m_install + QStringLiteral("/tessaro_app"), {});
+  qunsetenv("KAVORI_RELAUNCH_JUDGE_MS");
   ASSERT_TRUE(second.waitForFinished(30000));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0);
 
   // The helper installs once that process has ended, restarts tessaro_app with
-  // "--post-update" and, once it stayed up for 10 s, writes its result; the
-  // restarted app's update client reads it (at start or 12 s later), reports it
+  // "--post-update" and, once it stayed up for the 2 s, writes its result; the
+  // restarted app's update client reads it (at start or 4 s later), reports it
   // and deletes the file.
   const QString resultFile = UpdateService::resultFilePath();
   ASSERT_TRUE(testui::waitUntil([&] { return m_backend.count("POST", "/api/v1/app-updates/events") >= 1; }, 60000));

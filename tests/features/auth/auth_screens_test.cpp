@@ -275,7 +275,7 @@ TEST_F(AuthScreensTest, ALongServerMessageIsShownCutWithAnEllipsis) {
   EXPECT_EQ(auth().state().errorMessage, shown);
   // The card shows at most two lines of it, the last one elided.
   EXPECT_LE(AppToast::current()->accessibleName().size(), 300);
-  QTest::qWait(400);  // the card's entrance
+  ASSERT_TRUE(testui::waitForRest(window));  // the card's entrance
   shot(QStringLiteral("login_wide_long_message"));
 }
 

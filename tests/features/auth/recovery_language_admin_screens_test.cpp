@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 using authtest::kNarrow;
@@ -330,7 +332,12 @@ TEST_F(AdminQueueTest, ButtonsSayTheDecisionIsNotAvailableAndSendNothing) {
   shot(QStringLiteral("admin_pending_wide"));
 
   const QString company = screen->model()->index(0, 0).data(AdminPendingScreen::kCompanyRole).toString();
-  const size_t before = backend.requests().size();
+  // A decision would be sent as a change; the reads the signed-in shell makes
+  // meanwhile (its profile, the bell) are not the buttons' doing.
+  const auto changes = [this] {
+    return std::ranges::count_if(backend.requests(), [](const RecordedRequest& r) { return r.method != "GET"; });
+  };
+  const auto before = changes();
   clickAction(screen, 0, AdminPendingScreen::Action::approve);
   EXPECT_EQ(toast(), AdminPendingScreen::unavailableText(AdminPendingScreen::Action::approve, company));
   EXPECT_FALSE(toast().contains(QLatin1String("Approved")));
@@ -338,7 +345,7 @@ TEST_F(AdminQueueTest, ButtonsSayTheDecisionIsNotAvailableAndSendNothing) {
   clickAction(screen, 0, AdminPendingScreen::Action::reject);
   EXPECT_EQ(toast(), AdminPendingScreen::unavailableText(AdminPendingScreen::Action::reject, company));
   QTest::qWait(50);
-  EXPECT_EQ(backend.requests().size(), before);
+  EXPECT_EQ(changes(), before);
   EXPECT_EQ(screen->model()->rowCount(), 2);  // the queue is unchanged
 
   clearToast();

@@ -209,7 +209,8 @@ TEST_F(DashboardScreenTest, TheUpcomingAppointmentsStandBesideTheRecentBillsOrAl
     auto* w = root->findChild<QWidget*>(QString::fromLatin1(name));
     return w && w->isVisible() ? w : nullptr;
   };
-  // Beside the recent bills, 7 : 4; the demo's next appointments in it.
+  // Beside the recent bills, 7 : 4; the demo's next appointments in it. The
+  // recent invoices and quotations below, side by side in equal widths.
   open(1440, 900);
   ASSERT_TRUE(testui::waitUntil([&] { return card("upcomingAppointmentsCard") != nullptr; }));
   QWidget* upcoming = card("upcomingAppointmentsCard");
@@ -217,6 +218,14 @@ TEST_F(DashboardScreenTest, TheUpcomingAppointmentsStandBesideTheRecentBillsOrAl
   ASSERT_NE(bills, nullptr);
   EXPECT_GT(upcoming->mapTo(root.get(), QPoint()).x(), bills->mapTo(root.get(), QPoint()).x());
   EXPECT_NEAR(double(bills->width()) / upcoming->width(), 7.0 / 4.0, 0.1);
+  QWidget* invoices = card("recentInvoicesCard");
+  QWidget* quotations = card("recentQuotationsCard");
+  ASSERT_TRUE(invoices && quotations);
+  const auto at = [&](QWidget* w) { return w->mapTo(root.get(), QPoint()); };
+  EXPECT_GT(at(invoices).y(), at(bills).y() + bills->height() - 1);
+  EXPECT_EQ(at(invoices).y(), at(quotations).y());
+  EXPECT_LT(at(invoices).x(), at(quotations).x());
+  EXPECT_NEAR(invoices->width(), quotations->width(), 1);
   EXPECT_FALSE(upcoming->findChildren<QWidget*>(QStringLiteral("upcomingRow")).isEmpty());
 
   // Last, under the bills, in the narrow form.

@@ -264,10 +264,8 @@ TEST_F(InvoiceDetailTest, ScreenshotsOfTheDetailAndThePaymentDialog) {
   for (const bool dark : {false, true}) {
     for (const int width : {1440, 500}) {
       ASSERT_TRUE(opened(QStringLiteral("inv-demo-2"), width, dark));
-      settle(200);
       shot(QStringLiteral("invoice_detail_%1_%2").arg(width).arg(dark ? "dark" : "light"));
       ASSERT_NE(payDialog(), nullptr);
-      settle(300);
       shot(QStringLiteral("invoice_payment_%1_%2").arg(width).arg(dark ? "dark" : "light"));
     }
   }

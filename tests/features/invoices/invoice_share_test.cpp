@@ -204,11 +204,9 @@ TEST_F(InvoiceShareTest, ScreenshotsOfTheSheetAndTheNumberDialog) {
     for (const int width : {1440, 500}) {
       ExportActionsBottomSheet* sheet = sheetOf(QStringLiteral("inv-demo-1"), width, dark);
       ASSERT_NE(sheet, nullptr);
-      settle(400);
       shot(QStringLiteral("invoice_share_sheet_%1_%2").arg(width).arg(dark ? "dark" : "light"));
       ASSERT_TRUE(choose(sheet, QStringLiteral("Share Link via WhatsApp")));
       ASSERT_NE(phoneDialog(), nullptr);
-      settle(300);
       shot(QStringLiteral("invoice_share_number_%1_%2").arg(width).arg(dark ? "dark" : "light"));
     }
   }

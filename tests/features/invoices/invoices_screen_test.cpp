@@ -203,7 +203,14 @@ TEST_F(InvoicesScreenTest, RowsNumber20Then40DownToOneAndTheFiguresAreSummedOnce
 }
 
 TEST_F(InvoicesScreenTest, AReplacedLongListIsFreedOnlyAfterTheRowsReplacingItArePainted) {
+  const LogCapture logs;
   ASSERT_TRUE(open());
+  // The fresh business profile may come after the list and set the rows from the
+  // list's state again: it is in before the rows are replaced here.
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return std::ranges::any_of(logs.messages(), [](const QString& m) { return m.contains("Fresh business profile"); });
+  }));
+  settle();
   auto* model = static_cast<InvoiceListModel*>(screen()->listView()->model());
   // Which rows each paint of the list saw, and whether the old list still lived.
   struct PaintWatch : QObject {

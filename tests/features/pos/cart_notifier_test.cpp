@@ -177,6 +177,7 @@ struct ScanEnv {
   ScanEnv() {
     PosProduct coded = item("a-coded", 40);
     coded.barcode = QStringLiteral("101");
+    coded.description = QStringLiteral("Loose leaf");
     PosProduct scanned = item("m-scanned", 60);
     scanned.barcode = QStringLiteral("21010100000");
     PosProduct sku = item("s-sku", 75);
@@ -253,6 +254,8 @@ TEST(CartScanning, FreshBatchesWithSeveralPricesOpenThePicker) {
   const PosProduct stored = PosProduct::fromJson(s.env.products().get("a-coded")->toObject());
   ASSERT_EQ(stored.batches.size(), 2);  // the batches in stock
   EXPECT_EQ(stored.batches[1].id, "b2");
+  // Only the batches changed: the rest of the record is as it was stored.
+  EXPECT_EQ(stored.description, "Loose leaf");
 }
 
 TEST(CartScanning, ASlowBatchFetchAddsAtTheCachedPriceAndDropsTheRepeatedScan) {

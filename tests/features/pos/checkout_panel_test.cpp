@@ -844,11 +844,9 @@ TEST_F(CheckoutPanelTest, ThePageShowsTheBillBesideThePanelAndF7SwitchesDiscount
       const QString suffix =
           QStringLiteral("%1_%2").arg(size.width() < 600 ? "narrow" : "wide", dark ? "dark" : "light");
       typeCash("3000");
-      QTest::qWait(50);
-      testui::saveScreenshot(fx->root.get(), QStringLiteral("checkout_page_cash_") + suffix);
+      testui::saveRestingScreenshot(fx->root.get(), QStringLiteral("checkout_page_cash_") + suffix);
       cart().setPaymentMethod(QStringLiteral("card"));
-      QTest::qWait(50);
-      testui::saveScreenshot(fx->root.get(), QStringLiteral("checkout_page_card_") + suffix);
+      testui::saveRestingScreenshot(fx->root.get(), QStringLiteral("checkout_page_card_") + suffix);
 
       // F7 hides the discount card and shows it again.
       QTest::keyClick(panel->cashField()->lineEdit(), Qt::Key_F7);
@@ -995,8 +993,7 @@ TEST_F(CheckoutPanelTest, ThePadAndTheActionsAreInViewOnLaptopScreens) {
       for (const QString& row :
            {QStringLiteral("Subtotal"), QStringLiteral("Service Charge"), QStringLiteral("Tax (7.5%)")})
         EXPECT_TRUE(previewRows.contains(row)) << where << " " << row.toStdString();
-      QTest::qWait(50);
-      testui::saveScreenshot(fx->root.get(), name + QStringLiteral("_cash"));
+      testui::saveRestingScreenshot(fx->root.get(), name + QStringLiteral("_cash"));
       for (const QString& key : keys)
         EXPECT_TRUE(inView(panel->numberPad()->key(key))) << where << " key " << key.toStdString();
       EXPECT_TRUE(inView(panel->cashField())) << where;
@@ -1013,8 +1010,7 @@ TEST_F(CheckoutPanelTest, ThePadAndTheActionsAreInViewOnLaptopScreens) {
 
       cart().setPaymentMethod(QStringLiteral("card"));
       ASSERT_TRUE(testui::waitUntil([&] { return panel->bankBox()->isVisible(); })) << where;
-      QTest::qWait(50);
-      testui::saveScreenshot(fx->root.get(), name + QStringLiteral("_card"));
+      testui::saveRestingScreenshot(fx->root.get(), name + QStringLiteral("_card"));
       EXPECT_TRUE(inView(panel->bankCombo())) << where;
       EXPECT_TRUE(inView(panel->printButton())) << where;
       EXPECT_TRUE(inView(panel->openDrawerButton())) << where;

@@ -176,8 +176,7 @@ TEST_F(PosFocusedTest, SuggestionsListLocalMatchesNewestFirstInTheCategory) {
   EXPECT_EQ(list->headerText(), "Search Results (5 products)");
   EXPECT_TRUE(list->showsScrollHint());
   EXPECT_TRUE(entry()->hasFocus()) << "the box never takes the focus";
-  QTest::qWait(100);
-  testui::saveScreenshot(fx->root.get(), "pos_focused_suggestions_light_1366x768");
+  testui::saveRestingScreenshot(fx->root.get(), "pos_focused_suggestions_light_1366x768");
   // The chosen category narrows it.
   fx->container->read(selectedCategoryProvider).set(QStringLiteral("c2"));
   panel()->updateOverlay();
@@ -280,8 +279,7 @@ TEST_F(PosFocusedTest, ScreenshotsOfTheFocusedLayout) {
       startFocused(size, dark);
       cart().addProduct(PosProduct::fromJson(fx->hive->productsBox().get("cola")->toObject()), {.qty = 2});
       cart().addProduct(PosProduct::fromJson(fx->hive->productsBox().get("dhal")->toObject()), {.qty = 0.5});
-      QTest::qWait(400);
-      testui::saveScreenshot(
+      testui::saveRestingScreenshot(
           fx->root.get(),
           QStringLiteral("pos_focused_%1_%2x%3").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height()));
       TearDown();
@@ -316,16 +314,14 @@ TEST_F(PosFocusedTest, TheStockLabelShowsTheOtherBranches) {
   EXPECT_TRUE(cart().state().items.isEmpty()) << "the label does not add the product";
   ASSERT_TRUE(testui::waitUntil([&] { return !sheet->errorText().isEmpty(); }, 4000));
   EXPECT_EQ(sheet->errorText(), "Branch stock is unavailable");
-  QTest::qWait(300);
-  testui::saveScreenshot(fx->root.get(), "pos_branch_stock_error_light_1366x768");
+  testui::saveRestingScreenshot(fx->root.get(), "pos_branch_stock_error_light_1366x768");
   QTest::mouseClick(sheet->retryButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return sheet->cardTexts().size() == 2; }, 4000));
   EXPECT_EQ(sheet->cardTexts(),
             (QStringList{"Kandy | RETAIL | Available: 4 units", "Store Room | WAREHOUSE | Available: 0 units"}));
   EXPECT_EQ(sheet->requestButtons().size(), 1);
   EXPECT_EQ(sheet->transitText(), "3 units currently in transit across branches");
-  QTest::qWait(200);
-  testui::saveScreenshot(fx->root.get(), "pos_branch_stock_light_1366x768");
+  testui::saveRestingScreenshot(fx->root.get(), "pos_branch_stock_light_1366x768");
   QTest::mouseClick(sheet->requestButtons().at(0), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return router->location().startsWith("/stock-transfers/create"); }, 4000))
       << router->location().toStdString();
@@ -368,8 +364,7 @@ TEST_F(PosFocusedTest, TheSerialBadgeOpensTheScanningPicker) {
   QTest::keyClick(search->lineEdit(), Qt::Key_Return);
   ASSERT_TRUE(testui::waitUntil([&] { return lastSnack() == "Already selected 3 required serials."; }));
   EXPECT_EQ(count->text(), "4 / 3");
-  QTest::qWait(300);
-  testui::saveScreenshot(fx->root.get(), "pos_serial_picker_light_1366x768");
+  testui::saveRestingScreenshot(fx->root.get(), "pos_serial_picker_light_1366x768");
   // One removed (scanning a chosen code again): 3 / 3, then Confirm.
   search->lineEdit()->clear();
   QTest::keyClicks(search->lineEdit(), "D");

@@ -618,7 +618,6 @@ TEST_F(PosHistoryScreenTest, VoidWithTheRightPostsAnEmptyReasonAndGoesToThePoint
   show(QStringLiteral("/pos/history/s12"));
   PosDetailScreen* d = nullptr;
   ASSERT_TRUE(testui::waitUntil([&] { return (d = page<PosDetailScreen>()) != nullptr && d->sale().has_value(); }));
-  settle(200);
   shot(QStringLiteral("pos_detail_light_1440"));
   ASSERT_NE(d->action(QStringLiteral("Edit POS Bill")), nullptr);
   d->showVoidConfirmation();

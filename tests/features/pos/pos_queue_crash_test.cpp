@@ -4,6 +4,8 @@
 
 #include "features/pos/pos_test_support.h"
 
+#include "support/reply_gate.h"
+
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -59,11 +61,14 @@ TEST_F(PosQueueCrashTest, ASaleKilledRightAfterRecordingGoesUpOnceAfterTheRestar
 
 TEST_F(PosQueueCrashTest, AnUploadCutOffBeforeItsReplyLeavesOneSaleOnTheServer) {
   (void)runProcess({"record", storeFolder, secureFolder, backend.baseUrl(), "K2"});
-  // The batch is stored, then its reply waits; the process dies meanwhile.
-  server.script(PosQueueCrashRoute::batch, {.status = 200, .delayMs = 5000, .storeFirst = true});
+  // The batch is stored, then its reply is held; the process dies meanwhile.
+  const auto held = ReplyGate::make();
+  server.script(PosQueueCrashRoute::batch, {.status = 200, .storeFirst = true, .gate = held});
   const Run killed = runProcess({"start", storeFolder, secureFolder, backend.baseUrl()},
                                 [this] { return server.salesWithLocalId("K2") == 1; });
   EXPECT_EQ(killed.status, QProcess::CrashExit);
+  EXPECT_TRUE(testui::waitUntil([&] { return held->held() == 1; }));
+  held->open();  // to a process that is gone
 
   EXPECT_EQ(start().output, "left 0");
   EXPECT_EQ(server.salesWithLocalId("K2"), 1);

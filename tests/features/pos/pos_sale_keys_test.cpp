@@ -190,7 +190,7 @@ TEST_F(PosKeysTest, TheCheatSheetAndTheHeaderStrip) {
     press(Qt::Key_F10);
     PosShortcutsDialog* sheet = nullptr;
     ASSERT_TRUE(testui::waitUntil([&] { return (sheet = topAs<PosShortcutsDialog>()) != nullptr; }));
-    QTest::qWait(400);
+    ASSERT_TRUE(testui::waitForRest(fx->root.get()));
     EXPECT_LE(fx->overlays->topPanel()->width(), PosShortcutsDialog::kMaxWidth);
     EXPECT_EQ(sheet->findChild<QLabel*>("shortcutsTitle")->text(), "POS Keyboard Shortcuts");
     // F7 turns the discounts off or on; the sheet says so.
@@ -213,11 +213,10 @@ TEST_F(PosKeysTest, TheCheatSheetAndTheHeaderStrip) {
     fx->root->resize(1099, 768);
     ASSERT_TRUE(testui::waitUntil([&] { return !s->shortcutStrip()->isVisible(); }));
     fx->root->resize(500, 800);
-    QTest::qWait(100);
+    ASSERT_TRUE(testui::waitForRest(fx->root.get()));
     s->openShortcuts();
     ASSERT_TRUE(testui::waitUntil([&] { return topAs<PosShortcutsDialog>() != nullptr; }));
-    QTest::qWait(400);
-    testui::saveScreenshot(fx->root.get(), QStringLiteral("pos_shortcuts_%1_500").arg(dark ? "dark" : "light"));
+    testui::saveRestingScreenshot(fx->root.get(), QStringLiteral("pos_shortcuts_%1_500").arg(dark ? "dark" : "light"));
     TearDown();
   }
 }
@@ -252,8 +251,7 @@ TEST_F(PosKeysTest, HeldCartsInTheSheetThePageAndTheCartPanel) {
   EXPECT_EQ(fx->snackBars.texts().value(0), "Cart held successfully");
   fx->hive->heldCartsBox().putNow("h3", heldRecord("h3", "Table 4", "2026-03-02T14:30:00.000", 50));
   ASSERT_TRUE(testui::waitUntil([&] { return panel->heldBadgeText() == "3"; }));
-  QTest::qWait(350);
-  testui::saveScreenshot(fx->root.get(), "pos_held_sheet_light_1366x768");
+  testui::saveRestingScreenshot(fx->root.get(), "pos_held_sheet_light_1366x768");
 
   // Resume from the sheet with an empty cart: no question, the row goes.
   const QStringList before = sheet->rowTitles();
@@ -276,16 +274,14 @@ TEST_F(PosKeysTest, HeldCartsInTheSheetThePageAndTheCartPanel) {
   EXPECT_TRUE(page->cardTitles().contains("Held order"));
   EXPECT_TRUE(page->cardSubtitles().contains("Rs. 700.00 • Parked 2026-03-02 09:05:00.000"));
   EXPECT_EQ(page->backButton()->toolTip(), "Back to sale history");
-  QTest::qWait(200);
-  testui::saveScreenshot(fx->root.get(), "pos_held_orders_page_light_1366x768");
+  testui::saveRestingScreenshot(fx->root.get(), "pos_held_orders_page_light_1366x768");
   const int held700 = static_cast<int>(page->cardTitles().indexOf("Held order"));
   QTest::mouseClick(page->resumeButtons().at(held700), Qt::LeftButton);
   QWidget* question = nullptr;
   ASSERT_TRUE(testui::waitUntil([&] { return (question = fx->overlays->topContent()) != nullptr; }));
   EXPECT_EQ(question->findChild<QLabel*>("resumeQuestionText")->text(),
             "The current cart has 1 item. Resuming replaces it.");
-  QTest::qWait(300);
-  testui::saveScreenshot(fx->root.get(), "pos_resume_question_light_1366x768");
+  testui::saveRestingScreenshot(fx->root.get(), "pos_resume_question_light_1366x768");
   // Enter answers "Cancel": nothing changes.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == 0; }));
@@ -346,8 +342,7 @@ TEST_F(PosKeysTest, ThePriceEditorRepricesSplitsAndFollowsTheChosenBatch) {
   ASSERT_TRUE((dialog = openEditor()) != nullptr);
   EXPECT_EQ(fx->overlays->topPanel()->width(), 420);
   ASSERT_TRUE(testui::waitUntil([&] { return !dialog->findChildren<QPushButton*>("priceBatchChip").isEmpty(); }));
-  QTest::qWait(300);
-  testui::saveScreenshot(fx->root.get(), "pos_price_editor_light_1366x768");
+  testui::saveRestingScreenshot(fx->root.get(), "pos_price_editor_light_1366x768");
   apply(dialog, "900", "1");
   ASSERT_TRUE(testui::waitUntil([&] { return cart().state().items.size() == 2; }));
   ASSERT_TRUE((dialog = openEditor()) != nullptr);
@@ -423,7 +418,7 @@ TEST_F(PosKeysTest, ScreenshotsOfTheSheetsAndDialogs) {
       });
       const auto shoot = [&](const char* name) {
         ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == 1; })) << name;
-        QTest::qWait(400);
+        ASSERT_TRUE(testui::waitForRest(fx->root.get())) << name;
         const auto dim = textaudit::lowContrastTexts(fx->overlays->topPanel());
         EXPECT_TRUE(dim.isEmpty()) << name << " " << suffix.toStdString() << "\n"
                                    << textaudit::describe(dim).toStdString();

@@ -624,8 +624,8 @@ TEST_F(PosScreenTest, ScreenshotsOfTheHeaderWithThePendingChip) {
     }
     tasktest::awaitTask(sync.drainQueue());
     ASSERT_TRUE(testui::waitUntil([&] { return screen()->syncChip()->isVisible(); }));
-    QTest::qWait(200);
-    testui::saveScreenshot(fx->root.get(), QStringLiteral("pos_screen_header_pending_%1").arg(dark ? "dark" : "light"));
+    testui::saveRestingScreenshot(fx->root.get(),
+                                  QStringLiteral("pos_screen_header_pending_%1").arg(dark ? "dark" : "light"));
     TearDown();
   }
 }

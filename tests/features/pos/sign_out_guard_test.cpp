@@ -133,7 +133,7 @@ TEST_F(SignOutGuardTest, TheDialogsTextsFitAndReadOnEveryWindowAndTheme) {
       window.show();
       QCoro::Task<bool> asking = UnsentSalesDialog::ask(&window, 1);
       ASSERT_TRUE(testui::waitUntil([&] { return overlays->count() == 1; }));
-      QTest::qWait(400);  // the dialog's fade-in
+      ASSERT_TRUE(testui::waitForRest(&window));  // the dialog's fade-in
       const QString name =
           QStringLiteral("sign_out_dialog_%1x%2_%3").arg(size.width()).arg(size.height()).arg(dark ? "dark" : "light");
       testui::saveScreenshot(&window, name);

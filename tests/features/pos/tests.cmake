@@ -1,6 +1,6 @@
 kavori_test_sources(features_pos_tests SOURCES pos/pos_hive_service_test.cpp LIBS kavori_feature_pos kavori_test_clock)
 kavori_test_sources(features_pos_tests SOURCES pos/pos_product_test.cpp pos/pos_local_fields_test.cpp
-  LIBS kavori_feature_pos)
+  pos/pos_scan_lookup_test.cpp LIBS kavori_feature_pos)
 kavori_test_sources(features_pos_tests
   SOURCES pos/cart_state_test.cpp pos/cart_notifier_test.cpp pos/cart_hold_and_stock_test.cpp
           pos/cart_checkout_test.cpp

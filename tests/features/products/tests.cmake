@@ -13,3 +13,9 @@ kavori_test_sources(features_products_tests
     products/product_form_test.cpp products/commercial_settings_screen_test.cpp
     products/product_batches_card_test.cpp
   LIBS kavori_demo_backend kavori_app_wiring kavori_feature_products_screens)
+kavori_test_sources(features_products_tests
+  SOURCES products/product_detail_figures_test.cpp
+  LIBS kavori_feature_product_detail)
+kavori_test_sources(features_products_tests
+  SOURCES products/product_detail_screen_test.cpp
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_product_detail)

@@ -170,7 +170,6 @@ TEST_F(QuotationDetailTest, ANewStatusIsSentAndTheCurrentOneSendsNothing) {
       shot(QStringLiteral("quotation_detail_%1_%2").arg(width).arg(dark ? "dark" : "light"));
       QTest::mouseClick(detail()->changeStatusButton(), Qt::LeftButton);
       ASSERT_TRUE(testui::waitUntil([&] { return named(top(), QStringLiteral("Draft")) != nullptr; }));
-      settle(300);
       shot(QStringLiteral("quotation_status_sheet_%1_%2").arg(width).arg(dark ? "dark" : "light"));
       OverlayHost::dismiss(top());
       ASSERT_TRUE(testui::waitUntil([&] { return top() == nullptr; }));
@@ -432,7 +431,6 @@ TEST_F(QuotationHistoryTest, ScreenshotsOfADemoQuotationsLogAcrossThemesAndWidth
       EXPECT_EQ(router->location(), "/quotations/qt-demo-1/history");
       EXPECT_EQ(items().size(), 3);
       EXPECT_EQ(labelIn(items().at(0), "actionBadge"), "STATUS CHANGED");
-      settle(100);
       shot(QStringLiteral("quotation_history_%1_%2").arg(width).arg(dark ? "dark" : "light"));
     }
   }

@@ -168,7 +168,7 @@ TEST_F(QuotationPreviewTest, AnEditSendsItsBodyAndUnlocksSharingOnlyOnceUpdated)
   EXPECT_TRUE(body.value("foreignCurrency").isNull());
   EXPECT_TRUE(body.value("exchangeRate").isNull());
   EXPECT_TRUE(body.value("issueDate").toString().endsWith("Z"));
-  EXPECT_EQ(body.value("items").toArray().size(), 2);
+  EXPECT_EQ(body.value("items").toArray().size(), 3);  // its two demo lines and the added one
   // The sheet opens now, on the updated copy.
   ASSERT_NE(openSheet(), nullptr);
   EXPECT_TRUE(overlayShows(QStringLiteral("QT-0002")));
@@ -374,7 +374,6 @@ TEST_F(QuotationPreviewTest, ScreenshotsAcrossThemesAndWidths) {
       if (width == 1440 && !dark) {
         QTest::mouseClick(preview()->saveButton(), Qt::LeftButton);
         ASSERT_TRUE(testui::waitUntil([&] { return preview()->isSaved() && !preview()->isSaving(); }));
-        settle(100);
         shot(QStringLiteral("quotation_preview_saved_1440_light"));
       }
     }

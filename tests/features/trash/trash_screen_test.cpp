@@ -7,11 +7,13 @@
 #include "features/trash/presentation/providers/trash_provider.h"
 #include "features/trash/presentation/widgets/trash_list.h"
 
+#include "core/providers/detached_task.h"
 #include "core/utils/json_reader.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/overlay_host.h"
 #include "support/notice_recorder.h"
+#include "support/reply_gate.h"
 #include "support/shell_screen_test.h"
 #include "support/test_scope.h"
 #include "support/widget_fixture.h"
@@ -317,6 +319,29 @@ TEST_F(TrashBinTest, AnIdIsOneEncodedSegmentAndBusyRecordsTakeNoSecondAction) {
   ASSERT_TRUE(testui::waitUntil([&] { return state().status == TrashStatus::success; }));
   EXPECT_EQ(sent("POST").size(), 1U);
   EXPECT_TRUE(state().busy.isEmpty());
+
+  // A purge question answered "Yes" after the record turned busy sends nothing.
+  const std::shared_ptr<ReplyGate> gate = ReplyGate::make();
+  backend.on("POST", "/api/v1/trash/restore/:type/:id", [gate](const RecordedRequest&) {
+    ScriptedResponse r = ScriptedResponse::json(200, QJsonObject{{"success", true}});
+    r.gate = gate;
+    return r;
+  });
+  backend.clearRequests();
+  const int ann = shownRowOf("c1");
+  ASSERT_GE(ann, 0);
+  clickButton(ann, TrashButton::purge);
+  ASSERT_TRUE(testui::waitUntil([&] { return sheetButton("confirmPurge") != nullptr; }));
+  runDetached(container->read(trashProvider).restoreItem(QStringLiteral("customer"), QStringLiteral("c1")),
+              "test.restore");
+  ASSERT_TRUE(testui::waitUntil([&] { return gate->held() == 1; }));
+  QTest::mouseClick(sheetButton("confirmPurge"), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return sheet() == nullptr; }));
+  settle(100);
+  EXPECT_TRUE(sent("DELETE").empty());
+  gate->open();
+  ASSERT_TRUE(testui::waitUntil([&] { return state().busy.isEmpty(); }));
+  EXPECT_EQ(sent("POST").size(), 1U);
 }
 
 TEST_F(TrashBinTest, AnAcceptedActionWhoseReloadFailsIsReportedDoneWithAWarning) {

@@ -171,8 +171,7 @@ TEST_F(CurrencySelectorCardTest, ChoosingEurosAndBack) {
   EXPECT_TRUE(page->card->showsConversion());
   EXPECT_EQ(page->card->rateLine(), QStringLiteral("1 EUR = 350.00 LKR"));
   EXPECT_EQ(page->card->foreignTotalText(), QStringLiteral("€ 100.00"));
-  QTest::qWait(100);
-  testui::saveScreenshot(page.get(), QStringLiteral("currency_card_eur_wide_light"));
+  testui::saveRestingScreenshot(page.get(), QStringLiteral("currency_card_eur_wide_light"));
 
   choose(2);
   ASSERT_EQ(page->picks.size(), 1);
@@ -193,8 +192,7 @@ TEST_F(CurrencySelectorCardTest, AnUnlistedCodeKeepsTheFormsRate) {
   ASSERT_EQ(menu->count(), 3);
   EXPECT_EQ(menu->currentText(), QStringLiteral("GBP"));
   EXPECT_EQ(page->card->rateLine(), QStringLiteral("1 GBP = 400.00 LKR"));
-  QTest::qWait(100);
-  testui::saveScreenshot(page.get(), QStringLiteral("currency_card_unlisted_narrow_dark"));
+  testui::saveRestingScreenshot(page.get(), QStringLiteral("currency_card_unlisted_narrow_dark"));
   page->card->setInputs(QStringLiteral("GBP"), 400.0, 35000);
   choose(2);
   EXPECT_EQ(page->picks.back(), (CurrencyPick{QStringLiteral("GBP"), 400.0, 87.5}));

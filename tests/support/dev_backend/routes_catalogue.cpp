@@ -271,6 +271,30 @@ void routesCatalogueSeedStock(const CatalogueDemo& d, DemoStockTable& stock) {
                                        {"locationId", kDemoMainBranch}});
     }
   }
+  // The phone's units that left: one on its way between branches, one sold, one
+  // used in a repair and one scrapped (none counted at a location).
+  const QString phone = QStringLiteral("prd12");
+  stock.serials.append(
+      QJsonObject{{"_id", "ser-prd12-t1"},
+                  {"productId", phone},
+                  {"serialNumbers", QJsonArray{"356000000008801"}},
+                  {"status", "IN_TRANSIT"},
+                  {"stockTransferId", QJsonObject{{"_id", "st-demo-x"}, {"transferNumber", "TRF-0004"}}}});
+  stock.serials.append(QJsonObject{{"_id", "ser-prd12-s1"},
+                                   {"productId", phone},
+                                   {"serialNumbers", QJsonArray{"356000000008802"}},
+                                   {"status", "SOLD"},
+                                   {"invoiceId", "inv-demo-4"}});
+  stock.serials.append(QJsonObject{{"_id", "ser-prd12-r1"},
+                                   {"productId", phone},
+                                   {"serialNumbers", QJsonArray{"356000000008803"}},
+                                   {"status", "USED_IN_REPAIR"},
+                                   {"repairId", "rep-tf-3"}});
+  stock.serials.append(QJsonObject{{"_id", "ser-prd12-x1"},
+                                   {"productId", phone},
+                                   {"serialNumbers", QJsonArray{"356000000008804"}},
+                                   {"status", "SCRAPPED"},
+                                   {"notes", "Dropped in the store room; screen and board cracked"}});
   const std::pair<const char*, double> north[] = {
       {"prd01", 120}, {"prd06", 300}, {"prd08", 200}, {"prd13", 10}, {"prd22", 60}};
   for (const auto& [id, units] : north) stock.add(kDemoWarehouse, QString::fromLatin1(id), units);

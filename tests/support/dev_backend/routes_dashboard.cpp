@@ -259,6 +259,22 @@ void installDashboardRoutes(TestBackend& backend, DemoStore& store) {
                       {"monthlySales", monthly}, {"weeklySales", weekly},
                       {"dailySales", daily},     {"recentPosSales", recent},
                       {"cashFlow", cashFlow}};
+    // The five latest invoices and quotations, their customers populated.
+    const auto latest = [s](const QJsonArray& documents) {
+      QJsonArray out;
+      for (const QJsonValue& v : documents) {
+        if (out.size() >= 5) break;
+        QJsonObject d = v.toObject();
+        if (d.value("customerId").isString() && s->customerById) {
+          const QJsonObject customer = s->customerById(d.value("customerId").toString());
+          if (!customer.isEmpty()) d.insert("customerId", customer);
+        }
+        out.append(d);
+      }
+      return out;
+    };
+    if (s->invoices) reply.insert("recentInvoices", latest(s->invoices()));
+    if (s->quotations) reply.insert("recentQuotations", latest(s->quotations()));
     if (s->upcomingAppointments) reply.insert("upcomingAppointments", s->upcomingAppointments());
     if (s->upcomingBookings) reply.insert("upcomingBookings", s->upcomingBookings());
     return ScriptedResponse::data(reply);

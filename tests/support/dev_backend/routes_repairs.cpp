@@ -418,8 +418,9 @@ bool repairMatches(const QJsonObject& job, const RecordedRequest& r, const QStri
                           .addSecs(19800)
                           .date()
                           .toString("yyyy-MM-dd");
-  if (!r.param("dateFrom").isEmpty() && day < r.param("dateFrom")) return false;
-  if (!r.param("dateTo").isEmpty() && day > r.param("dateTo")) return false;
+  // A bound may come as a local date and time: its date part counts.
+  if (!r.param("dateFrom").isEmpty() && day < r.param("dateFrom").left(10)) return false;
+  if (!r.param("dateTo").isEmpty() && day > r.param("dateTo").left(10)) return false;
   return true;
 }
 

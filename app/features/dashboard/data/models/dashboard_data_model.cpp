@@ -177,6 +177,15 @@ const RecordFields<DashboardDataModel>& recordFields(const DashboardDataModel*) 
       field<&M::monthlySales, FilteredListOf<DashboardMonthlySalesModel>>("monthlySales"),
       field<&M::weeklySales, FilteredListOf<DashboardWeeklySalesModel>>("weeklySales"),
       field<&M::dailySales, FilteredListOf<DashboardWeeklySalesModel>>("dailySales"),
+      // Each by its own record's reader; only read here.
+      customField<M>("recentInvoices",
+                     [](M& d, const FieldInput& in) {
+                       if (auto list = FilteredListOf<InvoiceModel>::read(in)) d.recentInvoices = std::move(*list);
+                     }),
+      customField<M>("recentQuotations",
+                     [](M& d, const FieldInput& in) {
+                       if (auto list = FilteredListOf<QuotationModel>::read(in)) d.recentQuotations = std::move(*list);
+                     }),
       // The sales are only read here (their own record has no written form).
       customField<M>("recentPosSales",
                      [](M& d, const FieldInput& in) {

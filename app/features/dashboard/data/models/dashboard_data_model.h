@@ -15,7 +15,9 @@
 
 #include "features/appointments/data/models/appointment_model.h"
 #include "features/bookings/data/models/booking_model.h"
+#include "features/invoices/data/models/invoice_model.h"
 #include "features/pos/data/models/pos_sale_model.h"
+#include "features/quotations/data/models/quotation_model.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -148,6 +150,9 @@ class DashboardDataModel {
   QList<DashboardMonthlySalesModel> monthlySales;
   QList<DashboardWeeklySalesModel> weeklySales;
   QList<DashboardWeeklySalesModel> dailySales;
+  // The latest documents (the back end's choice and order).
+  QList<InvoiceModel> recentInvoices;
+  QList<QuotationModel> recentQuotations;
   QList<PosSaleModel> recentPosSales;
   DashboardCashFlowModel cashFlow;
   // The next appointments (the back end's choice and order).

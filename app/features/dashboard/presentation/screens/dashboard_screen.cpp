@@ -531,9 +531,10 @@ void DashboardScreen::renderBody() {
     if (g.financialView) sections->addWidget(new ProfitLossCard(m_router, data.metrics, symbol, m_dark, true, column));
   }
 
-  // Activity: the latest point-of-sale bills and the upcoming appointments and
-  // bookings; wide, side by side (7 : 4, the upcoming column alone 11), narrow,
-  // stacked.
+  // Activity: the latest point-of-sale bills, invoices and quotations and the
+  // upcoming appointments and bookings; wide, the bills beside the upcoming
+  // cards (7 : 4, the upcoming column alone 11) and the documents in a row
+  // below; narrow, stacked.
   const bool showRecent = g.dashboardOrPos;
   const bool showUpcoming = g.appointments || g.bookings;
   const auto upcomingAppointments = [&data, this, column] {
@@ -552,9 +553,37 @@ void DashboardScreen::renderBody() {
     }
     return new UpcomingBookingsCard(m_router, rows, m_dark, QDateTime::currentDateTimeUtc(), column);
   };
+  // The latest invoices and quotations, as their cards read them.
+  const auto documentRows = [](const auto& documents, const auto& numberOf, const auto& statusOf) {
+    QList<RecentDocumentRow> rows;
+    for (const auto& d : documents) {
+      rows.append({d.id, numberOf(d), d.customer ? std::optional<QString>(d.customer->customerName) : std::nullopt,
+                   d.grandTotal, statusOf(d), std::optional<QDateTime>(d.issueDate)});
+    }
+    return rows;
+  };
+  const auto recentInvoices = [&] {
+    return new RecentInvoicesCard(m_router,
+                                  documentRows(
+                                      data.recentInvoices, [](const InvoiceModel& i) { return i.invoiceNumber; },
+                                      [](const InvoiceModel& i) { return i.paymentStatus.wire(); }),
+                                  symbol, m_dark, column);
+  };
+  const auto recentQuotations = [&] {
+    return new RecentQuotationsCard(
+        m_router,
+        documentRows(
+            data.recentQuotations, [](const QuotationModel& q) { return q.quotationNumber; },
+            [](const QuotationModel& q) { return q.status.wire(); }),
+        symbol, m_dark, column);
+  };
   if (!wide) {
     if (showRecent && g.pos)
       sections->addWidget(new RecentPosSalesCard(m_router, data.recentPosSales, symbol, m_dark, column));
+    if (showRecent && g.invoices) {
+      sections->addWidget(recentInvoices());
+      sections->addWidget(recentQuotations());
+    }
     if (g.appointments) sections->addWidget(upcomingAppointments());
     if (g.bookings) sections->addWidget(upcomingBookings());
   } else if (showRecent || showUpcoming) {
@@ -581,6 +610,16 @@ void DashboardScreen::renderBody() {
       activity->addLayout(upcoming, showRecent ? 4 : 11);
     }
     sections->addLayout(activity);
+    // The latest invoices and quotations side by side in a row of their own:
+    // three cards in the bills' share of a desktop window leave each too
+    // narrow to read a document number.
+    if (showRecent && g.invoices) {
+      auto* documents = new QHBoxLayout;
+      documents->setSpacing(24);
+      documents->addWidget(recentInvoices(), 1, Qt::AlignTop);
+      documents->addWidget(recentQuotations(), 1, Qt::AlignTop);
+      sections->addLayout(documents);
+    }
   }
   sections->addStretch(1);
 

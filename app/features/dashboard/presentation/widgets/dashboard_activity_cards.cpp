@@ -18,6 +18,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace dashboardui;
 using namespace dashboard_activity;
 using namespace dashboardpalette;
@@ -105,6 +107,7 @@ void buildRecentDocuments(dashboardui::Card& card, AppRouter& router, const QLis
     return;
   }
   QVBoxLayout* rows = rowColumn(card);
+  QList<CardPill*> chips;
   const QList<RecentDocumentRow> shown = documents.mid(0, kRecentRows);
   for (qsizetype i = 0; i < shown.size(); ++i) {
     const RecentDocumentRow& doc = shown[i];
@@ -145,8 +148,8 @@ void buildRecentDocuments(dashboardui::Card& card, AppRouter& router, const QLis
     const ShownStatus shown = kind.statusOf(doc.status);
     CardPill* status = new CardPill(doc.status.toUpper(), StatusLooks::color(shown.role, false), 9, row, 0.10);
     status->setObjectName(QStringLiteral("documentStatus"));
-    status->setFixedWidth(75);
     status->setAlignment(Qt::AlignCenter);
+    chips.append(status);
     line->addWidget(status, 0, Qt::AlignVCenter);
 
     row->setAccessibleName(doc.number + QStringLiteral(", ") + clientName(doc) + QStringLiteral(", ") + total->text() +
@@ -156,6 +159,11 @@ void buildRecentDocuments(dashboardui::Card& card, AppRouter& router, const QLis
     QObject::connect(row, &QPushButton::clicked, &card, [&router, location] { pushRoute(router, location); });
     rows->addWidget(row);
   }
+  // The chips 75 px, or all as wide as the longest status needs
+  // ("PARTIALLY_PAID" is not cut), so the amounts stay in one column.
+  int chipWidth = 75;
+  for (const CardPill* chip : chips) chipWidth = std::max(chipWidth, chip->sizeHint().width());
+  for (CardPill* chip : chips) chip->setFixedWidth(chipWidth);
   card.body()->addStretch(1);
 }
 

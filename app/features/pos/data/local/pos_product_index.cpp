@@ -1,5 +1,6 @@
 #include "features/pos/data/local/pos_product_index.h"
 
+#include "features/pos/data/local/models/pos_product.h"
 #include "features/pos/data/local/pos_hive_service.h"
 
 #include "core/storage/local_store.h"
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -40,6 +42,60 @@ qint64 shownAtOf(const QJsonObject& product) {
 }
 
 }  // namespace
+
+// The head of one packed sale record; then its batches' heads, then its texts
+// as UTF-8: the server id (when it is not the key), the name, barcode, SKU and
+// PLU code (each unless it is the index's lower-cased one), then each batch's
+// id and number. Copied in and out with memcpy: the bytes are not aligned.
+struct PosProductIndex::SaleHead {
+  enum Flag : quint16 {
+    serverIdIsKey = 1 << 0,
+    hasBarcode = 1 << 1,
+    hasSku = 1 << 2,
+    hasPlu = 1 << 3,
+    hasCostPrice = 1 << 4,
+    hasWarrantyMonths = 1 << 5,
+    hasVariants = 1 << 6,
+    allowNegativeStock = 1 << 7,
+    hasServiceCharge = 1 << 8,
+    isActive = 1 << 9,
+    expiryTrackedKnown = 1 << 10,
+    expiryTracked = 1 << 11,
+  };
+  static constexpr quint16 asLowered = 0xffff;  // a text size: the lower-cased text is the same
+  double sellingPrice = 0.0;
+  double costPrice = 0.0;
+  double currentStock = 0.0;
+  double serviceChargePercentage = 0.0;
+  double discount = 0.0;
+  double cashDiscount = 0.0;
+  double cardDiscount = 0.0;
+  qint32 warrantyMonths = 0;
+  quint32 categoryName = 0;  // words (0: none)
+  quint32 productType = 0;
+  quint32 discountType = 0;
+  quint32 cashDiscountType = 0;
+  quint32 cardDiscountType = 0;
+  quint32 trackingMethod = 0;
+  quint32 measurementUnit = 0;
+  quint32 warrantyDuration = 0;
+  quint16 sizes[5] = {};  // bytes of each text, or asLowered
+  quint16 batchCount = 0;
+  quint16 flags = 0;
+};
+
+// A batch as a sale line reads it: prices, discounts, stock, status.
+struct PosProductIndex::SaleBatchHead {
+  double sellingPrice = 0.0;
+  double cashDiscount = 0.0;
+  double cardDiscount = 0.0;
+  double stockLevel = 0.0;
+  quint32 cashDiscountType = 0;  // words
+  quint32 cardDiscountType = 0;
+  quint32 status = 0;
+  quint16 idSize = 0;  // bytes
+  quint16 numberSize = 0;
+};
 
 // ---------------------------------------------------------------------------
 // RowTable
@@ -125,6 +181,185 @@ PosProductIndex::Span PosProductIndex::keep(const QString& text) {
   return span;
 }
 
+quint32 PosProductIndex::word(const std::optional<QString>& text) {
+  if (!text) return 0;
+  const auto found = m_wordIds.constFind(*text);
+  if (found != m_wordIds.constEnd()) return *found;
+  m_words.push_back(*text);
+  const auto id = static_cast<quint32>(m_words.size());
+  m_wordIds.insert(*text, id);
+  return id;
+}
+
+std::optional<QString> PosProductIndex::wordText(quint32 id) const {
+  if (id == 0 || id > m_words.size()) return std::nullopt;
+  return m_words[id - 1];
+}
+
+void PosProductIndex::keepSale(Row& row, const PosProduct& p) {
+  const auto hasOptions = [](const ProductBatchModel& b) { return !b.sellingOptions.isEmpty(); };
+  row.readWhole = p.hasMultiplePrices() || std::any_of(p.batches.cbegin(), p.batches.cend(), hasOptions) ||
+                  p.batches.size() > 0xffff;
+  if (row.readWhole) return;
+  SaleHead h;
+  h.sellingPrice = p.sellingPrice;
+  h.costPrice = p.costPrice.value_or(0.0);
+  h.currentStock = p.currentStock;
+  h.serviceChargePercentage = p.serviceChargePercentage;
+  h.discount = p.discount;
+  h.cashDiscount = p.cashDiscount;
+  h.cardDiscount = p.cardDiscount;
+  h.warrantyMonths = p.warrantyDurationMonths.value_or(0);
+  h.categoryName = word(p.categoryName);
+  h.productType = word(p.productType);
+  h.discountType = word(p.discountType);
+  h.cashDiscountType = word(p.cashDiscountType);
+  h.cardDiscountType = word(p.cardDiscountType);
+  h.trackingMethod = word(p.trackingMethod);
+  h.measurementUnit = word(p.measurementUnit);
+  h.warrantyDuration = word(p.warrantyDuration);
+  h.batchCount = static_cast<quint16>(p.batches.size());
+  const auto flag = [&h](bool on, quint16 bit) {
+    if (on) h.flags |= bit;
+  };
+  flag(p.serverId == row.key, SaleHead::serverIdIsKey);
+  flag(p.barcode.has_value(), SaleHead::hasBarcode);
+  flag(p.sku.has_value(), SaleHead::hasSku);
+  flag(p.pluCode.has_value(), SaleHead::hasPlu);
+  flag(p.costPrice.has_value(), SaleHead::hasCostPrice);
+  flag(p.warrantyDurationMonths.has_value(), SaleHead::hasWarrantyMonths);
+  flag(p.hasVariants, SaleHead::hasVariants);
+  flag(p.allowNegativeStock, SaleHead::allowNegativeStock);
+  flag(p.hasServiceCharge, SaleHead::hasServiceCharge);
+  flag(p.isActive, SaleHead::isActive);
+  flag(p.expiryTracked.has_value(), SaleHead::expiryTrackedKnown);
+  flag(p.expiryTracked.value_or(false), SaleHead::expiryTracked);
+
+  // The texts, each as the index's lower-cased one where they are the same.
+  QByteArray texts;
+  bool fits = true;
+  const auto text = [&](int slot, const QString& stored, std::optional<Span> lowered) {
+    if (lowered && QStringView(stored) == this->text(*lowered)) {
+      h.sizes[slot] = SaleHead::asLowered;
+      return;
+    }
+    const QByteArray utf8 = stored.toUtf8();
+    fits = fits && utf8.size() < SaleHead::asLowered;
+    h.sizes[slot] = static_cast<quint16>(std::min<qsizetype>(utf8.size(), SaleHead::asLowered - 1));
+    texts += utf8;
+  };
+  text(0, (h.flags & SaleHead::serverIdIsKey) ? QString() : p.serverId, std::nullopt);
+  text(1, p.name, row.name);
+  text(2, p.barcode.value_or(QString()), row.barcode);
+  text(3, p.sku.value_or(QString()), row.sku);
+  text(4, p.pluCode.value_or(QString()), row.plu);
+  std::vector<SaleBatchHead> batches;
+  batches.reserve(h.batchCount);
+  for (const ProductBatchModel& b : p.batches) {
+    SaleBatchHead kept;
+    kept.sellingPrice = b.sellingPrice;
+    kept.cashDiscount = b.cashDiscount;
+    kept.cardDiscount = b.cardDiscount;
+    kept.stockLevel = b.stockLevel;
+    kept.cashDiscountType = word(b.cashDiscountType);
+    kept.cardDiscountType = word(b.cardDiscountType);
+    kept.status = word(b.status.wire());
+    const QByteArray id = b.id.toUtf8();
+    const QByteArray number = b.batchNumber.toUtf8();
+    fits = fits && id.size() < 0xffff && number.size() < 0xffff;
+    kept.idSize = static_cast<quint16>(std::min<qsizetype>(id.size(), 0xfffe));
+    kept.numberSize = static_cast<quint16>(std::min<qsizetype>(number.size(), 0xfffe));
+    texts += id;
+    texts += number;
+    batches.push_back(kept);
+  }
+  if (!fits) {
+    // A text too long to pack (never written by the back end): read whole.
+    row.readWhole = true;
+    return;
+  }
+  const std::size_t size = sizeof(SaleHead) + batches.size() * sizeof(SaleBatchHead) + std::size_t(texts.size());
+  row.sale = Span{static_cast<quint32>(m_sales.size()), static_cast<quint32>(size)};
+  const auto append = [this](const void* data, std::size_t bytes) {
+    const char* from = static_cast<const char*>(data);
+    m_sales.insert(m_sales.end(), from, from + bytes);
+  };
+  append(&h, sizeof h);
+  if (!batches.empty()) append(batches.data(), batches.size() * sizeof(SaleBatchHead));
+  append(texts.constData(), std::size_t(texts.size()));
+}
+
+std::optional<PosProduct> PosProductIndex::saleProduct(const QString& key) const {
+  const qint32 at = rowOf(key);
+  if (at < 0) return std::nullopt;
+  const Row& r = m_rows[static_cast<std::size_t>(at)];
+  if (r.readWhole) return std::nullopt;
+  const char* record = m_sales.data() + r.sale.at;
+  SaleHead h;
+  std::memcpy(&h, record, sizeof h);
+  const char* batchHeads = record + sizeof h;
+  const char* next = batchHeads + std::size_t(h.batchCount) * sizeof(SaleBatchHead);
+  const auto utf8 = [&next](quint16 size) {
+    const QString out = QString::fromUtf8(next, size);
+    next += size;
+    return out;
+  };
+  const auto textAt = [&](int slot, Span lowered) {
+    return h.sizes[slot] == SaleHead::asLowered ? text(lowered).toString() : utf8(h.sizes[slot]);
+  };
+  const auto has = [&h](quint16 bit) { return (h.flags & bit) != 0; };
+  PosProduct p;
+  const QString ownId = utf8(h.sizes[0]);
+  p.serverId = has(SaleHead::serverIdIsKey) ? r.key : ownId;
+  p.name = textAt(1, r.name);
+  const QString barcode = textAt(2, r.barcode);
+  const QString sku = textAt(3, r.sku);
+  const QString plu = textAt(4, r.plu);
+  if (has(SaleHead::hasBarcode)) p.barcode = barcode;
+  if (has(SaleHead::hasSku)) p.sku = sku;
+  if (has(SaleHead::hasPlu)) p.pluCode = plu;
+  p.categoryId = text(r.category).toString();
+  p.categoryName = wordText(h.categoryName);
+  p.sellingPrice = h.sellingPrice;
+  if (has(SaleHead::hasCostPrice)) p.costPrice = h.costPrice;
+  p.currentStock = h.currentStock;
+  p.serviceChargePercentage = h.serviceChargePercentage;
+  p.discount = h.discount;
+  p.cashDiscount = h.cashDiscount;
+  p.cardDiscount = h.cardDiscount;
+  if (has(SaleHead::hasWarrantyMonths)) p.warrantyDurationMonths = h.warrantyMonths;
+  p.productType = wordText(h.productType).value_or(QString());
+  p.discountType = wordText(h.discountType).value_or(QString());
+  p.cashDiscountType = wordText(h.cashDiscountType).value_or(QString());
+  p.cardDiscountType = wordText(h.cardDiscountType).value_or(QString());
+  p.trackingMethod = wordText(h.trackingMethod);
+  p.measurementUnit = wordText(h.measurementUnit);
+  p.warrantyDuration = wordText(h.warrantyDuration);
+  p.hasVariants = has(SaleHead::hasVariants);
+  p.allowNegativeStock = has(SaleHead::allowNegativeStock);
+  p.hasServiceCharge = has(SaleHead::hasServiceCharge);
+  p.isActive = has(SaleHead::isActive);
+  if (has(SaleHead::expiryTrackedKnown)) p.expiryTracked = has(SaleHead::expiryTracked);
+  p.isWeighted = r.isWeighted;
+  p.batches.reserve(h.batchCount);
+  for (quint16 i = 0; i < h.batchCount; ++i) {
+    SaleBatchHead kept;
+    std::memcpy(&kept, batchHeads + std::size_t(i) * sizeof kept, sizeof kept);
+    ProductBatchModel b;
+    b.id = utf8(kept.idSize);
+    b.batchNumber = utf8(kept.numberSize);
+    b.sellingPrice = kept.sellingPrice;
+    b.cashDiscount = kept.cashDiscount;
+    b.cardDiscount = kept.cardDiscount;
+    b.stockLevel = kept.stockLevel;
+    b.cashDiscountType = wordText(kept.cashDiscountType).value_or(QString());
+    b.cardDiscountType = wordText(kept.cardDiscountType).value_or(QString());
+    b.status = WireStatus<BatchStatus>::fromWire(wordText(kept.status).value_or(QString()));
+    p.batches.append(std::move(b));
+  }
+  return p;
+}
+
 qint32 PosProductIndex::rowOf(const QString& key) const {
   qint32 found = -1;
   m_byKey.forEach(hashOf(QStringView(key)), [&](qint32 row) {
@@ -188,6 +423,10 @@ void PosProductIndex::clearAll() {
   std::vector<qint32>().swap(m_freeRows);
   std::vector<QChar>().swap(m_text);
   m_deadText = 0;
+  std::vector<char>().swap(m_sales);
+  m_deadSales = 0;
+  std::vector<QString>().swap(m_words);
+  m_wordIds.clear();
   for (RowTable* table : {&m_byKey, &m_barcodes, &m_skus, &m_pluTexts, &m_pluValues}) table->clear();
   m_displayOrder.clear();
   m_orderDirty = true;
@@ -198,8 +437,7 @@ void PosProductIndex::rebuild() {
   clearAll();
   m_rows.reserve(static_cast<std::size_t>(m_products.length()));
   // Only the members the index reads are decoded of each stored product.
-  static const QList<QByteArray> members{"name",      "barcode",    "sku",         "pluCode",        "categoryId",
-                                         "createdAt", "isWeighted", "productType", "serverUpdatedAt"};
+  static const QList<QByteArray> members = PosProduct::saleKeys() + QList<QByteArray>{"createdAt", "serverUpdatedAt"};
   m_products.forEachEncoded([this](const QString& key, const QByteArray& text) {
     try {
       if (const std::optional<QJsonObject> product = LocalStore::decodeMembers(text, members)) add(key, *product);
@@ -263,6 +501,7 @@ void PosProductIndex::add(const QString& key, const QJsonValue& value) {
   row.isWeighted = product.value(QStringLiteral("isWeighted")).toBool();
   row.isIngredient = product.value(QStringLiteral("productType")).toString() == QLatin1String("ingredient");
   row.live = true;
+  keepSale(row, PosProduct::saleFieldsFromJson(product));
   const QStringView barcode = text(row.barcode).trimmed();
   const QStringView sku = text(row.sku).trimmed();
   const QStringView plu = text(row.plu).trimmed();
@@ -303,6 +542,7 @@ void PosProductIndex::drop(const QString& key) {
   if (!plu.isEmpty()) m_pluTexts.erase(hashOf(plu), at);
   if (r.hasPluValue) m_pluValues.erase(hashOf(r.pluValue), at);
   m_deadText += r.name.size + r.barcode.size + r.sku.size + r.plu.size + r.category.size;
+  m_deadSales += r.sale.size;
   r = Row{};
   m_freeRows.push_back(at);
   m_orderDirty = true;
@@ -310,7 +550,19 @@ void PosProductIndex::drop(const QString& key) {
 }
 
 void PosProductIndex::compactText() {
-  // The pool keeps the texts of dropped rows until they outweigh the rest.
+  // Each pool keeps what dropped rows left in it until that outweighs the rest.
+  if (m_deadSales >= 16384 && m_deadSales * 2 >= m_sales.size()) {
+    std::vector<char> packed;
+    packed.reserve(m_sales.size() - m_deadSales);
+    for (Row& r : m_rows) {
+      if (!r.live || r.readWhole) continue;
+      const Span moved{static_cast<quint32>(packed.size()), r.sale.size};
+      packed.insert(packed.end(), m_sales.begin() + r.sale.at, m_sales.begin() + r.sale.at + r.sale.size);
+      r.sale = moved;
+    }
+    m_sales = std::move(packed);
+    m_deadSales = 0;
+  }
   if (m_deadText < 4096 || m_deadText * 2 < m_text.size()) return;
   std::vector<QChar> kept;
   kept.reserve(m_text.size() - m_deadText);

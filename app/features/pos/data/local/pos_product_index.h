@@ -6,12 +6,18 @@
 // keys that carry it, in key order. It also keeps what the sale screen's product
 // grid filters on (lower-cased name and codes, category, type, date) in display
 // order, newest first. It follows the collection's change signal (reading the
-// values each write carries), so it is in step after every write. It holds no
-// product record: one row of plain fields per product, its texts in one shared
-// pool, and flat hash tables of row numbers.
+// values each write carries), so it is in step after every write. It also
+// keeps what a sale line needs of each product (prices, discounts, stock, unit,
+// tracking, warranty, the scale fields and the batches' prices and stock), so
+// that a scan is answered from memory; a product sold at several prices, or
+// whose batches carry selling options, is read from the file whole. One row of
+// plain fields per product, its texts in one shared pool, the small repeated
+// texts (kinds, units, category names) once each, and flat hash tables of row
+// numbers.
 
 #include "core/providers/provider.h"
 
+#include <QHash>
 #include <QMetaObject>
 #include <QSet>
 #include <QString>
@@ -24,6 +30,8 @@
 
 class LocalCollection;
 struct LocalStoreEvent;
+struct PosProduct;
+class QJsonObject;
 class QJsonValue;
 
 class PosProductIndex {
@@ -43,6 +51,11 @@ class PosProductIndex {
   // Whether some product's PLU code is longer than the text and begins with it
   // ("12" begins "123"): a typed PLU that may not be complete yet.
   [[nodiscard]] bool hasLongerPlu(const QString& prefix) const;
+
+  // The stored product as a sale line takes it: the fields the cart reads, the
+  // rest at their defaults. None when the key is not held, or when the product
+  // is to be read whole (several prices, batches with selling options).
+  [[nodiscard]] std::optional<PosProduct> saleProduct(const QString& key) const;
 
   // The four-digit PLU group of a scale barcode ("2", a digit, the PLU, five
   // weight digits, an optional check digit); none for any other code.
@@ -67,6 +80,9 @@ class PosProductIndex {
     quint32 at = 0;
     quint32 size = 0;
   };
+  // A packed sale record's head and its batches' (pos_product_index.cpp).
+  struct SaleHead;
+  struct SaleBatchHead;
   // One product, as search and scan read it. The texts lie in m_text: the name
   // lower-cased, the codes lower-cased as stored (a number as its text; trimmed,
   // they are the codes a scan matches), the category id as stored.
@@ -83,6 +99,8 @@ class PosProductIndex {
     bool isWeighted = false;
     bool isIngredient = false;
     bool live = false;
+    bool readWhole = false;  // several prices or selling options: no sale record
+    Span sale{};             // the packed sale record in m_sales
   };
   // Rows by a 32-bit hash of a text or number, open addressing; several rows
   // may share a hash (the caller compares the texts).
@@ -111,6 +129,9 @@ class PosProductIndex {
     return {m_text.data() + span.at, static_cast<qsizetype>(span.size)};
   }
   [[nodiscard]] Span keep(const QString& text);
+  [[nodiscard]] quint32 word(const std::optional<QString>& text);
+  [[nodiscard]] std::optional<QString> wordText(quint32 id) const;
+  void keepSale(Row& row, const PosProduct& product);
   [[nodiscard]] static quint32 hashOf(QStringView text);
   [[nodiscard]] static quint32 hashOf(qint64 value);
   [[nodiscard]] bool rowMatches(const Row& row, const QString& categoryId, const QString& query) const;
@@ -133,6 +154,14 @@ class PosProductIndex {
   std::vector<qint32> m_freeRows;
   std::vector<QChar> m_text;
   std::size_t m_deadText = 0;  // characters of dropped rows still in m_text
+  // What a sale line needs of each product beyond the searched fields, one
+  // packed record a product (pos_product_index.cpp: SaleHead), its texts UTF-8.
+  std::vector<char> m_sales;
+  std::size_t m_deadSales = 0;  // bytes of dropped rows still in m_sales
+  // The small texts many products share (kinds, units, category names): each
+  // once, numbered from 1.
+  std::vector<QString> m_words;
+  QHash<QString, quint32> m_wordIds;
   RowTable m_byKey;
   RowTable m_barcodes;
   RowTable m_skus;

@@ -48,6 +48,11 @@ template <class Rule>
 std::optional<PosProduct> PosScanLookup::firstOf(const QStringList& keys, Rule rule) const {
   // The index answers keys in ascending order, the collection's own order.
   for (const QString& key : keys) {
+    // Most products are answered from memory; the others are read whole.
+    if (std::optional<PosProduct> kept = m_index.saleProduct(key)) {
+      if (rule(*kept)) return kept;
+      continue;
+    }
     const std::optional<QJsonValue> value = m_products.get(key);
     if (!value || !value->isObject()) continue;
     PosProduct product = PosProduct::fromJson(value->toObject());

@@ -3,9 +3,11 @@
 // The products a scanned or typed code names, in the order the cart tries them:
 // the scale code's PLU, the barcode, a typed PLU, the SKU. Each rule answers the
 // first product in the collection's key order that it accepts. Candidates come
-// from the one code index of "pos_products" (PosProductIndex); each is read and
-// checked against the rule itself, so the answer is the one a walk over every
-// record would give.
+// from the one code index of "pos_products" (PosProductIndex); each is checked
+// against the rule itself, so the answer is the one a walk over every record
+// would give. The product answered is the index's sale form of the record
+// (PosProductIndex::saleProduct), or the record read whole where the index
+// keeps no sale form of it.
 
 #include "features/pos/data/local/models/pos_product.h"
 

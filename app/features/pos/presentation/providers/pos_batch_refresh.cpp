@@ -7,6 +7,7 @@
 
 #include <QCoroTimer>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QTimer>
 
 QCoro::Task<std::optional<QList<ProductBatchModel>>> PosBatchRefresh::inStock(QString productId, Age age,
@@ -41,8 +42,16 @@ QCoro::Task<std::optional<QList<ProductBatchModel>>> PosBatchRefresh::inStock(QS
 
 QCoro::Task<> PosBatchRefresh::keep(PosProduct product) {
   const std::shared_ptr<PosHiveService> hive = m_ref.readShared(posHiveProvider);
-  const QJsonValue record = product.toJson().toQJson();
-  if (hive->productsBox().get(product.serverId) == record) co_return;
+  const QJsonObject written = product.toJson().toQJson().toObject();
+  const std::optional<QJsonValue> stored = hive->productsBox().get(product.serverId);
+  // A stored record takes the new batches only: the product in hand may be the
+  // sale form of it, without the fields a sale does not read.
+  QJsonObject record = written;
+  if (stored && stored->isObject()) {
+    record = stored->toObject();
+    record.insert(QStringLiteral("batches"), written.value(QStringLiteral("batches")));
+  }
+  if (stored == QJsonValue(record)) co_return;
   QCoro::Task<> write = hive->productsBox().put(product.serverId, record);
   co_await std::move(write);
 }

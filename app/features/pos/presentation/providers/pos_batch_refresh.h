@@ -34,8 +34,9 @@ class PosBatchRefresh {
   QCoro::Task<std::optional<QList<ProductBatchModel>>> inStock(QString productId, Age age,
                                                                std::chrono::milliseconds limit);
 
-  // Writes the product (with its batches as they are now) into the POS store,
-  // unless the stored record is already the same. A failed write fails.
+  // Writes the product's batches as they are now into its record in the POS
+  // store (the whole product when none is stored), unless the stored record is
+  // already the same. A failed write fails.
   QCoro::Task<> keep(PosProduct product);
 
   // Sign-out: no answer is fresh any more.

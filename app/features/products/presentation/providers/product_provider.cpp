@@ -210,11 +210,16 @@ void ProductNotifier::pageLanded(ProductState& s, const Page& page, bool first) 
 }
 
 QCoro::Task<> ProductNotifier::fetchProductById(QString id) {
+  QCoro::Task<std::optional<QString>> fetch = fetchProductByIdReporting(std::move(id));
+  co_await std::move(fetch);
+}
+
+QCoro::Task<std::optional<QString>> ProductNotifier::fetchProductByIdReporting(QString id) {
   const OperationGuard alive = guard();
   const auto repository = m_repository;
   try {
     ProductModel item = co_await repository->getProductById(std::move(id));
-    if (alive.lost()) co_return;
+    if (alive.lost()) co_return std::nullopt;
     QList<ProductModel> list = state().products;
     const bool held = std::any_of(list.begin(), list.end(), [&](const ProductModel& p) { return p.id == item.id; });
     if (held) {
@@ -224,8 +229,10 @@ QCoro::Task<> ProductNotifier::fetchProductById(QString id) {
     }
     const ProductStatus status = state().status == ProductStatus::initial ? ProductStatus::loaded : state().status;
     setState(state().copyWith({.products = std::move(list), .status = status}));
-  } catch (const std::exception&) {
+    co_return std::nullopt;
+  } catch (const std::exception& e) {
     // A failed single fetch leaves the list as it is.
+    co_return errorTextOf(e);
   }
 }
 

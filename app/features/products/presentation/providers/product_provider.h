@@ -168,6 +168,9 @@ class ProductNotifier : public ProductListHolder {
   QCoro::Task<> fetchNextProducts();
   // Replaces the item in the list, or appends it; a failure changes nothing.
   QCoro::Task<> fetchProductById(QString id);
+  // The same fetch, telling how it ended: none when the item landed in the list,
+  // else the failure's text (a page waiting for the item shows it).
+  QCoro::Task<std::optional<QString>> fetchProductByIdReporting(QString id);
   // The created item, or none (the error text is then in the state).
   QCoro::Task<std::optional<ProductModel>> addProduct(NewProduct values);
   QCoro::Task<bool> editProduct(QString id, bool isActive, ProductEdit edit = {});

@@ -100,6 +100,82 @@ const RecordFields<PosProduct>& recordFields(const PosProduct*) {
 
 PosProduct PosProduct::fromJson(const QJsonObject& json) { return fieldsOf<PosProduct>().lenient(json); }
 
+const QList<QByteArray>& PosProduct::saleKeys() {
+  static const QList<QByteArray> keys = [] {
+    QList<QByteArray> names;
+    for (const char* name : {"serverId",
+                             "name",
+                             "categoryId",
+                             "categoryName",
+                             "barcode",
+                             "sellingPrice",
+                             "costPrice",
+                             "productType",
+                             "hasVariants",
+                             "currentStock",
+                             "allowNegativeStock",
+                             "hasServiceCharge",
+                             "serviceChargePercentage",
+                             "discount",
+                             "discountType",
+                             "cashDiscount",
+                             "cashDiscountType",
+                             "cardDiscount",
+                             "cardDiscountType",
+                             "sku",
+                             "trackingMethod",
+                             "measurementUnit",
+                             "warrantyDurationMonths",
+                             "warrantyDuration",
+                             "expiryTracked",
+                             "isWeighted",
+                             "pluCode",
+                             "isActive",
+                             "batches"}) {
+      names.append(name);
+    }
+    return names;
+  }();
+  return keys;
+}
+
+namespace {
+
+// The rows of a table whose keys are listed, in the table's order.
+template <class R>
+std::vector<Field<R>> posProductRowsOf(const RecordFields<R>& table, std::initializer_list<const char*> keys) {
+  std::vector<Field<R>> rows;
+  for (const Field<R>& row : table.rows()) {
+    if (std::any_of(keys.begin(), keys.end(), [&row](const char* key) { return row.key == QLatin1String(key); }))
+      rows.push_back(row);
+  }
+  return rows;
+}
+
+// A stored batch as a sale line reads it: its prices, discounts, stock, status
+// and options (which make the product read whole).
+const RecordFields<ProductBatchModel>& saleBatchFields() {
+  static const RecordFields<ProductBatchModel> table{posProductRowsOf(
+      storedBatchFields(),
+      {"_id", "batchNumber", "costPrice", "sellingPrice", "sellingOptions", "discount", "discountType", "cashDiscount",
+       "cashDiscountType", "cardDiscount", "cardDiscountType", "stockLevel", "status"})};
+  return table;
+}
+
+}  // namespace
+
+PosProduct PosProduct::saleFieldsFromJson(const QJsonObject& json) {
+  static const RecordFields<PosProduct> table = [] {
+    std::vector<Field<PosProduct>> rows;
+    for (const Field<PosProduct>& row : fieldsOf<PosProduct>().rows()) {
+      if (row.key != QLatin1String("batches") && saleKeys().contains(row.key.toLatin1())) rows.push_back(row);
+    }
+    rows.push_back(field<&PosProduct::batches, fieldkind::ListBy<ProductBatchModel, &saleBatchFields>>("batches"));
+    return RecordFields<PosProduct>({rows});
+  }();
+  return table.lenient(json);
+}
+
 OrderedJson PosProduct::toJson() const { return fieldsOf<PosProduct>().write(*this); }
 
 PosProduct PosProduct::fromProductModel(const ProductModel& m) {

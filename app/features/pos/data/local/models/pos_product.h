@@ -66,6 +66,12 @@ struct PosProduct {
   // A stored map. Missing "cachedAt" or "serverUpdatedAt" read as the time of
   // reading; the cash and card discount types fall back to "discountType".
   [[nodiscard]] static PosProduct fromJson(const QJsonObject& json);
+  // Only the fields a sale line reads (the ones the code index keeps: the
+  // prices, discounts, stock, codes, unit, tracking, warranty, flags and the
+  // batches), read as fromJson() reads them; the others stay at their defaults.
+  [[nodiscard]] static PosProduct saleFieldsFromJson(const QJsonObject& json);
+  // The keys of those fields.
+  [[nodiscard]] static const QList<QByteArray>& saleKeys();
   // The 40 keys in field order, "createdAt" right after "serverUpdatedAt";
   // "discount"/"discountType" carry the cash discount when that is above 0.
   [[nodiscard]] OrderedJson toJson() const;

@@ -438,7 +438,21 @@ void PosCustomerDropdownField::paintEvent(QPaintEvent*) {
   const QColor iconColor = m_hasCustomer ? brand : PanelParts::mutedText(dark);
   LineIcons::paint(p, LineIcon::person, QRectF(box.left() + 10, box.center().y() - 9, 18, 18), iconColor);
   const int trailing = kClearSize + 8;
-  const QRect textRect(static_cast<int>(box.left()) + 36, 0, width() - 36 - trailing - 6, height());
+  // The key that reaches the field from anywhere on the sale screen.
+  QFont hintFont = font();
+  hintFont.setPixelSize(11);
+  hintFont.setWeight(QFont::DemiBold);
+  const QString hint = QStringLiteral("F2");
+  const int hintWidth = QFontMetrics(hintFont).horizontalAdvance(hint) + 10;
+  const QRectF hintRect(width() - trailing - hintWidth - 4, box.center().y() - 9, hintWidth, 18);
+  p.setPen(QPen(PanelParts::neutralBorder(dark), 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(hintRect, 4, 4);
+  p.setFont(hintFont);
+  p.setPen(PanelParts::mutedText(dark));
+  p.drawText(hintRect, Qt::AlignCenter, hint);
+  const QRect textRect(static_cast<int>(box.left()) + 36, 0,
+                       static_cast<int>(hintRect.left()) - static_cast<int>(box.left()) - 36 - 6, height());
   QFont f = font();
   f.setPixelSize(14);
   f.setWeight(m_hasCustomer ? QFont::DemiBold : QFont::Normal);
