@@ -42,13 +42,6 @@ QFont roomGridBoardFont(const QFont& base, int pixels, int weight) {
 // the pixel column left of it.
 QColor roomGridBoardLineColour(bool dark) { return dark ? ThemeColors::glow(15) : ThemeColors::scrim(15); }
 
-// `top` laid over the opaque `below`.
-QColor roomGridBoardOver(const QColor& top, const QColor& below) {
-  const float a = top.alphaF();
-  return QColor::fromRgbF(top.redF() * a + below.redF() * (1 - a), top.greenF() * a + below.greenF() * (1 - a),
-                          top.blueF() * a + below.blueF() * (1 - a));
-}
-
 void roomGridBoardHLine(QPainter& p, double x1, double x2, double y, const QColor& colour) {
   p.fillRect(QRect(int(x1), int(y) - 1, int(x2 - x1), 1), colour);
 }
@@ -212,7 +205,7 @@ void RoomGridBoard::paintEvent(QPaintEvent*) {
 
   // The room column's edge below the last row too; each row then lays its own over it.
   roomGridBoardVLine(p, layout_ns::kRoomColumnWidth, layout_ns::kDateHeaderHeight, view.height(),
-                     roomGridBoardOver(roomGridBoardLineColour(m_dark), t.surface));
+                     Tokens::over(roomGridBoardLineColour(m_dark), t.surface));
   p.save();
   p.setClipRect(QRectF(0, layout_ns::kDateHeaderHeight, layout_ns::kRoomColumnWidth, bodyH));
   p.translate(0, layout_ns::kDateHeaderHeight - vy);
@@ -227,7 +220,7 @@ void RoomGridBoard::paintEvent(QPaintEvent*) {
 
   // The corner, with its right and bottom line.
   p.fillRect(QRectF(0, 0, layout_ns::kRoomColumnWidth, layout_ns::kDateHeaderHeight), t.surface);
-  const QColor line = roomGridBoardOver(roomGridBoardLineColour(m_dark), t.surface);
+  const QColor line = Tokens::over(roomGridBoardLineColour(m_dark), t.surface);
   roomGridBoardHLine(p, 0, layout_ns::kRoomColumnWidth, layout_ns::kDateHeaderHeight, line);
   roomGridBoardVLine(p, layout_ns::kRoomColumnWidth, 0, layout_ns::kDateHeaderHeight, line);
 }
@@ -247,9 +240,9 @@ void RoomGridBoard::paintHeader(QPainter& p, double left, double right) const {
     const bool isToday = day == m_today;
     QColor below = t.surface;
     if (isToday) {
-      below = roomGridBoardOver(Tokens::withAlpha(t.brand, 0.15), t.surface);
+      below = Tokens::over(Tokens::withAlpha(t.brand, 0.15), t.surface);
     } else if (day.dayOfWeek() >= 6) {
-      below = roomGridBoardOver(m_dark ? ThemeColors::glow(8) : AccentColors::kRoomGridWeekendLight, t.surface);
+      below = Tokens::over(m_dark ? ThemeColors::glow(8) : AccentColors::kRoomGridWeekendLight, t.surface);
     }
     if (below != t.surface) p.fillRect(cell, below);
     p.setFont(isToday ? todayFont : dayFont);
@@ -259,7 +252,7 @@ void RoomGridBoard::paintHeader(QPainter& p, double left, double right) const {
     p.setPen(isToday ? t.brand : t.mutedText);
     p.drawText(QRectF(cell.left(), 32, cell.width(), 18), Qt::AlignCenter,
                english.toString(day, QStringLiteral("ddd")));
-    const QColor line = roomGridBoardOver(roomGridBoardLineColour(m_dark), below);
+    const QColor line = Tokens::over(roomGridBoardLineColour(m_dark), below);
     roomGridBoardVLine(p, cell.right(), cell.top(), cell.bottom(), line);
     roomGridBoardHLine(p, cell.left(), cell.right(), cell.bottom(), line);
   }
@@ -271,7 +264,7 @@ void RoomGridBoard::paintRoomColumn(QPainter& p, int firstRow, int lastRow) cons
   const QFont& numberFont = m_fonts.number;
   const QFont& badgeFont = m_fonts.badge;
   const QColor line = roomGridBoardLineColour(m_dark);
-  const QColor cursorFill = roomGridBoardOver(Tokens::withAlpha(t.brand, 0.08), t.surface);
+  const QColor cursorFill = Tokens::over(Tokens::withAlpha(t.brand, 0.08), t.surface);
   const double w = layout_ns::kRoomColumnWidth;
   const int cursorRow = m_cursorRoom >= 0 ? m_layout.roomRows.at(m_cursorRoom) : -1;
   for (int r = firstRow; r <= lastRow && r < m_layout.rows.size(); ++r) {
@@ -306,7 +299,7 @@ void RoomGridBoard::paintRoomColumn(QPainter& p, int firstRow, int lastRow) cons
     const QColor below = row.isHeader                     ? roomGridBoardBand(m_dark)
                          : (r == cursorRow && hasFocus()) ? cursorFill
                                                           : t.surface;
-    const QColor rowLine = roomGridBoardOver(line, below);
+    const QColor rowLine = Tokens::over(line, below);
     roomGridBoardHLine(p, 0, w, cell.bottom(), rowLine);
     roomGridBoardVLine(p, w, cell.top(), cell.bottom(), rowLine);
   }
@@ -316,10 +309,10 @@ void RoomGridBoard::paintBody(QPainter& p, int firstRow, int lastRow, double lef
   const ColorTokens& t = Tokens::of(m_dark);
   const double width = m_layout.width();
   const QColor line = roomGridBoardLineColour(m_dark);
-  const QColor todayFill = roomGridBoardOver(Tokens::withAlpha(t.brand, 0.05), t.surface);
-  const QColor onSurface = roomGridBoardOver(line, t.surface);
-  const QColor onBand = roomGridBoardOver(line, roomGridBoardBand(m_dark));
-  const QColor onToday = roomGridBoardOver(line, todayFill);
+  const QColor todayFill = Tokens::over(Tokens::withAlpha(t.brand, 0.05), t.surface);
+  const QColor onSurface = Tokens::over(line, t.surface);
+  const QColor onBand = Tokens::over(line, roomGridBoardBand(m_dark));
+  const QColor onToday = Tokens::over(line, todayFill);
   const int firstDay = std::max(0, int(std::floor(left / layout_ns::kDayWidth)));
   const int lastDay = std::min(m_layout.days, int(std::ceil(right / layout_ns::kDayWidth)));
   const double top = firstRow < m_layout.rows.size() ? m_layout.rows.at(firstRow).top : m_layout.height();
