@@ -46,6 +46,12 @@ QColor withAlpha(QColor color, double alpha) {
   return color;
 }
 
+QColor over(const QColor& top, const QColor& below) {
+  const float a = top.alphaF();
+  return QColor::fromRgbF(top.redF() * a + below.redF() * (1 - a), top.greenF() * a + below.greenF() * (1 - a),
+                          top.blueF() * a + below.blueF() * (1 - a));
+}
+
 QString rgba(const QColor& c) {
   return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
 }

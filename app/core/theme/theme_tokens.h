@@ -71,6 +71,9 @@ namespace Tokens {
 
 // The colour at the given opacity (0 to 1).
 [[nodiscard]] QColor withAlpha(QColor color, double alpha);
+// `top` laid over the opaque `below`: the one opaque colour the two make (an
+// opaque fill is much cheaper to paint than a blended one).
+[[nodiscard]] QColor over(const QColor& top, const QColor& below);
 // "rgba(r, g, b, a)" of a colour, for a style sheet.
 [[nodiscard]] QString rgba(const QColor& color);
 // The same with its opacity replaced.

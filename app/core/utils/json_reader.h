@@ -117,14 +117,15 @@ class JsonReader {
   static std::optional<QDateTime> parseAsSent(const QString& text);
 
  private:
-  // The value, or none when absent or null.
-  [[nodiscard]] std::optional<QJsonValue> present(const QString& key) const;
+  // The value, or null when absent or null. Points at the kept answer of
+  // lookup(): good until the next lookup of another key.
+  [[nodiscard]] const QJsonValue* present(const QString& key) const;
   // Strict: throws; lenient: returns (the caller then gives none).
   void wrongKind(const QString& key, const char* expected) const;
   // The value when it is of the kind; none when absent, and for another kind
   // none (lenient) or JsonReadError (strict).
-  [[nodiscard]] std::optional<QJsonValue> ofKind(const QString& key, bool (*isKind)(const QJsonValue&),
-                                                 const char* expected) const;
+  [[nodiscard]] const QJsonValue* ofKind(const QString& key, bool (*isKind)(const QJsonValue&),
+                                         const char* expected) const;
 
   // The object's value under the key. A record's reading asks for the same
   // key two or three times in a row (is it there, then its value as a kind):

@@ -9,6 +9,8 @@
 #include <QCoroTask>
 #include <QFont>
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -117,6 +119,31 @@ TEST(ColorTokens, NameTheThemesOwnColoursAndFollowTheWidgetsTheme) {
   EXPECT_EQ(Tokens::rgba(QColor(0x10, 0x70, 0xC5), 0), QStringLiteral("rgba(16, 112, 197, 0)"));
   EXPECT_EQ(Tokens::rgba(QColor(0x10, 0x70, 0xC5)), QStringLiteral("rgba(16, 112, 197, 1)"));
   EXPECT_EQ(Tokens::withAlpha(Qt::white, 0.25).alpha(), 64);
+}
+
+// The opaque colour is the one a painter makes laying the first over the second.
+TEST(ColorTokens, OverGivesThePaintedBlend) {
+  const ColorTokens& light = Tokens::of(false);
+  const ColorTokens& dark = Tokens::of(true);
+  const std::pair<QColor, QColor> cases[] = {
+      {QColor(0, 0, 0, 15), light.surface},
+      {QColor(255, 255, 255, 15), dark.surface},
+      {Tokens::withAlpha(light.brand, 0.15), light.surface},
+      {QColor(200, 30, 60), light.surface},    // opaque: itself
+      {QColor(200, 30, 60, 0), dark.surface},  // clear: what lies below
+  };
+  for (const auto& [top, below] : cases) {
+    QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+    image.fill(below);
+    QPainter(&image).fillRect(QRect(0, 0, 1, 1), top);
+    const QColor painted = image.pixelColor(0, 0);
+    const QColor blended = Tokens::over(top, below);
+    SCOPED_TRACE(top.name(QColor::HexArgb).toStdString());
+    EXPECT_EQ(blended.alpha(), 255);
+    EXPECT_NEAR(blended.red(), painted.red(), 1);
+    EXPECT_NEAR(blended.green(), painted.green(), 1);
+    EXPECT_NEAR(blended.blue(), painted.blue(), 1);
+  }
 }
 
 TEST(AppTheme, TitlePlacementFollowsTheWindowWidthAndThemesAreBuiltOnce) {

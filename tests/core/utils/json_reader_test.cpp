@@ -54,6 +54,34 @@ TEST(JsonReaderTest, WrongKindThrowsNamingTheKeyWhenStrictAndReadsAsAbsentWhenLe
   }
 }
 
+// Every key of an object gives what the object holds under it, whether the
+// object was parsed or built, whatever its keys' letters, and a missing key
+// gives undefined, also between two held keys asked for one after another.
+TEST(JsonReaderTest, ValuesAreThoseTheObjectHolds) {
+  QJsonObject built;
+  built.insert(QStringLiteral("zeta"), 1);
+  built.insert(QStringLiteral("Zeta"), QStringLiteral("upper"));
+  built.insert(QStringLiteral("ze"), QJsonArray{1, 2});
+  built.insert(QStringLiteral("straße"), QStringLiteral("non-latin key"));
+  built.insert(QStringLiteral("日付"), QJsonObject{{"a", 1}});
+  built.insert(QString(), QStringLiteral("empty key"));
+  const QJsonObject objects[] = {
+      parse(R"({"_id":"a1","id":"b2","idx":null,"i":true,"status":"x","startDateTime":"2024-01-01T00:00:00Z",)"
+            R"("nested":{"_id":"n"},"list":[1,"two"],"n":2.5,"straße":"s","ключ":"k"})"),
+      built,
+      QJsonObject(),
+  };
+  const QStringList missing{"ID", "id_", "zet", "zetas", "stras", "statu", " ", "nested.x"};
+  for (const QJsonObject& object : objects) {
+    const JsonReader reader = JsonReader::lenient(object);
+    for (const QString& key : object.keys() + missing) {
+      SCOPED_TRACE(key.toStdString());
+      EXPECT_EQ(reader.value(key), object.value(key));
+      EXPECT_EQ(reader.has(key), object.contains(key) && !object.value(key).isNull());
+    }
+  }
+}
+
 TEST(JsonReaderTest, AbsentAndNullGiveTheDefaultsInBothDialects) {
   for (const char* text : {R"({})", R"({"k":null})"}) {
     for (const JsonReader& r : {JsonReader::strict(parse(text)), JsonReader::lenient(parse(text))}) {
@@ -150,8 +178,19 @@ TEST(JsonReaderTest, InstantsAreReadLeniently) {
       {"2024-03-01", QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC)},
       {"2024-02-30T10:00:00Z", std::nullopt},
       {"yesterday", std::nullopt},
+      // The ends of the four-digit years, and an offset that crosses the year.
+      {"0001-01-01T00:00:00Z", QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC)},
+      {"9999-12-31T23:59:59.999Z", QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC)},
+      {"1969-12-31T23:59:59.999Z", QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 999), Qt::UTC)},
+      {"2025-01-01T03:00:00+05:30", QDateTime(QDate(2024, 12, 31), QTime(21, 30), Qt::UTC)},
   };
-  for (const Case& c : cases) EXPECT_EQ(JsonReader::parseInstant(c.text), c.expected) << c.text;
+  for (const Case& c : cases) {
+    const std::optional<QDateTime> read = JsonReader::parseInstant(c.text);
+    EXPECT_EQ(read, c.expected) << c.text;
+    if (read) {
+      EXPECT_EQ(read->timeSpec(), Qt::UTC) << c.text;
+    }
+  }
   EXPECT_EQ(JsonReader::strict(parse(R"({"at":" 2024-03-01T20:00:00Z "})")).optInstant("at"), eight);
 }
 

@@ -23,7 +23,6 @@ namespace layout_ns = room_grid_layout;
 namespace {
 
 constexpr int kRoomGridBoardDragSlop = 10;
-constexpr qreal kRoomGridBoardLine = 0.5;
 // Room under the last row for the screen's floating buttons.
 constexpr int kRoomGridBoardBottomRoom = 76;
 
@@ -34,7 +33,22 @@ QFont roomGridBoardFont(const QFont& base, int pixels, int weight) {
   return f;
 }
 
-QColor roomGridBoardLineColour(bool dark) { return dark ? ThemeColors::glow(31) : ThemeColors::scrim(31); }
+// The grid's hairlines are filled pixel rows and columns, not stroked lines:
+// the ink of a half-pixel line across a pixel edge in one whole pixel (half the
+// alpha). Each is filled in the opaque colour the line makes over what lies
+// under it: the raster engine fills opaque spans many times faster than it
+// blends them, and the lines were most of the paint's time. A line at the edge
+// y fills the pixel row above it, inside the row it closes; one at the edge x
+// the pixel column left of it.
+QColor roomGridBoardLineColour(bool dark) { return dark ? ThemeColors::glow(15) : ThemeColors::scrim(15); }
+
+void roomGridBoardHLine(QPainter& p, double x1, double x2, double y, const QColor& colour) {
+  p.fillRect(QRect(int(x1), int(y) - 1, int(x2 - x1), 1), colour);
+}
+
+void roomGridBoardVLine(QPainter& p, double x, double y1, double y2, const QColor& colour) {
+  p.fillRect(QRect(int(x) - 1, int(y1), 1, int(y2 - y1)), colour);
+}
 
 QColor roomGridBoardBand(bool dark) {
   return dark ? AccentColors::kRoomGridBandDark : AccentColors::kRoomGridBandLight;
@@ -189,6 +203,9 @@ void RoomGridBoard::paintEvent(QPaintEvent*) {
   paintBody(p, firstRow, lastRow, left, right);
   p.restore();
 
+  // The room column's edge below the last row too; each row then lays its own over it.
+  roomGridBoardVLine(p, layout_ns::kRoomColumnWidth, layout_ns::kDateHeaderHeight, view.height(),
+                     Tokens::over(roomGridBoardLineColour(m_dark), t.surface));
   p.save();
   p.setClipRect(QRectF(0, layout_ns::kDateHeaderHeight, layout_ns::kRoomColumnWidth, bodyH));
   p.translate(0, layout_ns::kDateHeaderHeight - vy);
@@ -203,11 +220,9 @@ void RoomGridBoard::paintEvent(QPaintEvent*) {
 
   // The corner, with its right and bottom line.
   p.fillRect(QRectF(0, 0, layout_ns::kRoomColumnWidth, layout_ns::kDateHeaderHeight), t.surface);
-  p.setPen(QPen(roomGridBoardLineColour(m_dark), kRoomGridBoardLine));
-  p.drawLine(QPointF(layout_ns::kRoomColumnWidth, 0),
-             QPointF(layout_ns::kRoomColumnWidth, layout_ns::kDateHeaderHeight));
-  p.drawLine(QPointF(0, layout_ns::kDateHeaderHeight), QPointF(view.width(), layout_ns::kDateHeaderHeight));
-  p.drawLine(QPointF(layout_ns::kRoomColumnWidth, 0), QPointF(layout_ns::kRoomColumnWidth, view.height()));
+  const QColor line = Tokens::over(roomGridBoardLineColour(m_dark), t.surface);
+  roomGridBoardHLine(p, 0, layout_ns::kRoomColumnWidth, layout_ns::kDateHeaderHeight, line);
+  roomGridBoardVLine(p, layout_ns::kRoomColumnWidth, 0, layout_ns::kDateHeaderHeight, line);
 }
 
 void RoomGridBoard::paintHeader(QPainter& p, double left, double right) const {
@@ -223,11 +238,13 @@ void RoomGridBoard::paintHeader(QPainter& p, double left, double right) const {
     const QRectF cell(i * layout_ns::kDayWidth, 0, layout_ns::kDayWidth, layout_ns::kDateHeaderHeight);
     const QDate day = layout_ns::dayOf(m_layout, i);
     const bool isToday = day == m_today;
+    QColor below = t.surface;
     if (isToday) {
-      p.fillRect(cell, Tokens::withAlpha(t.brand, 0.15));
+      below = Tokens::over(Tokens::withAlpha(t.brand, 0.15), t.surface);
     } else if (day.dayOfWeek() >= 6) {
-      p.fillRect(cell, m_dark ? ThemeColors::glow(8) : AccentColors::kRoomGridWeekendLight);
+      below = Tokens::over(m_dark ? ThemeColors::glow(8) : AccentColors::kRoomGridWeekendLight, t.surface);
     }
+    if (below != t.surface) p.fillRect(cell, below);
     p.setFont(isToday ? todayFont : dayFont);
     p.setPen(isToday ? t.brand : t.text);
     p.drawText(QRectF(cell.left(), 8, cell.width(), 24), Qt::AlignCenter, day.toString(QStringLiteral("dd")));
@@ -235,8 +252,9 @@ void RoomGridBoard::paintHeader(QPainter& p, double left, double right) const {
     p.setPen(isToday ? t.brand : t.mutedText);
     p.drawText(QRectF(cell.left(), 32, cell.width(), 18), Qt::AlignCenter,
                english.toString(day, QStringLiteral("ddd")));
-    p.setPen(QPen(roomGridBoardLineColour(m_dark), kRoomGridBoardLine));
-    p.drawLine(cell.topRight(), cell.bottomRight());
+    const QColor line = Tokens::over(roomGridBoardLineColour(m_dark), below);
+    roomGridBoardVLine(p, cell.right(), cell.top(), cell.bottom(), line);
+    roomGridBoardHLine(p, cell.left(), cell.right(), cell.bottom(), line);
   }
 }
 
@@ -245,7 +263,8 @@ void RoomGridBoard::paintRoomColumn(QPainter& p, int firstRow, int lastRow) cons
   const QFont& headerFont = m_fonts.category;
   const QFont& numberFont = m_fonts.number;
   const QFont& badgeFont = m_fonts.badge;
-  const QPen line(roomGridBoardLineColour(m_dark), kRoomGridBoardLine);
+  const QColor line = roomGridBoardLineColour(m_dark);
+  const QColor cursorFill = Tokens::over(Tokens::withAlpha(t.brand, 0.08), t.surface);
   const double w = layout_ns::kRoomColumnWidth;
   const int cursorRow = m_cursorRoom >= 0 ? m_layout.roomRows.at(m_cursorRoom) : -1;
   for (int r = firstRow; r <= lastRow && r < m_layout.rows.size(); ++r) {
@@ -260,7 +279,7 @@ void RoomGridBoard::paintRoomColumn(QPainter& p, int firstRow, int lastRow) cons
           QFontMetrics(headerFont).elidedText(bookings::roomCategoryLabel(row.category), Qt::ElideRight, int(w - 18)));
     } else {
       const RoomModel& room = m_data.rooms.at(row.room);
-      if (r == cursorRow && hasFocus()) p.fillRect(cell, Tokens::withAlpha(t.brand, 0.08));
+      if (r == cursorRow && hasFocus()) p.fillRect(cell, cursorFill);
       p.setFont(numberFont);
       p.setPen(t.text);
       p.drawText(QRectF(12, row.top + 10, w - 18, 22), Qt::AlignVCenter | Qt::AlignLeft,
@@ -277,15 +296,23 @@ void RoomGridBoard::paintRoomColumn(QPainter& p, int firstRow, int lastRow) cons
       p.setPen(colour);
       p.drawText(pill, Qt::AlignCenter, bm.elidedText(badge, Qt::ElideRight, int(bw - 8)));
     }
-    p.setPen(line);
-    p.drawLine(QPointF(0, cell.bottom()), QPointF(w, cell.bottom()));
+    const QColor below = row.isHeader                     ? roomGridBoardBand(m_dark)
+                         : (r == cursorRow && hasFocus()) ? cursorFill
+                                                          : t.surface;
+    const QColor rowLine = Tokens::over(line, below);
+    roomGridBoardHLine(p, 0, w, cell.bottom(), rowLine);
+    roomGridBoardVLine(p, w, cell.top(), cell.bottom(), rowLine);
   }
 }
 
 void RoomGridBoard::paintBody(QPainter& p, int firstRow, int lastRow, double left, double right) const {
   const ColorTokens& t = Tokens::of(m_dark);
   const double width = m_layout.width();
-  const QPen line(roomGridBoardLineColour(m_dark), kRoomGridBoardLine);
+  const QColor line = roomGridBoardLineColour(m_dark);
+  const QColor todayFill = Tokens::over(Tokens::withAlpha(t.brand, 0.05), t.surface);
+  const QColor onSurface = Tokens::over(line, t.surface);
+  const QColor onBand = Tokens::over(line, roomGridBoardBand(m_dark));
+  const QColor onToday = Tokens::over(line, todayFill);
   const int firstDay = std::max(0, int(std::floor(left / layout_ns::kDayWidth)));
   const int lastDay = std::min(m_layout.days, int(std::ceil(right / layout_ns::kDayWidth)));
   const double top = firstRow < m_layout.rows.size() ? m_layout.rows.at(firstRow).top : m_layout.height();
@@ -296,19 +323,25 @@ void RoomGridBoard::paintBody(QPainter& p, int firstRow, int lastRow, double lef
   // Today's column, faintly.
   const qint64 todayAt = m_layout.days > 0 ? layout_ns::dayOf(m_layout, 0).daysTo(m_today) : -1;
   if (todayAt >= 0 && todayAt < m_layout.days) {
-    p.fillRect(QRectF(todayAt * layout_ns::kDayWidth, top, layout_ns::kDayWidth, bottom - top),
-               Tokens::withAlpha(t.brand, 0.05));
+    p.fillRect(QRectF(todayAt * layout_ns::kDayWidth, top, layout_ns::kDayWidth, bottom - top), todayFill);
   }
   // Category bands and row lines.
   for (int r = firstRow; r <= lastRow && r < m_layout.rows.size(); ++r) {
     const layout_ns::GridRow& row = m_layout.rows.at(r);
     if (row.isHeader) p.fillRect(QRectF(0, row.top, width, row.height), roomGridBoardBand(m_dark));
-    p.setPen(line);
-    p.drawLine(QPointF(0, row.top + row.height), QPointF(width, row.top + row.height));
-  }
-  p.setPen(line);
-  for (int i = firstDay; i <= lastDay; ++i) {
-    p.drawLine(QPointF(i * layout_ns::kDayWidth, top), QPointF(i * layout_ns::kDayWidth, bottom));
+    const double lineY = row.top + row.height;
+    roomGridBoardHLine(p, 0, width, lineY, row.isHeader ? onBand : onSurface);
+    if (!row.isHeader && todayAt >= 0 && todayAt < m_layout.days) {
+      roomGridBoardHLine(p, todayAt * layout_ns::kDayWidth, (todayAt + 1) * layout_ns::kDayWidth, lineY, onToday);
+    }
+    // The day lines, in this row's colours (the band hides today's tint).
+    for (int i = firstDay; i <= lastDay; ++i) {
+      const bool inToday = !row.isHeader && i == todayAt + 1;
+      roomGridBoardVLine(p, i * layout_ns::kDayWidth, row.top, lineY,
+                         row.isHeader ? onBand
+                         : inToday    ? onToday
+                                      : onSurface);
+    }
   }
 
   // Out-of-order blocks, hatched, then the bars above them.
