@@ -382,12 +382,14 @@ TEST_F(ProductDetailScreenTest, RefreshAndTheActiveSwitch) {
   start(QStringLiteral("/products"), 1440, 900);
   push(QStringLiteral("/products/prd26"));
   ASSERT_TRUE(shows("full"));
-  auto* refresh = testui::findOnPage<QPushButton>(router->currentPage());
-  refresh = nullptr;
-  for (QPushButton* b : root->findChildren<QPushButton*>(QStringLiteral("refreshAction"))) {
-    if (b->isVisible()) refresh = b;
-  }
-  ASSERT_NE(refresh, nullptr);
+  // The app bar's actions are shown once the bar is laid out for the page.
+  QPushButton* refresh = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    for (QPushButton* b : root->findChildren<QPushButton*>(QStringLiteral("refreshAction"))) {
+      if (b->isVisible()) refresh = b;
+    }
+    return refresh != nullptr;
+  }));
   const size_t fetches = gets("/api/v1/products/prd26").size();
   refresh->click();
   EXPECT_EQ(toastText(), "Refreshing product details...");
