@@ -19,6 +19,7 @@
 #include "core/utils/app_toast.h"
 #include "core/utils/responsive_layout.h"
 #include "core/widgets/async_view.h"
+#include "core/widgets/card_columns.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/question_dialog.h"
@@ -127,37 +128,9 @@ void AppointmentDetailScreen::placeCards() {
   if (two == m_twoColumns && m_placed) return;
   m_twoColumns = two;
   m_placed = true;
-  for (QBoxLayout* column : {m_left, m_right}) {
-    while (QLayoutItem* item = column->takeAt(0)) delete item;
-  }
-  QList<QWidget*> order;
-  if (two) {
-    for (QWidget* w :
-         {static_cast<QWidget*>(m_header), static_cast<QWidget*>(m_descNotes), static_cast<QWidget*>(m_history)}) {
-      m_left->addWidget(w);
-    }
-    for (QWidget* w :
-         {static_cast<QWidget*>(m_customer), static_cast<QWidget*>(m_actions), static_cast<QWidget*>(m_linked)}) {
-      m_right->addWidget(w);
-    }
-    order = {m_header, m_descNotes, m_history, m_customer, m_actions, m_linked};
-  } else {
-    order = {m_header, m_customer, m_descNotes, m_actions, m_linked, m_history};
-    for (QWidget* w : order) m_left->addWidget(w);
-  }
-  m_left->addStretch(1);
-  m_right->addStretch(1);
-  m_columns->setStretch(1, two ? 1 : 0);
-  m_columns->setSpacing(two ? 20 : 0);
-  // Tab follows the columns' reading order.
-  QList<QWidget*> chain;
-  for (QWidget* card : order) {
-    if (card->focusPolicy() != Qt::NoFocus) chain << card;
-    for (QWidget* w : card->findChildren<QWidget*>()) {
-      if (w->focusPolicy() & Qt::TabFocus) chain << w;
-    }
-  }
-  PanelParts::setTabChain(chain);
+  CardColumns::place(m_columns, m_left, m_right, two, {m_header, m_descNotes, m_history},
+                     {m_customer, m_actions, m_linked},
+                     {m_header, m_customer, m_descNotes, m_actions, m_linked, m_history});
 }
 
 void AppointmentDetailScreen::resizeEvent(QResizeEvent* event) {

@@ -25,6 +25,7 @@
 #include "core/utils/responsive_layout.h"
 #include "core/widgets/async_view.h"
 #include "core/widgets/card.h"
+#include "core/widgets/card_columns.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/question_dialog.h"
@@ -182,32 +183,9 @@ void BookingDetailScreen::placeCards() {
   if (two == m_twoColumns && m_placed) return;
   m_twoColumns = two;
   m_placed = true;
-  for (QBoxLayout* column : {m_left, m_right}) {
-    while (QLayoutItem* item = column->takeAt(0)) delete item;
-  }
-  QList<QWidget*> order;
-  if (two) {
-    const QList<QWidget*> left{m_header, m_metadata, m_groupCard, m_history};
-    const QList<QWidget*> right{m_client, m_frontDesk, m_status, m_billing};
-    for (QWidget* w : left) m_left->addWidget(w);
-    for (QWidget* w : right) m_right->addWidget(w);
-    order = left + right;
-  } else {
-    order = {m_header, m_client, m_metadata, m_groupCard, m_frontDesk, m_status, m_billing, m_history};
-    for (QWidget* w : order) m_left->addWidget(w);
-  }
-  m_left->addStretch(1);
-  m_right->addStretch(1);
-  m_columns->setStretch(1, two ? 1 : 0);
-  m_columns->setSpacing(two ? 20 : 0);
-  QList<QWidget*> chain;
-  for (QWidget* card : order) {
-    if (card->focusPolicy() != Qt::NoFocus) chain << card;
-    for (QWidget* w : card->findChildren<QWidget*>()) {
-      if (w->focusPolicy() & Qt::TabFocus) chain << w;
-    }
-  }
-  PanelParts::setTabChain(chain);
+  CardColumns::place(m_columns, m_left, m_right, two, {m_header, m_metadata, m_groupCard, m_history},
+                     {m_client, m_frontDesk, m_status, m_billing},
+                     {m_header, m_client, m_metadata, m_groupCard, m_frontDesk, m_status, m_billing, m_history});
 }
 
 void BookingDetailScreen::resizeEvent(QResizeEvent* event) {

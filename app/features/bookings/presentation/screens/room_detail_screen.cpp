@@ -24,6 +24,7 @@
 #include "core/utils/responsive_layout.h"
 #include "core/widgets/async_view.h"
 #include "core/widgets/card.h"
+#include "core/widgets/card_columns.h"
 #include "core/widgets/chip_flow.h"
 #include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/layout_clear.h"
@@ -333,33 +334,12 @@ void RoomDetailScreen::placeCards() {
   if (two == m_twoColumns && m_placed) return;
   m_twoColumns = two;
   m_placed = true;
-  for (QBoxLayout* column : {m_left, m_right}) {
-    while (QLayoutItem* item = column->takeAt(0)) delete item;
-  }
-  QList<QWidget*> order;
-  if (two) {
-    const QList<QWidget*> left{m_headerCard, m_housekeepingCard, m_descriptionCard};
-    const QList<QWidget*> right{m_specsCard, m_amenitiesCard, m_bookingsCard};
-    for (QWidget* w : left) m_left->addWidget(w);
-    for (QWidget* w : right) m_right->addWidget(w);
-    order = left + right;
-  } else {
-    order = {m_headerCard, m_housekeepingCard, m_specsCard, m_amenitiesCard, m_descriptionCard, m_bookingsCard};
-    for (QWidget* w : order) m_left->addWidget(w);
-  }
+  CardColumns::place(
+      m_columns, m_left, m_right, two, {m_headerCard, m_housekeepingCard, m_descriptionCard},
+      {m_specsCard, m_amenitiesCard, m_bookingsCard},
+      {m_headerCard, m_housekeepingCard, m_specsCard, m_amenitiesCard, m_descriptionCard, m_bookingsCard});
   m_left->setSpacing(two ? 16 : 12);
   m_right->setSpacing(16);
-  m_left->addStretch(1);
-  m_right->addStretch(1);
-  m_columns->setStretch(1, two ? 1 : 0);
-  m_columns->setSpacing(two ? 20 : 0);
-  QList<QWidget*> chain;
-  for (QWidget* card : order) {
-    for (QWidget* w : card->findChildren<QWidget*>()) {
-      if (w->focusPolicy() & Qt::TabFocus) chain << w;
-    }
-  }
-  PanelParts::setTabChain(chain);
 }
 
 void RoomDetailScreen::resizeEvent(QResizeEvent* event) {
