@@ -520,16 +520,22 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
           QJsonObject{{"docs", QJsonArray{QJsonObject{{"_id", id + "-l1"},
                                                       {"transactionType", "GRN_RECEIVED"},
                                                       {"referenceNumber", "GRN-0001"},
-                                                      {"quantityChange", stock + 2},
-                                                      {"balanceAfter", stock + 2},
+                                                      {"quantityChange", stock + 3},
+                                                      {"balanceAfter", stock + 3},
                                                       {"createdAt", "2024-02-01T09:00:00.000Z"}},
+                                          QJsonObject{{"_id", id + "-l3"},
+                                                      {"transactionType", "TRANSFER_OUT"},
+                                                      {"referenceNumber", "TR-0001"},
+                                                      {"quantityChange", -1},
+                                                      {"balanceAfter", stock + 2},
+                                                      {"createdAt", "2024-02-02T10:00:00.000Z"}},
                                           QJsonObject{{"_id", id + "-l2"},
                                                       {"transactionType", "POS_SALE"},
                                                       {"referenceNumber", "POS-00001"},
                                                       {"quantityChange", -2},
                                                       {"balanceAfter", stock},
                                                       {"createdAt", "2024-02-03T11:30:00.000Z"}}}},
-                      {"total", 2}});
+                      {"total", 3}});
     }
     if (what == "used-in-recipes") {
       QJsonArray recipes;
