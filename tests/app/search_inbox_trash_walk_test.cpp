@@ -120,8 +120,9 @@ bool holdsActive(const QJsonArray& records, const QString& id) {
 }
 
 // A quotation deleted on its page and a product deleted from the catalogue
-// wait in the trash bin under their own names; restored there, each is back
-// where it was: the quotation active again, the product in the catalogue.
+// wait in the trash bin under their own names, beside the void INV-0008;
+// restored there, each is back where it was: the quotation and the invoice
+// active again, the product in the catalogue.
 TEST(SearchInboxTrashWalk, ADeletedQuotationAndProductComeBackFromTheTrash) {
   DemoPosFlow flow(QStringLiteral("trash-restore-walk"));
   installInvoiceRoutes(flow.backend, flow.demo);
@@ -165,12 +166,21 @@ TEST(SearchInboxTrashWalk, ADeletedQuotationAndProductComeBackFromTheTrash) {
   EXPECT_TRUE(productText.contains(QStringLiteral("Green Tea 100g"))) << productText.toStdString();
   testui::saveScreenshot(flow.root, QStringLiteral("walk_trash_deleted_records"));
 
-  for (const QString& id : {QStringLiteral("qt-demo-2"), QStringLiteral("prd02")}) {
+  // The void INV-0008 is the trash bin's too.
+  ASSERT_GE(shownRowOf(*trash, "inv-demo-8"), 0);
+  EXPECT_TRUE(trash->shownRecords()
+                  ->index(shownRowOf(*trash, "inv-demo-8"), 0)
+                  .data(Qt::AccessibleTextRole)
+                  .toString()
+                  .contains(QStringLiteral("INV-0008")));
+
+  for (const QString& id : {QStringLiteral("qt-demo-2"), QStringLiteral("prd02"), QStringLiteral("inv-demo-8")}) {
     clickTrashButton(*trash, id, TrashButton::restore);
     ASSERT_TRUE(testui::waitUntil([&] { return shownRowOf(*trash, id) < 0; })) << id.toStdString();
   }
   EXPECT_TRUE(holdsActive(flow.demo.quotations(), QStringLiteral("qt-demo-2")));
   EXPECT_TRUE(holdsActive(flow.demo.records.at("products")(), QStringLiteral("prd02")));
+  EXPECT_TRUE(holdsActive(flow.demo.invoices(), QStringLiteral("inv-demo-8")));
 }
 
 TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash) {
@@ -370,8 +380,11 @@ TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash
     }
   }
   EXPECT_EQ(deletes, 1);
-  // What the back end still holds, as the reload after the purge read it.
-  EXPECT_EQ(shownIds(*trash), QStringList({"trash-inv-7", "trash-qt-3", "trash-vend-1", "trash-exp-1"}));
+  // What the back end still holds, as the reload after the purge read it (the
+  // void INV-0008 among them, placed by a date that moves with the calendar).
+  QStringList left = shownIds(*trash);
+  left.sort();
+  EXPECT_EQ(left, QStringList({"inv-demo-8", "trash-exp-1", "trash-inv-7", "trash-qt-3", "trash-vend-1"}));
 
   // Menu "Invoices": the documents hub on its invoice tab.
   ASSERT_TRUE(testui::waitUntil([&] { return posflow::entryNamed(flow, QStringLiteral("Invoices")) != nullptr; }));
