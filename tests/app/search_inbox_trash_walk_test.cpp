@@ -217,48 +217,36 @@ TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash
   }
   EXPECT_GE(herInvoices, 2) << results->headings().join(',').toStdString();
 
-  // The pop-up is as tall as its rows (a heading is lower than a result): a
-  // lone result, found by its SKU, lies inside its visible part, not below it.
-  home->searchField()->clear();
-  QTest::keyClicks(home->searchField(), QStringLiteral("PRD01"));
-  ASSERT_TRUE(testui::waitUntil([&] {
-    const SearchState& search = flow.container->read(searchProvider).state();
-    return search.query == QLatin1String("PRD01") && search.status == SearchStatus::loaded &&
-           rowTitled(QStringLiteral("Ceylon Black Tea 200g")) >= 0;
-  }));
-  {
+  // Types the text anew and waits until its results, holding the title, show.
+  const auto searchFor = [&](const QString& text, const QString& title) {
+    home->searchField()->clear();
+    QTest::keyClicks(home->searchField(), text);
+    return testui::waitUntil([&] {
+      const SearchState& search = flow.container->read(searchProvider).state();
+      return search.query == text && search.status == SearchStatus::loaded && home->searchOverlay() &&
+             home->searchOverlay()->shown() == QLatin1String("results") && rowTitled(title) >= 0;
+    });
+  };
+  // The first result, under its heading, lies inside the pop-up's visible part.
+  const auto firstResultInSight = [&] {
     QListView* view = home->searchOverlay()->panel()->listView();
-    ASSERT_EQ(results->rowCount(), 2);  // the heading and the product
     const QRect rect = view->visualRect(results->index(1));
+    EXPECT_TRUE(results->isHeader(0));
     EXPECT_TRUE(rect.isValid() && rect.top() >= 0 && rect.bottom() < view->viewport()->height())
         << view->viewport()->height() << " high, the result from " << rect.top() << " to " << rect.bottom();
-  }
+  };
 
-  // "Perera": the first result under its heading is inside the visible part.
-  home->searchField()->clear();
-  QTest::keyClicks(home->searchField(), QStringLiteral("Perera"));
-  ASSERT_TRUE(testui::waitUntil([&] {
-    const SearchState& search = flow.container->read(searchProvider).state();
-    return search.query == QLatin1String("Perera") && search.status == SearchStatus::loaded &&
-           rowTitled(QStringLiteral("Nimal Perera")) >= 0;
-  }));
-  {
-    QListView* view = home->searchOverlay()->panel()->listView();
-    ASSERT_TRUE(results->isHeader(0));
-    const QRect first = view->visualRect(results->index(1));
-    EXPECT_TRUE(first.isValid() && first.top() >= 0 && first.bottom() < view->viewport()->height())
-        << view->viewport()->height() << " high, the first result from " << first.top() << " to " << first.bottom();
-  }
+  // The pop-up is as tall as its rows (a heading is lower than a result): a
+  // lone result, found by its SKU, lies inside its visible part, not below it;
+  // so does the first of "Perera"'s many.
+  ASSERT_TRUE(searchFor(QStringLiteral("PRD01"), QStringLiteral("Ceylon Black Tea 200g")));
+  ASSERT_EQ(results->rowCount(), 2);  // the heading and the product
+  firstResultInSight();
+  ASSERT_TRUE(searchFor(QStringLiteral("Perera"), QStringLiteral("Nimal Perera")));
+  firstResultInSight();
 
   // "tea" finds the catalogue's teas; a result opens its record.
-  home->searchField()->clear();
-  QTest::keyClicks(home->searchField(), QStringLiteral("tea"));
-  ASSERT_TRUE(testui::waitUntil([&] {
-    const SearchState& search = flow.container->read(searchProvider).state();
-    return search.query == QLatin1String("tea") && search.status == SearchStatus::loaded && home->searchOverlay() &&
-           home->searchOverlay()->shown() == QLatin1String("results") &&
-           rowTitled(QStringLiteral("Ceylon Black Tea 200g")) >= 0;
-  }));
+  ASSERT_TRUE(searchFor(QStringLiteral("tea"), QStringLiteral("Ceylon Black Tea 200g")));
   EXPECT_TRUE(results->headings().contains(QStringLiteral("Products"))) << results->headings().join(',').toStdString();
   const int tea = rowTitled(QStringLiteral("Ceylon Black Tea 200g"));
   testui::saveScreenshot(flow.root, QStringLiteral("walk_search_dropdown_1440"));
