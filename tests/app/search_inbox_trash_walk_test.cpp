@@ -224,6 +224,22 @@ TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash
         << view->viewport()->height() << " high, the result from " << rect.top() << " to " << rect.bottom();
   }
 
+  // "Perera": the first result under its heading is inside the visible part.
+  home->searchField()->clear();
+  QTest::keyClicks(home->searchField(), QStringLiteral("Perera"));
+  ASSERT_TRUE(testui::waitUntil([&] {
+    const SearchState& search = flow.container->read(searchProvider).state();
+    return search.query == QLatin1String("Perera") && search.status == SearchStatus::loaded &&
+           rowTitled(QStringLiteral("Nimal Perera")) >= 0;
+  }));
+  {
+    QListView* view = home->searchOverlay()->panel()->listView();
+    ASSERT_TRUE(results->isHeader(0));
+    const QRect first = view->visualRect(results->index(1));
+    EXPECT_TRUE(first.isValid() && first.top() >= 0 && first.bottom() < view->viewport()->height())
+        << view->viewport()->height() << " high, the first result from " << first.top() << " to " << first.bottom();
+  }
+
   // "tea" finds the catalogue's teas; a result opens its record.
   home->searchField()->clear();
   QTest::keyClicks(home->searchField(), QStringLiteral("tea"));
@@ -236,7 +252,16 @@ TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash
   EXPECT_TRUE(results->headings().contains(QStringLiteral("Products"))) << results->headings().join(',').toStdString();
   const int tea = rowTitled(QStringLiteral("Ceylon Black Tea 200g"));
   testui::saveScreenshot(flow.root, QStringLiteral("walk_search_dropdown_1440"));
-  clickRow(home->searchOverlay()->panel()->listView(), results->index(tea));
+  // By keys: Down from the field moves over the results (the focus stays in
+  // the field, headings are passed over), Return opens the one reached.
+  QListView* resultsView = home->searchOverlay()->panel()->listView();
+  for (int presses = 0; resultsView->currentIndex().row() != tea && presses < results->rowCount(); ++presses) {
+    QTest::keyClick(home->searchField(), Qt::Key_Down);
+    ASSERT_TRUE(home->searchField()->hasFocus());
+    ASSERT_FALSE(results->isHeader(resultsView->currentIndex().row()));
+  }
+  ASSERT_EQ(resultsView->currentIndex().row(), tea);
+  QTest::keyClick(home->searchField(), Qt::Key_Return);
   ASSERT_TRUE(testui::waitUntil([&] { return router.location() == QLatin1String("/products/prd01"); }, 15000))
       << router.location().toStdString();
 
