@@ -120,8 +120,9 @@ bool holdsActive(const QJsonArray& records, const QString& id) {
 }
 
 // A quotation deleted on its page and a product deleted from the catalogue
-// wait in the trash bin under their own names; restored there, each is back
-// where it was: the quotation active again, the product in the catalogue.
+// wait in the trash bin under their own names, beside the void INV-0008;
+// restored there, each is back where it was: the quotation and the invoice
+// active again, the product in the catalogue.
 TEST(SearchInboxTrashWalk, ADeletedQuotationAndProductComeBackFromTheTrash) {
   DemoPosFlow flow(QStringLiteral("trash-restore-walk"));
   installInvoiceRoutes(flow.backend, flow.demo);
@@ -165,12 +166,21 @@ TEST(SearchInboxTrashWalk, ADeletedQuotationAndProductComeBackFromTheTrash) {
   EXPECT_TRUE(productText.contains(QStringLiteral("Green Tea 100g"))) << productText.toStdString();
   testui::saveScreenshot(flow.root, QStringLiteral("walk_trash_deleted_records"));
 
-  for (const QString& id : {QStringLiteral("qt-demo-2"), QStringLiteral("prd02")}) {
+  // The void INV-0008 is the trash bin's too.
+  ASSERT_GE(shownRowOf(*trash, "inv-demo-8"), 0);
+  EXPECT_TRUE(trash->shownRecords()
+                  ->index(shownRowOf(*trash, "inv-demo-8"), 0)
+                  .data(Qt::AccessibleTextRole)
+                  .toString()
+                  .contains(QStringLiteral("INV-0008")));
+
+  for (const QString& id : {QStringLiteral("qt-demo-2"), QStringLiteral("prd02"), QStringLiteral("inv-demo-8")}) {
     clickTrashButton(*trash, id, TrashButton::restore);
     ASSERT_TRUE(testui::waitUntil([&] { return shownRowOf(*trash, id) < 0; })) << id.toStdString();
   }
   EXPECT_TRUE(holdsActive(flow.demo.quotations(), QStringLiteral("qt-demo-2")));
   EXPECT_TRUE(holdsActive(flow.demo.records.at("products")(), QStringLiteral("prd02")));
+  EXPECT_TRUE(holdsActive(flow.demo.invoices(), QStringLiteral("inv-demo-8")));
 }
 
 TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash) {
@@ -224,6 +234,22 @@ TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash
         << view->viewport()->height() << " high, the result from " << rect.top() << " to " << rect.bottom();
   }
 
+  // "Perera": the first result under its heading is inside the visible part.
+  home->searchField()->clear();
+  QTest::keyClicks(home->searchField(), QStringLiteral("Perera"));
+  ASSERT_TRUE(testui::waitUntil([&] {
+    const SearchState& search = flow.container->read(searchProvider).state();
+    return search.query == QLatin1String("Perera") && search.status == SearchStatus::loaded &&
+           rowTitled(QStringLiteral("Nimal Perera")) >= 0;
+  }));
+  {
+    QListView* view = home->searchOverlay()->panel()->listView();
+    ASSERT_TRUE(results->isHeader(0));
+    const QRect first = view->visualRect(results->index(1));
+    EXPECT_TRUE(first.isValid() && first.top() >= 0 && first.bottom() < view->viewport()->height())
+        << view->viewport()->height() << " high, the first result from " << first.top() << " to " << first.bottom();
+  }
+
   // "tea" finds the catalogue's teas; a result opens its record.
   home->searchField()->clear();
   QTest::keyClicks(home->searchField(), QStringLiteral("tea"));
@@ -236,7 +262,16 @@ TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash
   EXPECT_TRUE(results->headings().contains(QStringLiteral("Products"))) << results->headings().join(',').toStdString();
   const int tea = rowTitled(QStringLiteral("Ceylon Black Tea 200g"));
   testui::saveScreenshot(flow.root, QStringLiteral("walk_search_dropdown_1440"));
-  clickRow(home->searchOverlay()->panel()->listView(), results->index(tea));
+  // By keys: Down from the field moves over the results (the focus stays in
+  // the field, headings are passed over), Return opens the one reached.
+  QListView* resultsView = home->searchOverlay()->panel()->listView();
+  for (int presses = 0; resultsView->currentIndex().row() != tea && presses < results->rowCount(); ++presses) {
+    QTest::keyClick(home->searchField(), Qt::Key_Down);
+    ASSERT_TRUE(home->searchField()->hasFocus());
+    ASSERT_FALSE(results->isHeader(resultsView->currentIndex().row()));
+  }
+  ASSERT_EQ(resultsView->currentIndex().row(), tea);
+  QTest::keyClick(home->searchField(), Qt::Key_Return);
   ASSERT_TRUE(testui::waitUntil([&] { return router.location() == QLatin1String("/products/prd01"); }, 15000))
       << router.location().toStdString();
 
@@ -345,8 +380,11 @@ TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash
     }
   }
   EXPECT_EQ(deletes, 1);
-  // What the back end still holds, as the reload after the purge read it.
-  EXPECT_EQ(shownIds(*trash), QStringList({"trash-inv-7", "trash-qt-3", "trash-vend-1", "trash-exp-1"}));
+  // What the back end still holds, as the reload after the purge read it (the
+  // void INV-0008 among them, placed by a date that moves with the calendar).
+  QStringList left = shownIds(*trash);
+  left.sort();
+  EXPECT_EQ(left, QStringList({"inv-demo-8", "trash-exp-1", "trash-inv-7", "trash-qt-3", "trash-vend-1"}));
 
   // Menu "Invoices": the documents hub on its invoice tab.
   ASSERT_TRUE(testui::waitUntil([&] { return posflow::entryNamed(flow, QStringLiteral("Invoices")) != nullptr; }));

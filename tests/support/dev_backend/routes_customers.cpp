@@ -163,13 +163,17 @@ void installCustomerRoutes(TestBackend& backend, DemoStore& store) {
   auto data = std::make_shared<CustomerData>();
   routesCustomersSeed(*data);
   store.records["customers"] = [s, data] {
+    const auto invoices = storedInvoices(*s);
     std::scoped_lock lock(s->mutex);
-    return data->customers;
+    QJsonArray out;
+    for (const QJsonValue& v : data->customers) out.append(withInvoiceFigures(v.toObject(), invoices));
+    return out;
   };
   store.customerById = [s, data](const QString& id) {
+    const auto invoices = storedInvoices(*s);
     std::scoped_lock lock(s->mutex);
     const int i = documentIndex(data->customers, id);
-    return i < 0 ? QJsonObject() : data->customers.at(i).toObject();
+    return i < 0 ? QJsonObject() : withInvoiceFigures(data->customers.at(i).toObject(), invoices);
   };
 
   store.customersMatching = [s, data](const QString& search) {
