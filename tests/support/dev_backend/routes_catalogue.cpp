@@ -633,4 +633,5 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
                     {"discountedProductsCount", discounted},
                     {"categoryBreakdown", QJsonArray{}}});
   });
+  installBarcodeRoutes(backend, store);
 }

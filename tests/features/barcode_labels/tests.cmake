@@ -1,0 +1,3 @@
+kavori_test_sources(features_barcode_labels_tests
+  SOURCES barcode_labels/barcode_print_queue_test.cpp barcode_labels/barcode_label_pdf_test.cpp
+  LIBS kavori_feature_barcode_labels)
