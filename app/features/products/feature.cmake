@@ -101,6 +101,10 @@ kavori_add_library(kavori_feature_barcode_labels GUI
     ${_prod}/presentation/providers/barcode_print_provider.h
     ${_prod}/presentation/providers/barcode_print_provider.cpp
     ${_prod}/domain/services/barcode_label_pdf_builder.h ${_prod}/domain/services/barcode_label_pdf_builder.cpp
+    ${_prod}/presentation/widgets/barcode_print_center/barcode_queue_view.h
+    ${_prod}/presentation/widgets/barcode_print_center/barcode_queue_view.cpp
+    ${_prod}/presentation/screens/barcode_print_center_screen.h
+    ${_prod}/presentation/screens/barcode_print_center_screen.cpp
   LIBS kavori_core kavori_shared kavori_pdf kavori_pdf_documents kavori_feature_products kavori_feature_business
-    Qt6::Concurrent)
+    kavori_plugin_file_open_dialog_api kavori_plugin_printing_api Qt6::Concurrent)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_barcode_labels)
