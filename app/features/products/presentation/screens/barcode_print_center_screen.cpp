@@ -330,7 +330,7 @@ void BarcodePrintCenterScreen::buildQuickAddRow(QWidget* parent, QVBoxLayout* co
   catalogue.onPressed = [this] { runDetached(openProductSelector(), "BarcodePrintCenter.catalogue"); };
   m_fromCatalog = new AppButton(catalogue, row);
   m_fromCatalog->setObjectName(QStringLiteral("barcodeFromCatalog"));
-  buttons->addWidget(m_fromCatalog, 1);
+  buttons->addWidget(m_fromCatalog);
 
   AppButtonOptions sheet;
   sheet.label = QStringLiteral("Import Excel");
@@ -340,7 +340,7 @@ void BarcodePrintCenterScreen::buildQuickAddRow(QWidget* parent, QVBoxLayout* co
   sheet.onPressed = [this] { runDetached(handleExcelImport(), "BarcodePrintCenter.import"); };
   m_import = new AppButton(sheet, row);
   m_import->setObjectName(QStringLiteral("barcodeImportExcel"));
-  buttons->addWidget(m_import, 1);
+  buttons->addWidget(m_import);
   column->addWidget(row);
 }
 
