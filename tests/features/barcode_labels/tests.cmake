@@ -4,3 +4,6 @@ kavori_test_sources(features_barcode_labels_tests
 kavori_test_sources(features_barcode_labels_tests
   SOURCES barcode_labels/barcode_print_center_test.cpp
   LIBS kavori_demo_backend kavori_app_wiring kavori_feature_barcode_labels Qt6::Pdf)
+kavori_test_sources(features_barcode_labels_tests
+  SOURCES barcode_labels/spreadsheet_pick_test.cpp
+  LIBS kavori_plugin_file_open_dialog)
