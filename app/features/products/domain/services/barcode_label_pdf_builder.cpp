@@ -9,6 +9,7 @@
 #include <QtConcurrent>
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -45,16 +46,25 @@ const LabelFace& labelFace() {
   return face;
 }
 
+// The face at a size, made once per thread and size (reading a font file's
+// tables for every sticker would cost more than the sticker).
+const QRawFont* rawFaceAt(double size) {
+  const LabelFace& face = labelFace();
+  if (face.bytes.isEmpty()) return nullptr;
+  thread_local std::map<double, QRawFont> fonts;
+  auto it = fonts.find(size);
+  if (it == fonts.end()) it = fonts.emplace(size, QRawFont(face.bytes, size)).first;
+  return it->second.isValid() ? &it->second : nullptr;
+}
+
 // The text as far as it fits on one line of the width: what would pass the
 // edge is left out, whole words where asked (unless the first word alone is
 // too wide), trailing blanks with it.
 QString fitOneLine(const QString& text, double size, double letterSpacing, double width, bool wholeWords) {
-  const LabelFace& face = labelFace();
-  if (face.bytes.isEmpty() || text.isEmpty()) return text;
-  const QRawFont raw(face.bytes, size);
-  if (!raw.isValid()) return text;
-  const QVector<quint32> glyphs = raw.glyphIndexesForString(text);
-  const QVector<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+  const QRawFont* raw = rawFaceAt(size);
+  if (!raw || text.isEmpty()) return text;
+  const QVector<quint32> glyphs = raw->glyphIndexesForString(text);
+  const QVector<QPointF> advances = raw->advancesForGlyphIndexes(glyphs);
   const double room = width * kFitShare;
   double used = 0.0;
   qsizetype fits = 0;
@@ -73,11 +83,7 @@ QString fitOneLine(const QString& text, double size, double letterSpacing, doubl
 
 // The height one line of the face takes at the size.
 double lineHeight(double size) {
-  const LabelFace& face = labelFace();
-  if (!face.bytes.isEmpty()) {
-    const QRawFont raw(face.bytes, size);
-    if (raw.isValid()) return raw.ascent() + raw.descent();
-  }
+  if (const QRawFont* raw = rawFaceAt(size)) return raw->ascent() + raw->descent();
   return size * 1.15;
 }
 
