@@ -12,6 +12,9 @@
 #include "features/invoices/presentation/screens/invoices_screen.h"
 #include "features/notifications/presentation/screens/notifications_screen.h"
 #include "features/notifications/presentation/widgets/notification_list.h"
+#include "features/products/presentation/providers/product_provider.h"
+#include "features/quotations/presentation/screens/quotation_detail_screen.h"
+#include "features/quotations/presentation/screens/quotation_step3_screen.h"
 #include "features/trash/presentation/screens/trash_screen.h"
 #include "features/trash/presentation/widgets/trash_list.h"
 
@@ -97,6 +100,77 @@ void clickTrashButton(TrashBinScreen& trash, const QString& id, TrashButton butt
   view->scrollTo(index);
   const QRect rect = trash.delegate()->buttonRect(view->visualRect(index), button);
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+// The visible button of the topmost overlay with the text, or none.
+QAbstractButton* overlayButtonOf(const DemoPosFlow& flow, const QString& text) {
+  OverlayHost* host = OverlayHost::of(flow.root);
+  QWidget* sheet = host && host->count() > 0 ? host->topContent() : nullptr;
+  if (!sheet) return nullptr;
+  for (QAbstractButton* b : sheet->findChildren<QAbstractButton*>()) {
+    if (b->text() == text && b->isVisible()) return b;
+  }
+  return nullptr;
+}
+
+bool holdsActive(const QJsonArray& records, const QString& id) {
+  return std::any_of(records.begin(), records.end(), [&](const QJsonValue& v) {
+    return v.toObject().value("_id").toString() == id && v.toObject().value("isActive").toBool(true);
+  });
+}
+
+// A quotation deleted on its page and a product deleted from the catalogue
+// wait in the trash bin under their own names; restored there, each is back
+// where it was: the quotation active again, the product in the catalogue.
+TEST(SearchInboxTrashWalk, ADeletedQuotationAndProductComeBackFromTheTrash) {
+  DemoPosFlow flow(QStringLiteral("trash-restore-walk"));
+  installInvoiceRoutes(flow.backend, flow.demo);
+  installQuotationRoutes(flow.backend, flow.demo);
+  flow.root->resize(1440, 900);
+  flow.signIn(QStringLiteral("demo@kavori.app"), QStringLiteral("Demo@1234"));
+  if (HasFatalFailure()) return;
+  AppRouter& router = flow.root->router();
+
+  router.go(QStringLiteral("/quotations/qt-demo-2"));
+  QuotationDetailScreen* detail = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    detail = flow.currentPage<QuotationDetailScreen>();
+    return detail && detail->quotation() && !detail->isLoading();
+  })) << router.location().toStdString();
+  QTest::mouseClick(detail->preview()->deleteButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return overlayButtonOf(flow, QStringLiteral("Delete")) != nullptr; }));
+  QTest::mouseClick(overlayButtonOf(flow, QStringLiteral("Delete")), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return !holdsActive(flow.demo.quotations(), QStringLiteral("qt-demo-2")); }));
+  // The page leaves for the quotation list once the delete is done.
+  ASSERT_TRUE(testui::waitUntil([&] { return router.location().startsWith(QLatin1String("/documents")); }))
+      << router.location().toStdString();
+
+  ProductNotifier& products = flow.container->read(productProvider);
+  QCoro::waitFor(products.removeProduct(QStringLiteral("prd02")));
+  ASSERT_FALSE(holdsActive(flow.demo.records.at("products")(), QStringLiteral("prd02")));
+
+  router.go(QStringLiteral("/trash"));
+  TrashBinScreen* trash = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    trash = flow.currentPage<TrashBinScreen>();
+    return trash && trash->shownBody() == QLatin1String("list") && shownRowOf(*trash, "qt-demo-2") >= 0 &&
+           shownRowOf(*trash, "prd02") >= 0;
+  })) << router.location().toStdString();
+  const QModelIndex quotationRow = trash->shownRecords()->index(shownRowOf(*trash, "qt-demo-2"), 0);
+  const QString quotationText = quotationRow.data(Qt::AccessibleTextRole).toString();
+  EXPECT_TRUE(quotationText.contains(QStringLiteral("QT-0002"))) << quotationText.toStdString();
+  EXPECT_TRUE(quotationText.contains(QStringLiteral("Kumari Silva"))) << quotationText.toStdString();
+  const QString productText =
+      trash->shownRecords()->index(shownRowOf(*trash, "prd02"), 0).data(Qt::AccessibleTextRole).toString();
+  EXPECT_TRUE(productText.contains(QStringLiteral("Green Tea 100g"))) << productText.toStdString();
+  testui::saveScreenshot(flow.root, QStringLiteral("walk_trash_deleted_records"));
+
+  for (const QString& id : {QStringLiteral("qt-demo-2"), QStringLiteral("prd02")}) {
+    clickTrashButton(*trash, id, TrashButton::restore);
+    ASSERT_TRUE(testui::waitUntil([&] { return shownRowOf(*trash, id) < 0; })) << id.toStdString();
+  }
+  EXPECT_TRUE(holdsActive(flow.demo.quotations(), QStringLiteral("qt-demo-2")));
+  EXPECT_TRUE(holdsActive(flow.demo.records.at("products")(), QStringLiteral("prd02")));
 }
 
 TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash) {

@@ -1,7 +1,7 @@
 // The demo back end's trash bin: soft-deleted records of six kinds, listed
 // newest first, restored or purged by type and id (404 for an unknown one); a
-// customer, supplier or expense deleted in its list joins them, and a restored
-// one goes back.
+// customer, supplier, expense, quotation or product deleted in its list joins
+// them, and a restored one goes back.
 
 #include "demo_store.h"
 #include "support/test_backend.h"
