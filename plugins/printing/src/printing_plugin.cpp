@@ -49,6 +49,10 @@ bool printPdfPages(QPrinter& printer, const QByteArray& pdfBytes) {
   return painter.end();
 }
 
+namespace {
+
+// The size of the PDF's first page, the paper its print dialog opens on; none
+// when the bytes are no PDF.
 std::optional<QPageSize> firstPageSize(const QByteArray& pdfBytes) {
   QBuffer buffer;
   buffer.setData(pdfBytes);
@@ -58,8 +62,6 @@ std::optional<QPageSize> firstPageSize(const QByteArray& pdfBytes) {
   if (document.status() != QPdfDocument::Status::Ready || document.pageCount() == 0) return std::nullopt;
   return QPageSize(document.pagePointSize(0), QPageSize::Point);
 }
-
-namespace {
 
 class PrintingPlugin final : public PrintingApi {
  public:

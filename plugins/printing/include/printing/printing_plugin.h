@@ -2,10 +2,7 @@
 
 #include "engine/plugin_registrar.h"
 
-#include <QPageSize>
-
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,9 +38,5 @@ class PrintingApi : public PluginApi {
 // Renders each page of the PDF onto the printer at its resolution, on a page of
 // the document's size; false when the bytes are no PDF or the printer fails.
 bool printPdfPages(QPrinter& printer, const QByteArray& pdfBytes);
-
-// The size of the PDF's first page, the paper its print dialog opens on; none
-// when the bytes are no PDF.
-std::optional<QPageSize> firstPageSize(const QByteArray& pdfBytes);
 
 extern "C" void PrintingPluginRegisterWithRegistrar(PluginRegistrarRef registrar);
