@@ -5,6 +5,7 @@
 // spreadsheet.
 
 #include "features/products/presentation/providers/barcode_print_provider.h"
+#include "features/products/presentation/providers/product_provider.h"
 #include "features/products/presentation/screens/barcode_print_center_screen.h"
 #include "features/products/presentation/screens/products_screen.h"
 
@@ -22,6 +23,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPdfDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -73,7 +76,14 @@ TEST(BarcodeLabelsWalk, TeaStickersPrintThreeAcrossAndTheQueueOutlivesThePage) {
   QTest::keyClicks(code, QStringLiteral("r0010"));
   QTest::keyClick(code, Qt::Key_Return);
 
-  // "From Catalog": the tea, at its stock of 40.
+  // "From Catalog": the tea, at its stock of 40. The sheet lists what the
+  // catalogue list holds when it opens: its first page, read on the way here.
+  const ProductNotifier& catalogue = flow.container->read(productProvider);
+  ASSERT_TRUE(testui::waitUntil([&] {
+    const QList<ProductModel>& held = catalogue.state().products;
+    return std::any_of(held.begin(), held.end(),
+                       [](const ProductModel& p) { return p.name == QLatin1String("Ceylon Black Tea 200g"); });
+  }));
   QTest::mouseClick(named(centre, "barcodeFromCatalog"), Qt::LeftButton);
   FitListView* list = nullptr;
   OverlayHost* host = OverlayHost::of(flow.root);

@@ -60,9 +60,8 @@ void BookingHeaderCard::setBooking(const BookingModel& b) {
   m_category->setText(bookings::categoryLabel(b.bookingCategory));
   m_status->setText(b.status.wire().toUpper());
   // The status in its colour (the label's style sheet holds the text colour).
-  m_status->setStyleSheet(
-      QStringLiteral("color: %1; background: transparent;")
-          .arg(TextColors::onSurface(bookings::statusColor(b.status.wire()), m_dark).name(QColor::HexArgb)));
+  PanelParts::tintLabel(m_status, TextColors::onSurface(bookings::statusColor(b.status.wire()), m_dark),
+                        QColor(Qt::transparent));
   m_title->setText(b.title);
   m_description->setText(b.description);
   PanelParts::showWhen(m_description, !b.description.isEmpty());
