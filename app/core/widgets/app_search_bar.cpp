@@ -166,9 +166,13 @@ bool AppSearchBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AppSearchBar::applyColors() {
-  m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; color: %1; }")
-                            .arg(FieldBox::textColor(m_dark).name()));
+  // The box is painted here: a frameless entry over a clear base, which the
+  // theme's sheet leaves bare (a sheet of the entry's own was the costliest
+  // part of a screen's search bar to make and show).
+  m_edit->setProperty(AppTheme::kBareEntry, true);
   QPalette pal = m_edit->palette();
+  pal.setColor(QPalette::Base, Qt::transparent);
+  pal.setColor(QPalette::Text, FieldBox::textColor(m_dark));
   pal.setColor(QPalette::PlaceholderText, AppTextStyles::bodyMedium(m_dark, true).color);
   m_edit->setPalette(pal);
   update();

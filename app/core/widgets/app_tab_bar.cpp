@@ -9,7 +9,8 @@
 
 namespace AppTabBar {
 
-QTabBar* create(const QStringList& names, const QString& accessibleName, bool isDark, QWidget* parent) {
+QTabBar* create(const QStringList& names, const QString& accessibleName, bool isDark, QWidget* parent,
+                const std::function<QWidget*(int)>& rightSide) {
   auto* bar = new QTabBar(parent);
   bar->setAccessibleName(accessibleName);
   bar->setExpanding(true);
@@ -18,6 +19,11 @@ QTabBar* create(const QStringList& names, const QString& accessibleName, bool is
   bar->setFocusPolicy(Qt::StrongFocus);
   // "&" stands as itself, not as a shortcut mark; assistive technology reads the name.
   for (const QString& name : names) bar->setAccessibleTabName(bar->addTab(PanelParts::shownText(name)), name);
+  if (rightSide) {
+    for (int i = 0; i < bar->count(); ++i) {
+      if (QWidget* side = rightSide(i)) bar->setTabButton(i, QTabBar::RightSide, side);
+    }
+  }
   // Tabs wider than the bar scroll sideways; the scroll buttons take the
   // theme's surface, so they do not stand out light on a dark page.
   const ColorTokens& t = Tokens::of(isDark);

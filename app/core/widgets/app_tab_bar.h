@@ -8,12 +8,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QTabBar;
 class QWidget;
 
 namespace AppTabBar {
 
+// `rightSide`, when given, makes the widget at the right of each tab (a count
+// badge): set as the tabs are made, before the bar's look, each placing of one
+// lays all the tabs out again.
 [[nodiscard]] QTabBar* create(const QStringList& names, const QString& accessibleName, bool isDark,
-                              QWidget* parent = nullptr);
+                              QWidget* parent = nullptr, const std::function<QWidget*(int)>& rightSide = {});
 
 }  // namespace AppTabBar

@@ -156,17 +156,8 @@ void CustomAppBar::rebuild() {
   if (topLevel) {
     auto* bell = iconButton(QStringLiteral("Notifications"), LineIcon::bell, iconColor, m_actionsBox);
     bell->setObjectName(QStringLiteral("notificationsBell"));
-    auto* badge = new QLabel(bell);
-    badge->setObjectName(QStringLiteral("notificationBadge"));
-    badge->setAlignment(Qt::AlignCenter);
-    QFont f = AppTextStyles::bodySmall(dark).withSize(10).withWeight(700).font();
-    badge->setFont(f);
-    badge->setStyleSheet(QStringLiteral("QLabel#notificationBadge { background: %1; color: %2;"
-                                        " border-radius: 8px; padding: 0 4px; }")
-                             .arg(BadgeColors::fill(dark).name(), BadgeColors::text(dark).name()));
-    badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_bell = bell;
-    m_badge = badge;
+    m_badge = nullptr;
     connect(bell, &QToolButton::clicked, this, [this] {
       if (AppRouter* router = AppRouter::of(this)) {
         runDetached(pushLocation(router, QStringLiteral("/notifications")), "[CustomAppBar]");
@@ -222,13 +213,27 @@ void CustomAppBar::chainFocus() {
 }
 
 void CustomAppBar::updateBadge() {
-  if (!m_badge) return;
+  if (!m_bell) return;
   const QString text = badgeText(m_container.read(unreadNotificationsProvider).unreadCount());
+  // The badge is made with the first unread notification: most bars never
+  // show one, and its style sheet is the costliest part of the bar.
+  if (!m_badge && !text.isEmpty()) {
+    const bool dark = ThemeBrightness::isDark(this);
+    auto* badge = new QLabel(m_bell);
+    badge->setObjectName(QStringLiteral("notificationBadge"));
+    badge->setAlignment(Qt::AlignCenter);
+    QFont f = AppTextStyles::bodySmall(dark).withSize(10).withWeight(700).font();
+    badge->setFont(f);
+    badge->setStyleSheet(QStringLiteral("QLabel#notificationBadge { background: %1; color: %2;"
+                                        " border-radius: 8px; padding: 0 4px; }")
+                             .arg(BadgeColors::fill(dark).name(), BadgeColors::text(dark).name()));
+    badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_badge = badge;
+  }
+  m_bell->setAccessibleDescription(text.isEmpty() ? QString() : text + QStringLiteral(" unread"));
+  if (!m_badge) return;
   m_badge->setText(text);
   m_badge->setVisible(!text.isEmpty());
-  if (m_bell) {
-    m_bell->setAccessibleDescription(text.isEmpty() ? QString() : text + QStringLiteral(" unread"));
-  }
   if (!text.isEmpty()) {
     m_badge->adjustSize();
     const int w = std::max(16, m_badge->sizeHint().width());

@@ -821,13 +821,20 @@ void LineIcons::paint(QPainter& p, LineIcon icon, const QRectF& box, const QColo
 }
 
 QIcon LineIcons::icon(LineIcon icon, const QColor& color, int size) {
+  // Every button and tab of a screen asks for its icon as the screen is made;
+  // the same few icons in the same few colours are drawn once and shared.
+  static QHash<quint64, QIcon> icons;
+  const quint64 key = (quint64(color.rgba()) << 32) | (quint64(quint16(icon)) << 16) | quint16(size);
+  if (const auto it = icons.constFind(key); it != icons.constEnd()) return *it;
   QPixmap pm(size * 2, size * 2);
   pm.setDevicePixelRatio(2.0);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   paint(p, icon, QRectF(0, 0, size, size), color);
   p.end();
-  return QIcon(pm);
+  // The bound keeps a long session's odd colours from piling up.
+  if (icons.size() >= 256) icons.clear();
+  return *icons.insert(key, QIcon(pm));
 }
 
 namespace {

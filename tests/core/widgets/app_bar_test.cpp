@@ -287,9 +287,10 @@ TEST_F(AppBarTest, BellBadgeCountsUnreadUpToNinePlusAndOpensTheInbox) {
   for (const auto& [count, text] : cases) {
     container.read(testUnreadProvider).set(count);
     settle();
-    ASSERT_NE(badge(), nullptr);
-    EXPECT_EQ(badge()->isVisibleTo(bar), !text.isEmpty()) << count;
+    // No badge is made before the first unread notification.
+    EXPECT_EQ(badge() && badge()->isVisibleTo(bar), !text.isEmpty()) << count;
     if (!text.isEmpty()) {
+      ASSERT_NE(badge(), nullptr);
       EXPECT_EQ(badge()->text(), text) << count;
     }
   }

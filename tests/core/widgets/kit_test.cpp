@@ -6,6 +6,7 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/find_widget.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
 #include "core/widgets/rounded_frame.h"
@@ -22,6 +23,9 @@
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -169,6 +173,33 @@ TEST(RoundedFrameTest, TheCachedFrameLandsOnTheSamePixelsAsPaintingDirectly) {
 
 // A card paints its own fill and border, and its contents sit inside the border
 // through a style change (a theme's sheet put on the application or taken off).
+TEST(LineIconsTest, SharedIconsKeepTheirOwnShapeColourAndSize) {
+  // The icons are kept between calls: each asked icon, colour and size comes
+  // back drawn as asked, also after the others were made.
+  const auto pixels = [](LineIcon icon, const QColor& color, int size) {
+    return LineIcons::icon(icon, color, size).pixmap(QSize(size, size), 2.0).toImage();
+  };
+  const QImage searchBlack = pixels(LineIcon::search, Qt::black, 20);
+  const std::vector<std::tuple<LineIcon, QColor, int>> others = {
+      {LineIcon::search, Qt::red, 20}, {LineIcon::search, Qt::black, 24}, {LineIcon::bell, Qt::black, 20}};
+  for (const auto& [icon, color, size] : others) {
+    const QImage other = pixels(icon, color, size);
+    EXPECT_NE(other, searchBlack) << int(icon) << color.name().toStdString() << size;
+    EXPECT_EQ(other.size(), QSize(2 * size, 2 * size));
+  }
+  EXPECT_EQ(pixels(LineIcon::search, Qt::black, 20), searchBlack);
+  // A red icon is drawn in red.
+  const QImage red = pixels(LineIcon::search, Qt::red, 20);
+  bool anyRed = false;
+  for (int y = 0; y < red.height() && !anyRed; ++y) {
+    for (int x = 0; x < red.width() && !anyRed; ++x) {
+      const QColor c = red.pixelColor(x, y);
+      anyRed = c.alpha() > 200 && c.red() > 200 && c.green() < 60;
+    }
+  }
+  EXPECT_TRUE(anyRed);
+}
+
 TEST(CardTest, PaintsItsLookAndKeepsItsContentsInsideTheBorder) {
   for (const bool dark : {false, true}) {
     const double width = dark ? 2 : 1;

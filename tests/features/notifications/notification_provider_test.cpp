@@ -62,8 +62,7 @@ TEST_F(NotificationProviderTest, BellShowsTheUnreadCountOfTheFetchedInbox) {
   CustomAppBar bar(*container);
   bar.show();
   auto badge = [&] { return bar.findChild<QLabel*>(QStringLiteral("notificationBadge")); };
-  ASSERT_NE(badge(), nullptr);
-  EXPECT_FALSE(badge()->isVisibleTo(&bar));  // starts empty, nothing fetched
+  EXPECT_FALSE(badge() && badge()->isVisibleTo(&bar));  // starts empty, nothing fetched
   EXPECT_EQ(container->read(notificationProvider).state().status, NotificationStatus::initial);
 
   for (const auto& [unread, text] : std::vector<std::pair<int, QString>>{{9, "9"}, {10, "9+"}}) {
@@ -72,6 +71,7 @@ TEST_F(NotificationProviderTest, BellShowsTheUnreadCountOfTheFetchedInbox) {
     const NotificationState& s = container->read(notificationProvider).state();
     EXPECT_EQ(s.status, NotificationStatus::loaded);
     EXPECT_EQ(s.notifications.size(), unread + 2);
+    ASSERT_NE(badge(), nullptr);
     EXPECT_EQ(badge()->text(), text) << unread;
     EXPECT_TRUE(badge()->isVisibleTo(&bar));
   }

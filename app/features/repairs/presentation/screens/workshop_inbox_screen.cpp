@@ -24,6 +24,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/rounded_frame.h"
 #include "core/widgets/tint_panel.h"
 #include "session/providers/branch_context_provider.h"
 #include "session/widgets/location_type_badge.h"
@@ -89,10 +90,13 @@ class InboxKpiChip final : public QAbstractButton {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(hasFocus() ? Tokens::of(m_dark).brand : Tokens::withAlpha(m_dot, 0.35), hasFocus() ? 2 : 1));
-    p.setBrush(Tokens::withAlpha(m_dot, m_dark ? 0.16 : 0.07));
-    p.drawRoundedRect(box, 12, 12);
+    RoundedFrame::Look look;
+    look.fill = Tokens::withAlpha(m_dot, m_dark ? 0.16 : 0.07);
+    look.border = hasFocus() ? Tokens::of(m_dark).brand : Tokens::withAlpha(m_dot, 0.35);
+    look.borderWidth = hasFocus() ? 2 : 1;
+    look.radius = 12;
+    look.inset = 0.5;
+    RoundedFrame::paint(p, rect(), look);
     p.setPen(Qt::NoPen);
     p.setBrush(m_dot);
     p.drawEllipse(QPointF(16, height() / 2.0), 4.5, 4.5);
@@ -187,15 +191,9 @@ WorkshopInboxScreen::WorkshopInboxScreen(ProviderContainer& container, AppRouter
   });
   column->addWidget(m_search);
 
-  m_tabBar =
-      AppTabBar::create({Q::tabLabel(Q::Tab::inbound), Q::tabLabel(Q::Tab::workbench), Q::tabLabel(Q::Tab::done)},
-                        QStringLiteral("Queue tabs"), m_dark, columnWidget);
-  m_tabBar->setObjectName(QStringLiteral("workshopInboxTabs"));
-  // Narrow windows cut the labels rather than scroll the tabs.
-  m_tabBar->setUsesScrollButtons(false);
-  m_tabBar->setElideMode(Qt::ElideRight);
-  for (int i = 0; i < Q::kTabCount; ++i) {
-    auto* badge = new TintPanel({V::kRed600, QColor(), 0, 9}, m_tabBar);
+  // Each tab's count badge, shown while its tab holds a job.
+  const auto badge = [this](int i) -> QWidget* {
+    auto* badge = new TintPanel({V::kRed600, QColor(), 0, 9});
     badge->setObjectName(QStringLiteral("workshopInboxBadge"));
     auto* row = new QHBoxLayout(badge);
     row->setContentsMargins(6, 1, 6, 1);
@@ -204,10 +202,18 @@ WorkshopInboxScreen::WorkshopInboxScreen(ProviderContainer& container, AppRouter
                           badge, Qt::AlignCenter);
     count->setMinimumWidth(8);
     row->addWidget(count);
-    badge->hide();
-    m_tabBar->setTabButton(i, QTabBar::RightSide, badge);
     m_badges[i] = count;
-  }
+    return badge;
+  };
+  m_tabBar =
+      AppTabBar::create({Q::tabLabel(Q::Tab::inbound), Q::tabLabel(Q::Tab::workbench), Q::tabLabel(Q::Tab::done)},
+                        QStringLiteral("Queue tabs"), m_dark, columnWidget, badge);
+  m_tabBar->setObjectName(QStringLiteral("workshopInboxTabs"));
+  // Narrow windows cut the labels rather than scroll the tabs.
+  m_tabBar->setUsesScrollButtons(false);
+  m_tabBar->setElideMode(Qt::ElideRight);
+  // Placing a tab's widget shows it: hidden until counted.
+  for (QLabel* count : m_badges) count->parentWidget()->hide();
   connect(m_tabBar, &QTabBar::currentChanged, this, [this](int i) {
     if (i < 0) return;
     m_tab = static_cast<Q::Tab>(i);
@@ -408,8 +414,13 @@ void WorkshopInboxScreen::render() {
   for (int i = 0; i < Q::kTabCount; ++i) {
     const int count = static_cast<int>(m_rows.at(i).size());
     static_cast<InboxKpiChip*>(m_chips.at(i))->setCount(count);
-    m_badges.at(i)->setText(QString::number(count));
-    m_badges.at(i)->parentWidget()->setVisible(count > 0);
+    // A badge's new text or visibility lays the whole tab bar out again: set
+    // only when its count changed.
+    const QString badge = QString::number(count);
+    if (m_badges.at(i)->text() != badge) {
+      m_badges.at(i)->setText(badge);
+      m_badges.at(i)->parentWidget()->setVisible(count > 0);
+    }
     if (m_bodies.at(i)) fillTab(i);
   }
   const int current = static_cast<int>(m_tab);

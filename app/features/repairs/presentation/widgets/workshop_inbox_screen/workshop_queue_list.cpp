@@ -5,6 +5,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/rounded_frame.h"
 
 #include <QAbstractItemView>
 #include <QCursor>
@@ -197,12 +198,15 @@ void WorkshopQueueDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
   const QColor muted = PanelParts::mutedText(m_dark);
   const QueueCardGeometry g = queueCardGeometry(option.rect, !job.items.isEmpty());
 
-  p.setPen(QPen(focused   ? t.brand
-                : hovered ? Tokens::withAlpha(t.brand, 0.5)
-                          : PanelParts::neutralBorder(m_dark),
-                focused ? 2 : 1));
-  p.setBrush(PanelParts::surface(m_dark));
-  p.drawRoundedRect(QRectF(g.card).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+  // The card and its device panel are the same few shapes in every row: copied
+  // from the shared cache rather than stroked row by row.
+  RoundedFrame::Look card;
+  card.fill = PanelParts::surface(m_dark);
+  card.border = focused ? t.brand : hovered ? Tokens::withAlpha(t.brand, 0.5) : PanelParts::neutralBorder(m_dark);
+  card.borderWidth = focused ? 2 : 1;
+  card.radius = 14;
+  card.inset = 0.5;
+  RoundedFrame::paint(p, g.card, card);
 
   // Number and status chip.
   const QString status = job.status.wire();
@@ -235,9 +239,10 @@ void WorkshopQueueDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
   // The first device.
   if (!job.items.isEmpty()) {
     const RepairItemModel& d = job.items.first();
-    p.setPen(Qt::NoPen);
-    p.setBrush(PanelParts::fieldFill(m_dark));
-    p.drawRoundedRect(g.panel, 10, 10);
+    RoundedFrame::Look panel;
+    panel.fill = PanelParts::fieldFill(m_dark);
+    panel.radius = 10;
+    RoundedFrame::paint(p, g.panel, panel);
     const QRect in = g.panel.adjusted(12, 10, -12, -8);
     LineIcons::paintCached(p, LineIcon::phone, QRect(in.left(), in.top() + 2, 18, 18), t.brand);
     const QFont& nameFont = font(14, 700);
