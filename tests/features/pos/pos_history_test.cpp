@@ -12,12 +12,15 @@
 #include "features/pos/presentation/providers/sync_provider.h"
 
 #include "core/providers/detached_task.h"
+#include "core/providers/shown_views.h"
+#include "core/widgets/shown_watch.h"
 #include "session/providers/branch_context_provider.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QTest>
 #include <QUrl>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -222,6 +225,47 @@ TEST_F(PosHistoryTest, ASaleAtTheTillIsListedByTheHeldHistoryAndRebuildsHome) {
       << numbers().join(',').toStdString();
   EXPECT_EQ(numbers().size(), 2);
   EXPECT_EQ(env.container->buildCount(dashboardProvider), 2);
+}
+
+// The same sale while the history's page and home lie under another page:
+// neither asks the back end until it is shown again, then each reloads once
+// and the history lists the sale.
+TEST_F(PosHistoryTest, HistoryAndHomeOffScreenWaitForTheirPageBeforeReadingASale) {
+  env.server.seedSale(serverSale(1));
+  QWidget historyPage;
+  QWidget homePage;
+  watchShown(&historyPage, *env.container, posHistoryProvider);
+  watchShown(&homePage, *env.container, dashboardProvider);
+  historyPage.show();
+  open();
+  const Subscription home = env.container->listen(dashboardProvider, [] {});
+  ASSERT_EQ(numbers(), (QStringList{"POS-0001"}));
+  historyPage.hide();
+  env.backend.clearRequests();
+
+  const PosProduct tea = cart_test::item(QStringLiteral("tea"), 250);
+  env.hive->productsBox().putNow(tea.serverId, tea.toJson().toQJson());
+  CartNotifier& cart = env.container->read(cartNotifierProvider);
+  cart.addProduct(tea);
+  cart.setAmountTendered(250);
+  const std::optional<CheckoutResult> sold = awaitTask(cart.checkout());
+  ASSERT_TRUE(sold && sold->synced);
+  ShownViews& views = env.container->read(shownViewsProvider);
+  EXPECT_TRUE(views.hasWaitingReload(&posHistoryProvider));
+  EXPECT_TRUE(views.hasWaitingReload(&dashboardProvider));
+  EXPECT_EQ(env.container->buildCount(dashboardProvider), 1);
+  EXPECT_FALSE(env.container->read(posHistoryProvider).isLoadingFirstPage());
+  EXPECT_EQ(numbers(), (QStringList{"POS-0001"}));
+
+  historyPage.show();
+  ASSERT_TRUE(testui::waitUntil([&] { return numbers().value(0) == sold->saleNumber; }))
+      << numbers().join(',').toStdString();
+  settle();
+  EXPECT_EQ(env.backend.requestsTo("GET", "/api/v1/pos-sales").size(), 1u);
+  EXPECT_EQ(env.container->buildCount(dashboardProvider), 1) << "home is still under another page";
+  homePage.show();
+  EXPECT_EQ(env.container->buildCount(dashboardProvider), 2);
+  EXPECT_FALSE(views.hasWaitingReload(&dashboardProvider));
 }
 
 TEST(PosHistoryBounds, BareDatesWidenToTheWholeDay) {

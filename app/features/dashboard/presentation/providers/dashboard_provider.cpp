@@ -3,6 +3,7 @@
 #include "core/errors/error_text.h"
 #include "core/providers/data_changed_notice.h"
 #include "core/providers/detached_task.h"
+#include "core/providers/shown_views.h"
 #include "core/providers/sign_out_notice.h"
 #include "session/providers/branch_context_provider.h"
 
@@ -58,12 +59,15 @@ void DashboardNotifier::reset() {
 }
 
 // The dashboard's figures come from the drawer's cash, the sales, the stock, the
-// documents and the repair jobs: a change of any of them builds it afresh.
+// documents and the repair jobs: a change of any of them builds it afresh, while
+// no page showing the figures is shown, once one is shown again.
 const Provider<DashboardNotifier> dashboardProvider(
     "dashboardProvider",
     [](Ref& ref) -> std::shared_ptr<DashboardNotifier> {
-      reloadOnDataChanged(
-          ref, {DataTopic::cash, DataTopic::sales, DataTopic::stock, DataTopic::documents, DataTopic::repairs});
+      onDataChangedWhenShown(
+          ref, dashboardProvider,
+          {DataTopic::cash, DataTopic::sales, DataTopic::stock, DataTopic::documents, DataTopic::repairs},
+          [ref] { ref.invalidateSelf(); });
       ref.watch(dashboardRepositoryProvider);
       auto notifier = std::make_shared<DashboardNotifier>(ref.readShared(dashboardRepositoryProvider), ref);
       DashboardNotifier* held = notifier.get();
