@@ -127,7 +127,9 @@ void DocumentListScreen::finishSetUp(DocumentListModel* model, DocumentRowDelega
   m_search->lineEdit()->setAccessibleName(QStringLiteral("Search ") + m_texts.plural);
   m_search->setMinimumWidth(160);
   m_search->setSizePolicy(QSizePolicy::Ignored, m_search->sizePolicy().verticalPolicy());
-  controlsGrid->addWidget(m_search, 3);
+  // On wide windows the chips take the width they need and the search the
+  // rest (at least its minimum), so the date chip is never pushed out of sight.
+  controlsGrid->addWidget(m_search, 1);
 
   // The filter row: the status chips, the sort chip, the date chip.
   auto* chipRow = new QWidget;
@@ -181,8 +183,9 @@ void DocumentListScreen::finishSetUp(DocumentListModel* model, DocumentRowDelega
   auto* chipScroll = new MouseHorizontalScroll(chipRow, {}, controls);
   // The wheel and the keyboard move the row sideways; no bar of its own.
   chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  chipScroll->setSizePolicy(QSizePolicy::Ignored, chipScroll->sizePolicy().verticalPolicy());
-  controlsGrid->addWidget(chipScroll, 4);
+  chipScroll->setSizePolicy(QSizePolicy::Preferred, chipScroll->sizePolicy().verticalPolicy());
+  controlsGrid->addWidget(chipScroll, 0);
+  m_chipScroll = chipScroll;
   layout->addWidget(controls);
 
   // The filters' banner comes later (ensureBanner).
@@ -612,10 +615,10 @@ void DocumentListScreen::render() {
       m_sort->setText(QStringLiteral("\u21C5 ") + sortLabel(s.sortBy) + QStringLiteral(" \u25BE"));
       m_sort->setStyleSheet(
           sorted ? QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 18px;"
-                                  " padding: 0 14px; background: transparent; }")
+                                  " padding: 0 14px; background: transparent; font-size: 13px; font-weight: 600; }")
                        .arg(Tokens::light().brand.name())
                  : QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 18px;"
-                                  " padding: 0 14px; background: transparent; }")
+                                  " padding: 0 14px; background: transparent; font-size: 13px; font-weight: 600; }")
                        .arg(PanelParts::strongText(m_dark).name(), PanelParts::neutralBorder(m_dark).name()));
     }
     const bool ranged = !s.dateFrom.isEmpty() && !s.dateTo.isEmpty();
@@ -633,6 +636,8 @@ void DocumentListScreen::render() {
         m_dateChip->setOnClear({});
       }
     }
+    // A chosen order or range is a longer label: the row asks for its width again.
+    m_chipScroll->updateGeometry();
   }
 
   const bool filtered = s.hasActiveFilters();

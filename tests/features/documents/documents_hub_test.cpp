@@ -14,6 +14,7 @@
 #include "features/quotations/presentation/screens/quotations_screen.h"
 
 #include "core/widgets/app_button.h"
+#include "core/widgets/app_date_range_chip.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_floating_button.h"
 #include "support/animation_speed.h"
@@ -276,11 +277,23 @@ TEST_F(DocumentsHubTest, MidSwipeOnlyTheHeavierButtonTakesTapsAndTheMidpointCrea
 
 TEST_F(DocumentsHubTest, ScreenshotsAcrossThemesAndWidths) {
   for (const bool dark : {false, true}) {
-    for (const int width : {1440, 500}) {
+    for (const int width : {1920, 1440, 1366, 500}) {
       for (const char* tab : {"invoices", "quotations"}) {
         ASSERT_TRUE(open(QStringLiteral("/documents?tab=") + QLatin1String(tab), width, dark));
         ASSERT_TRUE(testui::waitUntil([&] { return tab[0] == 'i' ? listShown() : quotationsShown(); }));
         EXPECT_EQ(root->width(), width);
+        if (width >= 1366) {
+          // Every chip of the filter row in sight, none cut by the row's edge.
+          DocumentListScreen* list = tab[0] == 'i' ? static_cast<DocumentListScreen*>(invoices())
+                                                   : static_cast<DocumentListScreen*>(quotations());
+          ASSERT_TRUE(list->dateChip());
+          QList<QWidget*> chips{list->dateChip()};
+          for (AppFilterChip* chip : list->statusChips()) chips << chip;
+          for (QWidget* chip : chips) {
+            EXPECT_EQ(chip->visibleRegion().boundingRect(), chip->rect())
+                << tab << " " << width << " " << chip->accessibleName().toStdString();
+          }
+        }
         shot(QStringLiteral("documents_hub_%1_%2_%3").arg(QLatin1String(tab)).arg(width).arg(dark ? "dark" : "light"));
       }
     }

@@ -7,6 +7,7 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QRawFont>
@@ -359,6 +360,104 @@ QPainterPath topRoundedPath(const QRectF& r, double radius) {
   return path;
 }
 
+// Sinhala and Tamil are drawn as shaped clusters: a consonant with its vowel
+// sign, a conjunct, a consonant with its virama are often one glyph that no
+// character of the font maps to, and a vowel sign may be drawn before its
+// consonant. The writer takes each embedded glyph's text from the font's
+// character map, so such glyphs would carry no text at all (a name could lose
+// a whole word) and the rest would read out of order. In a PDF these runs are
+// therefore drawn as outlines, with their characters in logical order laid
+// over them as invisible text: the page looks the same, and its text can be
+// searched and copied.
+bool needsLogicalText(QChar c) {
+  const QChar::Script script = c.script();
+  return script == QChar::Script_Sinhala || script == QChar::Script_Tamil || c.unicode() == 0x200C ||
+         c.unicode() == 0x200D;
+}
+
+QColor penAt(const QTextLayout& tl, int pos, const QColor& fallback) {
+  for (const QTextLayout::FormatRange& r : tl.formats()) {
+    if (pos >= r.start && pos < r.start + r.length && r.format.hasProperty(QTextFormat::ForegroundBrush)) {
+      return r.format.foreground().color();
+    }
+  }
+  return fallback;
+}
+
+void drawLogicalRun(QPainter& p, const QTextLayout& tl, const QTextLine& line, int from, int to, QPointF origin,
+                    const QColor& pen) {
+  const QList<QGlyphRun> runs = line.glyphRuns(from, to - from);
+  if (runs.isEmpty()) return;
+  QPainterPath outlines;
+  for (const QGlyphRun& run : runs) {
+    const QRawFont font = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+      QPainterPath glyph = font.pathForGlyph(glyphs[i]);
+      glyph.translate(origin + positions[i]);
+      outlines.addPath(glyph);
+    }
+  }
+  p.fillPath(outlines, pen);
+
+  // The characters with the font's own glyphs, spread over the run's width.
+  const QRawFont font = runs.front().rawFont();
+  const QString text = tl.text().mid(from, to - from);
+  QList<quint32> glyphs = font.glyphIndexesForString(text);
+  glyphs.removeAll(0u);
+  if (glyphs.isEmpty()) return;
+  const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
+  QList<QPointF> positions;
+  positions.reserve(glyphs.size());
+  double natural = 0;
+  for (const QPointF& a : advances) {
+    positions.append(QPointF(natural, 0));
+    natural += a.x();
+  }
+  const double left = line.cursorToX(from), right = line.cursorToX(to);
+  const double width = std::abs(right - left);
+  if (natural <= 0 || width <= 0) return;
+  QGlyphRun logical;
+  logical.setRawFont(font);
+  logical.setGlyphIndexes(glyphs);
+  logical.setPositions(positions);
+  p.save();
+  p.translate(origin.x() + std::min(left, right), origin.y() + runs.front().positions().front().y());
+  p.scale(width / natural, 1.0);
+  p.setPen(QColor(0, 0, 0, 0));
+  p.drawGlyphRun(QPointF(0, 0), logical);
+  p.restore();
+}
+
+// One line of a laid-out text. Only PDF output takes the logical text path;
+// screens and pictures draw the line as it is. A line drawn in pieces keeps its
+// texts and colours but no link areas (the documents' links are English).
+void drawLine(QPainter& p, const QTextLayout& tl, const QTextLine& line, QPointF origin, bool toPdf) {
+  const QString& text = tl.text();
+  const int start = line.textStart(), end = start + line.textLength();
+  const bool mixed = toPdf && std::any_of(text.begin() + start, text.begin() + end, needsLogicalText);
+  if (!mixed) {
+    line.draw(&p, origin);
+    return;
+  }
+  const QColor base = p.pen().color();
+  for (int i = start; i < end;) {
+    const bool logical = needsLogicalText(text[i]);
+    int j = i + 1;
+    while (j < end && needsLogicalText(text[j]) == logical) ++j;
+    const QColor pen = penAt(tl, i, base);
+    if (logical) {
+      drawLogicalRun(p, tl, line, i, j, origin, pen);
+    } else {
+      p.setPen(pen);
+      for (const QGlyphRun& run : line.glyphRuns(i, j - i)) p.drawGlyphRun(origin, run);
+    }
+    i = j;
+  }
+  p.setPen(base);
+}
+
 // Paints a laid-out node whose parent's origin is at `origin` (points), on a
 // painter scaled by 1 / kTextScale. `band`, when given, is the part of the block
 // shown on this page (points): texts draw only the lines inside it, pictures
@@ -428,13 +527,12 @@ void paintLaid(QPainter& p, const Laid& laid, QPointF origin, const std::optiona
     case Node::Kind::text:
       if (laid.textLayout) {
         if (isPlain(n)) p.setPen(colourFor(n.spans.front().style));
-        if (!band) {
-          laid.textLayout->draw(&p, box.topLeft());
-        } else {
-          for (int i = 0; i < laid.textLayout->lineCount(); ++i) {
-            const QTextLine line = laid.textLayout->lineAt(i);
-            const double middle = r.top() + (line.position().y() + line.height() / 2) / kTextScale;
-            if (middle >= band->top() && middle < band->bottom()) line.draw(&p, box.topLeft());
+        const bool toPdf = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf;
+        for (int i = 0; i < laid.textLayout->lineCount(); ++i) {
+          const QTextLine line = laid.textLayout->lineAt(i);
+          const double middle = r.top() + (line.position().y() + line.height() / 2) / kTextScale;
+          if (!band || (middle >= band->top() && middle < band->bottom())) {
+            drawLine(p, *laid.textLayout, line, box.topLeft(), toPdf);
           }
         }
       }

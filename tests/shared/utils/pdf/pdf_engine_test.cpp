@@ -250,6 +250,33 @@ TEST(PdfEngine, SinhalaAndTamilAreShapedInAWorker) {
   }
 }
 
+// A shaped Sinhala or Tamil text reads back from the PDF as it was written:
+// every word (a cluster drawn as one glyph used to carry no text, so a name
+// lost its first word) and each vowel sign after its consonant, also beside
+// Latin text on one line and over two lines.
+TEST(PdfEngine, ShapedScriptsReadBackInTheirWrittenOrder) {
+  const QString sinhala = family(kSinhalaFile), tamil = family(kTamilFile), inter = family(kInterFile);
+  const QString name = QString::fromUtf8("\u0DB1\u0DD2\u0DB8\u0DBD\u0DCA \u0DB4\u0DD9\u0DBB\u0DDA\u0DBB\u0DCF");
+  struct Case {
+    QString text;
+    double width;
+  } cases[] = {{name, 400},
+               {kSinhalaWord, 400},
+               {kTamilWord, 400},
+               {QStringLiteral("Bill to: ") + name + QStringLiteral(" (Colombo 7)"), 400},
+               {name + QLatin1Char(' ') + name + QLatin1Char(' ') + kTamilWord, 110}};
+  for (const Case& c : cases) {
+    pdf::Document d = doc(QPageSize(QPageSize::A5), 36);
+    d.body = {pdf::withWidth(pdf::box(pdf::text(c.text, style(12, {inter, sinhala, tamil}))), c.width)};
+    const QString path = pdftest::save(pdf::render(d), QStringLiteral("script-order.pdf"));
+    QString read = pdftest::pdftext(path);
+    read.remove(QChar(0x200D));
+    QString written = c.text;
+    written.remove(QChar(0x200D));
+    EXPECT_EQ(read.simplified(), written.simplified()) << c.text.toStdString();
+  }
+}
+
 }  // namespace
 
 namespace {
