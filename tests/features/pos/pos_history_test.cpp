@@ -79,6 +79,8 @@ class PosHistoryTest : public ::testing::Test {
     EXPECT_TRUE(testui::waitUntil([&] { return !env.container->read(posHistoryProvider).isLoadingFirstPage(); }));
   }
   const PosHistoryState& state() { return env.container->read(posHistoryProvider).state(); }
+  // The reads of home's figures.
+  std::size_t homeReads() { return env.backend.requestsTo("GET", "/api/v1/dashboard").size(); }
   QStringList numbers() {
     QStringList out;
     for (const PosSaleModel& s : state().sales) out << s.saleNumber;
@@ -211,7 +213,8 @@ TEST_F(PosHistoryTest, ASaleAtTheTillIsListedByTheHeldHistoryAndRebuildsHome) {
   env.server.seedSale(serverSale(1));
   open();
   const Subscription home = env.container->listen(dashboardProvider, [] {});
-  ASSERT_EQ(env.container->buildCount(dashboardProvider), 1);
+  awaitTask(env.container->read(dashboardProvider).fetchDashboardData());
+  ASSERT_EQ(homeReads(), 1u);
   ASSERT_EQ(numbers(), (QStringList{"POS-0001"}));
   const PosProduct tea = cart_test::item(QStringLiteral("tea"), 250);
   env.hive->productsBox().putNow(tea.serverId, tea.toJson().toQJson());
@@ -224,7 +227,7 @@ TEST_F(PosHistoryTest, ASaleAtTheTillIsListedByTheHeldHistoryAndRebuildsHome) {
   ASSERT_TRUE(testui::waitUntil([&] { return numbers().value(0) == sold->saleNumber; }))
       << numbers().join(',').toStdString();
   EXPECT_EQ(numbers().size(), 2);
-  EXPECT_EQ(env.container->buildCount(dashboardProvider), 2);
+  EXPECT_TRUE(testui::waitUntil([&] { return homeReads() == 2u; }));
 }
 
 // The same sale while the history's page and home lie under another page:
@@ -239,6 +242,7 @@ TEST_F(PosHistoryTest, HistoryAndHomeOffScreenWaitForTheirPageBeforeReadingASale
   historyPage.show();
   open();
   const Subscription home = env.container->listen(dashboardProvider, [] {});
+  awaitTask(env.container->read(dashboardProvider).fetchDashboardData());
   ASSERT_EQ(numbers(), (QStringList{"POS-0001"}));
   historyPage.hide();
   env.backend.clearRequests();
@@ -253,7 +257,6 @@ TEST_F(PosHistoryTest, HistoryAndHomeOffScreenWaitForTheirPageBeforeReadingASale
   ShownViews& views = env.container->read(shownViewsProvider);
   EXPECT_TRUE(views.hasWaitingReload(&posHistoryProvider));
   EXPECT_TRUE(views.hasWaitingReload(&dashboardProvider));
-  EXPECT_EQ(env.container->buildCount(dashboardProvider), 1);
   EXPECT_FALSE(env.container->read(posHistoryProvider).isLoadingFirstPage());
   EXPECT_EQ(numbers(), (QStringList{"POS-0001"}));
 
@@ -262,10 +265,10 @@ TEST_F(PosHistoryTest, HistoryAndHomeOffScreenWaitForTheirPageBeforeReadingASale
       << numbers().join(',').toStdString();
   settle();
   EXPECT_EQ(env.backend.requestsTo("GET", "/api/v1/pos-sales").size(), 1u);
-  EXPECT_EQ(env.container->buildCount(dashboardProvider), 1) << "home is still under another page";
+  EXPECT_EQ(homeReads(), 0u) << "home is still under another page";
   homePage.show();
-  EXPECT_EQ(env.container->buildCount(dashboardProvider), 2);
   EXPECT_FALSE(views.hasWaitingReload(&dashboardProvider));
+  EXPECT_TRUE(testui::waitUntil([&] { return homeReads() == 1u; }));
 }
 
 TEST(PosHistoryBounds, BareDatesWidenToTheWholeDay) {
