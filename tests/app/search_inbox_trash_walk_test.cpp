@@ -12,6 +12,9 @@
 #include "features/invoices/presentation/screens/invoices_screen.h"
 #include "features/notifications/presentation/screens/notifications_screen.h"
 #include "features/notifications/presentation/widgets/notification_list.h"
+#include "features/products/presentation/providers/product_provider.h"
+#include "features/quotations/presentation/screens/quotation_detail_screen.h"
+#include "features/quotations/presentation/screens/quotation_step3_screen.h"
 #include "features/trash/presentation/screens/trash_screen.h"
 #include "features/trash/presentation/widgets/trash_list.h"
 
@@ -99,6 +102,87 @@ void clickTrashButton(TrashBinScreen& trash, const QString& id, TrashButton butt
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
+// The visible button of the topmost overlay with the text, or none.
+QAbstractButton* overlayButtonOf(const DemoPosFlow& flow, const QString& text) {
+  OverlayHost* host = OverlayHost::of(flow.root);
+  QWidget* sheet = host && host->count() > 0 ? host->topContent() : nullptr;
+  if (!sheet) return nullptr;
+  for (QAbstractButton* b : sheet->findChildren<QAbstractButton*>()) {
+    if (b->text() == text && b->isVisible()) return b;
+  }
+  return nullptr;
+}
+
+bool holdsActive(const QJsonArray& records, const QString& id) {
+  return std::any_of(records.begin(), records.end(), [&](const QJsonValue& v) {
+    return v.toObject().value("_id").toString() == id && v.toObject().value("isActive").toBool(true);
+  });
+}
+
+// A quotation deleted on its page and a product deleted from the catalogue
+// wait in the trash bin under their own names, beside the void INV-0008;
+// restored there, each is back where it was: the quotation and the invoice
+// active again, the product in the catalogue.
+TEST(SearchInboxTrashWalk, ADeletedQuotationAndProductComeBackFromTheTrash) {
+  DemoPosFlow flow(QStringLiteral("trash-restore-walk"));
+  installInvoiceRoutes(flow.backend, flow.demo);
+  installQuotationRoutes(flow.backend, flow.demo);
+  flow.root->resize(1440, 900);
+  flow.signIn(QStringLiteral("demo@kavori.app"), QStringLiteral("Demo@1234"));
+  if (HasFatalFailure()) return;
+  AppRouter& router = flow.root->router();
+
+  router.go(QStringLiteral("/quotations/qt-demo-2"));
+  QuotationDetailScreen* detail = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    detail = flow.currentPage<QuotationDetailScreen>();
+    return detail && detail->quotation() && !detail->isLoading();
+  })) << router.location().toStdString();
+  QTest::mouseClick(detail->preview()->deleteButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return overlayButtonOf(flow, QStringLiteral("Delete")) != nullptr; }));
+  QTest::mouseClick(overlayButtonOf(flow, QStringLiteral("Delete")), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return !holdsActive(flow.demo.quotations(), QStringLiteral("qt-demo-2")); }));
+  // The page leaves for the quotation list once the delete is done.
+  ASSERT_TRUE(testui::waitUntil([&] { return router.location().startsWith(QLatin1String("/documents")); }))
+      << router.location().toStdString();
+
+  ProductNotifier& products = flow.container->read(productProvider);
+  QCoro::waitFor(products.removeProduct(QStringLiteral("prd02")));
+  ASSERT_FALSE(holdsActive(flow.demo.records.at("products")(), QStringLiteral("prd02")));
+
+  router.go(QStringLiteral("/trash"));
+  TrashBinScreen* trash = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    trash = flow.currentPage<TrashBinScreen>();
+    return trash && trash->shownBody() == QLatin1String("list") && shownRowOf(*trash, "qt-demo-2") >= 0 &&
+           shownRowOf(*trash, "prd02") >= 0;
+  })) << router.location().toStdString();
+  const QModelIndex quotationRow = trash->shownRecords()->index(shownRowOf(*trash, "qt-demo-2"), 0);
+  const QString quotationText = quotationRow.data(Qt::AccessibleTextRole).toString();
+  EXPECT_TRUE(quotationText.contains(QStringLiteral("QT-0002"))) << quotationText.toStdString();
+  EXPECT_TRUE(quotationText.contains(QStringLiteral("Kumari Silva"))) << quotationText.toStdString();
+  const QString productText =
+      trash->shownRecords()->index(shownRowOf(*trash, "prd02"), 0).data(Qt::AccessibleTextRole).toString();
+  EXPECT_TRUE(productText.contains(QStringLiteral("Green Tea 100g"))) << productText.toStdString();
+  testui::saveScreenshot(flow.root, QStringLiteral("walk_trash_deleted_records"));
+
+  // The void INV-0008 is the trash bin's too.
+  ASSERT_GE(shownRowOf(*trash, "inv-demo-8"), 0);
+  EXPECT_TRUE(trash->shownRecords()
+                  ->index(shownRowOf(*trash, "inv-demo-8"), 0)
+                  .data(Qt::AccessibleTextRole)
+                  .toString()
+                  .contains(QStringLiteral("INV-0008")));
+
+  for (const QString& id : {QStringLiteral("qt-demo-2"), QStringLiteral("prd02"), QStringLiteral("inv-demo-8")}) {
+    clickTrashButton(*trash, id, TrashButton::restore);
+    ASSERT_TRUE(testui::waitUntil([&] { return shownRowOf(*trash, id) < 0; })) << id.toStdString();
+  }
+  EXPECT_TRUE(holdsActive(flow.demo.quotations(), QStringLiteral("qt-demo-2")));
+  EXPECT_TRUE(holdsActive(flow.demo.records.at("products")(), QStringLiteral("prd02")));
+  EXPECT_TRUE(holdsActive(flow.demo.invoices(), QStringLiteral("inv-demo-8")));
+}
+
 TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash) {
   DemoPosFlow flow(QStringLiteral("search-inbox-trash-walk"));
   installInvoiceRoutes(flow.backend, flow.demo);
@@ -133,36 +217,49 @@ TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash
   }
   EXPECT_GE(herInvoices, 2) << results->headings().join(',').toStdString();
 
-  // The pop-up is as tall as its rows (a heading is lower than a result): a
-  // lone result, found by its SKU, lies inside its visible part, not below it.
-  home->searchField()->clear();
-  QTest::keyClicks(home->searchField(), QStringLiteral("PRD01"));
-  ASSERT_TRUE(testui::waitUntil([&] {
-    const SearchState& search = flow.container->read(searchProvider).state();
-    return search.query == QLatin1String("PRD01") && search.status == SearchStatus::loaded &&
-           rowTitled(QStringLiteral("Ceylon Black Tea 200g")) >= 0;
-  }));
-  {
+  // Types the text anew and waits until its results, holding the title, show.
+  const auto searchFor = [&](const QString& text, const QString& title) {
+    home->searchField()->clear();
+    QTest::keyClicks(home->searchField(), text);
+    return testui::waitUntil([&] {
+      const SearchState& search = flow.container->read(searchProvider).state();
+      return search.query == text && search.status == SearchStatus::loaded && home->searchOverlay() &&
+             home->searchOverlay()->shown() == QLatin1String("results") && rowTitled(title) >= 0;
+    });
+  };
+  // The first result, under its heading, lies inside the pop-up's visible part.
+  const auto firstResultInSight = [&] {
     QListView* view = home->searchOverlay()->panel()->listView();
-    ASSERT_EQ(results->rowCount(), 2);  // the heading and the product
     const QRect rect = view->visualRect(results->index(1));
+    EXPECT_TRUE(results->isHeader(0));
     EXPECT_TRUE(rect.isValid() && rect.top() >= 0 && rect.bottom() < view->viewport()->height())
         << view->viewport()->height() << " high, the result from " << rect.top() << " to " << rect.bottom();
-  }
+  };
+
+  // The pop-up is as tall as its rows (a heading is lower than a result): a
+  // lone result, found by its SKU, lies inside its visible part, not below it;
+  // so does the first of "Perera"'s many.
+  ASSERT_TRUE(searchFor(QStringLiteral("PRD01"), QStringLiteral("Ceylon Black Tea 200g")));
+  ASSERT_EQ(results->rowCount(), 2);  // the heading and the product
+  firstResultInSight();
+  ASSERT_TRUE(searchFor(QStringLiteral("Perera"), QStringLiteral("Nimal Perera")));
+  firstResultInSight();
 
   // "tea" finds the catalogue's teas; a result opens its record.
-  home->searchField()->clear();
-  QTest::keyClicks(home->searchField(), QStringLiteral("tea"));
-  ASSERT_TRUE(testui::waitUntil([&] {
-    const SearchState& search = flow.container->read(searchProvider).state();
-    return search.query == QLatin1String("tea") && search.status == SearchStatus::loaded && home->searchOverlay() &&
-           home->searchOverlay()->shown() == QLatin1String("results") &&
-           rowTitled(QStringLiteral("Ceylon Black Tea 200g")) >= 0;
-  }));
+  ASSERT_TRUE(searchFor(QStringLiteral("tea"), QStringLiteral("Ceylon Black Tea 200g")));
   EXPECT_TRUE(results->headings().contains(QStringLiteral("Products"))) << results->headings().join(',').toStdString();
   const int tea = rowTitled(QStringLiteral("Ceylon Black Tea 200g"));
   testui::saveScreenshot(flow.root, QStringLiteral("walk_search_dropdown_1440"));
-  clickRow(home->searchOverlay()->panel()->listView(), results->index(tea));
+  // By keys: Down from the field moves over the results (the focus stays in
+  // the field, headings are passed over), Return opens the one reached.
+  QListView* resultsView = home->searchOverlay()->panel()->listView();
+  for (int presses = 0; resultsView->currentIndex().row() != tea && presses < results->rowCount(); ++presses) {
+    QTest::keyClick(home->searchField(), Qt::Key_Down);
+    ASSERT_TRUE(home->searchField()->hasFocus());
+    ASSERT_FALSE(results->isHeader(resultsView->currentIndex().row()));
+  }
+  ASSERT_EQ(resultsView->currentIndex().row(), tea);
+  QTest::keyClick(home->searchField(), Qt::Key_Return);
   ASSERT_TRUE(testui::waitUntil([&] { return router.location() == QLatin1String("/products/prd01"); }, 15000))
       << router.location().toStdString();
 
@@ -271,8 +368,11 @@ TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash
     }
   }
   EXPECT_EQ(deletes, 1);
-  // What the back end still holds, as the reload after the purge read it.
-  EXPECT_EQ(shownIds(*trash), QStringList({"trash-inv-7", "trash-qt-3", "trash-vend-1", "trash-exp-1"}));
+  // What the back end still holds, as the reload after the purge read it (the
+  // void INV-0008 among them, placed by a date that moves with the calendar).
+  QStringList left = shownIds(*trash);
+  left.sort();
+  EXPECT_EQ(left, QStringList({"inv-demo-8", "trash-exp-1", "trash-inv-7", "trash-qt-3", "trash-vend-1"}));
 
   // Menu "Invoices": the documents hub on its invoice tab.
   ASSERT_TRUE(testui::waitUntil([&] { return posflow::entryNamed(flow, QStringLiteral("Invoices")) != nullptr; }));

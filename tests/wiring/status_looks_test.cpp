@@ -4,10 +4,14 @@
 
 #include "features/business/data/models/business_model.h"
 #include "features/cash_drawer/data/models/drawer_model.h"
+#include "features/cash_drawer/data/models/owner_handover_model.h"
+#include "features/cash_drawer/data/models/x_report_model.h"
 #include "features/employees/data/models/employee_model.h"
+#include "features/grn/data/models/grn_model.h"
 #include "features/pos/data/models/pos_sale_model.h"
 #include "features/repairs/data/models/repair_model.h"
 #include "features/settings/data/models/support_ticket_model.h"
+#include "features/sms/data/models/sms_log_model.h"
 #include "features/stock_transfers/data/models/stock_transfer_model.h"
 
 #include "core/theme/status_look.h"
@@ -163,6 +167,42 @@ TEST(StatusLooksTest, RecordStatusesReadTheirRows) {
                                      });
 }
 
+// The cash, goods received and text message tables: an unknown text keeps its
+// text in the `other` row's look, which here is not always grey (an unknown
+// handover waits on the owner; an unknown message failed to send).
+TEST(StatusLooksTest, CashGoodsAndMessageStatusesReadTheirRows) {
+  expectLooks(reader<GrnNoteStatus>(), {
+                                           {"grn", "DRAFT", "DRAFT", R::warning, I::pencil},
+                                           {"grn", "PENDING_APPROVAL", "PENDING_APPROVAL", R::success, I::hourglass},
+                                           {"grn", "approved", "APPROVED", R::success, I::checkCircle},
+                                           {"grn", "REJECTED", "REJECTED", R::success, I::close},
+                                           {"grn", "RECEIVED", "RECEIVED", R::success, I::check},
+                                           {"grn", "CANCELLED", "CANCELLED", R::success, I::close},
+                                           {"grn", "VOID", "VOID", R::success, I::document},
+                                       });
+  expectLooks(reader<OwnerHandoverStatus>(), {
+                                                 {"handover", "PENDING", "PENDING", R::danger, I::hourglass},
+                                                 {"handover", "ACCEPTED", "ACCEPTED", R::success, I::checkCircle},
+                                                 {"handover", "DISPUTED", "DISPUTED", R::warning, I::warning},
+                                                 {"handover", "RETURNED", "RETURNED", R::warning, I::warning},
+                                             });
+  // A variance outside the three reads as balanced, whatever it says.
+  const ShownStatus odd = StatusLooks::ofText<XReportVarianceType>(QStringLiteral("UNKNOWN"));
+  EXPECT_FALSE(odd.known);
+  EXPECT_EQ(odd.role, R::success);
+  expectLooks(reader<XReportVarianceType>(), {
+                                                 {"variance", "BALANCED", "BALANCED", R::success, I::checkCircle},
+                                                 {"variance", "SHORT", "SHORT", R::danger, I::warning},
+                                                 {"variance", "OVER", "OVER", R::info, I::plus},
+                                             });
+  expectLooks(reader<SmsDeliveryStatus>(), {
+                                               {"sms", "queued", "Queued", R::brand, I::clock},
+                                               {"sms", "sent", "Sent", R::brand, I::chatBubble},
+                                               {"sms", "DELIVERED", "Delivered", R::success, I::checkCircle},
+                                               {"sms", "failed", "failed", R::danger, I::warning},
+                                           });
+}
+
 TEST(StatusLooksTest, EverySpelledStatusHasItsOwnRow) {
   expectEveryValueHasItsRow<InvoicePaymentStatus>("invoice");
   expectEveryValueHasItsRow<InvoiceReturnStatus>("return");
@@ -176,6 +216,10 @@ TEST(StatusLooksTest, EverySpelledStatusHasItsOwnRow) {
   expectEveryValueHasItsRow<TransferStatus>("transfer");
   expectEveryValueHasItsRow<ShiftStatus>("shift");
   expectEveryValueHasItsRow<SalePaymentStatus>("sale");
+  expectEveryValueHasItsRow<GrnNoteStatus>("grn");
+  expectEveryValueHasItsRow<OwnerHandoverStatus>("handover");
+  expectEveryValueHasItsRow<XReportVarianceType>("variance");
+  expectEveryValueHasItsRow<SmsDeliveryStatus>("sms");
 }
 
 // The roles' colours are the theme's tokens; a voided record takes the voided

@@ -69,6 +69,10 @@ CustomAppBar::CustomAppBar(ProviderContainer& container, CustomAppBarOptions opt
   auto* actionsLayout = new QHBoxLayout(m_actionsBox);
   actionsLayout->setContentsMargins(0, 0, 0, 0);
   actionsLayout->setSpacing(4);
+  // New parts show a turn after they are put in (a rebuild), and the row's
+  // ends move only then: the title follows them.
+  m_leadingBox->installEventFilter(this);
+  m_actionsBox->installEventFilter(this);
   m_rowLayout->addWidget(m_leadingBox);
   m_rowLayout->addStretch(1);
   m_rowLayout->addWidget(m_actionsBox);
@@ -305,6 +309,12 @@ void CustomAppBar::changeEvent(QEvent* event) {
 }
 
 bool CustomAppBar::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == m_leadingBox || watched == m_actionsBox) &&
+      (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+       event->type() == QEvent::Hide)) {
+    placeTitle();
+    return QWidget::eventFilter(watched, event);
+  }
   if (watched == m_watchedWindow && event->type() == QEvent::Resize) {
     if (ResponsiveExtensions::isMobile(this) != m_wasMobile) {
       // A bar out of sight (a page under the top one) is drawn anew when shown.

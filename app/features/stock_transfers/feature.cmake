@@ -25,7 +25,6 @@ list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_stock_transfers)
 kavori_add_library(kavori_feature_stock_transfers_screens GUI
   SOURCES
     ${_st}/presentation/utils/transfer_ui.h ${_st}/presentation/utils/transfer_ui.cpp
-    ${_st}/presentation/widgets/transfer_status_badge.h ${_st}/presentation/widgets/transfer_status_badge.cpp
     ${_st}/presentation/widgets/transfer_list_model.h ${_st}/presentation/widgets/transfer_list_model.cpp
     ${_st}/presentation/widgets/transfer_filter_bar.h ${_st}/presentation/widgets/transfer_filter_bar.cpp
     ${_st}/presentation/screens/transfer_list_screen.h ${_st}/presentation/screens/transfer_list_screen.cpp

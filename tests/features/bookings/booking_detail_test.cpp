@@ -15,6 +15,8 @@
 #include "features/business/presentation/providers/business_provider.h"
 
 #include "core/providers/plugin_registry_provider.h"
+#include "core/theme/text_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/async_view.h"
@@ -132,6 +134,16 @@ TEST_F(BookingDetailTest, AHotelStayShowsAtOnceThenTheStoredRecordAndItsFolio) {
   EXPECT_EQ(d->clientCard()->nameLabel()->text(), "Nimal Perera");
   ASSERT_TRUE(testui::waitUntil([&] { return d->billingCard()->shownBody() == QLatin1String("folio"); }));
   EXPECT_EQ(d->billingCard()->balanceValue()->text(), "Rs. 5,000.00");
+  // The folio's payment status in its table row's colour.
+  QLabel* badge = d->billingCard()->statusBadge();
+  EXPECT_EQ(badge->text(), "PARTIALLY_PAID");
+  const QColor ink = TextColors::onSurface(Tokens::light().warning, false);
+  const QImage shown = badge->grab().toImage();
+  bool inked = false;
+  for (int y = 0; y < shown.height() && !inked; ++y) {
+    for (int x = 0; x < shown.width() && !inked; ++x) inked = shown.pixelColor(x, y).rgb() == ink.rgb();
+  }
+  EXPECT_TRUE(inked);
   EXPECT_TRUE(d->showsTwoColumns());
   ASSERT_TRUE(historyShows(QStringLiteral("list")));
   testui::saveRestingScreenshot(root.get(), QStringLiteral("booking_detail_hotel_light"));
@@ -257,10 +269,7 @@ TEST_F(BookingDetailTest, TheRightsDecideThePencilTheChipsAndTheFolio) {
   EXPECT_FALSE(d->billingCard()->isShown());
   EXPECT_FALSE(d->billingCard()->isVisible());
 
-  // The badge and balance colours, and the map a new invoice starts from.
-  EXPECT_EQ(BookingBillingCard::statusColor(QStringLiteral("partially_paid")), Tokens::light().warning);
-  EXPECT_EQ(BookingBillingCard::statusColor(QStringLiteral("Paid")), Tokens::light().danger);
-  EXPECT_EQ(BookingBillingCard::statusColor(QStringLiteral("paid")), Tokens::light().success);
+  // The balance colours, and the map a new invoice starts from.
   EXPECT_EQ(BookingBillingCard::balanceColor(0), Tokens::light().success);
   EXPECT_EQ(BookingBillingCard::balanceColor(0.01), Tokens::light().danger);
 }

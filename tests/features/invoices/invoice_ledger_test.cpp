@@ -5,6 +5,7 @@
 #include "features/customers/customer_ledger_fixture.h"
 #include "features/customers/presentation/providers/customer_ledger_provider.h"
 #include "features/customers/presentation/screens/customer_detail_screen.h"
+#include "features/customers/presentation/widgets/ledger/customer_metrics_console.h"
 #include "features/invoices/data/models/invoice_model.h"
 #include "features/invoices/presentation/providers/invoice_ledger_kind.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
@@ -59,6 +60,30 @@ TEST_F(InvoiceLedgerTest, ACustomerSeesTheirInvoicesNarrowedOnTheBackEnd) {
   QTest::keyClicks(field, QStringLiteral("lentils"));
   ASSERT_TRUE(testui::waitUntil([&] { return page->shownIds() == QStringList({"inv-demo-10", "inv-demo-1"}); }));
   field->clear();
+}
+
+// Kumari Silva's page agrees with the invoice list: her deactivated INV-0008
+// reads "VOID", under no payment chip, and her figures are those of her one
+// active invoice, INV-0003 (worked out by the back end from its invoices).
+TEST_F(InvoiceLedgerTest, AVoidInvoiceReadsVoidAndTheFiguresAreThoseOfTheActiveInvoices) {
+  ASSERT_TRUE(openCustomer(QStringLiteral("cust-demo-2")));
+  ASSERT_TRUE(testui::waitUntil([&] { return detail()->tabLabels() == QStringList{"Invoices (2)"}; }));
+  LedgerDocumentPage* page = invoiceTab();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->shownIds(), QStringList({"inv-demo-8", "inv-demo-3"}));
+  const QList<LedgerEntry> rows = page->shownEntries();
+  EXPECT_EQ(rows.at(0).pillText, QStringLiteral("VOID"));
+  EXPECT_EQ(rows.at(1).pillText, QStringLiteral("PAID"));
+  QTest::mouseClick(chip(page, QStringLiteral("Unpaid")), Qt::LeftButton);
+  EXPECT_TRUE(page->shownIds().isEmpty());
+  QTest::mouseClick(chip(page, QStringLiteral("All")), Qt::LeftButton);
+
+  const double paid = rows.at(1).amount.value_or(0);
+  EXPECT_GT(paid, 0);
+  QStringList figures;
+  for (const CustomerMetricCard& card : detail()->metricsConsole()->cards()) figures << card.value;
+  const QString total = QStringLiteral("Rs.") + QLocale(QLocale::English).toString(paid, 'f', 2);
+  EXPECT_EQ(figures, QStringList({total, total, QStringLiteral("Rs.0.00")}));
 }
 
 TEST_F(InvoiceLedgerTest, ScreenshotsAcrossThemesAndWidths) {

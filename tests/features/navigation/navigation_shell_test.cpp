@@ -450,6 +450,30 @@ TEST_F(NavigationShellTest, TheQuickCreateSheetShowsThePermittedCardsAndOpensThe
   EXPECT_EQ(router->location(), QStringLiteral("/"));
 }
 
+// A cashier who may create none of the records: the sheet says so instead of
+// showing its title over nothing; the owner's sheet has no such note.
+TEST_F(NavigationShellTest, TheQuickCreateSheetWithNoCardSaysSo) {
+  start(testscope::signedIn(testscope::demoUser(QStringLiteral("employee"))));
+  QTest::mouseClick(shell()->sidebar()->addButton(), Qt::LeftButton);
+  settle();
+  auto* sheet = dynamic_cast<QuickActionsBottomSheet*>(host->topContent());
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->cards().isEmpty());
+  ASSERT_TRUE(sheet->emptyNote()->isVisibleTo(sheet));
+  EXPECT_TRUE(sheet->emptyNote()->text().startsWith("There is nothing you can create from here."));
+  shot(QStringLiteral("navigation_quick_actions_none"));
+  OverlayHost::dismiss(sheet);
+  settle();
+
+  start(owner());
+  QTest::mouseClick(shell()->sidebar()->addButton(), Qt::LeftButton);
+  settle();
+  sheet = dynamic_cast<QuickActionsBottomSheet*>(host->topContent());
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_FALSE(sheet->cards().isEmpty());
+  EXPECT_FALSE(sheet->emptyNote()->isVisibleTo(sheet));
+}
+
 TEST_F(NavigationShellTest, TheQuickCreateSheetsHandleFollowsTheTheme) {
   struct Case {
     bool dark;

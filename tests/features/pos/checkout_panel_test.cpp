@@ -763,9 +763,11 @@ TEST_F(CheckoutPanelTest, APrintFailureAfterTheSaleIsAWarningAndFreesTheFocus) {
 }
 
 // The app's receipt printer: the sale kicks the drawer on the default printer
-// without a toast and prints the 70 mm receipt through the print dialog.
+// and hands the 70 mm receipt to the print dialog; with the dialog cancelled
+// the cashier is still told that the drawer opened.
 TEST_F(CheckoutPanelTest, SaveAndOpenDrawerKicksTheDrawerAndPrintsTheReceipt) {
   start(business(), false);
+  printing->accept = false;
   showPanel();
   server->setNextNumber(42);
   EXPECT_TRUE(panel->openDrawerButton()->isVisible());
@@ -788,6 +790,8 @@ TEST_F(CheckoutPanelTest, SaveAndOpenDrawerKicksTheDrawerAndPrintsTheReceipt) {
   pdftest::raster(pdf, 1, 203, &png);
   EXPECT_EQ(pdftest::zbar(png), QStringLiteral("CODE-128:POS-0042"));
   EXPECT_EQ(fx->snackBars.texts(), QStringList{"Bill #POS-0042 created successfully!"});
+  ASSERT_TRUE(testui::waitUntil([] { return postest::toastText() == CashDrawerService::kOpenedText; }))
+      << postest::toastText().toStdString();
 }
 
 // "Save & Open Drawer" whose drawer stays shut (no printer to take the pulse):

@@ -14,8 +14,12 @@
 
 #include "support/time_zone.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -215,6 +219,41 @@ TEST(DetailFiguresTest, DocumentTotalsCountTheProductsLinesAndSkipVoidedBills) {
       DetailFigures::documentTotalsOf("P1", {invoice}, {sale(false), sale(true)});
   EXPECT_DOUBLE_EQ(withSales.revenue, 340);
   EXPECT_DOUBLE_EQ(withSales.units, 3.75);
+}
+
+// Every text a card shows, for the cases where a card reads an edge of its record.
+QStringList detailLabelTexts(const QWidget& card) {
+  QStringList texts;
+  for (const QLabel* label : card.findChildren<QLabel*>()) texts.append(label->text());
+  return texts;
+}
+
+TEST(DetailCardsTest, TheLowStockNoticeAndAnEmptyPlu) {
+  const QString notice =
+      QStringLiteral("Low Stock Alert! Inventory levels have dropped below the reorder point of 5 pcs.");
+  struct Case {
+    double stock;
+    bool alert;
+  };
+  // At the reorder point the alert shows already; above it, not.
+  for (const Case& c : {Case{5, true}, Case{4, true}, Case{6, false}}) {
+    const InventoryCard card(
+        detailProduct({{"stockLevel", c.stock}, {"reorderPoint", 5}, {"trackingMethod", "QUANTITY"}}), "Rs.", false);
+    EXPECT_EQ(detailLabelTexts(card).contains(notice), c.alert) << c.stock;
+  }
+
+  // No PLU: "----" in the panel, the barcode's segment and both places of the
+  // example; "Copy PLU" copies it.
+  const ScaleProductCard scale(detailProduct({{"isWeighted", true}, {"price", 480}, {"measurementUnit", "kg"}}), "Rs.",
+                               false);
+  const QStringList texts = detailLabelTexts(scale);
+  EXPECT_EQ(texts.count("----"), 2) << texts.join(" | ").toStdString();
+  const QString example = QStringLiteral(
+      "Example: For 1.500 kg, scale prints \"20---- 01500 C\". When scanned at POS, item \"----\" and quantity "
+      "1.500 kg are immediately registered.");
+  EXPECT_TRUE(texts.contains(example)) << texts.join(" | ").toStdString();
+  scale.copyButton()->click();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "----");
 }
 
 TEST(DetailFiguresTest, KitchenTexts) {

@@ -16,18 +16,22 @@
 
 #include "catalogue_screen_fixture.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/app_calendar_dialog.h"
 #include "core/widgets/app_date_range_chip.h"
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/app_switch.h"
 #include "core/widgets/async_view.h"
 #include "core/widgets/custom_app_bar.h"
 #include "shared/widgets/ledger_list.h"
+#include "support/accessibility_tree.h"
 #include "support/pos_sales_server.h"
 
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 
 #include <atomic>
@@ -105,6 +109,7 @@ TEST_F(ProductDetailScreenTest, AServiceNarrowsTheSharedListsToItselfAndWidensTh
   // The service charge shows only while the business runs its module.
   EXPECT_EQ(card<CoreInfoCard>()->serviceChargeLine()->isVisibleTo(detail()),
             container->read(businessModuleProvider(QStringLiteral("module_service_charge"))));
+  EXPECT_EQ(card<CoreInfoCard>()->serviceChargeLine()->text(), "Service Charge: 10.00%");
   shot(QStringLiteral("product_detail_service_wide_light"));
 
   // Leaving: the list another screen holds is read again, no longer narrowed.
@@ -163,10 +168,11 @@ TEST_F(ProductDetailScreenTest, TheKindsOfItemGetTheirCards) {
   ASSERT_TRUE(waitForText("Used in Recipes (1)"))
       << gets("/api/v1/products/prd21/used-in-recipes").size() << " "
       << (testui::findOnPage<IngredientDetailCard>(router->currentPage()) != nullptr);
-  ASSERT_TRUE(waitForText("Stock Movement History (2)"));
+  ASSERT_TRUE(waitForText("Stock Movement History (3)"));
   EXPECT_NE(shownText("Qty required: 250.0 g (+5.0% wastage)"), nullptr);
   EXPECT_NE(shownText("1 kg = 1000 g"), nullptr);
   EXPECT_NE(shownText("GRN RECEIVED (GRN-0001)"), nullptr);
+  EXPECT_NE(shownText("TRANSFER OUT (TR-0001)"), nullptr);
   shot(QStringLiteral("product_detail_ingredient_wide_light"));
   auto* recipeTile = testui::findOnPage<IngredientDetailCard>(router->currentPage())
                          ->findChild<QAbstractButton*>(QStringLiteral("recipeTile"));
@@ -271,6 +277,7 @@ TEST_F(ProductDetailScreenTest, TheSerialRegistryGroupsSearchesAndOpensItsLinks)
   card->selectTab(2);
   EXPECT_EQ(model->rowCount(), 1);  // ABC-005 only
   EXPECT_EQ(model->recordAt(0).status.wire(), "RETURNED_X");
+  EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole).toString(), "ABC-005, RETURNED X");
   field->clear();
   ASSERT_TRUE(testui::waitUntil([&] { return model->query().isEmpty(); }));
   ASSERT_EQ(model->rowCount(), 2);
@@ -359,6 +366,50 @@ TEST_F(ProductDetailScreenTest, ThePeriodSheetNarrowsTheListsToItsDates) {
   EXPECT_EQ(detail()->filterBar()->chip()->text(), "Last 30 Days");
   ASSERT_TRUE(testui::waitUntil([&] { return tabText(0) == "Invoices (1)"; })) << tabText(0).toStdString();
 
+  // Reopened: a dialog on the accessibility bus with one named row per period,
+  // walked by Tab from the chosen one; Escape closes it with nothing changed.
+  root->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
+  const size_t requests = invoiceGets("prd26").size();
+  bar->chip()->setFocus();
+  QTest::keyClick(bar->chip(), Qt::Key_Space);
+  ASSERT_TRUE(testui::waitUntil([&] { return overlay<DetailPeriodSheet>() != nullptr; }));
+  sheet = overlay<DetailPeriodSheet>();
+  {
+    const QList<testui::AccessibleNode> tree = testui::accessibleTree(root.get());
+    const testui::AccessibleNode* dialog = testui::findNode(tree, QAccessible::Dialog, "Select Date Range");
+    ASSERT_NE(dialog, nullptr);
+    for (DetailPeriodRow* row : sheet->rows()) {
+      const testui::AccessibleNode* node = testui::findNode(tree, QAccessible::Button, row->accessibleName());
+      ASSERT_NE(node, nullptr) << row->accessibleName().toStdString();
+      EXPECT_GT(node->depth, dialog->depth);
+    }
+  }
+  EXPECT_TRUE(sheet->rows().at(4)->isSelected());
+  sheet->rows().at(4)->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), sheet->rows().at(5));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  ASSERT_TRUE(testui::waitUntil([&] { return overlay<DetailPeriodSheet>() == nullptr; }));
+  EXPECT_EQ(detail()->period(), "last_30");
+
+  // "Custom Range" with the calendar dismissed: the period stays as it was.
+  bar->chip()->setFocus();
+  QTest::keyClick(bar->chip(), Qt::Key_Space);
+  ASSERT_TRUE(testui::waitUntil([&] { return overlay<DetailPeriodSheet>() != nullptr; }));
+  DetailPeriodRow* custom = overlay<DetailPeriodSheet>()->rows().back();
+  ASSERT_EQ(custom->key(), "custom");
+  custom->setFocus();
+  QTest::keyClick(custom, Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return overlay<AppCalendarDialog>() != nullptr; }));
+  QTest::keyClick(host->topContent(), Qt::Key_Escape);
+  ASSERT_TRUE(testui::waitUntil([&] { return host->topContent() == nullptr; }));
+  settle();
+  EXPECT_EQ(detail()->period(), "last_30");
+  EXPECT_EQ(detail()->filterBar()->chip()->text(), "Last 30 Days");
+  EXPECT_TRUE(detail()->filterBar()->rangeLine()->isVisibleTo(detail()));
+  EXPECT_EQ(invoiceGets("prd26").size(), requests);
+
   // A row opens its invoice on top of the page; back returns here.
   QListView* invoiceRows = detail()->related()->listAt(0);
   ASSERT_NE(invoiceRows, nullptr);
@@ -376,6 +427,60 @@ TEST_F(ProductDetailScreenTest, ThePeriodSheetNarrowsTheListsToItsDates) {
   detail()->filterBar()->chip()->clearButton()->click();
   EXPECT_EQ(detail()->period(), "all");
   ASSERT_TRUE(testui::waitUntil([&] { return invoiceGets("prd26").back().param("dateFrom").isEmpty(); }));
+}
+
+// Every kind of item the page tells apart, wide and narrow, light and dark:
+// the whole page, scrolled a window at a time, to be looked at.
+TEST_F(ProductDetailScreenTest, EachKindOfItemWideAndNarrowLightAndDark) {
+  struct Kind {
+    const char* id;
+    const char* name;
+    const char* state;
+  };
+  const Kind kinds[] = {{"prd26", "plain", "full"},      {"prd01", "batches", "full"}, {"prd06", "weighed", "full"},
+                        {"prd12", "serialised", "full"}, {"prd17", "service", "full"}, {"prd20", "recipe", "short"},
+                        {"prd21", "ingredient", "short"}};
+  multiBranch = true;
+  for (const bool dark : {false, true}) {
+    start(QStringLiteral("/products"), 1440, 900, dark);
+    for (const Kind& kind : kinds) {
+      push(QStringLiteral("/products/") + QLatin1String(kind.id));
+      for (const int width : {1440, 500}) {
+        SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(width) + (dark ? " dark" : " light"));
+        root->resize(width, 900);
+        ASSERT_TRUE(shows(kind.state));
+        ASSERT_TRUE(testui::waitUntil([&] { return detail()->isWide() == (width >= 600); }));
+        auto* scroll = qobject_cast<QScrollArea*>(detail()->body()->contentPage());
+        ASSERT_NE(scroll, nullptr);
+        settle();
+        // Nothing of the page runs past the window's width.
+        EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+        // The title keeps clear of the back button, also once the window narrowed
+        // under the page (the bar is made anew for the width).
+        auto* title = detail()->appBar()->findChild<QLabel*>(QStringLiteral("appBarTitle"));
+        QAbstractButton* back = nullptr;
+        for (QAbstractButton* b : detail()->appBar()->findChildren<QAbstractButton*>()) {
+          if (b->accessibleName() == QLatin1String("Back") && b->isVisible()) back = b;
+        }
+        ASSERT_TRUE(title && back);
+        EXPECT_GE(title->mapTo(root.get(), QPoint(0, 0)).x(), back->mapTo(root.get(), QPoint(back->width(), 0)).x());
+        QScrollBar* bar = scroll->verticalScrollBar();
+        int part = 0;
+        for (int at = 0;; at += scroll->viewport()->height()) {
+          bar->setValue(at);
+          shot(QStringLiteral("product_detail_kind_%1_%2_%3_%4")
+                   .arg(QLatin1String(kind.name))
+                   .arg(width)
+                   .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                   .arg(++part));
+          if (bar->value() >= bar->maximum()) break;
+        }
+        bar->setValue(0);
+      }
+      router->pop();
+      root->resize(1440, 900);
+    }
+  }
 }
 
 TEST_F(ProductDetailScreenTest, RefreshAndTheActiveSwitch) {
@@ -419,6 +524,7 @@ TEST_F(ProductDetailScreenTest, AManagerWithoutTheDocumentRightsSeesNeitherFigur
   ASSERT_TRUE(shows("full"));
   EXPECT_EQ(card<InsightsCard>(), nullptr);
   EXPECT_EQ(card<ProductDetail::ProfitLossCard>(), nullptr);
+  EXPECT_EQ(detail()->related(), nullptr);
   // Repricing needs its own right, as the app bar's way there does.
   EXPECT_EQ(card<CoreInfoCard>()->editPricesButton(), nullptr);
   settle();

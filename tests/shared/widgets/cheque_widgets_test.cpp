@@ -3,12 +3,15 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/status_pill.h"
+#include "shared/models/cheque_status.h"
 #include "shared/widgets/cheque_bounce_warning_dialog.h"
 #include "shared/widgets/cheque_status_pill.h"
 #include "support/widget_fixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -72,6 +75,67 @@ TEST(ChequeStatusPillTest, PaintsItsFillAndTextInBothThemes) {
       }
       EXPECT_TRUE(textShown) << pill->text().toStdString();
     }
+  }
+}
+
+// The painted badge: the widget and a delegate's row paint the same pixels (the
+// look's icon and label on the pale pair, an outline only in the regular
+// size); the widget is sized to it and read by its label; a text outside the
+// table keeps its text in the neutral pair.
+TEST(StatusPillBadgeTest, TheWidgetPaintsWhatARowPaints) {
+  for (const bool dark : {false, true}) {
+    QWidget root;
+    AppTheme::apply(&root, dark ? AppTheme::darkTheme(&root) : AppTheme::lightTheme(&root));
+    auto* column = new QVBoxLayout(&root);
+    QList<StatusPill*> pills;
+    for (const char* status : {"BOUNCED", "cleared", "on hold"}) {
+      for (const StatusPill::Badge& size : {StatusPill::kCompactBadge, StatusPill::kRegularBadge}) {
+        StatusPill::Options options;
+        options.upperCase = false;
+        options.accessiblePrefix = QStringLiteral("Status ");
+        options.badge = size;
+        pills.append(new StatusPill(StatusLooks::ofText<ChequeStatus>(QString::fromLatin1(status)), options, &root));
+        column->addWidget(pills.back(), 0, Qt::AlignLeft);
+      }
+    }
+    root.show();
+    QApplication::processEvents();
+    testui::saveScreenshot(&root, QStringLiteral("status_pill_badges_%1").arg(dark ? "dark" : "light"));
+    for (int i = 0; i < pills.size(); ++i) {
+      StatusPill* pill = pills[i];
+      const StatusPill::Badge size = i % 2 ? StatusPill::kRegularBadge : StatusPill::kCompactBadge;
+      const QString label = pill->status().label;
+      SCOPED_TRACE(label.toStdString() + (dark ? " dark" : " light"));
+      EXPECT_EQ(pill->size(), StatusPill::badgeSize(pill->status(), size));
+      QAccessibleInterface* face = QAccessible::queryAccessibleInterface(pill);
+      ASSERT_NE(face, nullptr);
+      EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Status ") + label);
+
+      // The row painted on the window's own background (the grab's corner,
+      // outside the rounded shape) is the grab, pixel for pixel.
+      const QImage shown = pill->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      QImage row(shown.size(), QImage::Format_ARGB32_Premultiplied);
+      row.setDevicePixelRatio(shown.devicePixelRatio());
+      row.fill(shown.pixelColor(0, 0));
+      {
+        QPainter p(&row);
+        const int width = StatusPill::paintBadge(p, 0, pill->height() / 2, pill->status(), size, dark);
+        EXPECT_EQ(width, pill->width());
+      }
+      EXPECT_EQ(row, shown);
+      const StatusLooks::PaleColors pair = StatusLooks::pale(pill->status().role, dark);
+      if (!dark) {
+        EXPECT_EQ(shown.pixelColor(size.padX / 2, shown.height() / 2), pair.fill);
+      }
+      bool textShown = false;
+      for (int y = 0; y < shown.height() && !textShown; ++y) {
+        for (int x = 0; x < shown.width() && !textShown; ++x) textShown = shown.pixelColor(x, y) == pair.text;
+      }
+      EXPECT_TRUE(textShown);
+    }
+    EXPECT_EQ(pills[0]->status().label, QStringLiteral("Bounced"));
+    EXPECT_EQ(pills[4]->status().label, QStringLiteral("on hold"));
+    EXPECT_EQ(pills[4]->status().role, StatusRole::neutral);
   }
 }
 

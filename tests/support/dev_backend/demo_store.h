@@ -105,6 +105,10 @@ struct DemoStore {
   // deleted record of the id back to where it was; false when there is none
   // (each set by its area's routes). Called without `mutex` held.
   std::map<QString, std::function<bool(const QString& id)>> restoreFromTrash;
+  // By type: removes the record of a purged trash item for good (set by the
+  // routes whose deleted records stay in their own store, the invoices').
+  // Called without `mutex` held.
+  std::map<QString, std::function<void(const QString& id)>> purgeFromTrash;
   // Records a cash expense paid from the branch's till (a petty cash payout of
   // the drawer; set by installExpenseRoutes). Called without `mutex` held.
   std::function<void(const QString& branch, const QString& title, const QString& category, double amount)>

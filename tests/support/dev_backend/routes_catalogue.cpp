@@ -20,6 +20,7 @@ struct CatalogueDemo {
   std::mutex mutex;
   QJsonArray categories;
   QJsonArray products;
+  QJsonArray deleted;  // in the trash bin, until restored
   int nextPlu = 103;
 };
 
@@ -447,13 +448,40 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
     d->products.replace(at, p);
     return ScriptedResponse::data(batches.at(b));
   });
-  backend.on("DELETE", "/api/v1/products/:id", [d](const RecordedRequest& r) {
-    std::lock_guard lock(d->mutex);
-    const int at = documentIndex(d->products, QString::fromStdString(r.pathParams.at("id")));
-    if (at < 0) return routesCatalogueNotFound();
-    d->products.removeAt(at);
+  // A deleted product joins the trash bin; restored from there, it is back in
+  // the catalogue (changed now, so a catalogue sync brings it back too).
+  backend.on("DELETE", "/api/v1/products/:id", [d, s](const RecordedRequest& r) {
+    QJsonObject product;
+    {
+      std::lock_guard lock(d->mutex);
+      const int at = documentIndex(d->products, QString::fromStdString(r.pathParams.at("id")));
+      if (at < 0) return routesCatalogueNotFound();
+      product = d->products.at(at).toObject();
+      d->products.removeAt(at);
+      d->deleted.append(product);
+    }
+    if (s->addToTrash) {
+      const QString sku = product.value("sku").toString();
+      s->addToTrash(QJsonObject{{"id", product.value("_id")},
+                                {"type", "product"},
+                                {"displayTitle", product.value("name")},
+                                {"displaySubtitle", sku.isEmpty() ? QString() : QStringLiteral("SKU ") + sku},
+                                {"deletedAt", demoNowText()},
+                                {"amount", product.value("price")},
+                                {"metadata", product.value("category").toObject().value("name").toString()}});
+    }
     return ScriptedResponse::json(200, QJsonObject{{"success", true}, {"message", "Product deleted"}});
   });
+  store.restoreFromTrash["product"] = [d](const QString& id) {
+    std::lock_guard lock(d->mutex);
+    const int at = documentIndex(d->deleted, id);
+    if (at < 0) return false;
+    QJsonObject product = d->deleted.at(at).toObject();
+    product.insert("updatedAt", demoNowText());
+    d->deleted.removeAt(at);
+    d->products.append(product);
+    return true;
+  };
   backend.on("GET", "/api/v1/products/:id/:what", [d, s](const RecordedRequest& r) {
     std::lock_guard lock(d->mutex);
     const QString id = QString::fromStdString(r.pathParams.at("id"));
@@ -492,16 +520,22 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
           QJsonObject{{"docs", QJsonArray{QJsonObject{{"_id", id + "-l1"},
                                                       {"transactionType", "GRN_RECEIVED"},
                                                       {"referenceNumber", "GRN-0001"},
-                                                      {"quantityChange", stock + 2},
-                                                      {"balanceAfter", stock + 2},
+                                                      {"quantityChange", stock + 3},
+                                                      {"balanceAfter", stock + 3},
                                                       {"createdAt", "2024-02-01T09:00:00.000Z"}},
+                                          QJsonObject{{"_id", id + "-l3"},
+                                                      {"transactionType", "TRANSFER_OUT"},
+                                                      {"referenceNumber", "TR-0001"},
+                                                      {"quantityChange", -1},
+                                                      {"balanceAfter", stock + 2},
+                                                      {"createdAt", "2024-02-02T10:00:00.000Z"}},
                                           QJsonObject{{"_id", id + "-l2"},
                                                       {"transactionType", "POS_SALE"},
                                                       {"referenceNumber", "POS-00001"},
                                                       {"quantityChange", -2},
                                                       {"balanceAfter", stock},
                                                       {"createdAt", "2024-02-03T11:30:00.000Z"}}}},
-                      {"total", 2}});
+                      {"total", 3}});
     }
     if (what == "used-in-recipes") {
       QJsonArray recipes;

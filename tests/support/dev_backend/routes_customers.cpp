@@ -1,4 +1,5 @@
-// The demo back end's customers: 40 seeded customers with their figures (one
+// The demo back end's customers: 40 seeded customers (their figures worked out
+// from the stored invoices when those routes are installed; one
 // hotel guest with stay preferences, one with two bounced cheques), the paged
 // list with its search on name, phone, e-mail, ID and passport, and create,
 // read, update and delete of one customer. Newest first, as the back end lists.
@@ -9,7 +10,9 @@
 #include <QDateTime>
 #include <QUuid>
 
+#include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -104,6 +107,13 @@ void routesCustomersSeed(CustomerData& d) {
   d.nextNumber = 41;
 }
 
+// The stored invoices, read before the store's lock is taken (their routes
+// take it themselves); none when the invoice routes are not installed.
+std::optional<QJsonArray> storedInvoices(const DemoStore& store) {
+  if (!store.invoices) return std::nullopt;
+  return store.invoices();
+}
+
 bool customerMatches(const QJsonObject& c, const QString& q) {
   if (q.isEmpty()) return true;
   for (const char* key : {"customerName", "phone", "email", "idNumber", "passportNumber"}) {
@@ -122,6 +132,30 @@ QJsonObject customerApplied(QJsonObject customer, const QJsonObject& body) {
   return customer;
 }
 
+// A customer's figures as the stored invoices give them: her active invoices
+// (a deactivated one is void and counts for nothing), what was invoiced, paid
+// and is still owed. Without the invoice routes the seeded figures stay.
+QJsonObject withInvoiceFigures(QJsonObject customer, const std::optional<QJsonArray>& invoices) {
+  if (!invoices) return customer;
+  const QString id = customer.value("_id").toString();
+  double invoiced = 0, paid = 0, owed = 0;
+  int count = 0;
+  for (const QJsonValue& v : *invoices) {
+    const QJsonObject inv = v.toObject();
+    if (inv.value("customerId").toString() != id || !inv.value("isActive").toBool(true)) continue;
+    ++count;
+    invoiced += inv.value("grandTotal").toDouble();
+    paid += inv.value("paidAmount").toDouble();
+    owed += inv.value("balanceAmount").toDouble();
+  }
+  const auto cents = [](double v) { return std::round(v * 100.0) / 100.0; };
+  customer.insert("invoiceCount", count);
+  customer.insert("totalInvoiced", cents(invoiced));
+  customer.insert("totalPaid", cents(paid));
+  customer.insert("outstandingBalance", cents(owed));
+  return customer;
+}
+
 }  // namespace
 
 void installCustomerRoutes(TestBackend& backend, DemoStore& store) {
@@ -129,13 +163,17 @@ void installCustomerRoutes(TestBackend& backend, DemoStore& store) {
   auto data = std::make_shared<CustomerData>();
   routesCustomersSeed(*data);
   store.records["customers"] = [s, data] {
+    const auto invoices = storedInvoices(*s);
     std::scoped_lock lock(s->mutex);
-    return data->customers;
+    QJsonArray out;
+    for (const QJsonValue& v : data->customers) out.append(withInvoiceFigures(v.toObject(), invoices));
+    return out;
   };
   store.customerById = [s, data](const QString& id) {
+    const auto invoices = storedInvoices(*s);
     std::scoped_lock lock(s->mutex);
     const int i = documentIndex(data->customers, id);
-    return i < 0 ? QJsonObject() : data->customers.at(i).toObject();
+    return i < 0 ? QJsonObject() : withInvoiceFigures(data->customers.at(i).toObject(), invoices);
   };
 
   store.customersMatching = [s, data](const QString& search) {
@@ -153,23 +191,27 @@ void installCustomerRoutes(TestBackend& backend, DemoStore& store) {
     const int page = std::max(1, request.param("page").toInt());
     const int limit = request.param("limit").toInt() > 0 ? request.param("limit").toInt() : 20;
     const QString search = request.param("search").trimmed();
+    const auto invoices = storedInvoices(*s);
     std::scoped_lock lock(s->mutex);
     QJsonArray found;
     for (const QJsonValue& v : data->customers) {
       if (customerMatches(v.toObject(), search)) found.append(v);
     }
     QJsonArray docs;
-    for (int i = (page - 1) * limit; i < found.size() && i < page * limit; ++i) docs.append(found.at(i));
+    for (int i = (page - 1) * limit; i < found.size() && i < page * limit; ++i) {
+      docs.append(withInvoiceFigures(found.at(i).toObject(), invoices));
+    }
     const int pages = (static_cast<int>(found.size()) + limit - 1) / limit;
     return ScriptedResponse::data(
         QJsonObject{{"docs", docs}, {"total", found.size()}, {"page", page}, {"pages", std::max(1, pages)}});
   });
   backend.on("GET", "/api/v1/customers/:id", [s, data](const RecordedRequest& request) {
     const QString id = QString::fromStdString(request.pathParams.at("id"));
+    const auto invoices = storedInvoices(*s);
     std::scoped_lock lock(s->mutex);
     const int i = documentIndex(data->customers, id);
     if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Customer not found"));
-    return ScriptedResponse::data(data->customers.at(i));
+    return ScriptedResponse::data(withInvoiceFigures(data->customers.at(i).toObject(), invoices));
   });
   backend.on("POST", "/api/v1/customers", [s, data](const RecordedRequest& request) {
     const QJsonObject body = request.json().toObject();

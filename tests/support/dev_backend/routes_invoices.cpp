@@ -560,6 +560,22 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
     data->history[id].append(invoiceHistoryEntry(inv, "RESTORED", "Invoice restored"));
     return ScriptedResponse::data(inv);
   });
+  // A void invoice restored from the trash bin is active again; purged, it is gone.
+  store.restoreFromTrash["invoice"] = [s, data](const QString& id) {
+    std::scoped_lock lock(s->mutex);
+    const int i = documentIndex(data->invoices, id);
+    if (i < 0) return false;
+    QJsonObject inv = data->invoices.at(i).toObject();
+    inv.insert("isActive", true);
+    data->invoices.replace(i, inv);
+    data->history[id].append(invoiceHistoryEntry(inv, "RESTORED", "Invoice restored from the trash"));
+    return true;
+  };
+  store.purgeFromTrash["invoice"] = [s, data](const QString& id) {
+    std::scoped_lock lock(s->mutex);
+    const int i = documentIndex(data->invoices, id);
+    if (i >= 0) data->invoices.removeAt(i);
+  };
   // The public link points at this back end's own host, which serves the page.
   backend.on("POST", "/api/v1/invoices/:id/share", [s, data](const RecordedRequest& request) {
     const QString id = QString::fromStdString(request.pathParams.at("id"));

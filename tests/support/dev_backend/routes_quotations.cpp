@@ -271,17 +271,42 @@ void installQuotationRoutes(TestBackend& backend, DemoStore& store) {
         }
         return ScriptedResponse::data(populated(q));
       });
-  backend.on("DELETE", "/api/v1/quotations/:id", [s, data, notFound, idOf](const RecordedRequest& request) {
+  // A deleted quotation is deactivated and joins the trash bin; restored from
+  // there, it is active again.
+  backend.on("DELETE", "/api/v1/quotations/:id", [s, data, notFound, idOf, populated](const RecordedRequest& request) {
     const QString id = idOf(request);
-    std::scoped_lock lock(s->mutex);
-    const int i = documentIndex(data->quotations, id);
-    if (i < 0) return notFound();
-    QJsonObject q = data->quotations.at(i).toObject();
-    q.insert("isActive", false);
-    data->quotations.replace(i, q);
-    data->history[id].append(quotationHistoryEntry(q, "DELETED", "Quotation moved to the trash"));
+    QJsonObject q;
+    {
+      std::scoped_lock lock(s->mutex);
+      const int i = documentIndex(data->quotations, id);
+      if (i < 0) return notFound();
+      q = data->quotations.at(i).toObject();
+      q.insert("isActive", false);
+      data->quotations.replace(i, q);
+      data->history[id].append(quotationHistoryEntry(q, "DELETED", "Quotation moved to the trash"));
+    }
+    if (s->addToTrash) {
+      const QJsonObject client = populated(q).value("customerId").toObject();
+      s->addToTrash(QJsonObject{{"id", id},
+                                {"type", "quotation"},
+                                {"displayTitle", q.value("quotationNumber")},
+                                {"displaySubtitle", client.value("customerName").toString()},
+                                {"deletedAt", demoNowText()},
+                                {"amount", q.value("grandTotal")},
+                                {"metadata", client.value("customerName").toString()}});
+    }
     return ScriptedResponse::data(QJsonObject{{"_id", id}});
   });
+  store.restoreFromTrash["quotation"] = [s, data](const QString& id) {
+    std::scoped_lock lock(s->mutex);
+    const int i = documentIndex(data->quotations, id);
+    if (i < 0) return false;
+    QJsonObject q = data->quotations.at(i).toObject();
+    q.insert("isActive", true);
+    data->quotations.replace(i, q);
+    data->history[id].append(quotationHistoryEntry(q, "RESTORED", "Quotation restored from the trash"));
+    return true;
+  };
   backend.on("POST", "/api/v1/quotations/:id/activate", [s, data, notFound, idOf](const RecordedRequest& request) {
     const QString id = idOf(request);
     std::scoped_lock lock(s->mutex);

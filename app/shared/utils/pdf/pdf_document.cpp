@@ -425,7 +425,7 @@ void drawLogicalRun(QPainter& p, const QTextLayout& tl, const QTextLine& line, i
   p.save();
   p.translate(origin.x() + std::min(left, right), origin.y() + runs.front().positions().front().y());
   p.scale(width / natural, 1.0);
-  p.setPen(QColor(0, 0, 0, 0));
+  p.setPen(QColor(Qt::transparent));
   p.drawGlyphRun(QPointF(0, 0), logical);
   p.restore();
 }

@@ -323,6 +323,10 @@ bool DashboardScreen::eventFilter(QObject* watched, QEvent* event) {
       closeSearch();
       return true;
     }
+    if (event->type() == QEvent::KeyPress && m_searchOverlay &&
+        m_searchOverlay->handleFieldKey(static_cast<QKeyEvent*>(event)->key())) {
+      return true;
+    }
   }
   return QWidget::eventFilter(watched, event);
 }

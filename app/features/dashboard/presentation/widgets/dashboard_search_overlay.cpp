@@ -13,6 +13,7 @@
 #include "core/widgets/progress_ring.h"
 #include "session/providers/feature_gates.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QListView>
 #include <QTimer>
@@ -65,6 +66,32 @@ DashboardSearchOverlay::DashboardSearchOverlay(ProviderContainer& container, App
 DashboardSearchOverlay::~DashboardSearchOverlay() { delete m_panel; }
 
 QString DashboardSearchOverlay::messageText() const { return m_message->isHidden() ? QString() : m_message->text(); }
+
+bool DashboardSearchOverlay::handleFieldKey(int key) {
+  QListView* view = m_panel->listView();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    const QModelIndex current = view->currentIndex();
+    if (!current.isValid() || m_model->isHeader(current.row())) return false;
+    open(current);
+    return true;
+  }
+  if (key != Qt::Key_Down && key != Qt::Key_Up) return false;
+  const int rows = m_model->rowCount();
+  if (rows == 0) return false;
+  const int step = key == Qt::Key_Down ? 1 : -1;
+  const QModelIndex current = view->currentIndex();
+  int row = current.isValid() ? current.row() + step : (step > 0 ? 0 : rows - 1);
+  while (row >= 0 && row < rows && m_model->isHeader(row)) row += step;
+  if (row < 0 || row >= rows) return true;  // at an end: stay on the current result
+  const QModelIndex next = m_model->index(row, 0);
+  view->setCurrentIndex(next);
+  view->scrollTo(next);
+  // Assistive technology reads the result the keys moved to.
+  QAccessibleEvent moved(view, QAccessible::Focus);
+  moved.setChild(row);
+  QAccessible::updateAccessibility(&moved);
+  return true;
+}
 
 void DashboardSearchOverlay::open(const QModelIndex& index) {
   if (!index.isValid() || m_model->isHeader(index.row())) return;

@@ -34,6 +34,10 @@ class DashboardSearchOverlay : public QObject {
   // "loading", "error", "results" or "none".
   [[nodiscard]] QString shown() const { return m_shown; }
   [[nodiscard]] QString messageText() const;
+  // The search field's keys while the drop-down shows: Down and Up move among
+  // the results (the focus stays in the field), Return opens the current one.
+  // True when the key was taken.
+  bool handleFieldKey(int key);
 
  private:
   void render();

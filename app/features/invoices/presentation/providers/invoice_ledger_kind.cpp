@@ -17,13 +17,15 @@ LedgerKindSpec invoiceLedgerSpec() {
                               QStringLiteral("No Invoices issued yet"));
 }
 
+// A deactivated invoice reads "VOID", as in the invoice list, and is under no
+// payment chip.
 LedgerEntry invoiceLedgerEntry(const InvoiceModel& inv) {
   LedgerEntry e =
       DocumentLedger::entry(documentKindSpec(DocumentKind::invoice),
                             {inv.id, inv.customerId, inv.invoiceNumber,
                              inv.dueDate ? QStringLiteral("Due Date: ") + LedgerDates::day(*inv.dueDate) : QString(),
-                             QString(), inv.paymentStatus.wire(), StatusLooks::of(inv.paymentStatus), inv.grandTotal,
-                             inv.createdAt, inv.notes, inv.items, inv});
+                             QString(), inv.isActive ? inv.paymentStatus.wire() : inv.shownStatus().wire,
+                             inv.shownStatus(), inv.grandTotal, inv.createdAt, inv.notes, inv.items, inv});
   e.paidAmount = inv.paidAmount;
   e.balanceAmount = inv.balanceAmount;
   return e;

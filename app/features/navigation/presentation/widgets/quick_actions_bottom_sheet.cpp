@@ -131,6 +131,12 @@ QuickActionsBottomSheet::QuickActionsBottomSheet(ProviderContainer& container, b
   m_list->layout()->setSpacing(14);
   scroll->setWidget(m_list);
   m_list->setAutoFillBackground(false);  // after setWidget, which turns it on: the sheet's own fill shows
+  // A user who may create none of the records is told so, not shown an empty sheet.
+  m_empty = PanelParts::label(
+      QStringLiteral("There is nothing you can create from here. Ask the business owner for permission to create "
+                     "records."),
+      AppTextStyles::bodyMedium(isDark, true), m_list, Qt::AlignHCenter, true);
+  m_empty->setObjectName(QStringLiteral("quickActionsEmpty"));
   column->addWidget(scroll, 1);
   const auto again = [this] { rebuild(); };
   m_subscriptions.push_back(container.listen(authProvider, again));
@@ -160,6 +166,8 @@ void QuickActionsBottomSheet::rebuild() {
     layout->addWidget(card);
     m_cards << card;
   }
+  layout->addWidget(m_empty);
+  m_empty->setVisible(m_cards.isEmpty());
   layout->addStretch(1);
 }
 

@@ -14,6 +14,7 @@
 
 class AppRouter;
 class QAbstractButton;
+class QLabel;
 
 class QuickActionsBottomSheet : public SurfacePanel {
  public:
@@ -30,6 +31,8 @@ class QuickActionsBottomSheet : public SurfacePanel {
   static QCoro::Task<> show(QWidget* context, ProviderContainer& container, ScreenCheck screenExists = {});
 
   [[nodiscard]] QList<QAbstractButton*> cards() const { return m_cards; }
+  // What the sheet says when it holds no card; hidden otherwise.
+  [[nodiscard]] QLabel* emptyNote() const { return m_empty; }
 
  private:
   void rebuild();
@@ -39,6 +42,7 @@ class QuickActionsBottomSheet : public SurfacePanel {
   ScreenCheck m_screenExists;
   QWidget* m_list = nullptr;
   QList<QAbstractButton*> m_cards;
+  QLabel* m_empty = nullptr;
   std::vector<Subscription> m_subscriptions;
   AppRouter* m_router = nullptr;  // the router of the page that opened the sheet
 };

@@ -776,8 +776,17 @@ QCoro::Task<> CheckoutSummaryPanel::kickDrawer(std::shared_ptr<PosReceiptOutput>
   QCoro::Task<bool> opening = output->openDrawer();
   kick->opened = co_await std::move(opening);
   kick->done = true;
-  // A drawer that stayed shut is said, after the receipt's own messages.
-  if (kick->receiptDone && !kick->opened) AppToast::showWarning(CashDrawerService::kFailedText);
+  // What the drawer did is said after the receipt's own messages.
+  if (kick->receiptDone) sayDrawerKick(*kick);
+}
+
+void CheckoutSummaryPanel::sayDrawerKick(const DrawerKick& kick) {
+  if (kick.opened) {
+    // A receipt that failed stays the message on screen.
+    if (!kick.receiptFailed) AppToast::showSuccess(CashDrawerService::kOpenedText);
+  } else {
+    AppToast::showWarning(CashDrawerService::kFailedText);
+  }
 }
 
 QCoro::Task<> CheckoutSummaryPanel::handleCheckout(bool openDrawer) {
@@ -902,8 +911,9 @@ QCoro::Task<> CheckoutSummaryPanel::runCheckout(QPointer<CheckoutSummaryPanel> s
     showSnackBar(number + QStringLiteral(" saved offline (Not Synced)"), kOfflineAmber, QStringLiteral("cloud-off"));
   }
   if (receiptFailure) AppToast::showWarning(QStringLiteral("Receipt could not be printed: ") + *receiptFailure);
+  kick->receiptFailed = receiptFailure.has_value();
   kick->receiptDone = true;
-  if (kick->done && !kick->opened) AppToast::showWarning(CashDrawerService::kFailedText);
+  if (kick->done) sayDrawerKick(*kick);
 
   // The focus goes back to the product search a moment after the message, also
   // when this panel has gone meanwhile.

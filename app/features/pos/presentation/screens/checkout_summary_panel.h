@@ -109,9 +109,12 @@ class CheckoutSummaryPanel final : public QWidget {
     bool done = false;
     bool opened = false;
     bool receiptDone = false;
+    bool receiptFailed = false;
   };
   static QCoro::Task<> runCheckout(QPointer<CheckoutSummaryPanel> self, ProviderContainer* container, bool openDrawer);
   static QCoro::Task<> kickDrawer(std::shared_ptr<PosReceiptOutput> output, std::shared_ptr<DrawerKick> kick);
+  // Tells the cashier whether the drawer opened (once the receipt is done).
+  static void sayDrawerKick(const DrawerKick& kick);
 
   QWidget* buildContent();
   QWidget* buildTotalRow();

@@ -4,6 +4,8 @@
 #include "features/repairs/presentation/providers/repair_provider.h"
 #include "features/repairs/presentation/utils/repair_status_utils.h"
 
+#include "core/theme/status_look.h"
+
 namespace {
 
 LedgerKindSpec repairLedgerSpec() {
@@ -18,10 +20,10 @@ LedgerKindSpec repairLedgerSpec() {
   s.emptyIcon = LineIcon::wrench;
   s.searchHint = QStringLiteral("Search Repairs by ID, notes, items...");
   s.statusChips = {{QStringLiteral("All Statuses"), QString()}};
-  for (const char* status :
-       {"received", "diagnosing", "waiting_parts", "in_progress", "repaired", "returned", "cancelled"}) {
-    const QString value = QString::fromLatin1(status);
-    s.statusChips.append({RepairStatusUtils::ledgerLabel(value), value});
+  using S = RepairJobStatus;
+  for (const auto& [label, value] : StatusLooks::chipsOf(
+           {S::received, S::diagnosing, S::waitingParts, S::inProgress, S::repaired, S::returned, S::cancelled})) {
+    s.statusChips.append({label, value});
   }
   s.paymentChips = {{QStringLiteral("All Payments"), QString()},
                     {QStringLiteral("Paid"), QStringLiteral("paid")},

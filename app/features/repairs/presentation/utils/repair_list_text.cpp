@@ -1,5 +1,6 @@
 #include "features/repairs/presentation/utils/repair_list_text.h"
 
+#include "core/theme/status_look.h"
 #include "core/utils/currency_utils.h"
 
 #include <QLocale>
@@ -45,15 +46,15 @@ QString date(const std::optional<QDateTime>& time, const QString& pattern, const
 }
 
 QList<std::pair<QString, QString>> statusChips() {
-  return {{QStringLiteral("All"), QString()},
-          {QStringLiteral("Received"), QStringLiteral("received")},
-          {QStringLiteral("Diagnosing"), QStringLiteral("diagnosing")},
-          {QStringLiteral("In Progress"), QStringLiteral("in_progress")},
-          {QStringLiteral("At Workshop"), QStringLiteral("sent_to_workshop,workshop_received")},
-          {QStringLiteral("Repaired"), QStringLiteral("repaired")},
-          {QStringLiteral("Ready for Pickup"), QStringLiteral("ready_for_pickup")},
-          {QStringLiteral("Returned"), QStringLiteral("returned")},
-          {QStringLiteral("Cancelled"), QStringLiteral("cancelled")}};
+  using S = RepairJobStatus;
+  QList<std::pair<QString, QString>> chips{{QStringLiteral("All"), QString()}};
+  chips << StatusLooks::chipsOf({S::received, S::diagnosing, S::inProgress});
+  // One chip for a job on its way to the workshop or there.
+  chips.append(
+      {StatusLooks::chipOf(S::sentToWorkshop).first,
+       WireStatus<S>::spelling(S::sentToWorkshop) + QLatin1Char(',') + WireStatus<S>::spelling(S::workshopReceived)});
+  chips << StatusLooks::chipsOf({S::repaired, S::readyForPickup, S::returned, S::cancelled});
+  return chips;
 }
 
 QString statusFilterLabel(const QString& filter) {

@@ -5,7 +5,6 @@
 #include "features/stock_transfers/presentation/providers/stock_transfer_providers.h"
 #include "features/stock_transfers/presentation/utils/transfer_ui.h"
 #include "features/stock_transfers/presentation/widgets/transfer_action_dialog.h"
-#include "features/stock_transfers/presentation/widgets/transfer_status_badge.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
@@ -226,7 +225,7 @@ QWidget* TransferDetailScreen::buildRouteCard(const StockTransferModel& t) {
     titles->addWidget(detailText(TransferUi::dateTimeText(*t.createdAt), AppTextStyles::bodySmall(m_dark, true), card));
   }
   head->addLayout(titles, 1);
-  head->addWidget(new TransferStatusBadge(t.status.wire(), false, m_dark, card), 0, Qt::AlignTop);
+  head->addWidget(TransferUi::statusBadge(t, card), 0, Qt::AlignTop);
   col->addLayout(head);
   auto* route = new QHBoxLayout;
   route->setSpacing(12);

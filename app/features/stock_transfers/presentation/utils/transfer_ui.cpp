@@ -12,6 +12,7 @@
 #include "core/utils/global_keys.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/rounded_frame.h"
+#include "core/widgets/status_pill.h"
 #include "session/providers/feature_gates.h"
 
 #include <QHBoxLayout>
@@ -22,6 +23,14 @@
 #include <algorithm>
 
 namespace TransferUi {
+
+StatusPill* statusBadge(const StockTransferModel& transfer, QWidget* parent) {
+  StatusPill::Options options;
+  options.upperCase = false;
+  options.accessiblePrefix = QStringLiteral("Status ");
+  options.badge = StatusPill::kRegularBadge;
+  return new StatusPill(StatusLooks::of(transfer.status), options, parent);
+}
 
 TransferUser currentUser(ProviderContainer& container) {
   TransferUser out;

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 class QPainter;
+class StatusPill;
 
 #include <exception>
 #include <optional>
@@ -38,6 +39,10 @@ void showSnack(const QString& text, SnackKind kind, int durationMs = 4000);
 // The message of a failed action: the back-end client's message, or the
 // failure's text without "Exception: ".
 [[nodiscard]] QString failureText(const std::exception_ptr& failure);
+
+// A page header's status badge of a transfer: the kit's regular painted badge
+// of its look (read without regard to case; a text outside the table as it came).
+[[nodiscard]] StatusPill* statusBadge(const StockTransferModel& transfer, QWidget* parent);
 
 // The status banner of a transfer: a heading (dispatched states only), the text,
 // its colour and whether it offers "Receive & Verify"; an empty text for a

@@ -1,7 +1,6 @@
 #include "features/stock_transfers/presentation/widgets/transfer_list_model.h"
 
 #include "features/stock_transfers/presentation/utils/transfer_ui.h"
-#include "features/stock_transfers/presentation/widgets/transfer_status_badge.h"
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/text_colors.h"
@@ -12,6 +11,7 @@
 #include "core/widgets/paged_card_rows.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/rounded_frame.h"
+#include "core/widgets/status_pill.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -130,12 +130,11 @@ QVariant TransferListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       return t.transferNumber;
     case Qt::AccessibleTextRole: {
-      QStringList parts{t.transferNumber.isEmpty() ? QStringLiteral("Transfer") : t.transferNumber,
-                        TransferStatusBadge::labelOf(t.status.wire()),
-                        (t.fromLocationName.isEmpty() ? QStringLiteral("Source") : t.fromLocationName) +
-                            QStringLiteral(" to ") +
-                            (t.toLocationName.isEmpty() ? QStringLiteral("Destination") : t.toLocationName),
-                        TransferRowTexts::countText(t, false), TransferRowTexts::dateText(t)};
+      QStringList parts{
+          t.transferNumber.isEmpty() ? QStringLiteral("Transfer") : t.transferNumber, StatusLooks::of(t.status).label,
+          (t.fromLocationName.isEmpty() ? QStringLiteral("Source") : t.fromLocationName) + QStringLiteral(" to ") +
+              (t.toLocationName.isEmpty() ? QStringLiteral("Destination") : t.toLocationName),
+          TransferRowTexts::countText(t, false), TransferRowTexts::dateText(t)};
       if (!t.notes.isEmpty()) parts << t.notes;
       if (isReceivable(index.row())) parts << QStringLiteral("Receive with R");
       return parts.join(QStringLiteral(", "));
@@ -195,8 +194,9 @@ void TransferCard::paint(QPainter& p, const QRect& rect, const StockTransferMode
     paintReceiveChip(p, chip);
     right = chip.left() - 6;
   }
-  const QSize badge = TransferStatusBadge::sizeOf(t.status.wire(), true);
-  TransferStatusBadge::paint(p, right - badge.width(), inner.top() + 12, t.status.wire(), true, isDark);
+  const ShownStatus shown = StatusLooks::of(t.status);
+  const QSize badge = StatusPill::badgeSize(shown, StatusPill::kCompactBadge);
+  StatusPill::paintBadge(p, right - badge.width(), inner.top() + 12, shown, StatusPill::kCompactBadge, isDark);
   right -= badge.width() + 8;
   p.setFont(f.bold);
   p.setPen(tokens.text);
@@ -227,7 +227,8 @@ QRect TransferTableRow::receiveChip(const QRect& rect, const StockTransferModel&
   const QRect card = rect.adjusted(0, 4, 0, -4);
   const QList<QRect> cols = AppCardTable::slotRects(card.adjusted(16, 0, -16, 0), flexes(), kTrailingWidth);
   const QRect status = cols[5];
-  const int left = status.left() + TransferStatusBadge::sizeOf(t.status.wire(), true).width() + 6;
+  const int left =
+      status.left() + StatusPill::badgeSize(StatusLooks::of(t.status), StatusPill::kCompactBadge).width() + 6;
   return QRect(left, status.center().y() - kChipHeight / 2, receiveChipWidth(), kChipHeight);
 }
 
@@ -268,7 +269,8 @@ void TransferTableRow::paint(QPainter& p, const QRect& rect, const StockTransfer
                 QRect(items.left(), items.center().y() - 10, items.width(), 20), f.small, tokens.text,
                 tokens.mutedText);
   const QRect status = cols[5];
-  TransferStatusBadge::paint(p, status.left(), status.center().y(), t.status.wire(), true, isDark);
+  StatusPill::paintBadge(p, status.left(), status.center().y(), StatusLooks::of(t.status), StatusPill::kCompactBadge,
+                         isDark);
   if (receivable) paintReceiveChip(p, receiveChip(rect, t));
   LineIcons::paintCached(p, LineIcon::chevronRight, QRect(cols[6].right() - 15, cols[6].center().y() - 8, 16, 16),
                          tokens.mutedText);

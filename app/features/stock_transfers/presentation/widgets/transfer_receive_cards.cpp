@@ -1,7 +1,6 @@
 #include "features/stock_transfers/presentation/widgets/transfer_receive_cards.h"
 
 #include "features/stock_transfers/presentation/utils/transfer_ui.h"
-#include "features/stock_transfers/presentation/widgets/transfer_status_badge.h"
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/text_colors.h"
@@ -695,7 +694,7 @@ TransferReceiveOverviewCard::TransferReceiveOverviewCard(const StockTransferMode
                                         AppTextStyles::bodySmall(isDark, true), card, Qt::AlignLeft, true));
   }
   head->addLayout(titles, 1);
-  head->addWidget(new TransferStatusBadge(t.status.wire(), false, isDark, card), 0, Qt::AlignTop);
+  head->addWidget(TransferUi::statusBadge(t, card), 0, Qt::AlignTop);
   col->addLayout(head);
   auto* route = new QHBoxLayout;
   const auto side = [&](const char* caption, const QString& name, const char* fallback, const QString& type) {

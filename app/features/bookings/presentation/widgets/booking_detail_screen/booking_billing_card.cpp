@@ -7,6 +7,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/accent_colors.h"
 #include "core/theme/app_text_styles.h"
+#include "core/theme/status_look.h"
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
@@ -131,12 +132,6 @@ QCoro::Task<> BookingBillingCard::loadInvoice(QPointer<BookingBillingCard> self)
   self->render();
 }
 
-QColor BookingBillingCard::statusColor(const QString& paymentStatus) {
-  if (paymentStatus == QLatin1String("paid")) return Tokens::light().success;
-  if (paymentStatus == QLatin1String("partially_paid")) return Tokens::light().warning;
-  return Tokens::light().danger;
-}
-
 QColor BookingBillingCard::balanceColor(double balance) {
   return balance > 0 ? Tokens::light().danger : Tokens::light().success;
 }
@@ -175,7 +170,8 @@ void BookingBillingCard::render() {
     names->addWidget(
         PanelParts::label(QStringLiteral("Linked Room Booking Billing"), AppTextStyles::bodySmall(m_dark, true), body));
     top->addLayout(names, 1);
-    const QColor colour = statusColor(inv.paymentStatus.wire());
+    // The invoice's payment status row, in its light-theme colour on either theme.
+    const QColor colour = StatusLooks::color(StatusLooks::of(inv.paymentStatus).role, false);
     m_badge = PanelParts::label(
         inv.paymentStatus.wire().toUpper(),
         AppTextStyles::bodySmall(m_dark).withColor(TextColors::onSurface(colour, m_dark)).withWeight(800), body,

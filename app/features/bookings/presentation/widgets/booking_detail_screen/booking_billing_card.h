@@ -46,8 +46,7 @@ class BookingBillingCard : public Card {
   [[nodiscard]] AppButton* quotationButton() const { return m_quotationButton; }
   [[nodiscard]] const QList<QWidget*>& documentTiles() const { return m_tiles; }
 
-  // The colours of a payment status and of a balance.
-  [[nodiscard]] static QColor statusColor(const QString& paymentStatus);
+  // The colour of a balance.
   [[nodiscard]] static QColor balanceColor(double balance);
 
  private:
