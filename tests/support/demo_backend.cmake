@@ -14,6 +14,7 @@ add_library(kavori_demo_backend STATIC
   ${_db}/dev_backend/routes_business.cpp
   ${_db}/dev_backend/routes_updates.cpp
   ${_db}/dev_backend/routes_catalogue.cpp
+  ${_db}/dev_backend/routes_barcodes.cpp
   ${_db}/dev_backend/routes_drawer.cpp
   ${_db}/dev_backend/drawer_audit_demo.h ${_db}/dev_backend/drawer_audit_demo.cpp
   ${_db}/dev_backend/routes_locations.cpp

@@ -145,6 +145,11 @@ class FakeFileOpenDialog : public FileOpenDialogApi {
     titles.push_back(title);
     done(nextImage);
   }
+  void openFile(const std::string& title, const std::vector<std::string>& extensions, PickCallback done) override {
+    titles.push_back(title);
+    openExtensions = extensions;
+    done(nextFile);
+  }
   struct SaveRequest {
     std::string title;
     std::string suggestedName;
@@ -162,6 +167,9 @@ class FakeFileOpenDialog : public FileOpenDialogApi {
   }
 
   std::optional<std::string> nextImage;
+  // The answer of openFile and the extensions it was last asked for.
+  std::optional<std::string> nextFile;
+  std::vector<std::string> openExtensions;
   std::vector<std::string> titles;
   // The save answer: none for the suggested name in the temporary folder.
   std::optional<std::string> savePath;

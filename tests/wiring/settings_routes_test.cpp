@@ -48,7 +48,7 @@ const SettingsRoutesRow kSettingsRoutesRows[] = {
     {"/products", "/products", nullptr},
     {"/products/create", "/products/create", nullptr},
     {"/products/export", "/products/export", "Product Export"},
-    {"/products/barcode-center", "/products/barcode-center", "Barcode Print Center"},
+    {"/products/barcode-center", "/products/barcode-center", nullptr},
     {"/products/analytics", "/products/analytics", "Stock Valuation"},
     {"/products/stock-report", "/products/stock-report", "Stock Report"},
     {"/analytics/branch/l1", "/analytics/branch/:id", nullptr},

@@ -22,6 +22,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -402,7 +404,10 @@ QCoro::Task<ApiOutcome> ApiClient::transport(ApiRequest request) {
     file.setHeader(QNetworkRequest::ContentDispositionHeader,
                    QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
                        .arg(headerSafe(request.multipart->fieldName), headerSafe(request.multipart->fileName)));
-    file.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
+    // The part's type follows the file name's extension.
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(request.multipart->fileName, QMimeDatabase::MatchExtension);
+    file.setHeader(QNetworkRequest::ContentTypeHeader,
+                   type.isDefault() ? QStringLiteral("application/octet-stream") : type.name());
     file.setBody(request.multipart->bytes);
     form->append(file);
     raw = m_network->sendCustomRequest(net, verb, form);

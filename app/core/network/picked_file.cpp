@@ -8,6 +8,12 @@
 PickedFile::PickedFile(QString path)
     : m_path(std::move(path)), m_bytes(std::make_shared<std::optional<QByteArray>>()) {}
 
+PickedFile PickedFile::fromBytes(const QString& fileName, const QByteArray& bytes) {
+  PickedFile file(fileName);
+  *file.m_bytes = bytes;
+  return file;
+}
+
 QString PickedFile::fileName() const { return QFileInfo(m_path).fileName(); }
 
 QByteArray PickedFile::bytes() const {

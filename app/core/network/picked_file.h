@@ -16,6 +16,9 @@ class PickedFile {
   PickedFile(QString path);                                              // NOLINT(google-explicit-constructor)
   PickedFile(const char* path) : PickedFile(QString::fromUtf8(path)) {}  // NOLINT(google-explicit-constructor)
 
+  // A file whose bytes are at hand already (read by a dialog); its path is the name.
+  [[nodiscard]] static PickedFile fromBytes(const QString& fileName, const QByteArray& bytes);
+
   [[nodiscard]] const QString& path() const { return m_path; }
   // The last part of the path: the name the upload sends.
   [[nodiscard]] QString fileName() const;

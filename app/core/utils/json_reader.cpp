@@ -12,10 +12,40 @@
 
 namespace {
 
-bool isInteger(const QJsonValue& v) { return v.isDouble() && v.toVariant().typeId() == QMetaType::LongLong; }
+template <class V>
+bool isInteger(const V& v) {
+  return v.isDouble() && v.toVariant().typeId() == QMetaType::LongLong;
+}
 
 // Doubles hold every whole number up to 2^53 exactly.
 constexpr double kExactWholeLimit = 9007199254740992.0;
+
+// JsonReader::textOf, for a value or a reference to one in an object.
+template <class V>
+QString jsonReaderTextOf(const V& value) {
+  switch (value.type()) {
+    case QJsonValue::String:
+      return value.toString();
+    case QJsonValue::Bool:
+      return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double: {
+      if (isInteger(value)) return QString::number(value.toInteger());
+      const double d = value.toDouble();
+      if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < kExactWholeLimit) {
+        return QString::number(static_cast<qint64>(d));
+      }
+      return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    case QJsonValue::Array:
+      return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+      return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+      break;
+  }
+  return QStringLiteral("null");
+}
 
 }  // namespace
 
@@ -23,77 +53,77 @@ JsonReadError::JsonReadError(const QString& key, const QString& expected)
     : std::runtime_error(QStringLiteral("Invalid value under \"%1\": expected %2").arg(key, expected).toStdString()),
       m_key(key) {}
 
-namespace {
-
-// The object's value under the key. QJsonObject::value searches its sorted keys
-// with ordering comparisons; the same container seen as a CBOR map (shared, not
-// copied) is searched for equality, which turns most keys away on their length
-// alone, about twice as fast over a record's keys. Both views hold the entries
-// in the same order, so the map's position is the object's.
-QJsonValue jsonReaderFind(const QJsonObject& object, const QString& key) {
-  const QCborMap map = QCborMap::fromJsonObject(object);
-  const QCborMap::const_iterator at = map.constFind(key);
-  if (at == map.constEnd()) return QJsonValue(QJsonValue::Undefined);
-  return (object.constBegin() + (at - map.constBegin())).value();
-}
-
-}  // namespace
-
-const QJsonValue& JsonReader::lookup(const QString& key) const {
-  if (!m_hasLast || key != m_lastKey) {
-    m_lastValue = jsonReaderFind(m_object, key);
-    m_lastKey = key;
-    m_hasLast = true;
+qsizetype JsonReader::indexOf(const QString& key) const {
+  if (m_hasLast && key == m_lastKey) return m_lastIndex;
+  // QJsonObject::value searches its sorted keys with ordering comparisons and
+  // builds a value; the same container seen as a CBOR map is searched for
+  // equality, which turns most keys away on their length alone, about twice as
+  // fast over a record's keys. Both views hold the entries in the same order,
+  // so the map's position is the object's.
+  if (!m_hasMap) {
+    m_map = QCborMap::fromJsonObject(m_object);
+    m_hasMap = true;
   }
-  return m_lastValue;
+  const QCborMap::const_iterator at = m_map.constFind(key);
+  m_lastIndex = at == m_map.constEnd() ? -1 : qsizetype(at - m_map.constBegin());
+  m_lastKey = key;
+  m_hasLast = true;
+  return m_lastIndex;
 }
 
-bool JsonReader::has(const QString& key) const { return present(key) != nullptr; }
+QJsonValue JsonReader::value(const QString& key) const {
+  const qsizetype at = indexOf(key);
+  return at < 0 ? QJsonValue(QJsonValue::Undefined) : QJsonValue((m_object.constBegin() + at).value());
+}
 
-const QJsonValue* JsonReader::present(const QString& key) const {
-  const QJsonValue& v = lookup(key);
-  if (v.isUndefined() || v.isNull()) return nullptr;
-  return &v;
+bool JsonReader::has(const QString& key) const { return present(key).has_value(); }
+
+std::optional<QJsonValueConstRef> JsonReader::present(const QString& key) const {
+  const qsizetype at = indexOf(key);
+  if (at < 0) return std::nullopt;
+  QJsonValueConstRef v = (m_object.constBegin() + at).value();
+  if (v.isNull()) return std::nullopt;
+  return v;
 }
 
 void JsonReader::wrongKind(const QString& key, const char* expected) const {
   if (m_dialect == JsonDialect::strict) throw JsonReadError(key, QLatin1String(expected));
 }
 
-const QJsonValue* JsonReader::ofKind(const QString& key, bool (*isKind)(const QJsonValue&),
-                                     const char* expected) const {
-  const QJsonValue* v = present(key);
-  if (!v) return nullptr;
+std::optional<QJsonValueConstRef> JsonReader::ofKind(const QString& key, bool (*isKind)(QJsonValueConstRef),
+                                                     const char* expected) const {
+  std::optional<QJsonValueConstRef> v = present(key);
+  if (!v) return std::nullopt;
   if (!isKind(*v)) {
     wrongKind(key, expected);
-    return nullptr;
+    return std::nullopt;
   }
   return v;
 }
 
 std::optional<QString> JsonReader::optText(const QString& key) const {
   const auto v = ofKind(
-      key, [](const QJsonValue& x) { return x.isString(); }, "text");
+      key, [](QJsonValueConstRef x) { return x.isString(); }, "text");
   return v ? std::optional<QString>(v->toString()) : std::nullopt;
 }
 
 QString JsonReader::text(const QString& key, const QString& fallback) const { return optText(key).value_or(fallback); }
 
 QString JsonReader::requiredText(const QString& key) const {
-  const QJsonValue v = lookup(key);
-  if (!v.isString()) throw JsonReadError(key, QStringLiteral("text"));
-  return v.toString();
+  const qsizetype at = indexOf(key);
+  if (at < 0 || !(m_object.constBegin() + at).value().isString()) throw JsonReadError(key, QStringLiteral("text"));
+  return (m_object.constBegin() + at).value().toString();
 }
 
 std::optional<QString> JsonReader::optAnyText(const QString& key) const {
   const auto v = present(key);
   if (!v) return std::nullopt;
-  return textOf(*v);
+  return jsonReaderTextOf(*v);
 }
 
 std::optional<bool> JsonReader::optFlag(const QString& key) const {
   const auto v = ofKind(
-      key, [](const QJsonValue& x) { return x.isBool(); }, "a boolean");
+      key, [](QJsonValueConstRef x) { return x.isBool(); }, "a boolean");
   return v ? std::optional<bool>(v->toBool()) : std::nullopt;
 }
 
@@ -101,16 +131,20 @@ bool JsonReader::flag(const QString& key, bool fallback) const { return optFlag(
 
 std::optional<double> JsonReader::optNumber(const QString& key) const {
   const auto v = ofKind(
-      key, [](const QJsonValue& x) { return x.isDouble(); }, "a number");
+      key, [](QJsonValueConstRef x) { return x.isDouble(); }, "a number");
   return v ? std::optional<double>(v->toDouble()) : std::nullopt;
 }
 
 double JsonReader::number(const QString& key, double fallback) const { return optNumber(key).value_or(fallback); }
 
-bool JsonReader::holdsInteger(const QString& key) const { return isInteger(lookup(key)); }
+bool JsonReader::holdsInteger(const QString& key) const {
+  const qsizetype at = indexOf(key);
+  return at >= 0 && isInteger((m_object.constBegin() + at).value());
+}
 
 std::optional<qint64> JsonReader::optInteger(const QString& key) const {
-  const auto v = ofKind(key, isInteger, "an integer");
+  const auto v = ofKind(
+      key, [](QJsonValueConstRef x) { return isInteger(x); }, "an integer");
   return v ? std::optional<qint64>(v->toInteger()) : std::nullopt;
 }
 
@@ -128,7 +162,7 @@ int JsonReader::integer(const QString& key, int fallback) const {
 std::optional<qint64> JsonReader::optTruncated(const QString& key) const {
   const std::optional<double> d = optNumber(key);
   if (!d) return std::nullopt;
-  if (holdsInteger(key)) return lookup(key).toInteger();
+  if (holdsInteger(key)) return present(key)->toInteger();
   const double whole = std::trunc(*d);
   if (!std::isfinite(whole) || std::fabs(whole) >= 9.2e18) {
     wrongKind(key, "a number in range");
@@ -163,13 +197,13 @@ QStringList JsonReader::anyTextList(const QString& key) const {
 
 std::optional<QJsonObject> JsonReader::optObject(const QString& key) const {
   const auto v = ofKind(
-      key, [](const QJsonValue& x) { return x.isObject(); }, "an object");
+      key, [](QJsonValueConstRef x) { return x.isObject(); }, "an object");
   return v ? std::optional<QJsonObject>(v->toObject()) : std::nullopt;
 }
 
 std::optional<QJsonArray> JsonReader::optArray(const QString& key) const {
   const auto v = ofKind(
-      key, [](const QJsonValue& x) { return x.isArray(); }, "a list");
+      key, [](QJsonValueConstRef x) { return x.isArray(); }, "a list");
   return v ? std::optional<QJsonArray>(v->toArray()) : std::nullopt;
 }
 
@@ -201,13 +235,13 @@ QString JsonReader::textId() const {
 std::optional<QString> JsonReader::optIdText(const QString& key) const {
   const auto v = present(key);
   if (!v || !(v->isString() || v->isDouble() || v->isBool())) return std::nullopt;
-  return textOf(*v);
+  return jsonReaderTextOf(*v);
 }
 
 std::optional<QString> JsonReader::optIdOf(const QString& key) const {
   const auto v = present(key);
   if (!v) return std::nullopt;
-  if (v->isString() || v->isDouble()) return textOf(*v);
+  if (v->isString() || v->isDouble()) return jsonReaderTextOf(*v);
   if (v->isObject()) return JsonReader(v->toObject(), m_dialect).id();
   wrongKind(key, "an id or a record");
   return std::nullopt;
@@ -222,30 +256,7 @@ std::optional<QDateTime> JsonReader::optInstant(const QString& key) const {
   return instant;
 }
 
-QString JsonReader::textOf(const QJsonValue& value) {
-  switch (value.type()) {
-    case QJsonValue::String:
-      return value.toString();
-    case QJsonValue::Bool:
-      return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-      if (isInteger(value)) return QString::number(value.toInteger());
-      const double d = value.toDouble();
-      if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < kExactWholeLimit) {
-        return QString::number(static_cast<qint64>(d));
-      }
-      return QString::number(d, 'g', QLocale::FloatingPointShortest);
-    }
-    case QJsonValue::Array:
-      return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-      return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-      break;
-  }
-  return QStringLiteral("null");
-}
+QString JsonReader::textOf(const QJsonValue& value) { return jsonReaderTextOf(value); }
 
 namespace {
 

@@ -11,6 +11,7 @@
 // The parser keeps no trace of a number's literal: 4.0 arrives as the integer 4,
 // so "a JSON integer" below means a number the parser stored as an integer.
 
+#include <QCborMap>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -47,7 +48,7 @@ class JsonReader {
   [[nodiscard]] JsonReader lenientView() const { return {m_object, JsonDialect::lenient}; }
 
   // The raw value; undefined when absent.
-  [[nodiscard]] QJsonValue value(const QString& key) const { return lookup(key); }
+  [[nodiscard]] QJsonValue value(const QString& key) const;
   // The key holds a value: present and not null.
   [[nodiscard]] bool has(const QString& key) const;
 
@@ -117,24 +118,28 @@ class JsonReader {
   static std::optional<QDateTime> parseAsSent(const QString& text);
 
  private:
-  // The value, or null when absent or null. Points at the kept answer of
-  // lookup(): good until the next lookup of another key.
-  [[nodiscard]] const QJsonValue* present(const QString& key) const;
+  // The value, or none when absent or null. A reference into the object this
+  // reader holds: no value is built or copied to look at it.
+  [[nodiscard]] std::optional<QJsonValueConstRef> present(const QString& key) const;
   // Strict: throws; lenient: returns (the caller then gives none).
   void wrongKind(const QString& key, const char* expected) const;
   // The value when it is of the kind; none when absent, and for another kind
   // none (lenient) or JsonReadError (strict).
-  [[nodiscard]] const QJsonValue* ofKind(const QString& key, bool (*isKind)(const QJsonValue&),
-                                         const char* expected) const;
+  [[nodiscard]] std::optional<QJsonValueConstRef> ofKind(const QString& key, bool (*isKind)(QJsonValueConstRef),
+                                                         const char* expected) const;
 
-  // The object's value under the key. A record's reading asks for the same
-  // key two or three times in a row (is it there, then its value as a kind):
-  // the last answer is kept and given again for the same key.
-  [[nodiscard]] const QJsonValue& lookup(const QString& key) const;
+  // The position of the key's entry in the object, or -1. A record's reading
+  // asks for the same key two or three times in a row (is it there, then its
+  // value as a kind): the last answer is kept and given again for the same key.
+  [[nodiscard]] qsizetype indexOf(const QString& key) const;
 
   QJsonObject m_object;
   JsonDialect m_dialect;
+  // The object's entries seen as a CBOR map (the same container, shared),
+  // made at the first lookup and kept for the rest.
+  mutable QCborMap m_map;
+  mutable bool m_hasMap = false;
   mutable QString m_lastKey;
-  mutable QJsonValue m_lastValue = QJsonValue(QJsonValue::Undefined);
+  mutable qsizetype m_lastIndex = -1;
   mutable bool m_hasLast = false;
 };

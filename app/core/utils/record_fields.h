@@ -98,6 +98,11 @@ struct FieldInput {
   }
 };
 
+// A row's key as a text over storage kept for the whole run, one per spelling:
+// a reader copies the key it looks up for every record it reads, and a copy of
+// such a text shares nothing that must be counted.
+QString recordFieldKey(const char* key);
+
 template <class R>
 struct Field {
   QString key;
@@ -479,8 +484,8 @@ template <auto M, class K = fieldkind::DefaultOf<typename record_fields_detail::
 Field<typename record_fields_detail::MemberOf<M>::record> field(const char* key, FieldDialect dialect = {},
                                                                 unsigned flags = 0) {
   using R = typename record_fields_detail::MemberOf<M>::record;
-  return Field<R>{QString::fromLatin1(key),
-                  dialect.alternate ? QString::fromLatin1(dialect.alternate) : QString(),
+  return Field<R>{recordFieldKey(key),
+                  dialect.alternate ? recordFieldKey(dialect.alternate) : QString(),
                   dialect,
                   flags,
                   &record_fields_detail::readMember<M, K>,
@@ -507,8 +512,8 @@ Field<R> customField(const char* key, void (*read)(R&, const FieldInput&),
                      unsigned flags = 0) {
   if (!write) flags |= notWritten;
   if (!read) flags |= notRead;
-  return Field<R>{QString::fromLatin1(key),
-                  dialect.alternate ? QString::fromLatin1(dialect.alternate) : QString(),
+  return Field<R>{recordFieldKey(key),
+                  dialect.alternate ? recordFieldKey(dialect.alternate) : QString(),
                   dialect,
                   flags,
                   read,
@@ -558,17 +563,21 @@ class RecordFields {
   [[nodiscard]] R read(const QJsonObject& json, JsonDialect mode) const {
     R record{};
     const JsonReader exact(json, mode);
-    const JsonReader forgiving(json, JsonDialect::lenient);
+    // Made at the first forgiving row: most tables have none.
+    std::optional<JsonReader> forgiving;
     for (const Field<R>& row : m_rows) {
       if (row.flags & notRead) continue;
-      const JsonReader& reader = row.dialect.forgiving ? forgiving : exact;
+      if (row.dialect.forgiving && !forgiving) forgiving.emplace(json, JsonDialect::lenient);
+      const JsonReader& reader = row.dialect.forgiving ? *forgiving : exact;
       const QString* key = &row.key;
-      if (!row.alternate.isEmpty()) {
-        const QString* other = &row.alternate;
-        if (row.dialect.alternateFirst) std::swap(key, other);
-        if (!reader.has(*key) && reader.has(*other)) key = other;
+      const QString* other = row.alternate.isEmpty() ? nullptr : &row.alternate;
+      if (other && row.dialect.alternateFirst) std::swap(key, other);
+      bool held = reader.has(*key);
+      if (!held && other && reader.has(*other)) {
+        key = other;
+        held = true;
       }
-      if (!reader.has(*key)) {
+      if (!held) {
         if ((row.flags & required) && mode == JsonDialect::strict) {
           throw JsonReadError(row.key, QStringLiteral("a value (the key is missing)"));
         }

@@ -163,6 +163,11 @@ QLabel* PanelParts::label(const QString& text, const TextStyle& style, QWidget* 
   return l;
 }
 
+void PanelParts::tintLabel(QLabel* label, const QColor& text, const QColor& fill, int radius) {
+  label->setStyleSheet(
+      QStringLiteral("color: %1; background: %2; border-radius: %3px;").arg(argb(text), argb(fill)).arg(radius));
+}
+
 SurfacePanel::SurfacePanel(const QColor& fill, int radius, bool topCornersOnly, QWidget* parent)
     : QWidget(parent), m_fill(fill), m_radius(radius), m_topOnly(topCornersOnly) {}
 

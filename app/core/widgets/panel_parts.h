@@ -61,6 +61,9 @@ void setTabChain(const QList<QWidget*>& widgets);
 // A label in the style; wrapped text and the alignment as given.
 QLabel* label(const QString& text, const TextStyle& style, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft,
               bool wrap = false);
+// Colours a label made by `label`: its text and a rounded fill behind it (its
+// style sheet carries both; a palette fill would be painted over).
+void tintLabel(QLabel* label, const QColor& text, const QColor& fill, int radius = 6);
 // The heading row of a sheet or dialog: an optional leading element, the title
 // over a muted line, and a "Close" button that dismisses the overlay holding
 // `panel`.

@@ -93,3 +93,18 @@ kavori_add_library(kavori_feature_product_detail GUI
     kavori_feature_products kavori_feature_products_screens kavori_feature_invoices kavori_feature_quotations
     kavori_feature_repairs kavori_feature_warranties kavori_feature_pos)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_product_detail)
+
+# The barcode label roll: the print queue, the label PDF and the print centre.
+kavori_add_library(kavori_feature_barcode_labels GUI
+  SOURCES
+    ${_prod}/data/models/barcode_print_item.h ${_prod}/data/models/barcode_print_item.cpp
+    ${_prod}/presentation/providers/barcode_print_provider.h
+    ${_prod}/presentation/providers/barcode_print_provider.cpp
+    ${_prod}/domain/services/barcode_label_pdf_builder.h ${_prod}/domain/services/barcode_label_pdf_builder.cpp
+    ${_prod}/presentation/widgets/barcode_print_center/barcode_queue_view.h
+    ${_prod}/presentation/widgets/barcode_print_center/barcode_queue_view.cpp
+    ${_prod}/presentation/screens/barcode_print_center_screen.h
+    ${_prod}/presentation/screens/barcode_print_center_screen.cpp
+  LIBS kavori_core kavori_shared kavori_pdf kavori_pdf_documents kavori_feature_products kavori_feature_business
+    kavori_plugin_file_open_dialog_api kavori_plugin_printing_api Qt6::Concurrent)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_barcode_labels)

@@ -10,6 +10,7 @@
 #include "features/expenses/data/models/expense_model.h"
 #include "features/expenses/presentation/screens/expense_create_screen.h"
 #include "features/expenses/presentation/screens/expenses_screen.h"
+#include "features/products/presentation/screens/barcode_print_center_screen.h"
 #include "features/products/presentation/screens/category_create_screen.h"
 #include "features/products/presentation/screens/category_detail_screen.h"
 #include "features/products/presentation/screens/category_list_screen.h"
@@ -146,7 +147,9 @@ RouteList getSettingsBranchRoutes() {
     return new ProductCreateScreen(c.container, c.router, std::nullopt, std::nullopt, name);
   }));
   routes.push_back(unavailableRoute("/products/export", "Product Export"));
-  routes.push_back(unavailableRoute("/products/barcode-center", "Barcode Print Center"));
+  routes.push_back(AppRoute(QStringLiteral("/products/barcode-center"), [](const PageContext& c) -> QWidget* {
+    return new BarcodePrintCenterScreen(c.container, c.router);
+  }));
   routes.push_back(unavailableRoute("/products/analytics", "Stock Valuation"));
   routes.push_back(unavailableRoute("/products/stock-report", "Stock Report"));
   routes.push_back(AppRoute(QStringLiteral("/analytics/branch/:id"), [](const PageContext& c) -> QWidget* {

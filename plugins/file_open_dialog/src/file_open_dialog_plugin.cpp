@@ -26,6 +26,21 @@ class FileOpenDialogPlugin final : public FileOpenDialogApi {
     dialog->open();
   }
 
+  void openFile(const std::string& title, const std::vector<std::string>& extensions, PickCallback done) override {
+    auto* dialog = new QFileDialog(m_window, QString::fromStdString(title));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    QStringList patterns;
+    for (const std::string& e : extensions) {
+      const QString suffix = QString::fromStdString(e);
+      patterns << QStringLiteral("*.") + suffix.toLower() << QStringLiteral("*.") + suffix.toUpper();
+    }
+    dialog->setNameFilter(QStringLiteral("Files (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    answerOnce(dialog, std::move(done));
+    dialog->open();
+  }
+
   void saveFile(const std::string& title, const std::string& suggestedName, const std::string& extension,
                 PickCallback done) override {
     auto* dialog = new QFileDialog(m_window, QString::fromStdString(title));

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 bool printPdfPages(QPrinter& printer, const QByteArray& pdfBytes) {
   QBuffer buffer;
@@ -50,6 +51,18 @@ bool printPdfPages(QPrinter& printer, const QByteArray& pdfBytes) {
 
 namespace {
 
+// The size of the PDF's first page, the paper its print dialog opens on; none
+// when the bytes are no PDF.
+std::optional<QPageSize> firstPageSize(const QByteArray& pdfBytes) {
+  QBuffer buffer;
+  buffer.setData(pdfBytes);
+  buffer.open(QIODevice::ReadOnly);
+  QPdfDocument document;
+  document.load(&buffer);
+  if (document.status() != QPdfDocument::Status::Ready || document.pageCount() == 0) return std::nullopt;
+  return QPageSize(document.pagePointSize(0), QPageSize::Point);
+}
+
 class PrintingPlugin final : public PrintingApi {
  public:
   explicit PrintingPlugin(QWidget* window) : m_window(window) {}
@@ -57,9 +70,14 @@ class PrintingPlugin final : public PrintingApi {
   void printPdf(const std::string& bytes, const std::string& jobName, PrintCallback done) override {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(QString::fromStdString(jobName));
+    const QByteArray pdf = QByteArray::fromStdString(bytes);
+    // The dialog opens on the document's own paper (a label roll's sticker).
+    if (const std::optional<QPageSize> paper = firstPageSize(pdf)) {
+      printer->setPageSize(*paper);
+      printer->setPageOrientation(QPageLayout::Portrait);
+    }
     auto* dialog = new QPrintDialog(printer.get(), m_window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    const QByteArray pdf = QByteArray::fromStdString(bytes);
     auto answer = std::make_shared<PrintCallback>(std::move(done));
     QObject::connect(dialog, &QDialog::finished, dialog, [printer, pdf, answer](int result) {
       if (!*answer) return;

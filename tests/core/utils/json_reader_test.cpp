@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 
 namespace {
 
@@ -128,6 +129,10 @@ TEST(JsonReaderTest, TextOfAnyValue) {
                         Case{"huge", "1e+20"}, Case{"yes", "true"}, Case{"no", "false"}, Case{"n", "null"},
                         Case{"list", R"([1,"a",null])"}, Case{"obj", R"({"b":1})"}}) {
     EXPECT_EQ(JsonReader::textOf(o.value(c.key)), QString::fromUtf8(c.text)) << c.key;
+    // A reader gives the same text from its reference into the object, and
+    // none for null.
+    const std::optional<QString> read = JsonReader::strict(o).optAnyText(c.key);
+    EXPECT_EQ(read, c.key == std::string_view("n") ? std::nullopt : std::optional<QString>(c.text)) << c.key;
   }
   EXPECT_EQ(JsonReader::strict(o).anyTextList("list"), QStringList({"1", "a", "null"}));
 }

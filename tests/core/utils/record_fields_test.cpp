@@ -109,4 +109,57 @@ TEST(RecordFieldsTest, StrictFailsNamingTheKeyLenientKeepsDefaults) {
   EXPECT_EQ(lenient.main->qty, 2);
 }
 
+// Rows with another spelling: the first spelling that holds a value is read
+// (the key's, or with `alternateFirst` the other's); a required row fails on
+// neither; a row read always is given the key itself when neither holds one.
+struct Spelt {
+  QString a = QStringLiteral("-");
+  QString b = QStringLiteral("-");
+  QString c;
+  QString dKey;
+};
+
+const RecordFields<Spelt>& recordFields(const Spelt*) {
+  static const RecordFields<Spelt> table{
+      field<&Spelt::a>("a", {.alternate = "alt_a"}),
+      field<&Spelt::b>("b", {.alternate = "alt_b", .alternateFirst = true}),
+      field<&Spelt::c>("c", {.alternate = "alt_c"}, required),
+      customField<Spelt>(
+          "d", [](Spelt& s, const FieldInput& in) { s.dKey = in.key; }, nullptr, {.alternate = "alt_d"}, readAlways),
+  };
+  return table;
+}
+
+TEST(RecordFieldsTest, OtherSpellingsAreReadWhenTheFirstHoldsNoValue) {
+  struct Case {
+    const char* json;
+    const char* a;
+    const char* b;
+    const char* dKey;
+  };
+  const Case cases[] = {
+      {R"({"c":"x"})", "-", "-", "d"},
+      {R"({"a":"1","alt_a":"2","b":"3","alt_b":"4","alt_c":"x","d":0,"alt_d":0})", "1", "4", "d"},
+      {R"({"alt_a":"2","b":"3","c":"x","alt_d":0})", "2", "3", "alt_d"},
+      {R"({"a":null,"alt_a":"2","b":"3","alt_b":null,"c":"x","d":null,"alt_d":0})", "2", "3", "alt_d"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    const Spelt s = fieldsOf<Spelt>().strict(orderedObject(c.json));
+    EXPECT_EQ(s.a, c.a);
+    EXPECT_EQ(s.b, c.b);
+    EXPECT_EQ(s.c, "x");
+    EXPECT_EQ(s.dKey, c.dKey);
+  }
+  for (const char* json : {R"({})", R"({"c":null,"alt_c":null})"}) {
+    try {
+      (void)fieldsOf<Spelt>().strict(orderedObject(json));
+      ADD_FAILURE() << json;
+    } catch (const JsonReadError& e) {
+      EXPECT_EQ(e.key(), "c") << json;
+    }
+    EXPECT_EQ(fieldsOf<Spelt>().lenient(orderedObject(json)).dKey, "d") << json;
+  }
+}
+
 }  // namespace

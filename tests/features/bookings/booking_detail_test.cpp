@@ -137,6 +137,8 @@ TEST_F(BookingDetailTest, AHotelStayShowsAtOnceThenTheStoredRecordAndItsFolio) {
   // The folio's payment status in its table row's colour.
   QLabel* badge = d->billingCard()->statusBadge();
   EXPECT_EQ(badge->text(), "PARTIALLY_PAID");
+  // Read once it is laid out (the folio's body is placed a turn after its reply).
+  ASSERT_TRUE(testui::waitUntil([&] { return badge->isVisible() && badge->width() > 8 && badge->height() > 8; }));
   const QColor ink = TextColors::onSurface(Tokens::light().warning, false);
   const QImage shown = badge->grab().toImage();
   bool inked = false;
@@ -144,6 +146,9 @@ TEST_F(BookingDetailTest, AHotelStayShowsAtOnceThenTheStoredRecordAndItsFolio) {
     for (int x = 0; x < shown.width() && !inked; ++x) inked = shown.pixelColor(x, y).rgb() == ink.rgb();
   }
   EXPECT_TRUE(inked);
+  // On its pale amber fill (the label's style sheet once painted it over).
+  const QColor fill = shown.pixelColor(3, shown.height() / 2);
+  EXPECT_GE(fill.red() - fill.blue(), 10) << fill.name().toStdString();
   EXPECT_TRUE(d->showsTwoColumns());
   ASSERT_TRUE(historyShows(QStringLiteral("list")));
   testui::saveRestingScreenshot(root.get(), QStringLiteral("booking_detail_hotel_light"));

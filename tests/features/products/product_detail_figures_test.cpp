@@ -77,6 +77,7 @@ TEST(DetailPeriodTest, LinesAndChipLabels) {
 ProductModel detailProduct(QJsonObject fields) {
   fields.insert("_id", "P1");
   if (!fields.contains("name")) fields.insert("name", "Kettle");
+  if (!fields.contains("trackingMethod")) fields.insert("trackingMethod", "QUANTITY");
   return ProductModel::fromJson(fields);
 }
 
@@ -201,6 +202,13 @@ TEST(DetailFiguresTest, InsightsCoverageClaimsAndRecommendation) {
   EXPECT_TRUE(pipeline.recommendation.startsWith("Velocity check")) << pipeline.recommendation.toStdString();
   EXPECT_TRUE(DetailFigures::insightsOf(detailProduct({{"stockLevel", 0}}), {}, {}, {}, all, now)
                   .recommendation.startsWith("Stock is completely depleted"));
+  // A service has no stock: neither out of stock nor to be reordered.
+  const ProductModel labour = detailProduct({{"type", "service"}, {"trackingMethod", "NONE"}, {"stockLevel", 0}});
+  const DetailFigures::Insights service = DetailFigures::insightsOf(labour, sold, {}, {}, all, now);
+  EXPECT_EQ(service.coverage, "Not Stock-Tracked");
+  EXPECT_EQ(service.coverageTone, DetailTone::muted);
+  EXPECT_TRUE(service.recommendation.startsWith("This item is not stock-tracked"))
+      << service.recommendation.toStdString();
 }
 
 TEST(DetailFiguresTest, DocumentTotalsCountTheProductsLinesAndSkipVoidedBills) {

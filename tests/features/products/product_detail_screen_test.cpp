@@ -31,7 +31,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTabBar>
 
 #include <atomic>
@@ -429,8 +428,8 @@ TEST_F(ProductDetailScreenTest, ThePeriodSheetNarrowsTheListsToItsDates) {
   ASSERT_TRUE(testui::waitUntil([&] { return invoiceGets("prd26").back().param("dateFrom").isEmpty(); }));
 }
 
-// Every kind of item the page tells apart, wide and narrow, light and dark:
-// the whole page, scrolled a window at a time, to be looked at.
+// Every kind of item the page tells apart, wide and narrow, light and dark,
+// shot to be looked at.
 TEST_F(ProductDetailScreenTest, EachKindOfItemWideAndNarrowLightAndDark) {
   struct Kind {
     const char* id;
@@ -464,18 +463,10 @@ TEST_F(ProductDetailScreenTest, EachKindOfItemWideAndNarrowLightAndDark) {
         }
         ASSERT_TRUE(title && back);
         EXPECT_GE(title->mapTo(root.get(), QPoint(0, 0)).x(), back->mapTo(root.get(), QPoint(back->width(), 0)).x());
-        QScrollBar* bar = scroll->verticalScrollBar();
-        int part = 0;
-        for (int at = 0;; at += scroll->viewport()->height()) {
-          bar->setValue(at);
-          shot(QStringLiteral("product_detail_kind_%1_%2_%3_%4")
-                   .arg(QLatin1String(kind.name))
-                   .arg(width)
-                   .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                   .arg(++part));
-          if (bar->value() >= bar->maximum()) break;
-        }
-        bar->setValue(0);
+        shot(QStringLiteral("product_detail_kind_%1_%2_%3")
+                 .arg(QLatin1String(kind.name))
+                 .arg(width)
+                 .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
       }
       router->pop();
       root->resize(1440, 900);

@@ -108,7 +108,8 @@ TEST_F(ProductFormTest, ACreateChecksItsFieldsSavesAndHandsTheItemBack) {
   // The quick-create sheet offers the form and the detail; the tools are pages to come.
   EXPECT_FALSE(router->showsNoScreen(QStringLiteral("/products/create")));
   EXPECT_FALSE(router->showsNoScreen(QStringLiteral("/products/prd01")));
-  for (const char* later : {"/products/barcode-center", "/products/analytics"})
+  EXPECT_FALSE(router->showsNoScreen(QStringLiteral("/products/barcode-center")));
+  for (const char* later : {"/products/analytics"})
     EXPECT_TRUE(router->showsNoScreen(QString::fromLatin1(later))) << later;
 
   // A card discount of 150 % blocks the save, whichever tab is on screen.

@@ -224,6 +224,8 @@ void installBusinessRoutes(TestBackend& backend, DemoStore& store);
 // 1.0.28 (build 28) under its own file name.
 std::unique_ptr<UpdateServer> installUpdateRoutes(TestBackend& backend, const QString& offeredInstaller);
 void installCatalogueRoutes(TestBackend& backend, DemoStore& store);
+// The barcode spreadsheet import (installed by installCatalogueRoutes).
+void installBarcodeRoutes(TestBackend& backend, DemoStore& store);
 // The cash drawer, with the cashier handovers between the signed-in users (after
 // the auth routes, which say who is calling).
 void installDrawerRoutes(TestBackend& backend, DemoStore& store);

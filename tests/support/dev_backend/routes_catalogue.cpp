@@ -667,4 +667,5 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
                     {"discountedProductsCount", discounted},
                     {"categoryBreakdown", QJsonArray{}}});
   });
+  installBarcodeRoutes(backend, store);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // File-open dialog plug-in. Registered by the host in its fixed order. Every
 // operation answers through its callback on the caller's event loop, possibly
@@ -19,6 +20,10 @@ class FileOpenDialogApi : public PluginApi {
   // Lets the user pick one image file; it is handed over as it is on disk (no
   // size or quality reduction).
   virtual void openImage(const std::string& title, PickCallback done) = 0;
+
+  // Lets the user pick one existing file whose name ends in one of the
+  // extensions ("xlsx", without the dot; any letter case).
+  virtual void openFile(const std::string& title, const std::vector<std::string>& extensions, PickCallback done) = 0;
 
   // Lets the user choose where a file is saved: the dialog in save mode under
   // the title, the name suggested, one file-type filter of the extension

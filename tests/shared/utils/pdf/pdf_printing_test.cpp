@@ -82,6 +82,8 @@ TEST(PdfPrinting, TheDialogsFileOutputIsTheDocumentByteForByteAndCancelPrintsNot
   ASSERT_NE(printing, nullptr);
 
   pdf::Document d;
+  // A page of its own size (a label strip): the dialog opens on it as its paper.
+  d.pageSize = QPageSize(QSizeF(80, 15), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
   d.body = {pdf::text(QStringLiteral("Receipt 0042"), pdf::TextStyle{})};
   const QByteArray bytes = pdf::render(d);
   const QString target = testenv::makeDir(QStringLiteral("print-dialog")) + QStringLiteral("/Receipt_0042.pdf");
@@ -101,6 +103,7 @@ TEST(PdfPrinting, TheDialogsFileOutputIsTheDocumentByteForByteAndCancelPrintsNot
   ASSERT_NE(dialog, nullptr);
   EXPECT_FALSE(printed.has_value());  // nothing answers while the dialog is open
   EXPECT_EQ(dialog->printer()->docName(), "Receipt_0042");
+  EXPECT_EQ(dialog->printer()->pageLayout().pageSize().sizePoints(), QSize(227, 43));
   // "Print to File (PDF)" is offered beside any system printers, with a file field.
   auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
   auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));

@@ -10,8 +10,11 @@ const RecordFields<RoomGridData>& recordFields(const RoomGridData*);
 
 namespace {
 
+// Made straight at its offset: converting the parsed UTC value builds the
+// value twice over, and a reply holds thousands of these.
 QDateTime roomGridSriLanka(const QDateTime& instant) {
-  return instant.toOffsetFromUtc(int(TimeSyncService::kSriLankaOffsetSeconds));
+  return QDateTime::fromMSecsSinceEpoch(instant.toMSecsSinceEpoch(), Qt::OffsetFromUTC,
+                                        int(TimeSyncService::kSriLankaOffsetSeconds));
 }
 
 // An ISO 8601 text in Sri Lanka time; another text or kind fails the reply, a

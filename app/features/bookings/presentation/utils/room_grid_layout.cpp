@@ -67,12 +67,25 @@ double xOf(const QDateTime& start, const QDateTime& t) {
   return double(start.msecsTo(t)) / double(kRoomGridDayMs) * kDayWidth;
 }
 
-std::optional<QRectF> barRect(const QDateTime& start, int days, double rowTop, const QDateTime& from,
-                              const QDateTime& to) {
-  const double startX = xOf(start, from);
-  const double endX = xOf(start, to);
+namespace {
+
+// barRect over instants as milliseconds since the epoch: a window's layout
+// places thousands of bars from one start.
+std::optional<QRectF> roomGridBarRect(qint64 startMs, int days, double rowTop, qint64 fromMs, qint64 toMs) {
+  const double startX = double(fromMs - startMs) / double(kRoomGridDayMs) * kDayWidth;
+  const double endX = double(toMs - startMs) / double(kRoomGridDayMs) * kDayWidth;
   if (endX < 0 || startX > gridWidth(days)) return std::nullopt;
   return QRectF(startX, rowTop + kBarInset, std::max(endX - startX, kBarMinWidth), kBarHeight);
+}
+
+}  // namespace
+
+std::optional<QRectF> barRect(const QDateTime& start, int days, double rowTop, const QDateTime& from,
+                              const QDateTime& to) {
+  // An invalid time stands at the start (msecsTo gives 0 for it).
+  const qint64 startMs = start.isValid() ? start.toMSecsSinceEpoch() : 0;
+  const auto at = [&](const QDateTime& t) { return start.isValid() && t.isValid() ? t.toMSecsSinceEpoch() : startMs; };
+  return roomGridBarRect(startMs, days, rowTop, at(from), at(to));
 }
 
 std::optional<Block> blockOf(const QDateTime& start, int days, double rowTop, const RoomModel& room) {
@@ -105,6 +118,7 @@ Layout layout(const RoomGridData& data, const QDateTime& start, int days) {
   out.bars.resize(out.rows.size());
   out.blocks.resize(out.rows.size());
   QHash<QString, int> rowOfId;
+  rowOfId.reserve(data.rooms.size());
   for (int r = 0; r < out.rows.size(); ++r) {
     const GridRow& row = out.rows.at(r);
     if (row.isHeader) continue;
@@ -113,13 +127,32 @@ Layout layout(const RoomGridData& data, const QDateTime& start, int days) {
     if (!rowOfId.contains(room.id)) rowOfId.insert(room.id, r);
     out.blocks[r] = blockOf(start, days, row.top, room);
   }
+  // Each booking's row first, so every row's list is made once at its size.
+  QList<int> rowOfBooking(data.bookings.size(), -1);
+  QList<int> barsInRow(out.rows.size(), 0);
   for (int b = 0; b < data.bookings.size(); ++b) {
     const RoomGridBooking& booking = data.bookings.at(b);
     if (!booking.resourceId) continue;
     const auto found = rowOfId.constFind(*booking.resourceId);
     if (found == rowOfId.cend()) continue;
-    const int r = *found;
-    if (auto rect = barRect(start, days, out.rows.at(r).top, booking.startDateTime, booking.endDateTime)) {
+    rowOfBooking[b] = *found;
+    ++barsInRow[*found];
+  }
+  for (int r = 0; r < out.rows.size(); ++r) {
+    if (barsInRow.at(r) > 0) out.bars[r].reserve(barsInRow.at(r));
+  }
+  const qint64 startMs = start.toMSecsSinceEpoch();
+  for (int b = 0; b < data.bookings.size(); ++b) {
+    const int r = rowOfBooking.at(b);
+    if (r < 0) continue;
+    const RoomGridBooking& booking = data.bookings.at(b);
+    const QDateTime& from = booking.startDateTime;
+    const QDateTime& to = booking.endDateTime;
+    const std::optional<QRectF> rect =
+        start.isValid() && from.isValid() && to.isValid()
+            ? roomGridBarRect(startMs, days, out.rows.at(r).top, from.toMSecsSinceEpoch(), to.toMSecsSinceEpoch())
+            : barRect(start, days, out.rows.at(r).top, from, to);
+    if (rect) {
       out.bars[r].append(Bar{b, *rect});
     }
   }

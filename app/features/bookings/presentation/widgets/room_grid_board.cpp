@@ -99,6 +99,7 @@ RoomGridBoard::~RoomGridBoard() = default;
 
 void RoomGridBoard::setData(const RoomGridData& data, QDate firstDay, int days, QDate today) {
   m_data = data;
+  m_barTexts = QList<CutText>(m_data.bookings.size());
   m_today = today;
   m_layout = layout_ns::layout(m_data, layout_ns::windowStart(firstDay), days);
   if (m_layout.roomRows.isEmpty()) {
@@ -349,7 +350,7 @@ void RoomGridBoard::paintBody(QPainter& p, int firstRow, int lastRow, double lef
   const QFont& wholeFont = m_fonts.wholeBlock;
   const QFont& datedFont = m_fonts.datedBlock;
   const QFont& barFont = m_fonts.bar;
-  const QFontMetrics barMetrics(barFont);
+  const qreal scale = viewport()->devicePixelRatioF();
   for (int r = firstRow; r <= lastRow && r < m_layout.rows.size(); ++r) {
     const auto& block = m_layout.blocks.at(r);
     if (!block) continue;
@@ -376,18 +377,21 @@ void RoomGridBoard::paintBody(QPainter& p, int firstRow, int lastRow, double lef
     for (const layout_ns::Bar& bar : m_layout.bars.at(r)) {
       if (bar.rect.right() < left || bar.rect.left() > right) continue;
       const RoomGridBooking& b = m_data.bookings.at(bar.booking);
-      QPainterPath path;
-      path.addRoundedRect(bar.rect, 6, 6);
-      p.fillPath(path, layout_ns::statusColor(b.status));
+      const QColor fill = layout_ns::statusColor(b.status);
+      if (const QImage* image = barFill(bar.rect, fill, scale)) {
+        p.drawImage(QPointF(std::floor(bar.rect.left()), std::floor(bar.rect.top())), *image);
+      } else {
+        QPainterPath path;
+        path.addRoundedRect(bar.rect, 6, 6);
+        p.fillPath(path, fill);
+      }
       // The text starts in sight when the bar began before it.
       const double textLeft = std::max(bar.rect.left(), std::min(left, bar.rect.right() - 20)) + 8;
       const QRectF textRect(textLeft, bar.rect.top(), bar.rect.right() - 6 - textLeft, bar.rect.height());
       if (textRect.width() < 8) continue;
       p.setFont(barFont);
       p.setPen(ThemeColors::kOnAccent);
-      const QString text = b.guestName + QStringLiteral(" (") + b.bookingNumber + QStringLiteral(")");
-      p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                 barMetrics.elidedText(text, Qt::ElideRight, int(textRect.width())));
+      p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, barText(bar.booking, int(textRect.width())));
     }
   }
   // The keyboard's cell.
@@ -538,7 +542,56 @@ void RoomGridBoard::makeFonts() {
 
 void RoomGridBoard::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
-  if (event->type() == QEvent::FontChange) makeFonts();
+  if (event->type() == QEvent::FontChange) {
+    makeFonts();
+    m_barTexts = QList<CutText>(m_data.bookings.size());
+  }
+}
+
+const QString& RoomGridBoard::barText(int booking, int width) const {
+  CutText& cut = m_barTexts[booking];
+  if (cut.width != width) {
+    const RoomGridBooking& b = m_data.bookings.at(booking);
+    const QString text = b.guestName + QStringLiteral(" (") + b.bookingNumber + QStringLiteral(")");
+    cut.text = QFontMetrics(m_fonts.bar).elidedText(text, Qt::ElideRight, width);
+    cut.width = width;
+  }
+  return cut.text;
+}
+
+const QImage* RoomGridBoard::barFill(const QRectF& rect, const QColor& colour, qreal scale) const {
+  // Drawn straight, an antialiased rounded bar is filled span by span, and the
+  // raster engine hands a shape of that many spans to its threads and waits
+  // for them: most of a scroll step's time. A kept image is blended in one go.
+  if (scale != std::floor(scale) || scale < 1 || scale > 4) return nullptr;
+  constexpr double kSteps = 64;  // positions and sizes to 1/64 of a pixel
+  const double fx = std::round((rect.left() - std::floor(rect.left())) * kSteps) / kSteps;
+  const double fy = std::round((rect.top() - std::floor(rect.top())) * kSteps) / kSteps;
+  const double w = std::round(rect.width() * kSteps) / kSteps;
+  const double h = std::round(rect.height() * kSteps) / kSteps;
+  if (w <= 0 || h <= 0 || w > 2560 || h > 256) return nullptr;
+  const std::pair<quint64, QRgb> key{quint64(w * kSteps) | quint64(h * kSteps) << 20 | quint64(fx * kSteps) << 36 |
+                                         quint64(fy * kSteps) << 44 | quint64(scale) << 52,
+                                     colour.rgba()};
+  auto found = m_barFills.constFind(key);
+  if (found != m_barFills.cend()) return &*found;
+  // The widths are few (whole nights at the usual hours); a window of odd
+  // hours must not grow the store without end.
+  if (m_barFillBytes > 16 << 20) {
+    m_barFills.clear();
+    m_barFillBytes = 0;
+  }
+  QImage image(int(std::ceil((fx + w) * scale)), int(std::ceil((fy + h) * scale)), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(scale);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath path;
+  path.addRoundedRect(QRectF(fx, fy, w, h), 6, 6);
+  p.fillPath(path, colour);
+  p.end();
+  m_barFillBytes += image.sizeInBytes();
+  return &*m_barFills.insert(key, image);
 }
 
 void RoomGridBoard::focusOutEvent(QFocusEvent* event) {

@@ -19,10 +19,12 @@
 #include <QAbstractScrollArea>
 #include <QDate>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPoint>
 
 #include <memory>
+#include <utility>
 
 class Clock;
 class ClockTimer;
@@ -85,12 +87,25 @@ class RoomGridBoard : public QAbstractScrollArea {
     QFont day, today, weekday, todayWeekday, category, number, badge, wholeBlock, datedBlock, bar;
   };
   void makeFonts();
+  // A bar's text cut to `width` pixels, kept per booking for its last width
+  // (a scroll step paints the same bars at the same widths again).
+  [[nodiscard]] const QString& barText(int booking, int width) const;
+  // A bar's rounded fill, antialiased once per colour, size and position
+  // within the pixel and kept; none where the screen's scale is not whole.
+  [[nodiscard]] const QImage* barFill(const QRectF& rect, const QColor& colour, qreal scale) const;
 
   bool m_dark = false;
   Fonts m_fonts;
   QImage m_hatchTile;
   RoomGridData m_data;
   room_grid_layout::Layout m_layout;
+  struct CutText {
+    int width = -1;
+    QString text;
+  };
+  mutable QList<CutText> m_barTexts;  // per booking
+  mutable QHash<std::pair<quint64, QRgb>, QImage> m_barFills;
+  mutable qsizetype m_barFillBytes = 0;
   QDate m_today;
   int m_cursorRoom = -1;
   int m_cursorDay = -1;

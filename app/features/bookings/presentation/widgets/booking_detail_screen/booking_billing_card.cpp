@@ -177,10 +177,8 @@ void BookingBillingCard::render() {
         AppTextStyles::bodySmall(m_dark).withColor(TextColors::onSurface(colour, m_dark)).withWeight(800), body,
         Qt::AlignCenter);
     m_badge->setObjectName(QStringLiteral("bookingFolioBadge"));
-    m_badge->setAutoFillBackground(true);
-    QPalette pal = m_badge->palette();
-    pal.setColor(QPalette::Window, Tokens::withAlpha(colour, m_dark ? 0.15 : 0.12));
-    m_badge->setPalette(pal);
+    PanelParts::tintLabel(m_badge, TextColors::onSurface(colour, m_dark),
+                          Tokens::withAlpha(colour, m_dark ? 0.15 : 0.12));
     m_badge->setContentsMargins(10, 4, 10, 4);
     top->addWidget(m_badge, 0, Qt::AlignTop);
     col->addLayout(top);

@@ -38,10 +38,8 @@ BookingHeaderCard::BookingHeaderCard(bool isDark, QWidget* parent)
   m_category = PanelParts::label(
       QString(), AppTextStyles::bodySmall(isDark).withColor(Tokens::of(isDark).brand).withWeight(700), this);
   m_category->setObjectName(QStringLiteral("bookingCategoryChip"));
-  m_category->setAutoFillBackground(true);
-  QPalette pal = m_category->palette();
-  pal.setColor(QPalette::Window, Tokens::withAlpha(Tokens::of(isDark).brand, isDark ? 0.2 : 0.1));
-  m_category->setPalette(pal);
+  PanelParts::tintLabel(m_category, Tokens::of(isDark).brand,
+                        Tokens::withAlpha(Tokens::of(isDark).brand, isDark ? 0.2 : 0.1));
   m_category->setContentsMargins(10, 4, 10, 4);
   top->addWidget(m_category);
   top->addStretch(1);
@@ -61,10 +59,10 @@ BookingHeaderCard::BookingHeaderCard(bool isDark, QWidget* parent)
 void BookingHeaderCard::setBooking(const BookingModel& b) {
   m_category->setText(bookings::categoryLabel(b.bookingCategory));
   m_status->setText(b.status.wire().toUpper());
-  AppTextStyles::bodySmall(m_dark)
-      .withColor(TextColors::onSurface(bookings::statusColor(b.status.wire()), m_dark))
-      .withWeight(800)
-      .applyTo(m_status);
+  // The status in its colour (the label's style sheet holds the text colour).
+  m_status->setStyleSheet(
+      QStringLiteral("color: %1; background: transparent;")
+          .arg(TextColors::onSurface(bookings::statusColor(b.status.wire()), m_dark).name(QColor::HexArgb)));
   m_title->setText(b.title);
   m_description->setText(b.description);
   PanelParts::showWhen(m_description, !b.description.isEmpty());

@@ -110,7 +110,20 @@ Insights insightsOf(const ProductModel& product, const QList<InvoiceModel>& invo
   if (grants.invoices && in.unitsSoldAll > 0) in.claimRate = in.claims / in.unitsSoldAll * 100;
   in.highClaimRate = grants.invoices && in.claimRate > 5 && in.claims >= 2;
 
+  const QString claimsAction = QStringLiteral(
+      "Action Required: Hold reorders and investigate manufacturer quality. High returns/claims detected.");
   const double stock = product.stockLevel;
+  // An item without stock (a service, labour) has no cover to run out of and
+  // nothing to reorder: only its claims can ask for action.
+  if (!product.isTracked()) {
+    in.coverage = QStringLiteral("Not Stock-Tracked");
+    in.recommendation = in.highClaimRate
+                            ? claimsAction
+                            : QStringLiteral(
+                                  "This item is not stock-tracked: there is nothing to reorder. Follow its sales and "
+                                  "quotations to see its demand.");
+    return in;
+  }
   if (in.velocity > 0) {
     const double weeks = stock / in.velocity;
     const QString shown = QString::number(weeks, 'f', 1);
@@ -132,8 +145,7 @@ Insights insightsOf(const ProductModel& product, const QList<InvoiceModel>& invo
   }
 
   if (in.highClaimRate) {
-    in.recommendation = QStringLiteral(
-        "Action Required: Hold reorders and investigate manufacturer quality. High returns/claims detected.");
+    in.recommendation = claimsAction;
   } else if (stock == 0) {
     in.recommendation = QStringLiteral(
         "Stock is completely depleted. Reorder immediately to fulfill potential outstanding customer requests.");

@@ -1,0 +1,9 @@
+kavori_test_sources(features_barcode_labels_tests
+  SOURCES barcode_labels/barcode_print_queue_test.cpp barcode_labels/barcode_label_pdf_test.cpp
+  LIBS kavori_feature_barcode_labels)
+kavori_test_sources(features_barcode_labels_tests
+  SOURCES barcode_labels/barcode_print_center_test.cpp
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_barcode_labels Qt6::Pdf)
+kavori_test_sources(features_barcode_labels_tests
+  SOURCES barcode_labels/spreadsheet_pick_test.cpp
+  LIBS kavori_plugin_file_open_dialog)
