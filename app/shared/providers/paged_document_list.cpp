@@ -1,6 +1,7 @@
 #include "shared/providers/paged_document_list.h"
 
 #include "core/providers/detached_task.h"
+#include "core/providers/shown_views.h"
 #include "core/providers/sign_out_notice.h"
 
 bool PagedListFields::hasActiveFilters() const {
@@ -57,9 +58,13 @@ PagedListQuery PagedListQuery::of(const PagedListFields& s, int page, int limit)
 
 std::function<void()> PagedDocumentList::bindNotices(Ref& ref, const void* holder, std::function<void()> reset,
                                                      std::function<QCoro::Task<>()> reload, const char* reloadName,
-                                                     DataTopic topic) {
+                                                     DataTopic topic, const ProviderBase* provider) {
   ref.listen(signOutNoticeProvider, std::move(reset));
-  onDataChanged(
-      ref, {topic}, [reload = std::move(reload), reloadName] { runDetached(reload(), reloadName); }, holder);
+  std::function<void()> run = [reload = std::move(reload), reloadName] { runDetached(reload(), reloadName); };
+  if (provider) {
+    onDataChangedWhenShown(ref, *provider, {topic}, std::move(run), holder);
+  } else {
+    onDataChanged(ref, {topic}, std::move(run), holder);
+  }
   return [ref, holder, topic] { announceDataChanged(ref, topic, holder); };
 }

@@ -108,11 +108,13 @@ namespace PagedDocumentList {
 // A failure's text without the "ApiException:" prefix.
 inline QString failureText(const std::exception& e) { return ErrorText::withoutApiPrefix(ErrorText::of(e)).trimmed(); }
 // From a provider's factory: `reset` at sign-out, `reload` (started under
-// `reloadName`) on each announcement of the topic another writer makes; the
-// function that announces the holder's own changes, naming it as their source.
+// `reloadName`) on each announcement of the topic another writer makes (with
+// `provider`, the holder's own: while its views are all hidden, once one is
+// shown: core/providers/shown_views.h); the function that announces the
+// holder's own changes, naming it as their source.
 std::function<void()> bindNotices(Ref& ref, const void* holder, std::function<void()> reset,
                                   std::function<QCoro::Task<>()> reload, const char* reloadName,
-                                  DataTopic topic = DataTopic::documents);
+                                  DataTopic topic = DataTopic::documents, const ProviderBase* provider = nullptr);
 }  // namespace PagedDocumentList
 
 // The holder: `State` derives from PagedListFields and holds the records under
@@ -127,10 +129,13 @@ class PagedDocumentListHolder : public StateNotifier<State> {
   // Wires the holder from its provider's factory: emptied at sign-out, each
   // change of a record it made on the back end announced on its topic (the
   // documents unless given; it is not told of its own), and the list read
-  // again on the others'.
-  void bindNotices(Ref& ref, const char* reloadName, DataTopic topic = DataTopic::documents) {
+  // again on the others' (given its provider, when a view of it is next shown
+  // if all lie hidden).
+  void bindNotices(Ref& ref, const char* reloadName, DataTopic topic = DataTopic::documents,
+                   const ProviderBase* provider = nullptr) {
     m_announce = PagedDocumentList::bindNotices(
-        ref, this, [this] { resetList(); }, [this] { return reloadAfterChangeElsewhere(); }, reloadName, topic);
+        ref, this, [this] { resetList(); }, [this] { return reloadAfterChangeElsewhere(); }, reloadName, topic,
+        provider);
   }
   // The list read again for a change made elsewhere; nothing while it was never
   // loaded. The records stay shown until the new page arrives.

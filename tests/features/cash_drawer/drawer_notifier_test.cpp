@@ -263,11 +263,17 @@ TEST(DrawerNotifierTest, CashMovementsReloadTheDashboardAndExpenses) {
   env.backend.onJson("POST", kDrawerNotifierDrawer + "/approve", 200, QJsonObject{{"data", QJsonObject{}}});
   const Subscription dash = env.container->listen(dashboardProvider, [] {});
   const Subscription expenses = env.container->listen(expenseProvider, [] {});
+  // Home's figures are read again in place (held once loaded), the expenses
+  // built afresh.
+  awaitTask(env.container->read(dashboardProvider).fetchDashboardData());
+  const auto homeReads = [&] { return env.backend.requestsTo("GET", "/api/v1/dashboard").size(); };
+  ASSERT_EQ(homeReads(), 1u);
   awaitTask(env.drawer().recordDrawerEvent("misc", 10, "Float"));
-  EXPECT_EQ(env.container->buildCount(dashboardProvider), 2);
+  EXPECT_TRUE(testui::waitUntil([&] { return homeReads() == 2u; }));
   EXPECT_EQ(env.container->buildCount(expenseProvider), 2);
   awaitTask(env.drawer().approveEOD());
-  EXPECT_EQ(env.container->buildCount(dashboardProvider), 3);
+  EXPECT_TRUE(testui::waitUntil([&] { return homeReads() == 3u; }));
+  EXPECT_EQ(env.container->buildCount(dashboardProvider), 1);
   EXPECT_EQ(env.container->buildCount(expenseProvider), 2);
 }
 

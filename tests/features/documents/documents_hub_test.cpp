@@ -13,6 +13,7 @@
 #include "features/quotations/presentation/screens/quotation_step3_screen.h"
 #include "features/quotations/presentation/screens/quotations_screen.h"
 
+#include "core/providers/shown_views.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_date_range_chip.h"
 #include "core/widgets/app_filter_chip.h"
@@ -330,11 +331,16 @@ TEST_F(DocumentsHubTest, AConvertedQuotationShowsItsInvoiceAndItsNewStatusWithou
   ASSERT_TRUE(testui::waitUntil([&] {
     return (convert = testui::visibleButton(testui::overlayTop(router->currentPage()), QStringLiteral("Convert")));
   }));
+  const std::size_t invoiceReadsBefore = gets().size();
   QTest::mouseClick(convert, Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return hub() != nullptr && page<QuotationDetailScreen>() == nullptr; }));
 
   ASSERT_TRUE(testui::waitUntil([&] { return rowText().contains(QStringLiteral("ACCEPTED")); }))
       << rowText().toStdString();
+  // The invoice list, behind the quotations tab, has not asked yet: it reads
+  // the new invoice when its tab shows.
+  EXPECT_EQ(gets().size(), invoiceReadsBefore);
+  EXPECT_TRUE(container->read(shownViewsProvider).hasWaitingReload(&invoiceProvider));
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
   ASSERT_TRUE(testui::waitUntil([&] { return !hub()->isAnimating() && hub()->tabPosition() == 0.0; }));
   ASSERT_TRUE(testui::waitUntil([&] {

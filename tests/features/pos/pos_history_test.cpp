@@ -12,12 +12,15 @@
 #include "features/pos/presentation/providers/sync_provider.h"
 
 #include "core/providers/detached_task.h"
+#include "core/providers/shown_views.h"
+#include "core/widgets/shown_watch.h"
 #include "session/providers/branch_context_provider.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QTest>
 #include <QUrl>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -76,6 +79,8 @@ class PosHistoryTest : public ::testing::Test {
     EXPECT_TRUE(testui::waitUntil([&] { return !env.container->read(posHistoryProvider).isLoadingFirstPage(); }));
   }
   const PosHistoryState& state() { return env.container->read(posHistoryProvider).state(); }
+  // The reads of home's figures.
+  std::size_t homeReads() { return env.backend.requestsTo("GET", "/api/v1/dashboard").size(); }
   QStringList numbers() {
     QStringList out;
     for (const PosSaleModel& s : state().sales) out << s.saleNumber;
@@ -208,7 +213,8 @@ TEST_F(PosHistoryTest, ASaleAtTheTillIsListedByTheHeldHistoryAndRebuildsHome) {
   env.server.seedSale(serverSale(1));
   open();
   const Subscription home = env.container->listen(dashboardProvider, [] {});
-  ASSERT_EQ(env.container->buildCount(dashboardProvider), 1);
+  awaitTask(env.container->read(dashboardProvider).fetchDashboardData());
+  ASSERT_EQ(homeReads(), 1u);
   ASSERT_EQ(numbers(), (QStringList{"POS-0001"}));
   const PosProduct tea = cart_test::item(QStringLiteral("tea"), 250);
   env.hive->productsBox().putNow(tea.serverId, tea.toJson().toQJson());
@@ -221,7 +227,48 @@ TEST_F(PosHistoryTest, ASaleAtTheTillIsListedByTheHeldHistoryAndRebuildsHome) {
   ASSERT_TRUE(testui::waitUntil([&] { return numbers().value(0) == sold->saleNumber; }))
       << numbers().join(',').toStdString();
   EXPECT_EQ(numbers().size(), 2);
-  EXPECT_EQ(env.container->buildCount(dashboardProvider), 2);
+  EXPECT_TRUE(testui::waitUntil([&] { return homeReads() == 2u; }));
+}
+
+// The same sale while the history's page and home lie under another page:
+// neither asks the back end until it is shown again, then each reloads once
+// and the history lists the sale.
+TEST_F(PosHistoryTest, HistoryAndHomeOffScreenWaitForTheirPageBeforeReadingASale) {
+  env.server.seedSale(serverSale(1));
+  QWidget historyPage;
+  QWidget homePage;
+  watchShown(&historyPage, *env.container, posHistoryProvider);
+  watchShown(&homePage, *env.container, dashboardProvider);
+  historyPage.show();
+  open();
+  const Subscription home = env.container->listen(dashboardProvider, [] {});
+  awaitTask(env.container->read(dashboardProvider).fetchDashboardData());
+  ASSERT_EQ(numbers(), (QStringList{"POS-0001"}));
+  historyPage.hide();
+  env.backend.clearRequests();
+
+  const PosProduct tea = cart_test::item(QStringLiteral("tea"), 250);
+  env.hive->productsBox().putNow(tea.serverId, tea.toJson().toQJson());
+  CartNotifier& cart = env.container->read(cartNotifierProvider);
+  cart.addProduct(tea);
+  cart.setAmountTendered(250);
+  const std::optional<CheckoutResult> sold = awaitTask(cart.checkout());
+  ASSERT_TRUE(sold && sold->synced);
+  ShownViews& views = env.container->read(shownViewsProvider);
+  EXPECT_TRUE(views.hasWaitingReload(&posHistoryProvider));
+  EXPECT_TRUE(views.hasWaitingReload(&dashboardProvider));
+  EXPECT_FALSE(env.container->read(posHistoryProvider).isLoadingFirstPage());
+  EXPECT_EQ(numbers(), (QStringList{"POS-0001"}));
+
+  historyPage.show();
+  ASSERT_TRUE(testui::waitUntil([&] { return numbers().value(0) == sold->saleNumber; }))
+      << numbers().join(',').toStdString();
+  settle();
+  EXPECT_EQ(env.backend.requestsTo("GET", "/api/v1/pos-sales").size(), 1u);
+  EXPECT_EQ(homeReads(), 0u) << "home is still under another page";
+  homePage.show();
+  EXPECT_FALSE(views.hasWaitingReload(&dashboardProvider));
+  EXPECT_TRUE(testui::waitUntil([&] { return homeReads() == 1u; }));
 }
 
 TEST(PosHistoryBounds, BareDatesWidenToTheWholeDay) {

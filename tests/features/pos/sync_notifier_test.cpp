@@ -4,6 +4,7 @@
 #include "features/pos/presentation/providers/sync_provider.h"
 
 #include "core/network/api_client.h"
+#include "core/providers/data_changed_notice.h"
 #include "core/providers/detached_task.h"
 #include "session/providers/active_branch_id.h"
 
@@ -42,6 +43,12 @@ TEST_F(SyncNotifierTest, OfflineSalesNumberOnAndGoUpInOneBatchAfterTheNetworkRet
   env.network->report(false);
   SyncNotifier& s = started();
   const int requestsBefore = static_cast<int>(env.backend.requests().size());
+  // The readers of sales hear of the sales once they are on the back end, once
+  // per run that sent any.
+  int salesNotices = 0;
+  const Subscription notices = env.container->listen(dataChangedNoticeProvider, [&] {
+    if (env.container->read(dataChangedNoticeProvider).topic() == DataTopic::sales) ++salesNotices;
+  });
 
   // Two sales at checkout while offline, each followed by a drain as the
   // checkout does; and a change of saved sale "S".
@@ -52,6 +59,7 @@ TEST_F(SyncNotifierTest, OfflineSalesNumberOnAndGoUpInOneBatchAfterTheNetworkRet
   env.queueChange(QStringLiteral("L3"), QStringLiteral("S"), QStringLiteral("POS-0040"));
   awaitTask(s.drainQueue());
   EXPECT_EQ(static_cast<int>(env.backend.requests().size()), requestsBefore);  // nothing went out
+  EXPECT_EQ(salesNotices, 0);
   for (const char* key : {"L1", "L2", "L3"}) {
     const QJsonObject e = env.entry(QString::fromLatin1(key));
     EXPECT_EQ(e.value("status"), "pending") << key;
@@ -75,6 +83,7 @@ TEST_F(SyncNotifierTest, OfflineSalesNumberOnAndGoUpInOneBatchAfterTheNetworkRet
   env.clock->advance(std::chrono::milliseconds(1));
   ASSERT_TRUE(testui::waitUntil([&] { return env.queue().isEmpty() && !s.isRunning(); }, 10000));
   EXPECT_EQ(runs, 1);
+  EXPECT_EQ(salesNotices, 1) << "the batch and the change of a saved sale, one run";
 
   const auto batches = env.backend.requestsTo("POST", "/api/v1/pos-sales/sync-batch");
   ASSERT_EQ(batches.size(), 1u);

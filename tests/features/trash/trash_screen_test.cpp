@@ -7,6 +7,7 @@
 #include "features/trash/presentation/providers/trash_provider.h"
 #include "features/trash/presentation/widgets/trash_list.h"
 
+#include "core/providers/data_changed_notice.h"
 #include "core/providers/detached_task.h"
 #include "core/utils/json_reader.h"
 #include "core/widgets/app_filter_chip.h"
@@ -243,6 +244,34 @@ TEST_F(TrashBinTest, RestoreSendsOneRequestAndDropsTheRecord) {
   EXPECT_EQ(toast(), "Item restored successfully!");
   EXPECT_EQ(shownRowOf("trash-cust-1"), -1);
   EXPECT_EQ(shownCount(), 5);
+}
+
+// A restored record is announced on its kind's topic, so the lists that show it
+// read it again; a kind no list of another feature shows announces nothing.
+TEST_F(TrashBinTest, ARestoreAnnouncesTheTopicOfItsKind) {
+  start();
+  ASSERT_TRUE(shows("list"));
+  std::vector<DataTopic> heard;
+  const Subscription notices = container->listen(
+      dataChangedNoticeProvider, [&] { heard.push_back(container->read(dataChangedNoticeProvider).topic()); });
+  struct Case {
+    const char* type;
+    const char* id;
+    std::vector<DataTopic> topics;
+  };
+  const Case cases[] = {
+      {"invoice", "trash-inv-7", {DataTopic::documents}},
+      {"quotation", "trash-qt-3", {DataTopic::documents}},
+      {"product", "trash-prod-1", {DataTopic::products}},
+      {"customer", "trash-cust-1", {DataTopic::customers}},
+      {"vendor", "trash-vend-1", {}},
+  };
+  for (const Case& c : cases) {
+    heard.clear();
+    QCoro::waitFor(container->read(trashProvider).restoreItem(QString::fromLatin1(c.type), QString::fromLatin1(c.id)));
+    EXPECT_EQ(state().status, TrashStatus::success) << c.type;
+    EXPECT_EQ(heard, c.topics) << c.type;
+  }
 }
 
 TEST_F(TrashBinTest, PurgeHappensOnlyAfterYesAndForTheRecordTheSheetOpenedWith) {

@@ -28,6 +28,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
+#include "core/widgets/shown_watch.h"
 #include "session/providers/branch_context_provider.h"
 #include "session/providers/feature_gates.h"
 
@@ -200,6 +201,9 @@ AnalyticsScreen::AnalyticsScreen(ProviderContainer& container, AppRouter& router
   m_watches->customers = container.listen(customerProvider, [self] {
     if (self) self->renderFilters();
   });
+  // The hub's figures are a view of home's holder: a change made while this page
+  // lies under others rebuilds them when it shows again.
+  watchShown(this, container, dashboardProvider);
   if (ownerOrAdmin()) {
     const bool held = container.exists(employeesProvider);
     m_watches->employees = container.listen(employeesProvider, [] {});

@@ -15,6 +15,7 @@
 #include "core/widgets/fit_list_view.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/shown_watch.h"
 #include "session/providers/feature_gates.h"
 
 #include <QHBoxLayout>
@@ -193,6 +194,7 @@ void AnalyticsListTab::start() {
   m_watches.push_back(m_container.listen(dashboardProvider, [self] {
     if (self) self->renderFigures();
   }));
+  watchShown(this, m_container, dashboardProvider);
   relayout();
   renderFigures();
   renderList();

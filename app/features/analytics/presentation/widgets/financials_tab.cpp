@@ -15,6 +15,7 @@
 #include "core/widgets/card.h"
 #include "core/widgets/compact_amount_text.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/shown_watch.h"
 #include "session/providers/feature_gates.h"
 #include "shared/widgets/charts/meter_bar.h"
 
@@ -121,6 +122,7 @@ void FinancialsTab::openRow(int row) {
 }
 
 Subscription FinancialsTab::listenList(std::function<void()> changed) {
+  watchShown(this, m_container, invoiceProvider);
   return m_container.listen(invoiceProvider, std::move(changed));
 }
 

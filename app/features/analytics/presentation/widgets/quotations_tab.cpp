@@ -15,6 +15,7 @@
 #include "core/widgets/compact_amount_text.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/shown_watch.h"
 #include "shared/widgets/charts/value_ring.h"
 
 #include <QHBoxLayout>
@@ -125,6 +126,7 @@ void QuotationsTab::openRow(int row) {
 }
 
 Subscription QuotationsTab::listenList(std::function<void()> changed) {
+  watchShown(this, m_container, quotationProvider);
   return m_container.listen(quotationProvider, std::move(changed));
 }
 

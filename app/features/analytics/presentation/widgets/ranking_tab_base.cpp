@@ -11,6 +11,7 @@
 #include "core/widgets/after_frame.h"
 #include "core/widgets/async_view.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/shown_watch.h"
 
 #include <QPointer>
 #include <QResizeEvent>
@@ -79,6 +80,8 @@ void RankingTabBase::start() {
   };
   m_watches.push_back(m_container.listen(invoiceProvider, follow));
   if (m_quotations) m_watches.push_back(m_container.listen(quotationProvider, follow));
+  watchShown(this, m_container, invoiceProvider);
+  if (m_quotations) watchShown(this, m_container, quotationProvider);
   m_watches.push_back(m_container.listen(analyticsDocumentsProvider, [self] {
     if (self) self->scheduleRender();
   }));

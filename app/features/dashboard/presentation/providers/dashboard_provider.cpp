@@ -3,6 +3,7 @@
 #include "core/errors/error_text.h"
 #include "core/providers/data_changed_notice.h"
 #include "core/providers/detached_task.h"
+#include "core/providers/shown_views.h"
 #include "core/providers/sign_out_notice.h"
 #include "session/providers/branch_context_provider.h"
 
@@ -38,6 +39,7 @@ DashboardNotifier::~DashboardNotifier() = default;
 QCoro::Task<> DashboardNotifier::fetchDashboardData(DashboardQuery filters) {
   const OperationGuard latest = guard(m_loads);
   const auto repository = m_repository;
+  m_lastQuery = filters;
   setState(state().copyWith(DashboardStatus::loading));
   try {
     filters.locationId = locationOf(m_ref.read(branchContextProvider).state());
@@ -51,23 +53,33 @@ QCoro::Task<> DashboardNotifier::fetchDashboardData(DashboardQuery filters) {
   }
 }
 
+QCoro::Task<> DashboardNotifier::reloadAfterChangeElsewhere() {
+  if (state().status == DashboardStatus::initial) co_return;
+  co_await fetchDashboardData(m_lastQuery);
+}
+
 void DashboardNotifier::reset() {
   dropOperations();
   m_loads.supersede();
+  m_lastQuery = DashboardQuery();
   setState(DashboardState{});
 }
 
 // The dashboard's figures come from the drawer's cash, the sales, the stock, the
-// documents and the repair jobs: a change of any of them builds it afresh.
+// documents and the repair jobs: a change of any of them reads them again (the
+// shown ones kept meanwhile), while no page showing the figures is shown, once
+// one is shown again.
 const Provider<DashboardNotifier> dashboardProvider(
     "dashboardProvider",
     [](Ref& ref) -> std::shared_ptr<DashboardNotifier> {
-      reloadOnDataChanged(
-          ref, {DataTopic::cash, DataTopic::sales, DataTopic::stock, DataTopic::documents, DataTopic::repairs});
       ref.watch(dashboardRepositoryProvider);
       auto notifier = std::make_shared<DashboardNotifier>(ref.readShared(dashboardRepositoryProvider), ref);
       DashboardNotifier* held = notifier.get();
       ref.listen(signOutNoticeProvider, [held] { held->reset(); });
+      onDataChangedWhenShown(
+          ref, dashboardProvider,
+          {DataTopic::cash, DataTopic::sales, DataTopic::stock, DataTopic::documents, DataTopic::repairs},
+          [held] { runDetached(held->reloadAfterChangeElsewhere(), "dashboard.dataChanged"); });
       // A new branch, or a switch into or out of the all-branches view, loads the
       // figures again (without filters).
       const std::weak_ptr<BranchContextNotifier> branches = ref.readShared(branchContextProvider);

@@ -44,6 +44,10 @@ class DashboardNotifier : public StateNotifier<DashboardState> {
   // Loads with the filters (their locationId is ignored: the active branch
   // decides). Completes when the load has ended; never throws.
   QCoro::Task<> fetchDashboardData(DashboardQuery filters = DashboardQuery());
+  // The figures read again under the last load's filters for a change made
+  // elsewhere, the ones shown kept until the new ones arrive; nothing while
+  // they were never loaded.
+  QCoro::Task<> reloadAfterChangeElsewhere();
 
   // Back to the initial state (sign-out); loads still running are dropped.
   void reset();
@@ -52,6 +56,7 @@ class DashboardNotifier : public StateNotifier<DashboardState> {
   std::shared_ptr<DashboardRepository> m_repository;
   Ref m_ref;
   LatestRequest m_loads;
+  DashboardQuery m_lastQuery;
 };
 
 extern const Provider<DashboardNotifier> dashboardProvider;

@@ -29,6 +29,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/network_indicator.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/shown_watch.h"
 #include "core/widgets/unread_notifications_source.h"
 #include "session/providers/feature_gates.h"
 #include "shared/widgets/startup_update_dialog.h"
@@ -192,6 +193,9 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, AppRouter& router
   m_layout->addWidget(m_states, 1);
 
   m_dashboard = container.listen(dashboardProvider, [this] { scheduleRender(); });
+  // A change of the figures made while home lies under other pages rebuilds
+  // them when home shows again.
+  watchShown(this, container, dashboardProvider);
   m_business = container.listen(businessProvider, [this] { scheduleRender(); });
   m_unread = container.listen(unreadNotificationsProvider, [this] { updateBell(); });
   m_updates = container.listen(updateServiceProvider, [this] { maybeShowStartupUpdate(); });

@@ -6,6 +6,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
 #include "core/utils/currency_utils.h"
+#include "core/widgets/shown_watch.h"
 
 DocumentKindListScreen::DocumentKindListScreen(ProviderContainer& container, AppRouter& router,
                                                const DocumentKindSpec& spec, DocumentListTexts texts,
@@ -19,6 +20,9 @@ DocumentKindListScreen::DocumentKindListScreen(ProviderContainer& container, App
   setObjectName(QString::fromLatin1(spec.plural).toLower() + QStringLiteral("Screen"));
   // Watching the list keeps it alive for as long as the screen shows.
   m_list = container.listen(list, [this] { scheduleRender(true); });
+  // A document changed elsewhere is read when the list is next shown, not while
+  // pages lie over it.
+  watchShown(this, container, list);
   m_business = container.listen(businessProvider, [this] { scheduleRender(true); });
 }
 

@@ -205,7 +205,7 @@ const Provider<InvoiceNotifier> invoiceProvider(
       auto notifier = std::make_shared<InvoiceNotifier>(ref.readShared(invoiceRepositoryProvider));
       // Its own changes are announced to the other readers of the documents;
       // theirs read the list again.
-      notifier->bindNotices(ref, "InvoiceNotifier.dataChanged");
+      notifier->bindNotices(ref, "InvoiceNotifier.dataChanged", DataTopic::documents, &invoiceProvider);
       return notifier;
     },
     ProviderOptions{.autoDispose = true});

@@ -9,6 +9,7 @@
 #include "core/errors/error_text.h"
 #include "core/providers/data_changed_notice.h"
 #include "core/providers/detached_task.h"
+#include "core/providers/shown_views.h"
 #include "core/providers/sign_out_notice.h"
 #include "session/providers/branch_context_provider.h"
 
@@ -334,13 +335,13 @@ QCoro::Task<> PosHistoryNotifier::setLocationFilter(std::optional<QString> locat
 
 QCoro::Task<> PosHistoryNotifier::refresh() { co_await fetchSales(); }
 
-void PosHistoryNotifier::onSyncChanged() {
+bool PosHistoryNotifier::onSyncChanged() {
   const SyncState& now = m_ref.read(syncNotifierProvider).state();
   const bool reload = m_syncSeen && (now.pendingCount != m_lastPending || (m_lastSyncing && !now.isSyncing));
   m_syncSeen = true;
   m_lastPending = now.pendingCount;
   m_lastSyncing = now.isSyncing;
-  if (reload) runDetached(fetchSales(), "PosHistory.syncReload");
+  return reload;
 }
 
 void PosHistoryNotifier::onBranchChanged() {
@@ -363,15 +364,22 @@ const Provider<PosHistoryNotifier> posHistoryProvider(
       auto notifier = std::make_shared<PosHistoryNotifier>(ref);
       std::weak_ptr<PosHistoryNotifier> weak = notifier;
       notifier->start();
-      ref.listen(syncNotifierProvider, [weak] {
-        if (auto n = weak.lock()) n->onSyncChanged();
+      // The queue moved on: the list is read again (while the history lies
+      // under other pages, when it is next shown).
+      std::function<void()> syncReload = reloadWhenShown(ref, posHistoryProvider, [weak] {
+        if (auto n = weak.lock()) runDetached(n->fetchSales(), "PosHistory.syncReload");
+      });
+      ref.listen(syncNotifierProvider, [weak, syncReload] {
+        auto n = weak.lock();
+        if (n && n->onSyncChanged()) syncReload();
       });
       ref.listen(branchContextProvider, [weak] {
         if (auto n = weak.lock()) n->onBranchChanged();
       });
       // A sale recorded (or changed) anywhere: the list is read again, kept on
-      // screen until the new one arrives.
-      onDataChanged(ref, {DataTopic::sales}, [weak] {
+      // screen until the new one arrives; while the history lies under other
+      // pages, when it is next shown.
+      onDataChangedWhenShown(ref, posHistoryProvider, {DataTopic::sales}, [weak] {
         if (auto n = weak.lock()) runDetached(n->refresh(), "PosHistory.dataChanged");
       });
       return notifier;

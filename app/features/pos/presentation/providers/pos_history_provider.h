@@ -140,9 +140,9 @@ class PosHistoryNotifier : public PosHistoryListHolder {
   [[nodiscard]] static QString widenedBound(const QString& bound, bool upper);
 
   // The provider's listeners: a changed queue size or the end of an upload run
-  // reloads silently; a switch of the active branch resets the branch filter
-  // and reloads.
-  void onSyncChanged();
+  // asks for a silent reload (true); a switch of the active branch resets the
+  // branch filter and reloads.
+  [[nodiscard]] bool onSyncChanged();
   void onBranchChanged();
 
  protected:

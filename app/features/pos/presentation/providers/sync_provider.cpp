@@ -5,11 +5,11 @@
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/pos/data/repositories/pos_repository.h"
 #include "features/pos/domain/services/pos_sale_number_helper.h"
-#include "features/pos/presentation/providers/pos_history_provider.h"
 
 #include "core/errors/app_exception.h"
 #include "core/errors/error_text.h"
 #include "core/providers/clock_provider.h"
+#include "core/providers/data_changed_notice.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/unsent_sales.h"
 #include "core/services/network_service.h"
@@ -335,6 +335,10 @@ QCoro::Task<> SyncNotifier::run(SyncNotifier* self, OperationGuard alive, bool i
   self->setState(self->state().copyWith({.isSyncing = waiting > 0}));
   if (waiting == 0) co_return;
 
+  // Whether a sale left the queue for the back end: once the run ends, whoever
+  // shows sales (the history, home's recent bills) hears of them once.
+  bool sent = false;
+
   // Batch phase: every waiting new sale in one request.
   QList<OrderedJson> batch;
   for (const auto& [key, value] : queue.entries()) {
@@ -369,7 +373,7 @@ QCoro::Task<> SyncNotifier::run(SyncNotifier* self, OperationGuard alive, bool i
           if (alive.lost()) co_return;
         }
       }
-      ref.invalidate(posHistoryProvider);
+      sent = true;
     } catch (const std::exception& e) {
       qCWarning(lcSync).noquote() << "POS batch sync fallback to individual: " + QString::fromUtf8(e.what());
     }
@@ -410,7 +414,7 @@ QCoro::Task<> SyncNotifier::run(SyncNotifier* self, OperationGuard alive, bool i
         }
         co_await removeEntry(queue, key);
         if (alive.lost()) co_return;
-        ref.invalidate(posHistoryProvider);
+        sent = true;
         continue;
       }
     } catch (...) {
@@ -428,7 +432,7 @@ QCoro::Task<> SyncNotifier::run(SyncNotifier* self, OperationGuard alive, bool i
     if (judgement.verdict == Verdict::delivered) {
       co_await removeEntry(queue, key);
       if (alive.lost()) co_return;
-      ref.invalidate(posHistoryProvider);
+      sent = true;
       continue;
     }
     QJsonObject updated = entry;
@@ -463,6 +467,7 @@ QCoro::Task<> SyncNotifier::run(SyncNotifier* self, OperationGuard alive, bool i
   }
 
   self->publishCounts(lastError, true);
+  if (sent) announceDataChanged(ref, DataTopic::sales);
 }
 
 const Provider<SyncNotifier> syncNotifierProvider("syncNotifierProvider", [](Ref& ref) {

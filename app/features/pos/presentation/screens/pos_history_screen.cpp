@@ -35,6 +35,7 @@
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
 #include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/shown_watch.h"
 #include "session/providers/feature_gates.h"
 #include "session/widgets/branch_filter_chip.h"
 
@@ -87,6 +88,8 @@ PosHistoryScreen::PosHistoryScreen(ProviderContainer& container, AppRouter& rout
   m_history = container.listen(posHistoryProvider, [self] {
     if (self) QTimer::singleShot(0, self, [self] { self->render(); });
   });
+  // A sale made while the page lies under others is read when it shows again.
+  watchShown(this, container, posHistoryProvider);
   m_sync = container.listen(syncNotifierProvider, [self] {
     if (self) self->renderSync();
   });

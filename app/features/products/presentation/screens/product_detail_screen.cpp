@@ -31,6 +31,7 @@
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/shown_watch.h"
 #include "session/providers/feature_gates.h"
 
 #include <QCoreApplication>
@@ -122,6 +123,10 @@ QVBoxLayout* detailColumn(QWidget* parent) {
 ProductDetailScreen::ProductDetailScreen(ProviderContainer& container, AppRouter& router, QString id,
                                          std::optional<ProductModel> product, QWidget* parent)
     : QWidget(parent), m_container(container), m_router(router), m_id(std::move(id)), m_passed(std::move(product)) {
+  // The page shows the product's invoices and quotations from their lists'
+  // holders: a view of each.
+  watchShown(this, container, invoiceProvider);
+  watchShown(this, container, quotationProvider);
   setObjectName(QStringLiteral("productDetailScreen"));
   m_dark = AppTheme::isDark(container.read(themeProvider).state());
   auto* col = new QVBoxLayout(this);

@@ -141,7 +141,7 @@ const Provider<QuotationNotifier> quotationProvider(
       auto notifier = std::make_shared<QuotationNotifier>(ref.readShared(quotationRepositoryProvider));
       // Its own changes are announced to the other readers of the documents;
       // theirs read the list again.
-      notifier->bindNotices(ref, "QuotationNotifier.dataChanged");
+      notifier->bindNotices(ref, "QuotationNotifier.dataChanged", DataTopic::documents, &quotationProvider);
       return notifier;
     },
     ProviderOptions{.autoDispose = true});

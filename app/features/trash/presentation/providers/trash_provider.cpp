@@ -7,6 +7,7 @@
 #include "core/providers/data_changed_notice.h"
 
 #include <QDebug>
+#include <QHash>
 
 #include <exception>
 
@@ -111,7 +112,7 @@ QCoro::Task<> TrashNotifier::act(OperationGuard alive, TrashNotifier* self, std:
     self->setState(std::move(s));
     co_return;
   }
-  if (action == Action::restore) self->invalidateRelatedProvider(type);
+  if (action == Action::restore) self->announceRestored(type);
 
   // The back end took the change: it is reported as done whatever the reload
   // brings. A failed (or superseded) reload takes the record out locally.
@@ -139,12 +140,16 @@ QCoro::Task<> TrashNotifier::act(OperationGuard alive, TrashNotifier* self, std:
   self->setState(std::move(next));
 }
 
-void TrashNotifier::invalidateRelatedProvider(const QString& type) {
-  // Compared as received: "Invoice" announces nothing. A failure here does not
-  // undo the restore.
+void TrashNotifier::announceRestored(const QString& type) {
+  // Compared as received: "Invoice" announces nothing; a kind without a topic
+  // (a vendor, an expense) neither. A failure here does not undo the restore.
+  static const QHash<QString, DataTopic> topics{{QStringLiteral("product"), DataTopic::products},
+                                                {QStringLiteral("customer"), DataTopic::customers},
+                                                {QStringLiteral("invoice"), DataTopic::documents},
+                                                {QStringLiteral("quotation"), DataTopic::documents}};
   try {
-    if (type == QLatin1String("product")) announceDataChanged(m_ref, DataTopic::products);
-    if (type == QLatin1String("customer")) announceDataChanged(m_ref, DataTopic::customers);
+    const auto topic = topics.constFind(type);
+    if (topic != topics.cend()) announceDataChanged(m_ref, *topic);
   } catch (const std::exception& e) {
     qWarning() << "[TrashNotifier] list reset failed:" << ErrorText::bounded(QString::fromUtf8(e.what()));
   }

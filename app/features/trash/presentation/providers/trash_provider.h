@@ -55,8 +55,9 @@ class TrashNotifier : public StateNotifier<TrashState> {
   static QCoro::Task<> act(OperationGuard alive, TrashNotifier* self, std::shared_ptr<ApiClient> client, Action action,
                            QString type, QString id);
   static QCoro::Task<QList<TrashItemModel>> load(std::shared_ptr<ApiClient> client);
-  // Resets the list holder of the restored record's kind (the type as received).
-  void invalidateRelatedProvider(const QString& type);
+  // Announces the restored record's topic to whoever shows that kind (the type
+  // as received).
+  void announceRestored(const QString& type);
 
   std::shared_ptr<ApiClient> m_client;
   Ref m_ref;

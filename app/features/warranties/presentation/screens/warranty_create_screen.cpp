@@ -32,6 +32,7 @@
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
 #include "core/widgets/rounded_frame.h"
+#include "core/widgets/shown_watch.h"
 #include "session/providers/feature_gates.h"
 #include "shared/widgets/flow_progress_bars.h"
 
@@ -235,6 +236,7 @@ WarrantyCreateScreen::WarrantyCreateScreen(ProviderContainer& container, AppRout
   layout->addLayout(centre, 1);
 
   m_invoices = container.listen(invoiceProvider, [this] { renderInvoices(); });
+  watchShown(this, container, invoiceProvider);
   m_products = container.listen(productProvider, [this] { renderItem(); });
   m_list = container.listen(warrantyStateProvider, [this] { renderReview(); });
   m_customers = container.listen(customerProvider, [] {});

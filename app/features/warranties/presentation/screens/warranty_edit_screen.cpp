@@ -33,6 +33,7 @@
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/progress_ring.h"
+#include "core/widgets/shown_watch.h"
 #include "core/widgets/tint_panel.h"
 #include "session/providers/feature_gates.h"
 
@@ -191,6 +192,7 @@ void WarrantyEditScreen::start(const WarrantyClaimModel& claim) {
     renderSerials();
     renderResolution();
   });
+  watchShown(this, m_container, invoiceProvider);
   runDetached(m_container.read(invoiceProvider).applyFilters(WarrantyClaimTerms::customerInvoices(claim.customerId)),
               "WarrantyEdit.invoices");
   buildForm();
