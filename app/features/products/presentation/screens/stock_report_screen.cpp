@@ -26,6 +26,7 @@
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/fit_list_view.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"

@@ -20,6 +20,7 @@
 #include "core/widgets/async_view.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
@@ -52,6 +53,16 @@ TintPanel* valuationCard(bool dark, QWidget* parent, const QColor& border = {}, 
   TintPanel::Look look = TintPanel::outlined(fill.isValid() ? fill : PanelParts::surface(dark), dark, 14);
   if (border.isValid()) look.border = border;
   return new TintPanel(look, parent);
+}
+
+// One line cut with an ellipsis.
+QLabel* valuationLine(const QString& text, const TextStyle& style, QWidget* parent,
+                      Qt::Alignment alignment = Qt::AlignLeft) {
+  auto* label = new ElidedLabel(text, parent);
+  style.applyTo(label);
+  label->setAlignment(alignment | Qt::AlignVCenter);
+  label->setMinimumWidth(1);
+  return label;
 }
 
 QColor teal(bool dark) { return dark ? ThemeColors::Palette::kTeal400 : ThemeColors::Palette::kTeal600; }
@@ -261,12 +272,11 @@ void StockValuationScreen::renderBody(const StockValuationModel& v) {
   auto* titleRow = new QHBoxLayout;
   titleRow->setSpacing(8);
   titleRow->addWidget(
-      valuationText(QStringLiteral("Business Stock Valuation"), AppTextStyles::h3(dark).withWeight(800), header));
+      valuationLine(QStringLiteral("Business Stock Valuation"), AppTextStyles::h3(dark).withWeight(800), header), 1);
   QLabel* confidential = PanelParts::label(QStringLiteral("OWNER CONFIDENTIAL"),
                                            AppTextStyles::bodySmall(dark).withWeight(800), header, Qt::AlignCenter);
   PanelParts::tintLabel(confidential, t.success, Tokens::withAlpha(t.success, 0.14), 6);
   titleRow->addWidget(confidential);
-  titleRow->addStretch(1);
   titles->addLayout(titleRow);
   titles->addWidget(valuationText(QStringLiteral("Aggregated across all products, ingredients, and recipes in this "
                                                  "business"),
@@ -296,7 +306,7 @@ void StockValuationScreen::renderBody(const StockValuationModel& v) {
     bl->setContentsMargins(12, 10, 12, 10);
     bl->setSpacing(8);
     bl->addWidget(new IconView(b.icon, b.colour, 18, badge));
-    QLabel* text = valuationText(QString(), AppTextStyles::bodyMedium(dark).withWeight(700).withColor(b.colour), badge);
+    QLabel* text = valuationLine(QString(), AppTextStyles::bodyMedium(dark).withWeight(700).withColor(b.colour), badge);
     text->setObjectName(QString::fromLatin1(b.name));
     text->setText(b.text);
     text->setToolTip(b.text);
@@ -321,7 +331,7 @@ void StockValuationScreen::renderBody(const StockValuationModel& v) {
                                         dark, hero));
   heroHead->addStretch(1);
   heroCol->addLayout(heroHead);
-  QLabel* cost = valuationText(money(v.totalCostValue), AppTextStyles::h1(dark).withWeight(800), hero);
+  QLabel* cost = valuationLine(money(v.totalCostValue), AppTextStyles::h1(dark).withWeight(800), hero);
   cost->setObjectName(QStringLiteral("stockValuationTotalCost"));
   heroCol->addWidget(cost);
   heroCol->addWidget(valuationText(QStringLiteral("Total procurement cost of current on-hand stock"),
@@ -478,8 +488,8 @@ void StockValuationScreen::renderCategories() {
     row->addWidget(square);
     auto* left = new QVBoxLayout;
     left->setSpacing(2);
-    left->addWidget(valuationText(c.categoryName, AppTextStyles::bodyMedium(dark).withWeight(800), card));
-    left->addWidget(valuationText(QStringLiteral("Cost: ") + StockTexts::valuationAmount(m_symbol, c.costValue) +
+    left->addWidget(valuationLine(c.categoryName, AppTextStyles::bodyMedium(dark).withWeight(800), card));
+    left->addWidget(valuationLine(QStringLiteral("Cost: ") + StockTexts::valuationAmount(m_symbol, c.costValue) +
                                       QStringLiteral(" \u2022 ") + CurrencyNumExt::toCurrencyFormat(c.units) +
                                       QStringLiteral(" units in stock"),
                                   AppTextStyles::bodySmall(dark, true), card));

@@ -167,10 +167,12 @@ void StockReportDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   }
   if (index.row() > 0) painter->fillRect(QRect(r.left(), r.top(), r.width(), 1), t.border);
   const std::vector<QRect> cols = StockReport::columns(r);
-  const int gap = 6;
+  const int gap = r.width() < 640 ? 3 : 6;
   const QString& currency = m_model->currency();
 
-  const QFont body = AppTextStyles::bodyMedium(m_dark).font();
+  // A narrow table writes its figures in the small type, so amounts still fit.
+  const bool narrow = r.width() < 640;
+  const QFont body = (narrow ? AppTextStyles::bodySmall(m_dark) : AppTextStyles::bodyMedium(m_dark)).font();
   QFont semi = body;
   semi.setWeight(QFont::DemiBold);
   QFont bold = body;
