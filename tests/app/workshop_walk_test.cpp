@@ -23,6 +23,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/tap_frame.h"
 #include "pos_flow_support.h"
+#include "repair_walk_steps.h"
 #include "session/widgets/branch_selector_bottom_sheet.h"
 #include "support/overlay_probe.h"
 #include "support/walk_steps.h"
@@ -130,26 +131,8 @@ TEST(WorkshopWalkTest, ADeviceGoesToTheWorkshopIsReceivedAndARepairedOneComesBac
   if (::testing::Test::HasFatalFailure()) return;
 
   // 1. "Repairs", Nimal Perera's job, the iPhone's "Transfer to Branch/Lab" to Kandy Workshop.
-  NavigationDrawerItem* entry = nullptr;
-  ASSERT_TRUE(
-      testui::waitUntil([&] { return (entry = posflow::entryNamed(flow, QStringLiteral("Repairs"))) != nullptr; }));
-  QTest::mouseClick(entry, Qt::LeftButton);
-  RepairsScreen* list = nullptr;
-  ASSERT_TRUE(testui::waitUntil([&] {
-    list = flow.currentPage<RepairsScreen>();
-    return list && list->list() && list->list()->shownNumbers().contains(QStringLiteral("REP-0020"));
-  }));
-  QListView* rows = list->list()->listView();
-  const QModelIndex nimal =
-      rows->model()->index(int(list->list()->shownNumbers().indexOf(QStringLiteral("REP-0020"))), 0);
-  rows->scrollTo(nimal);
-  QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(nimal).center());
-  ASSERT_TRUE(flow.at("/repairs/rep-demo-20"));
-  RepairDetailScreen* job = nullptr;
-  ASSERT_TRUE(testui::waitUntil([&] {
-    job = flow.currentPage<RepairDetailScreen>();
-    return job && job->shownBody() == QLatin1String("content") && job->view();
-  }));
+  RepairDetailScreen* job = repairwalk::openFromTheMenu(flow, QStringLiteral("REP-0020"), "/repairs/rep-demo-20");
+  ASSERT_NE(job, nullptr);
   workshopWalkDeviceAction(job, QStringLiteral("Transfer to Branch/Lab"));
   if (::testing::Test::HasFatalFailure()) return;
   QWidget* sheet = nullptr;
@@ -201,6 +184,7 @@ TEST(WorkshopWalkTest, ADeviceGoesToTheWorkshopIsReceivedAndARepairedOneComesBac
   ASSERT_TRUE(testui::waitUntil([&] {
     return flow.container->read(branchContextProvider).state().currentLocationId == std::optional<QString>(kKandy);
   }));
+  NavigationDrawerItem* entry = nullptr;
   ASSERT_TRUE(testui::waitUntil(
       [&] { return (entry = posflow::entryNamed(flow, QStringLiteral("Workshop Inbox"))) != nullptr; }));
   QTest::mouseClick(entry, Qt::LeftButton);
