@@ -20,6 +20,7 @@
 #include "core/utils/currency_utils.h"
 #include "core/utils/responsive_layout.h"
 #include "core/widgets/after_frame.h"
+#include "core/widgets/app_button.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/async_view.h"
 #include "core/widgets/busy_icon_button.h"
@@ -102,10 +103,16 @@ StockReportScreen::StockReportScreen(ProviderContainer& container, AppRouter& ro
   m_locationLabel->setMinimumWidth(1);
   slot->addWidget(m_locationLabel);
   row->addWidget(m_locationSlot, 1);
-  m_export = PanelParts::textButton(QStringLiteral("Export CSV"), t.brand, bar);
+  // The kit's outlined button: it greys while it waits.
+  AppButtonOptions exportOptions;
+  exportOptions.label = QStringLiteral("Export CSV");
+  exportOptions.icon = LineIcon::trayDown;
+  exportOptions.variant = AppButtonVariant::outline;
+  exportOptions.height = 40;
+  exportOptions.isDark = m_dark;
+  exportOptions.onPressed = [this] { startExport(); };
+  m_export = new AppButton(std::move(exportOptions), bar);
   m_export->setObjectName(QStringLiteral("stockReportExportCsv"));
-  m_export->setIcon(LineIcons::icon(LineIcon::trayDown, t.brand, 18));
-  connect(m_export, &QPushButton::clicked, this, [this] { startExport(); });
   row->addWidget(m_export);
   layout->addWidget(bar);
   layout->addWidget(PanelParts::divider(m_dark, this));

@@ -120,7 +120,11 @@ void StockValuationScreen::buildNotice() {
                                               "restricted to Business Owners."),
                                AppTextStyles::bodyMedium(m_dark, true), notice, Qt::AlignCenter, true);
   text->setMaximumWidth(520);
-  col->addWidget(text, 0, Qt::AlignHCenter);
+  auto* textRow = new QHBoxLayout;
+  textRow->addStretch(1);
+  textRow->addWidget(text, 100);
+  textRow->addStretch(1);
+  col->addLayout(textRow);
   AppButtonOptions back;
   back.label = QStringLiteral("Return to Previous Page");
   back.icon = LineIcon::arrowLeft;
