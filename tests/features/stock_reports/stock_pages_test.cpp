@@ -19,6 +19,7 @@
 #include "core/widgets/busy_icon_button.h"
 #include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/find_widget.h"
 #include "core/widgets/fit_list_view.h"
 #include "engine/plugin_registrar.h"
 #include "support/fake_plugins.h"
@@ -152,7 +153,7 @@ class StockPagesTest : public testscope::ShellScreenTest {
     return l ? l->text() : QStringLiteral("<none>");
   }
   const StatBox* tile(const char* name) const {
-    return router->currentPage()->findChild<StatBox*>(QString::fromLatin1(name));
+    return WidgetLookup::find<StatBox>(router->currentPage(), QString::fromLatin1(name));
   }
   QAbstractButton* button(const char* name) const {
     return root->findChild<QAbstractButton*>(QString::fromLatin1(name));
@@ -493,6 +494,20 @@ TEST_F(StockPagesTest, ExportWritesTheCsvAndOpensItAndItsFailures) {
   EXPECT_EQ(testui::toastText(), "Export failed: Server returned empty stock report.");
   ASSERT_TRUE(testui::waitUntil([&] { return report()->exportButton()->isEnabled(); }));
   shot(QStringLiteral("stock_report_export_failed_1440_light"));
+
+  // The page left while the file is on its way: it is still saved and handed on,
+  // and no toast speaks for the page.
+  csv = "a,b\r\n";
+  gate = ReplyGate::make();
+  AppToast::dismiss();
+  QTest::mouseClick(report()->exportButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return gate->held() == 1; }));
+  router->go(QStringLiteral("/products"));
+  ASSERT_TRUE(testui::waitUntil([&] { return report() == nullptr; }));
+  gate->open();
+  ASSERT_TRUE(testui::waitUntil([&] { return sharing->shares.size() == 2; }));
+  settle();
+  EXPECT_FALSE(testui::toastText().startsWith("Stock report exported"));
 }
 
 TEST_F(StockPagesTest, SingleBranchAllBranchesAndTheReportsError) {

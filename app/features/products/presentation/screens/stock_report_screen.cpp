@@ -487,6 +487,8 @@ void StockReportScreen::startExport() {
 }
 
 QCoro::Task<> StockReportScreen::handleExport(QString locationId, QString locationName) {
+  // The page may close (or be covered) on any wait: the file steps still run to
+  // their end, the toasts speak only while it is shown.
   const QPointer<StockReportScreen> self(this);
   ProviderContainer& container = m_container;
   setExporting(true);
@@ -508,10 +510,11 @@ QCoro::Task<> StockReportScreen::handleExport(QString locationId, QString locati
     delivery.anchor = anchor;
     QCoro::Task<ServerMadeFile::Outcome> handOn = ServerMadeFile::deliver(container, std::move(delivery));
     (void)co_await std::move(handOn);
-    if (self) AppToast::showSuccess(QStringLiteral("Stock report exported successfully: ") + fileName);
+    if (self && self->isVisible())
+      AppToast::showSuccess(QStringLiteral("Stock report exported successfully: ") + fileName);
   } catch (...) {
     const QString text = ErrorText::withoutApiPrefix(ServerMadeFile::failureText(std::current_exception())).trimmed();
-    if (self) AppToast::showError(QStringLiteral("Export failed: ") + text);
+    if (self && self->isVisible()) AppToast::showError(QStringLiteral("Export failed: ") + text);
   }
   if (self) self->setExporting(false);
 }
