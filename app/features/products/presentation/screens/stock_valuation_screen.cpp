@@ -275,12 +275,16 @@ void StockValuationScreen::renderBody(const StockValuationModel& v) {
   titles->setSpacing(4);
   auto* titleRow = new QHBoxLayout;
   titleRow->setSpacing(8);
-  titleRow->addWidget(
-      valuationLine(QStringLiteral("Business Stock Valuation"), AppTextStyles::h3(dark).withWeight(800), header), 1);
+  // The title as wide as its text (cut on a narrow page), the label right beside it.
+  QLabel* title =
+      valuationLine(QStringLiteral("Business Stock Valuation"), AppTextStyles::h3(dark).withWeight(800), header);
+  title->setMaximumWidth(title->fontMetrics().horizontalAdvance(title->text()) + 4);
+  titleRow->addWidget(title, 1);
   QLabel* confidential = PanelParts::label(QStringLiteral("OWNER CONFIDENTIAL"),
                                            AppTextStyles::bodySmall(dark).withWeight(800), header, Qt::AlignCenter);
   PanelParts::tintLabel(confidential, t.success, Tokens::withAlpha(t.success, 0.14), 6);
   titleRow->addWidget(confidential);
+  titleRow->addStretch(1);
   titles->addLayout(titleRow);
   titles->addWidget(valuationText(QStringLiteral("Aggregated across all products, ingredients, and recipes in this "
                                                  "business"),
