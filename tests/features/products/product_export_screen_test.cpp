@@ -9,6 +9,7 @@
 #include "features/pos/data/local/pos_hive_service.h"
 
 #include "core/providers/plugin_registry_provider.h"
+#include "core/services/time_sync_service.h"
 #include "core/utils/app_temp_files.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_calendar_dialog.h"
@@ -28,6 +29,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -70,6 +73,9 @@ class ProductExportScreenTest : public testscope::ShellScreenTest {
     QTest::keyClick(screen()->dateTile(from), Qt::Key_Space);
     AppCalendarDialog* calendar = nullptr;
     ASSERT_TRUE(testui::waitUntil([&] { return (calendar = overlay<AppCalendarDialog>()) != nullptr; }));
+    const QDate today = TimeSyncService::instance().nowSriLanka().date();
+    EXPECT_EQ(calendar->firstDate(), QDate(2020, 1, 1));
+    EXPECT_EQ(calendar->lastDate(), today.addDays(365));
     calendar->onDayTapped(day);
     QTest::mouseClick(calendar->saveButton(), Qt::LeftButton);
     const std::optional<QDate>& chosen = from ? screen()->choices().fromDay : screen()->choices().toDay;
@@ -139,6 +145,13 @@ TEST_F(ProductExportScreenTest, FiltersMakeTheQueryTheRangeStaysOrderedAndResetC
   EXPECT_EQ(screen()->dateTile(false)->text(), "To Date\n15 Mar 2025");
   EXPECT_FALSE(screen()->dateClear(false)->isHidden());
   shot(QStringLiteral("product-export-filters-wide-dark"));
+  // The flags and the date tiles further down.
+  auto* scroll = screen()->findChild<QScrollArea*>(QStringLiteral("productExportScroll"));
+  scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+  shot(QStringLiteral("product-export-dates-wide-dark"));
+  root->resize(500, 900);
+  settle();
+  shot(QStringLiteral("product-export-filters-narrow-dark"));
 
   // Nothing matches in the demo shop: its empty reply writes no file.
   exportNow();
@@ -233,13 +246,20 @@ TEST_F(ProductExportScreenTest, ExportingStateSharesWhenNothingOpensAndAClosedPa
   EXPECT_TRUE(testui::toastText().isEmpty());
 }
 
-TEST_F(ProductExportScreenTest, ABackEndFailureShowsItsMessage) {
+TEST_F(ProductExportScreenTest, ABackEndFailureShowsItsMessageAndARestaurantOffersRecipes) {
+  demo.business.insert(QStringLiteral("restaurantConfig"),
+                       QJsonObject{{"enabled", true}, {"modules", QJsonObject{{"recipe", true}}}});
   backend.onJson("GET", "/api/v1/products/export", 500, QJsonObject{{"message", "Export service unavailable"}});
   start();
+  ASSERT_TRUE(testui::waitUntil(
+      [this] { return !screen()->chip(QStringLiteral("Product Type"), QStringLiteral("Recipes"))->isHidden(); }));
+  tap("Product Type", "Ingredients");
+  EXPECT_EQ(screen()->choices().type, "ingredient");
   exportNow();
   ASSERT_TRUE(testui::waitUntil([] { return !testui::toastText().isEmpty(); }));
   EXPECT_EQ(testui::toastText(), "Export failed: Export service unavailable");
   EXPECT_TRUE(exportedFiles().isEmpty());
+  EXPECT_EQ(exports().at(0).param("type"), "ingredient");
   EXPECT_TRUE(screen()->exportButton()->isEnabled());
   shot(QStringLiteral("product-export-error-wide-light"));
 }

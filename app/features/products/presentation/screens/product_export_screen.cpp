@@ -27,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -60,6 +61,61 @@ QLabel* groupTitle(const QString& text, bool dark, QWidget* parent) {
   title->setFont(font);
   return title;
 }
+
+// A tile of the creation range: a calendar icon, the caption over the day; a
+// set day fills it with the accent colour and bolds its text.
+class DateTile : public QPushButton {
+ public:
+  DateTile(bool dark, QWidget* parent) : QPushButton(parent), m_dark(dark) {
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(64);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
+  void setDay(const QString& caption, const QString& day, bool set) {
+    m_caption = caption;
+    m_day = day;
+    m_set = set;
+    setText(caption + QLatin1Char('\n') + day);
+    setAccessibleName(caption + QStringLiteral(", ") + day);
+    update();
+  }
+  [[nodiscard]] QSize sizeHint() const override { return {200, 64}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const ColorTokens& t = Tokens::of(m_dark);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(m_set ? t.brand : (hasFocus() ? t.brand : t.border), hasFocus() ? 2 : 1));
+    p.setBrush(m_set ? QBrush(t.brand) : QBrush(Qt::NoBrush));
+    p.drawRoundedRect(box, 12, 12);
+    const QColor ink = m_set ? ThemeColors::kOnAccent : t.text;
+    LineIcons::paint(p, LineIcon::calendar, QRectF(14, (height() - 20) / 2.0, 20, 20), m_set ? ink : t.brand);
+    QFont caption = AppTextStyles::bodySmall(m_dark).font();
+    QFont day = AppTextStyles::bodyMedium(m_dark).font();
+    day.setBold(m_set);
+    const QFontMetrics cm(caption);
+    const QFontMetrics dm(day);
+    const int left = 46;
+    const int width = std::max(0, this->width() - left - 12);
+    const int top = (height() - cm.height() - dm.height() - 2) / 2;
+    p.setFont(caption);
+    p.setPen(m_set ? ink : t.mutedText);
+    p.drawText(QRect(left, top, width, cm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               cm.elidedText(m_caption, Qt::ElideRight, width));
+    p.setFont(day);
+    p.setPen(ink);
+    p.drawText(QRect(left, top + cm.height() + 2, width, dm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               dm.elidedText(m_day, Qt::ElideRight, width));
+  }
+
+ private:
+  bool m_dark;
+  bool m_set = false;
+  QString m_caption;
+  QString m_day;
+};
 
 QString dayText(const std::optional<QDate>& day) {
   return day ? day->toString(QStringLiteral("dd MMM yyyy")) : QStringLiteral("Any Date");
@@ -295,14 +351,8 @@ QWidget* ProductExportScreen::buildDateCard(QWidget* parent) {
   tiles->setSpacing(12);
   for (const bool from : {true, false}) {
     const QString caption = from ? QStringLiteral("From Date") : QStringLiteral("To Date");
-    AppButtonOptions tile;
-    tile.label = caption;
-    tile.icon = LineIcon::calendar;
-    tile.variant = AppButtonVariant::outline;
-    tile.height = 56;
-    tile.fullWidth = true;
-    tile.onPressed = [this, from] { runDetached(selectDate(from), "ProductExport.date"); };
-    auto* button = new AppButton(tile, card);
+    auto* button = new DateTile(m_dark, card);
+    connect(button, &QPushButton::clicked, this, [this, from] { runDetached(selectDate(from), "ProductExport.date"); });
     button->setObjectName(from ? QStringLiteral("productExportFromDate") : QStringLiteral("productExportToDate"));
     QPushButton* clear =
         PanelParts::iconButton(LineIcon::close, QStringLiteral("Clear ") + caption, t.mutedText, 32, 16, card);
@@ -369,12 +419,10 @@ void ProductExportScreen::render() {
   for (const ChipEntry& e : m_chips) e.chip->setSelected(e.selected());
   PanelParts::showWhen(m_searchClear, !m_choices.search.isEmpty());
 
-  const ColorTokens& t = Tokens::of(m_dark);
   for (const bool from : {true, false}) {
     const std::optional<QDate>& day = from ? m_choices.fromDay : m_choices.toDay;
-    AppButton* tile = from ? m_fromTile : m_toTile;
-    tile->setLabel((from ? QStringLiteral("From Date") : QStringLiteral("To Date")) + QLatin1Char('\n') + dayText(day));
-    tile->setFill(day ? std::optional<QColor>(t.brand) : std::nullopt);
+    static_cast<DateTile*>(from ? m_fromTile : m_toTile)
+        ->setDay(from ? QStringLiteral("From Date") : QStringLiteral("To Date"), dayText(day), day.has_value());
     PanelParts::showWhen(from ? m_fromClear : m_toClear, day.has_value());
   }
 

@@ -42,7 +42,8 @@ class ProductExportScreen : public QWidget {
   [[nodiscard]] AppButton* exportButton() const { return m_export; }
   [[nodiscard]] QLabel* statusLabel() const { return m_statusLabel; }
   [[nodiscard]] CustomDropdownFieldBase* categoryField() const { return m_category; }
-  [[nodiscard]] AppButton* dateTile(bool from) const { return from ? m_fromTile : m_toTile; }
+  // A date tile; its text is the caption over the day ("From Date\n15 Mar 2025").
+  [[nodiscard]] QPushButton* dateTile(bool from) const { return from ? m_fromTile : m_toTile; }
   [[nodiscard]] QPushButton* dateClear(bool from) const { return from ? m_fromClear : m_toClear; }
   // The chip of a group ("Stock Level") by its label ("Low Stock Only"), or none.
   [[nodiscard]] AppFilterChip* chip(const QString& group, const QString& label) const;
@@ -93,8 +94,8 @@ class ProductExportScreen : public QWidget {
   QList<AppFilterChip*> m_recipeChips;
   QVBoxLayout* m_categorySlot = nullptr;
   CustomDropdownFieldBase* m_category = nullptr;
-  AppButton* m_fromTile = nullptr;
-  AppButton* m_toTile = nullptr;
+  QPushButton* m_fromTile = nullptr;
+  QPushButton* m_toTile = nullptr;
   QPushButton* m_fromClear = nullptr;
   QPushButton* m_toClear = nullptr;
   QLabel* m_statusLabel = nullptr;
