@@ -133,6 +133,13 @@ TEST_F(ProductExportScreenTest, FiltersMakeTheQueryTheRangeStaysOrderedAndResetC
   tap("Stock Level", "Low Stock Only");
   tap("Active Status", "Inactive Only");
   tap("Active Status", "Inactive Only");  // the chosen chip again changes nothing
+  // By keyboard: a chip takes the focus and Space chooses it.
+  AppFilterChip* discount = screen()->chip(QStringLiteral("Discount Status"), QStringLiteral("Has Discount"));
+  discount->setFocus();
+  QTest::keyClick(discount, Qt::Key_Space);
+  EXPECT_EQ(screen()->choices().hasDiscount, true);
+  QTest::keyClick(screen()->chip(QStringLiteral("Discount Status"), QStringLiteral("All Items")), Qt::Key_Space);
+  EXPECT_FALSE(screen()->choices().hasDiscount.has_value());
   QTest::keyClicks(screen()->searchField()->lineEdit(), QStringLiteral(" tea "));
   EXPECT_EQ(screen()->exportButton()->text(), "Export Matching Products (3 filters)");
   ASSERT_NE(reset(), nullptr);

@@ -163,7 +163,7 @@ ProductExportScreen::ProductExportScreen(ProviderContainer& container, AppRouter
   outer->addWidget(scroll, 1);
 
   // The bottom bar stays below the scrolling cards.
-  auto* footer = new QWidget(this);
+  auto* footer = new QWidget();
   auto* footerColumn = new QVBoxLayout(footer);
   footerColumn->setContentsMargins(16, 8, 16, 12);
   footerColumn->setSpacing(6);
@@ -179,7 +179,11 @@ ProductExportScreen::ProductExportScreen(ProviderContainer& container, AppRouter
   m_export = new AppButton(exportOptions, footer);
   m_export->setObjectName(QStringLiteral("productExportButton"));
   footerColumn->addWidget(m_export);
-  outer->addWidget(footer);
+  // As wide as the cards above it.
+  ResponsiveContentOptions barLimits;
+  barLimits.maxWidth = kMaxContentWidth;
+  barLimits.padding = QMargins();
+  outer->addWidget(new ResponsiveContentWrapper(footer, barLimits, this));
 
   const auto schedule = [this] { QTimer::singleShot(0, this, [this] { render(); }); };
   m_categoriesWatch = m_container.listen(categoryProvider, schedule);
