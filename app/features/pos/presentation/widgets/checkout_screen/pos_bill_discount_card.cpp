@@ -15,6 +15,7 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -373,6 +374,9 @@ void PosBillDiscountCard::showState() {
   AppTextStyles::bodyLarge(dark, true).withWeight(700).applyTo(m_prefix);
   m_field->setPlaceholderText(m_percent ? QStringLiteral("e.g. 10") : QStringLiteral("e.g. 250.00"));
   m_field->setFont(AppTextStyles::bodyLarge(dark).withWeight(700).font());
+  // Room for the longer hint whole: beside the mode switch on a short window the
+  // row would otherwise squeeze the field to its first letters.
+  m_field->setMinimumWidth(QFontMetrics(m_field->font()).horizontalAdvance(QStringLiteral("e.g. 250.00")) + 8);
   m_field->setStyleSheet(QStringLiteral("QLineEdit#discountField { background: transparent; color: %1; border: none;"
                                         " padding: 0px; margin: 0px; font-weight: 700; }")
                              .arg(strong.name()));
