@@ -142,12 +142,6 @@ class QuickActionTile : public QAbstractButton {
         p.drawPath(shape);
       }
     }
-    const QRectF square((width() - kSquare) / 2, kTop, kSquare, kSquare);
-    QPainterPath badge;
-    badge.addRoundedRect(square, 12, 12);
-    p.fillPath(badge, Tokens::withAlpha(m_color, m_dark ? 0.20 : 0.12));
-    LineIcons::paint(p, m_icon, square.adjusted(12, 12, -12, -12), m_color);
-
     // The label: wrapped into at most two lines, the second cut with an ellipsis.
     const TextStyle style = labelStyle(m_dark);
     const double lineWidth = std::max(10.0, area.width() - 4);
@@ -183,7 +177,27 @@ class QuickActionTile : public QAbstractButton {
       }
     }
     layout.endLayout();
-    double y = square.bottom() + kGap;
+
+    // The badge over the label. On a tile too low for the badge, its gaps and two
+    // lines (a phone's), the badge and the gaps give way, never the label.
+    const double label = 2 * metrics.height();
+    double top = kTop;
+    double gap = kGap;
+    double side = kSquare;
+    if (top + side + gap + label + kBottom > height()) {
+      top = gap = kTightGap;
+      side = std::clamp(height() - top - gap - label - kBottom, kSmallestSquare, kSquare);
+    }
+    const QRectF square((width() - side) / 2, top, side, side);
+    QPainterPath badge;
+    badge.addRoundedRect(square, side * 12 / kSquare, side * 12 / kSquare);
+    p.fillPath(badge, Tokens::withAlpha(m_color, m_dark ? 0.20 : 0.12));
+    const double inset = side * 12 / kSquare;
+    LineIcons::paint(p, m_icon, square.adjusted(inset, inset, -inset, -inset), m_color);
+
+    p.setFont(font);
+    p.setPen(style.color);
+    double y = square.bottom() + gap;
     for (const QString& line : lines) {
       p.drawText(QRectF(area.left() + 2, y, lineWidth, metrics.height()), Qt::AlignHCenter | Qt::AlignVCenter,
                  line.trimmed());
@@ -191,17 +205,13 @@ class QuickActionTile : public QAbstractButton {
     }
   }
 
- public:
-  // The height the icon and two lines of the label take, with the room below.
-  static int neededHeight() {
-    const QFontMetricsF metrics(labelStyle(false).font());
-    return static_cast<int>(std::ceil(kTop + kSquare + kGap + 2 * metrics.height() + kGap));
-  }
-
  private:
   static constexpr double kSquare = 46;
   static constexpr double kTop = 8;
   static constexpr double kGap = 8;
+  static constexpr double kTightGap = 4;
+  static constexpr double kBottom = 4;
+  static constexpr double kSmallestSquare = 28;
   static constexpr int kSmallestLabel = 10;
 
   static TextStyle labelStyle(bool dark) { return AppTextStyles::bodySmall(dark).withSize(12).withWeight(600); }
@@ -249,11 +259,7 @@ class QuickActionTileGrid : public QWidget {
 
  private:
   static double cellWidth(int width) { return (width - (kColumns - 1) * kSpacing) / static_cast<double>(kColumns); }
-  // Never lower than a tile needs for its icon and two lines of its label: on a
-  // phone the cells are narrow and the labels take their second line.
-  int cellHeight(int width) const {
-    return std::max(static_cast<int>(std::ceil(cellWidth(width) / kAspect)), QuickActionTile::neededHeight());
-  }
+  static int cellHeight(int width) { return static_cast<int>(std::ceil(cellWidth(width) / kAspect)); }
 
   void place() {
     const double w = cellWidth(width());

@@ -64,6 +64,8 @@ double PosBillDiscountCard::readField(const QString& text) {
 }
 
 void PosBillDiscountCard::setCompact(bool compact) {
+  m_compact = compact;
+  redraw();
   // On a short window the mode switch and the field share one row.
   m_inputs->setDirection(compact ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
   m_inputs->setSpacing(compact ? 8 : 10);
@@ -360,8 +362,12 @@ void PosBillDiscountCard::showState() {
   m_percentButton->setChecked(m_percent);
   const QColor modeIcon = PanelParts::mutedText(dark);
   const QColor& white = ThemeColors::kOnAccent;
-  m_fixedButton->setIcon(LineIcons::icon(LineIcon::dollarCircle, m_percent ? modeIcon : white, 16));
-  m_percentButton->setIcon(checkout_parts::icon(CardIcon::percent, m_percent ? white : modeIcon, 16));
+  // Beside the field (a short window) the modes go without their icons, which
+  // leaves the field room for its hint.
+  m_fixedButton->setIcon(m_compact ? QIcon()
+                                   : LineIcons::icon(LineIcon::dollarCircle, m_percent ? modeIcon : white, 16));
+  m_percentButton->setIcon(m_compact ? QIcon()
+                                     : checkout_parts::icon(CardIcon::percent, m_percent ? white : modeIcon, 16));
 
   // Field (the box's style sheet before the prefix's text style, which setting
   // the sheet again would undo).
