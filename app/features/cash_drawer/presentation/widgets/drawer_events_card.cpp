@@ -111,9 +111,9 @@ DrawerEventsCard::DrawerEventsCard(ProviderContainer& container, TodayDrawerMode
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
   titles->addWidget(PanelParts::label(QStringLiteral("Cash Out & Drawer Movements"),
-                                      AppTextStyles::bodyLarge(isDark).withWeight(700), card));
+                                      AppTextStyles::bodyLarge(isDark).withWeight(700), card, Qt::AlignLeft, true));
   titles->addWidget(PanelParts::label(QStringLiteral("Payouts, expenses, float top-ups & safe drops"),
-                                      AppTextStyles::bodySmall(isDark, true), card));
+                                      AppTextStyles::bodySmall(isDark, true), card, Qt::AlignLeft, true));
   header->addLayout(titles, 1);
   m_add = PanelParts::filledButton(QStringLiteral("Add Cash Out"), ThemeColors::Palette::kOrange500, card);
   m_add->setObjectName(QStringLiteral("drawerEventsAdd"));
