@@ -4,11 +4,13 @@
 // cashier's. On every stop (the sale screen, the checkout, the shift's dialogs,
 // the drawer page and the sign-out question), at 1366×768 and 375×812, no text
 // and no name on the accessibility bus reads "&&" and no button is narrower
-// than its text.
+// than its text; on a phone the drawer's buttons stack instead of being squeezed.
 
 #include "features/cash_drawer/presentation/screens/cash_drawer_screen.h"
+#include "features/cash_drawer/presentation/widgets/active_shift_banner.h"
 #include "features/cash_drawer/presentation/widgets/cash_drawer_section_switcher.h"
 #include "features/cash_drawer/presentation/widgets/cash_drawer_tab.h"
+#include "features/cash_drawer/presentation/widgets/drawer_events_card.h"
 #include "features/cash_drawer/presentation/widgets/drawer_transactions_card.h"
 #include "features/cash_drawer/presentation/widgets/shift_close_dialog.h"
 #include "features/cash_drawer/presentation/widgets/shift_logout_guard.h"
@@ -49,9 +51,6 @@ QString cashierTextFindings(QWidget* root) {
   QList<textaudit::Finding> found = textaudit::doubledAmpersands(root);
   for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
     if (!button->isVisible() || button->text().isEmpty()) continue;
-    // Still open: on a phone the drawer events card's header squeezes "Add Cash
-    // Out" beside its titles (the card is narrower than its row's minimum).
-    if (button->objectName() == QLatin1String("drawerEventsAdd") && root->width() < 600) continue;
     for (const textaudit::Finding& f : textaudit::clippedTexts(button)) {
       if (f.widget.contains(button->metaObject()->className())) found.append(f);
     }
@@ -175,6 +174,21 @@ TEST(CashierTillWalkTest, TheCashiersSaleIsTheirsOnTheDrawerAndNoTextReadsTwoAmp
   EXPECT_TRUE(row.contains(QStringLiteral("POS-0041"))) << row.toStdString();
   EXPECT_EQ(mine->model()->rowCount(), 1) << "only the cashier's own sale, not the seeded ones";
   walk.shots(QStringLiteral("drawer_transactions"));
+  // On a phone the shift's buttons stack at their full height, the events card's
+  // button below its titles: nothing is squeezed into a line.
+  root->resize(375, 812);
+  testui::waitForRest(root, 1000);
+  auto* banner = testui::findOnPage<ActiveShiftBanner>(page->tab()->body());
+  ASSERT_NE(banner, nullptr);
+  auto* events = testui::findOnPage<DrawerEventsCard>(page->tab()->body());
+  ASSERT_NE(events, nullptr);
+  for (QPushButton* b :
+       {banner->pettyCashButton(), banner->cashOutButton(), banner->endShiftButton(), events->addButton()}) {
+    EXPECT_GE(b->height(), b->sizeHint().height()) << b->text().toStdString();
+    EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+  }
+  root->resize(1366, 768);
+  testui::waitForRest(root, 1000);
 
   // The sign-out question, and the close it leads to.
   root->router().go(QStringLiteral("/settings"));
