@@ -407,14 +407,17 @@ TEST_F(TrashBinTest, AFailedFirstLoadShowsTheErrorAndRetry) {
 }
 
 TEST_F(TrashBinTest, LoadingAndDarkForms) {
-  backend.on("GET", "/api/v1/trash", [](const RecordedRequest&) {
+  // The list is held until the loading form has been looked at.
+  const std::shared_ptr<ReplyGate> held = ReplyGate::make();
+  backend.on("GET", "/api/v1/trash", [held](const RecordedRequest&) {
     ScriptedResponse r = ScriptedResponse::data(QJsonArray{});
-    r.delayMs = 1500;
+    r.gate = held;
     return r;
   });
   start(1440, 900, true);
   ASSERT_TRUE(shows("loading", 1000));
   shot(QStringLiteral("trash_loading_wide_dark"));
+  held->open();
   ASSERT_TRUE(shows("empty"));
   installTrashRoutes(backend, demo);
   start(1440, 900, true);
