@@ -332,10 +332,11 @@ TEST_F(TrashBinTest, AnIdIsOneEncodedSegmentAndBusyRecordsTakeNoSecondAction) {
   EXPECT_EQ(deletes[0].rawPath, "/api/v1/trash/permanent/invoice/a%2Fb");
   EXPECT_EQ(state().status, TrashStatus::error);
 
-  // While the restore is out, the record's buttons are off.
-  backend.on("POST", "/api/v1/trash/restore/:type/:id", [](const RecordedRequest&) {
+  // While the restore is out (held), the record's buttons are off.
+  const std::shared_ptr<ReplyGate> restoring = ReplyGate::make();
+  backend.on("POST", "/api/v1/trash/restore/:type/:id", [restoring](const RecordedRequest&) {
     ScriptedResponse r = ScriptedResponse::json(200, QJsonObject{{"success", true}});
-    r.delayMs = 800;
+    r.gate = restoring;
     return r;
   });
   const int row = shownRowOf("c1");
@@ -345,6 +346,7 @@ TEST_F(TrashBinTest, AnIdIsOneEncodedSegmentAndBusyRecordsTakeNoSecondAction) {
   clickButton(row, TrashButton::purge);
   settle(100);
   EXPECT_EQ(sheet(), nullptr);
+  restoring->open();
   ASSERT_TRUE(testui::waitUntil([&] { return state().status == TrashStatus::success; }));
   EXPECT_EQ(sent("POST").size(), 1U);
   EXPECT_TRUE(state().busy.isEmpty());
