@@ -11,6 +11,8 @@
 #include "features/vendors/data/models/vendor_model.h"
 #include "features/vendors/domain/vendor_repository.h"
 
+#include "core/providers/clock_provider.h"
+#include "core/utils/clock.h"
 #include "core/widgets/search_picker.h"
 #include "session/widgets/location_type_badge.h"
 
@@ -94,8 +96,9 @@ QCoro::Task<QList<BankAccountModel>> recordPickerBankAccounts(std::shared_ptr<Ca
 }
 
 template <class T>
-SearchPicker<T>* recordPicker(PickerSource<T> source, const QString& name, const QString& placeholder,
-                              QWidget* parent) {
+SearchPicker<T>* recordPicker(ProviderContainer& container, PickerSource<T> source, const QString& name,
+                              const QString& placeholder, QWidget* parent) {
+  source.clock = container.readShared(clockProvider);
   auto* picker = new SearchPicker<T>(std::move(source), name, parent);
   picker->setPlaceholderText(placeholder);
   return picker;
@@ -167,28 +170,28 @@ PickerSource<BankAccountModel> bankAccounts(std::shared_ptr<CashAccountRepositor
 }
 
 SearchPicker<CustomerModel>* clientPicker(ProviderContainer& container, QWidget* parent) {
-  return recordPicker(clients(container.readShared(customerRepositoryProvider)), QStringLiteral("Client"),
+  return recordPicker(container, clients(container.readShared(customerRepositoryProvider)), QStringLiteral("Client"),
                       QStringLiteral("Search client by name, phone, email, ID, passport..."), parent);
 }
 
 SearchPicker<VendorModel>* supplierPicker(ProviderContainer& container, QWidget* parent) {
-  return recordPicker(suppliers(container.readShared(vendorRepositoryProvider)), QStringLiteral("Vendor"),
+  return recordPicker(container, suppliers(container.readShared(vendorRepositoryProvider)), QStringLiteral("Vendor"),
                       QStringLiteral("Search vendors by name or contact..."), parent);
 }
 
 SearchPicker<LocationModel>* locationPicker(ProviderContainer& container, QWidget* parent) {
-  return recordPicker(locations(container.readShared(locationRepositoryProvider)), QStringLiteral("Location"),
-                      QStringLiteral("Search locations..."), parent);
+  return recordPicker(container, locations(container.readShared(locationRepositoryProvider)),
+                      QStringLiteral("Location"), QStringLiteral("Search locations..."), parent);
 }
 
 SearchPicker<EmployeeModel>* employeePicker(ProviderContainer& container, QWidget* parent) {
-  return recordPicker(employees(container.readShared(employeeRepositoryProvider)), QStringLiteral("Employee"),
-                      QStringLiteral("Search employees..."), parent);
+  return recordPicker(container, employees(container.readShared(employeeRepositoryProvider)),
+                      QStringLiteral("Employee"), QStringLiteral("Search employees..."), parent);
 }
 
 SearchPicker<BankAccountModel>* bankAccountPicker(ProviderContainer& container, QWidget* parent) {
-  return recordPicker(bankAccounts(container.readShared(cashAccountRepositoryProvider)), QStringLiteral("Bank account"),
-                      QStringLiteral("Search bank accounts..."), parent);
+  return recordPicker(container, bankAccounts(container.readShared(cashAccountRepositoryProvider)),
+                      QStringLiteral("Bank account"), QStringLiteral("Search bank accounts..."), parent);
 }
 
 }  // namespace RecordPickers

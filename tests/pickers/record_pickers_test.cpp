@@ -10,8 +10,10 @@
 #include "features/locations/data/models/location_model.h"
 #include "features/vendors/data/models/vendor_model.h"
 
+#include "core/providers/clock_provider.h"
 #include "core/widgets/search_picker.h"
 #include "support/dev_backend/demo_store.h"
+#include "support/manual_clock.h"
 #include "support/test_scope.h"
 #include "support/widget_fixture.h"
 
@@ -96,7 +98,9 @@ TEST(RecordPickers, EachKindListsItsActiveRecordsForTheTextAndTheKeysPickOne) {
        {"No bank accounts found"},
        {}},
   };
-  testscope::BackendScope scope(QStringLiteral("record-pickers"));
+  // The pickers' typing pause passes when the test moves this clock.
+  const auto time = std::make_shared<ManualClock>();
+  testscope::BackendScope scope(QStringLiteral("record-pickers"), {clockProvider.overrideWithValue(time)});
   DemoStore demo;
   seedDemoStore(demo);
   installBusinessRoutes(scope.backend, demo);
@@ -116,6 +120,7 @@ TEST(RecordPickers, EachKindListsItsActiveRecordsForTheTextAndTheKeysPickOne) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     picker->searchField()->setFocus();
     QTest::keyClicks(picker->searchField(), c.typed);
+    if (picker->isWaitingToSend()) time->advance(std::chrono::milliseconds(SearchPickerBase::kDebounceMs));
     ASSERT_TRUE(testui::waitUntil(
         [&] { return !picker->isWaitingToSend() && !picker->isAsking() && picker->lastQuery() == c.typed; }));
     EXPECT_EQ(shownRows(*picker), c.rows);

@@ -104,14 +104,16 @@ rollback_run=$!
 
 # 3. Success: the digest given in upper case, the installer ends with 3010
 #    (done, restart required), the host stays up; the result folder does not
-#    exist yet and the installer's log lands in it.
+#    exist yet and the installer's log lands in it. The restarted host is
+#    judged for the 3 s that KAVORI_RELAUNCH_JUDGE_MS sets (the 10 s default
+#    is the rollback run's, whose host ends after 2 s within it).
 dir=$(case_dir success)
 W=$(windows_path "$dir")
 echo 3010 >"$dir/setup.exe.exitcode"
 echo stay >"$dir/app.exe.mode"
 SHA=$(sha256sum "$dir/setup.exe" | cut -c1-64 | tr a-f A-F)
-run_helper --parent-pid 0 --installer "$W\\setup.exe" --sha256 "$SHA" --app "$W\\app.exe" \
-  --result "$W\\new folder\\updates\\last-update-result.json"
+KAVORI_RELAUNCH_JUDGE_MS=3000 run_helper --parent-pid 0 --installer "$W\\setup.exe" --sha256 "$SHA" \
+  --app "$W\\app.exe" --result "$W\\new folder\\updates\\last-update-result.json"
 touch "$dir/app.exe.stop"
 echo "success run took $took_ms ms"
 check "success: exit code 0 (got $rc)" [ "$rc" -eq 0 ]
@@ -121,7 +123,8 @@ check "success: installer arguments" [ "$(recorded_arguments "$dir/setup.exe" 1)
   "$(printf '/VERYSILENT\t/SUPPRESSMSGBOXES\t/NORESTART\t/LOG=%s\\new folder\\updates\\installer.log' "$W")" ]
 check "success: installer log beside the result file" [ -s "$dir/new folder/updates/installer.log" ]
 check "success: host started once with --post-update" [ "$(cut -f2- "$dir/app.exe.args")" == "--post-update" ]
-check "success: judged for 10 s" [ "$took_ms" -ge 10000 ]
+check "success: judged for the 3 s the variable sets, not the default 10 s" \
+  [ "$took_ms" -ge 3000 -a "$took_ms" -lt 10000 ]
 
 # 4., checked: the rollback run started before case 3.
 wait "$rollback_run"

@@ -13,7 +13,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class Clock;
 class QPainter;
 class QRect;
 
@@ -49,4 +51,6 @@ struct PickerSource {
   bool showsEmptyRow = true;
   // A row's height; 0: 40, or 54 with a detail line.
   int rowHeight = 0;
+  // The clock the wait after the last key is timed on; none: the steady clock.
+  std::shared_ptr<Clock> clock{};
 };

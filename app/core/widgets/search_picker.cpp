@@ -3,6 +3,7 @@
 #include "core/errors/error_text.h"
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_tokens.h"
+#include "core/utils/clock.h"
 #include "core/widgets/anchored_floating_list.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
@@ -15,7 +16,6 @@
 #include <QListView>
 #include <QPainter>
 #include <QStyledItemDelegate>
-#include <QTimer>
 
 namespace {
 
@@ -81,7 +81,8 @@ SearchPickerBase::SearchPickerBase(const QString& accessibleName, const Options&
       m_answersAtOnce(options.answersAtOnce),
       m_showsEmptyRow(options.showsEmptyRow),
       m_search(new QLineEdit(this)),
-      m_debounce(new QTimer(this)),
+      m_clock(options.clock ? options.clock : Clock::steady()),
+      m_debounce(m_clock->timer([this] { send(); })),
       m_rows(new SearchPickerRows(this)) {
   setObjectName(QStringLiteral("searchPicker"));
   auto* row = new QHBoxLayout(this);
@@ -93,9 +94,6 @@ SearchPickerBase::SearchPickerBase(const QString& accessibleName, const Options&
   m_search->setMinimumHeight(kPickerFieldHeight);
   m_search->installEventFilter(this);
   setFocusProxy(m_search);
-  m_debounce->setSingleShot(true);
-  m_debounce->setInterval(kDebounceMs);
-  connect(m_debounce, &QTimer::timeout, this, [this] { send(); });
   connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { typed(text); });
 }
 
@@ -232,7 +230,7 @@ void SearchPickerBase::typed(const QString& text) {
     send();
     return;
   }
-  m_debounce->start();
+  m_debounce->start(std::chrono::milliseconds(kDebounceMs));
 }
 
 void SearchPickerBase::send() {

@@ -22,12 +22,13 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <utility>
 
 class AnchoredFloatingList;
+class ClockTimer;
 class QLineEdit;
 class QListView;
-class QTimer;
 class SearchPickerRows;
 
 class SearchPickerBase : public QWidget {
@@ -97,6 +98,7 @@ class SearchPickerBase : public QWidget {
     int rowHeight = 40;
     bool answersAtOnce = false;
     bool showsEmptyRow = true;
+    std::shared_ptr<Clock> clock{};
   };
   SearchPickerBase(const QString& accessibleName, const Options& options, QWidget* parent);
 
@@ -146,7 +148,8 @@ class SearchPickerBase : public QWidget {
   QPointer<QWidget> m_host;
   int m_hostOffset = 0;
   int m_hostFallbackWidth = 0;
-  QTimer* m_debounce;
+  std::shared_ptr<Clock> m_clock;
+  std::unique_ptr<ClockTimer> m_debounce;
   SearchPickerRows* m_rows;
   QPointer<AnchoredFloatingList> m_popup;
   QString m_query;
@@ -207,6 +210,7 @@ class SearchPicker final : public SearchPickerBase {
     options.rowHeight = source.rowHeight > 0 ? source.rowHeight : (source.detail ? 54 : 40);
     options.answersAtOnce = source.answersAtOnce;
     options.showsEmptyRow = source.showsEmptyRow;
+    options.clock = source.clock;
     return options;
   }
 

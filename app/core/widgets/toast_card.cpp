@@ -3,6 +3,7 @@
 #include "core/errors/error_text.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/theme_colors.h"
+#include "core/utils/clock.h"
 #include "core/widgets/accessible_adoption.h"
 #include "core/widgets/text_wrap.h"
 
@@ -134,6 +135,15 @@ ToastStyle ToastStyle::of(ToastType type) {
 
 int ToastCard::cardWidthFor(int hostWidth) { return hostWidth >= 400 ? 340 : hostWidth - 32; }
 
+namespace {
+std::shared_ptr<Clock>& toastShowClock() {
+  static std::shared_ptr<Clock> clock;
+  return clock;
+}
+}  // namespace
+
+void ToastCard::setShowClock(std::shared_ptr<Clock> clock) { toastShowClock() = std::move(clock); }
+
 ToastCard::ToastCard(QWidget* host, QString message, ToastType type)
     : QWidget(host),
       m_host(host),
@@ -141,7 +151,8 @@ ToastCard::ToastCard(QWidget* host, QString message, ToastType type)
       // "Failed to share: Link down".
       m_message(ErrorText::withoutTypePrefixes(message)),
       m_type(type),
-      m_timer(new QTimer(this)),
+      m_clock(toastShowClock() ? toastShowClock() : Clock::steady()),
+      m_timer(m_clock->timer([this] { dismiss(); })),
       m_animation(new QVariantAnimation(this)),
       m_opacity(new QGraphicsOpacityEffect(this)),
       m_close(new CloseButton(this)) {
@@ -154,11 +165,6 @@ ToastCard::ToastCard(QWidget* host, QString message, ToastType type)
   AccessibleAdoption::adopt(new ToastAccessible(this));
 
   connect(m_close, &QToolButton::clicked, this, &ToastCard::dismiss);
-
-  m_timer->setSingleShot(true);
-  m_timer->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5 % early
-  m_timer->setInterval(kShowMs);
-  connect(m_timer, &QTimer::timeout, this, &ToastCard::dismiss);
 
   m_animation->setStartValue(0.0);
   m_animation->setEndValue(1.0);
@@ -183,7 +189,7 @@ ToastCard::ToastCard(QWidget* host, QString message, ToastType type)
   m_animation->setDirection(QAbstractAnimation::Forward);
   applyProgress(0.0, false);
   m_animation->start();
-  m_timer->start();
+  m_timer->start(std::chrono::milliseconds(kShowMs));
 }
 
 ToastCard::~ToastCard() {

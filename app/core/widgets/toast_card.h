@@ -11,8 +11,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
-class QTimer;
+class Clock;
+class ClockTimer;
 class QVariantAnimation;
 class QGraphicsOpacityEffect;
 class QToolButton;
@@ -53,6 +55,11 @@ class ToastCard : public QWidget {
   // Card width for an overlay of that width: 340, or the width minus 32 below 400.
   [[nodiscard]] static int cardWidthFor(int hostWidth);
 
+  // The clock the cards made from now on time their stay on (kShowMs) with:
+  // the steady clock, unless a test sets one it moves itself (nullptr: the
+  // steady clock again). The slide in and out stay animations.
+  static void setShowClock(std::shared_ptr<Clock> clock);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,7 +73,8 @@ class ToastCard : public QWidget {
   QString m_message;
   ToastType m_type;
   std::function<void()> m_onDismissed;
-  QTimer* m_timer;
+  std::shared_ptr<Clock> m_clock;
+  std::unique_ptr<ClockTimer> m_timer;
   QVariantAnimation* m_animation;
   QGraphicsOpacityEffect* m_opacity;
   QToolButton* m_close;

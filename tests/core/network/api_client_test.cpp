@@ -4,6 +4,7 @@
 #include "core/utils/global_keys.h"
 #include "support/log_capture.h"
 #include "support/raw_http_capture.h"
+#include "support/reply_gate.h"
 #include "support/scripted_reachability.h"
 
 #include <QDir>
@@ -185,10 +186,12 @@ TEST_F(ApiClientTest, HungRefreshIsBoundedByTheTimeoutAndFreesTheSlot) {
   EXPECT_EQ(api().timeout(), std::chrono::seconds(15));
   api().setTimeout(std::chrono::milliseconds(400));
   std::atomic<int> refreshes{0};
+  // The refresh hangs: held until the back end stops.
+  const std::shared_ptr<ReplyGate> hung = ReplyGate::make();
   backend.on("POST", "/api/v1/auth/refresh-token", [&](const RecordedRequest&) {
     ++refreshes;
     auto reply = ScriptedResponse::data(QJsonObject{{"accessToken", jwt(3600)}});
-    reply.delayMs = 1500;
+    reply.gate = hung;
     return reply;
   });
   backend.on("GET", "/api/v1/items",
@@ -315,9 +318,11 @@ TEST_F(ApiClientTest, HandleErrorTakesTheMessageFromTheReply) {
 
 TEST_F(ApiClientTest, TransportFailuresBecomeNetworkExceptions) {
   api().setTimeout(std::chrono::milliseconds(300));
-  backend.on("GET", "/api/v1/slow", [](const RecordedRequest&) {
+  // Past the client's limit: held until the back end stops.
+  const std::shared_ptr<ReplyGate> slowReply = ReplyGate::make();
+  backend.on("GET", "/api/v1/slow", [slowReply](const RecordedRequest&) {
     auto reply = ScriptedResponse::data(QJsonObject{});
-    reply.delayMs = 1500;
+    reply.gate = slowReply;
     return reply;
   });
   const auto slow = errorAs<NetworkException>(tasktest::run(api().get(QStringLiteral("/api/v1/slow"))).error);

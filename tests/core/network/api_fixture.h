@@ -42,10 +42,17 @@ class ApiFixture : public ::testing::Test {
   void SetUp() override {
     testscope::useBackend(backend);
     storage = testscope::secureStore();
-    container = std::make_unique<ProviderContainer>(std::vector<Override>{
+    container = containerWith({});
+  }
+
+  // The client's container, with `extra` bound besides the store and the branch.
+  std::unique_ptr<ProviderContainer> containerWith(std::vector<Override> extra) {
+    std::vector<Override> overrides{
         secureStorageProvider.overrideWithValue(storage), activeLocationIdProvider.overrideWith([this](Ref&) {
           return std::make_shared<ActiveLocationIdSource>([this] { return activeLocationId; });
-        })});
+        })};
+    for (Override& o : extra) overrides.push_back(std::move(o));
+    return std::make_unique<ProviderContainer>(std::move(overrides));
   }
 
   ApiClient& api() { return container->read(apiClientProvider); }

@@ -2,6 +2,7 @@
 
 #include "core/config/api_config.h"
 #include "support/log_capture.h"
+#include "support/reply_gate.h"
 #include "support/test_backend.h"
 
 #include <QCoreApplication>
@@ -123,10 +124,12 @@ TEST(TimeSyncServiceTest, ServerThatDoesNotAnswerWithinTheLimitIsGivenUp) {
   EXPECT_EQ(clock.syncLimit(), std::chrono::seconds(5));
   TestBackend backend;
   ApiConfig::setBaseUrl(backend.baseUrl());
-  backend.on("GET", "/api/v1/auth/time", [](const RecordedRequest&) {
+  // No answer in time: held until the back end stops.
+  const std::shared_ptr<ReplyGate> noAnswer = ReplyGate::make();
+  backend.on("GET", "/api/v1/auth/time", [noAnswer](const RecordedRequest&) {
     auto reply =
         ScriptedResponse::data(QJsonObject{{"serverTime", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
-    reply.delayMs = 1200;
+    reply.gate = noAnswer;
     return reply;
   });
   clock.setSyncLimit(std::chrono::milliseconds(300));

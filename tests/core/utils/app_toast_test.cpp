@@ -5,6 +5,7 @@
 #include "core/utils/global_keys.h"
 #include "core/widgets/toast_card.h"
 #include "support/animation_speed.h"
+#include "support/manual_clock.h"
 #include "support/widget_fixture.h"
 
 #include <QAbstractAnimation>
@@ -30,6 +31,7 @@ class AppToastTest : public ::testing::Test {
     appNavigatorKey.attach(m_root.get());
   }
   void TearDown() override {
+    ToastCard::setShowClock(nullptr);
     appNavigatorKey.attach(nullptr);
     m_root.reset();
     QApplication::processEvents();
@@ -89,14 +91,20 @@ TEST_F(AppToastTest, ANewToastReplacesTheOldOneAtOnce) {
 
 TEST_F(AppToastTest, LeavesAfterThreeSeconds) {
   const testui::RealSpeedAnimations realTime;  // the exit is timed
-  QElapsedTimer clock;
-  clock.start();
+  const auto time = std::make_shared<ManualClock>();
+  ToastCard::setShowClock(time);
   AppToast::showSuccess(QStringLiteral("Saved"));
-  ASSERT_NE(AppToast::current(), nullptr);
-  QTest::qWait(ToastCard::kShowMs - 200);
-  EXPECT_NE(AppToast::current(), nullptr) << "gone too early";
+  const QPointer<ToastCard> card = AppToast::current();
+  ASSERT_NE(card, nullptr);
+  time->advance(std::chrono::milliseconds(ToastCard::kShowMs - 1));
+  EXPECT_EQ(AppToast::current(), card.data()) << "gone too early";
+  EXPECT_FALSE(card->isLeaving());
+  QElapsedTimer exit;
+  exit.start();
+  time->advance(std::chrono::milliseconds(1));
+  EXPECT_TRUE(card->isLeaving());
   ASSERT_TRUE(testui::waitUntil([] { return AppToast::current() == nullptr; }, 2000));
-  EXPECT_GE(clock.elapsed(), ToastCard::kShowMs + ToastCard::kExitMs - 50);
+  EXPECT_GE(exit.elapsed(), ToastCard::kExitMs - 50);
 }
 
 TEST_F(AppToastTest, DismissLetsTheToastLeaveWithItsExit) {
@@ -130,8 +138,9 @@ TEST_F(AppToastTest, CloseTwiceLeavesOnceAndNeverTakesANewerToast) {
   leaving->dismiss();
   AppToast::showSuccess(QStringLiteral("Newer"));
   QPointer<ToastCard> newer = AppToast::current();
-  QTest::qWait(ToastCard::kExitMs + 100);
-  EXPECT_TRUE(leaving.isNull());
+  // Once the replaced card has gone (deleted later, which qWaitFor lets happen),
+  // the new one stays.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return leaving.isNull(); }, 1000));
   EXPECT_EQ(AppToast::current(), newer.data());
   EXPECT_FALSE(newer->isLeaving());
 }

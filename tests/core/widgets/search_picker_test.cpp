@@ -5,6 +5,7 @@
 
 #include "core/widgets/anchored_floating_list.h"
 #include "support/accessibility_tree.h"
+#include "support/manual_clock.h"
 #include "widget_test_support.h"
 
 #include <QAccessible>
@@ -76,6 +77,7 @@ struct PickerHost {
       return query.isEmpty() ? QString() : QStringLiteral("Add \"%1\" as a new client").arg(query);
     };
     source.minQueryLength = minQueryLength;
+    source.clock = time;
     host = widgettest::themedHost(dark, {420, 520}, [&](QWidget* page, QVBoxLayout* column) {
       picker = new SearchPicker<QString>(std::move(source), QStringLiteral("Clients"), page);
       column->addWidget(picker);
@@ -88,8 +90,9 @@ struct PickerHost {
   }
 
   void type(const QString& text) { QTest::keyClicks(picker->searchField(), text); }
-  // Waits out the debounce: until the n-th query has gone.
+  // Waits out the debounce (on the picker's clock): the n-th query goes then.
   void sent(int n) {
+    if (picker->isWaitingToSend()) time->advance(std::chrono::milliseconds(SearchPickerBase::kDebounceMs));
     ASSERT_TRUE(testui::waitUntil([&] { return picker->queriesSent() >= n; })) << "query " << n;
   }
   bool key(Qt::Key k) {
@@ -103,6 +106,8 @@ struct PickerHost {
     return out;
   }
 
+  // The picker's clock: the debounce waits for the test to move it.
+  std::shared_ptr<ManualClock> time = std::make_shared<ManualClock>();
   ScriptedRows rows;
   std::unique_ptr<QWidget> host;
   SearchPicker<QString>* picker = nullptr;

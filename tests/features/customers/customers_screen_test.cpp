@@ -8,8 +8,8 @@
 #include "core/widgets/app_icon_button.h"
 #include "core/widgets/app_search_bar.h"
 #include "customers_screen_fixture.h"
+#include "support/manual_clock.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QListView>
@@ -103,17 +103,20 @@ TEST_F(CustomersDirectoryTest, NarrowAndDarkFormsShowCards) {
 }
 
 TEST_F(CustomersDirectoryTest, TheThirdCharacterSearchesAfterTheTypingPause) {
+  const auto time = std::make_shared<ManualClock>();
+  clock = time;
   start();
   ASSERT_TRUE(listed());
   backend.clearRequests();
   type(QStringLiteral("ni"));
-  QTest::qWait(600);
+  time->advance(std::chrono::milliseconds(600));
   EXPECT_TRUE(customerGets().empty());
-  QElapsedTimer clock;
-  clock.start();
+  // The search goes 400 ms after the last key.
   type(QStringLiteral("m"));
+  time->advance(std::chrono::milliseconds(399));
+  EXPECT_TRUE(customerGets().empty());
+  time->advance(std::chrono::milliseconds(1));
   ASSERT_TRUE(testui::waitUntil([&] { return !customerGets().empty(); }));
-  EXPECT_GE(clock.elapsed(), 380);
   EXPECT_EQ(customerGets().front().param("search"), "nim");
   ASSERT_TRUE(testui::waitUntil([&] { return screen()->listModel()->customerCount() < 40; }));
   ASSERT_GT(screen()->listModel()->customerCount(), 0);
@@ -123,6 +126,7 @@ TEST_F(CustomersDirectoryTest, TheThirdCharacterSearchesAfterTheTypingPause) {
 
   screen()->searchBar()->lineEdit()->selectAll();
   type(QStringLiteral("zzz"));
+  time->advance(std::chrono::milliseconds(400));
 
   ASSERT_TRUE(waitForText(QStringLiteral("No matching clients found")));
   EXPECT_TRUE(shownText(QStringLiteral("Try modifying your search keywords")));

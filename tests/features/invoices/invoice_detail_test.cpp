@@ -12,6 +12,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/custom_text_field.h"
+#include "support/reply_gate.h"
 #include "support/task_result.h"
 
 #include <QAbstractButton>
@@ -55,9 +56,10 @@ class InvoiceDetailTest : public InvoiceScreensTest {
 
 TEST_F(InvoiceDetailTest, OpenedByPathItLoadsTheInvoiceOrShowsTheErrorWithRetry) {
   // A slow reply: the spinner shows until the invoice is there.
-  backend.on("GET", "/api/v1/invoices/inv-slow", [](const RecordedRequest&) {
+  const std::shared_ptr<ReplyGate> slow = ReplyGate::make();
+  backend.on("GET", "/api/v1/invoices/inv-slow", [slow](const RecordedRequest&) {
     ScriptedResponse r = ScriptedResponse::data(QJsonObject{{"_id", "inv-slow"}, {"invoiceNumber", "INV-0003"}});
-    r.delayMs = 800;
+    r.gate = slow;
     return r;
   });
   start(QStringLiteral("/invoices/inv-slow"));
@@ -65,6 +67,7 @@ TEST_F(InvoiceDetailTest, OpenedByPathItLoadsTheInvoiceOrShowsTheErrorWithRetry)
   EXPECT_TRUE(detail()->isLoading());
   EXPECT_EQ(detail()->title(), "Invoice Details");
   EXPECT_EQ(detail()->preview(), nullptr);
+  slow->open();
   ASSERT_TRUE(testui::waitUntil([&] { return detail()->invoice().has_value() && !detail()->isLoading(); }));
   EXPECT_EQ(detail()->title(), "INV-0003");
   EXPECT_EQ(backend.requestsTo("GET", "/api/v1/invoices/inv-slow").size(), 1u);

@@ -15,6 +15,7 @@
 #include "core/widgets/toast_card.h"
 #include "locations_screen_fixture.h"
 #include "session/providers/active_branch_id.h"
+#include "support/reply_gate.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -243,10 +244,11 @@ TEST_F(LocationsListScreenTest, AChangeWhoseReloadFailedIsDoneWithAWarning) {
 }
 
 TEST_F(LocationsListScreenTest, LoadingEmptyErrorAndNarrowDarkStates) {
-  // Loading, then empty.
-  backend.on("GET", "/api/v1/locations", [](const RecordedRequest&) {
+  // Loading (the reply held while it is looked at), then empty.
+  const std::shared_ptr<ReplyGate> slow = ReplyGate::make();
+  backend.on("GET", "/api/v1/locations", [slow](const RecordedRequest&) {
     ScriptedResponse r = ScriptedResponse::data(QJsonArray{});
-    r.delayMs = 800;
+    r.gate = slow;
     return r;
   });
   start(1280, 860);
@@ -255,6 +257,7 @@ TEST_F(LocationsListScreenTest, LoadingEmptyErrorAndNarrowDarkStates) {
   const QList<ProgressRing*> rings = WidgetLookup::findAll<ProgressRing>(screen());
   EXPECT_TRUE(std::any_of(rings.begin(), rings.end(), [](const ProgressRing* r) { return r->isVisible(); }));
   shot(QStringLiteral("locations_list_loading"));
+  slow->open();
   ASSERT_TRUE(waitForText(QStringLiteral("No locations found")));
   EXPECT_NE(shownText(QStringLiteral("Add First Location")), nullptr);
   shot(QStringLiteral("locations_list_empty"));

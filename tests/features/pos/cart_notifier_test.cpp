@@ -4,6 +4,7 @@
 #include "features/products/products_test_support.h"
 
 #include "core/providers/sign_out_notice.h"
+#include "support/reply_gate.h"
 #include "support/task_result.h"
 
 #include <QElapsedTimer>
@@ -260,9 +261,11 @@ TEST(CartScanning, FreshBatchesWithSeveralPricesOpenThePicker) {
 
 TEST(CartScanning, ASlowBatchFetchAddsAtTheCachedPriceAndDropsTheRepeatedScan) {
   ScanEnv s;
-  s.env.backend.on("GET", "/api/v1/products/:id/batches", [](const RecordedRequest&) {
+  // The batches never come in time: held until the back end stops.
+  const std::shared_ptr<ReplyGate> slowBatches = ReplyGate::make();
+  s.env.backend.on("GET", "/api/v1/products/:id/batches", [slowBatches](const RecordedRequest&) {
     ScriptedResponse r = ScriptedResponse::data(batchesJson({batch("b1", 99, 3), batch("b2", 98, 2)}));
-    r.delayMs = 1500;
+    r.gate = slowBatches;
     return r;
   });
   QElapsedTimer clock;

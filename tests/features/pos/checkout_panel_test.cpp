@@ -27,6 +27,7 @@
 #include "features/pos/presentation/widgets/checkout_screen/pos_number_pad.h"
 #include "features/pos/presentation/widgets/checkout_screen/pos_payment_method_button.h"
 
+#include "core/providers/clock_provider.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/plugin_registry_provider.h"
 #include "core/routes/app_router.h"
@@ -34,6 +35,7 @@
 #include "pos_screen_test_support.h"
 #include "session/providers/branch_context_provider.h"
 #include "support/fake_plugins.h"
+#include "support/manual_clock.h"
 #include "support/pos_sales_server.h"
 #include "support/router_window.h"
 #include "support/task_result.h"
@@ -159,6 +161,7 @@ class CheckoutPanelTest : public ::testing::Test {
       overrides.push_back(branchContextProvider.overrideWith(
           [context](Ref& ref) { return std::make_shared<BranchContextNotifier>(ref, context); }));
     }
+    if (time) overrides.push_back(clockProvider.overrideWithValue(time));
     fx = std::make_unique<postest::PosScreenFixture>(size, std::move(overrides));
     server = std::make_unique<PosSalesServer>(fx->backend);
     PosProduct tea = postest::product("tea", "Ceylon Tea 400g", 450);
@@ -240,6 +243,8 @@ class CheckoutPanelTest : public ::testing::Test {
   std::unique_ptr<PosSalesServer> server;
   std::unique_ptr<AppRouter> router;
   std::shared_ptr<RecordingReceiptOutput> printer;
+  // Bound as the clock of time-driven behaviour when set before start().
+  std::shared_ptr<ManualClock> time;
   std::shared_ptr<FakePrinting> printing;
   CheckoutSummaryPanel* panel = nullptr;
   int completed = 0;
@@ -435,6 +440,7 @@ TEST_F(CheckoutPanelTest, AFailedBankListShowsNothingAndIsAskedAgain) {
 }
 
 TEST_F(CheckoutPanelTest, ACardSaleIsRecordedAtTheTotalAndPrintedFromTheCartAsItWas) {
+  time = std::make_shared<ManualClock>();
   start();
   showPanel();
   server->setNextNumber(42);
@@ -461,13 +467,14 @@ TEST_F(CheckoutPanelTest, ACardSaleIsRecordedAtTheTotalAndPrintedFromTheCartAsIt
   EXPECT_EQ(fx->snackBars.shown[0].text, "Bill #POS-0042 created successfully!");
   EXPECT_TRUE(cart().state().items.isEmpty());
 
-  // The focus goes back to the product search about 1.2 s after the message.
+  // The focus goes back to the product search 1.2 s after the message.
   auto* search = new QLineEdit(fx->page);
   search->show();
   focus.registerTarget(PosFocusTarget::search, search);
-  QTest::qWait(800);
+  time->advance(std::chrono::milliseconds(CheckoutSummaryPanel::kReturnFocusMs - 1));
   EXPECT_FALSE(search->hasFocus());
   EXPECT_TRUE(focus.isSuspended);
+  time->advance(std::chrono::milliseconds(1));
   ASSERT_TRUE(testui::waitUntil([&] { return search->hasFocus(); }, 3000));
   EXPECT_FALSE(focus.isSuspended);
 }

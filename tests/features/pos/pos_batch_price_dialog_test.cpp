@@ -7,6 +7,7 @@
 #include "features/pos/presentation/providers/cart_notifier.h"
 
 #include "pos_screen_test_support.h"
+#include "support/reply_gate.h"
 #include "support/widget_fixture.h"
 
 #include <QJsonArray>
@@ -157,9 +158,11 @@ TEST_F(PickerTest, WarrantyOptionsByKeyAndATypedPriceThatMatchesNone) {
 }
 
 TEST_F(PickerTest, OpensOnTheCachedBatchesWhenTheBackEndIsSlowAndKeepsFreshOnes) {
-  fx.backend.on("GET", "/api/v1/products/slow/batches", [](const RecordedRequest&) {
+  // Slower than the wait for fresh batches: held until the back end stops.
+  const std::shared_ptr<ReplyGate> slowBatches = ReplyGate::make();
+  fx.backend.on("GET", "/api/v1/products/slow/batches", [slowBatches](const RecordedRequest&) {
     ScriptedResponse r = ScriptedResponse::data(QJsonArray{batchJson("f", "F1", 777, 5)});
-    r.delayMs = 2000;
+    r.gate = slowBatches;
     return r;
   });
   PosProduct slow = postest::product("slow", "Slow", 100);

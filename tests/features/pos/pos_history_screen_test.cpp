@@ -26,6 +26,7 @@
 #include "core/widgets/app_date_range_chip.h"
 #include "core/widgets/app_icon_button.h"
 #include "core/widgets/overlay_host.h"
+#include "support/reply_gate.h"
 #include "support/router_window.h"
 #include "wiring/routes/unavailable_route.h"
 
@@ -386,9 +387,11 @@ TEST_F(PosHistoryScreenTest, RouteRangeSelectsTheCustomChipAndKeepsTheLastDay) {
 }
 
 TEST_F(PosHistoryScreenTest, LoadingShowsTheRingUntilTheFirstPage) {
-  env.backend.on("GET", "/api/v1/pos-sales", [](const RecordedRequest&) {
+  // The first page is held until the ring has been looked at.
+  const std::shared_ptr<ReplyGate> firstPage = ReplyGate::make();
+  env.backend.on("GET", "/api/v1/pos-sales", [firstPage](const RecordedRequest&) {
     ScriptedResponse reply = ScriptedResponse::data(QJsonArray{});
-    reply.delayMs = 1500;
+    reply.gate = firstPage;
     return reply;
   });
   show(QStringLiteral("/pos/history"));
@@ -396,6 +399,7 @@ TEST_F(PosHistoryScreenTest, LoadingShowsTheRingUntilTheFirstPage) {
   ASSERT_TRUE(testui::waitUntil([&] { return (s = page<PosHistoryScreen>()) != nullptr; }));
   EXPECT_EQ(s->shownBody(), QStringLiteral("loading"));
   shot(QStringLiteral("pos_history_loading_light_1440"));
+  firstPage->open();
   ASSERT_TRUE(testui::waitUntil([&] { return s->shownBody() == QLatin1String("empty"); }, 8000));
 }
 

@@ -10,6 +10,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/overlay_host.h"
 #include "support/fake_plugins.h"
+#include "support/reply_gate.h"
 #include "support/router_window.h"
 #include "support/test_scope.h"
 #include "support/widget_fixture.h"
@@ -137,10 +138,11 @@ TEST_F(PosLoadingScreenTest, StartingTheShiftOpensTheSaleScreen) {
 
 TEST_F(PosLoadingScreenTest, SkippingTwiceWhileTheDownloadRunsProceedsOnce) {
   start(true, /*online=*/true);
-  // The catalogue download hangs on its first request.
-  env->backend.on("GET", "/api/v1/categories", [](const RecordedRequest&) {
+  // The catalogue download hangs on its first request until both presses are in.
+  const std::shared_ptr<ReplyGate> hung = ReplyGate::make();
+  env->backend.on("GET", "/api/v1/categories", [hung](const RecordedRequest&) {
     ScriptedResponse r = ScriptedResponse::data(QJsonArray{});
-    r.delayMs = 1500;
+    r.gate = hung;
     return r;
   });
   openPos();
@@ -150,6 +152,7 @@ TEST_F(PosLoadingScreenTest, SkippingTwiceWhileTheDownloadRunsProceedsOnce) {
   QTest::mouseClick(screen()->skipButton(), Qt::LeftButton);
   QTest::mouseClick(screen()->skipButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return dialog() != nullptr; }));
+  hung->open();
   // The download ends meanwhile (failed on the other routes): still one dialog.
   ASSERT_TRUE(
       testui::waitUntil([&] { return !env->container->read(posCacheNotifierProvider).state().isWarming; }, 8000));
@@ -160,9 +163,11 @@ TEST_F(PosLoadingScreenTest, SkippingTwiceWhileTheDownloadRunsProceedsOnce) {
 
 TEST_F(PosLoadingScreenTest, LooksInTheDarkAndNarrow) {
   start(true, true, /*dark=*/true, {420, 760});
-  env->backend.on("GET", "/api/v1/categories", [](const RecordedRequest&) {
+  // Held while the progress is looked at (let go when the back end stops).
+  const std::shared_ptr<ReplyGate> held = ReplyGate::make();
+  env->backend.on("GET", "/api/v1/categories", [held](const RecordedRequest&) {
     ScriptedResponse r = ScriptedResponse::data(QJsonArray{});
-    r.delayMs = 800;
+    r.gate = held;
     return r;
   });
   openPos();

@@ -21,6 +21,7 @@
 #include "features/pos/presentation/widgets/pos_screen/cart_panel.h"
 #include "features/pos/presentation/widgets/pos_screen/product_grid.h"
 
+#include "core/providers/clock_provider.h"
 #include "core/providers/plugin_registry_provider.h"
 #include "core/routes/app_router.h"
 #include "core/storage/preferences.h"
@@ -32,7 +33,9 @@
 #include "pos_screen_test_support.h"
 #include "session/widgets/permission_gate.h"
 #include "support/fake_plugins.h"
+#include "support/manual_clock.h"
 #include "support/pos_sales_server.h"
+#include "support/reply_gate.h"
 #include "support/task_result.h"
 #include "support/test_auth.h"
 #include "support/text_audit.h"
@@ -283,6 +286,8 @@ TEST_F(PosScreenTest, TheLineDialogsFollowTheThemeAndMarkTheChosenMode) {
 }
 
 TEST_F(PosScreenTest, TheNoticeShowsEachAddAndReplacesAVisibleOneAfterAPause) {
+  const auto time = std::make_shared<ManualClock>();
+  extraOverrides.push_back(clockProvider.overrideWithValue(time));
   start(QSize(1366, 768));
   CartAddedNotification* notice = screen()->notice();
   const auto product = [&](const char* id) {
@@ -290,20 +295,21 @@ TEST_F(PosScreenTest, TheNoticeShowsEachAddAndReplacesAVisibleOneAfterAPause) {
   };
   EXPECT_EQ(CartAddedNotification::quantityText({.quantity = 2, .isWeighted = true}), " (2 kg)");
   EXPECT_EQ(CartAddedNotification::quantityText({.quantity = 3}), " (x3)");
-  QElapsedTimer clock;
-  clock.start();
   cart().addProduct(product("dhal"), {.qty = 0.25});
   EXPECT_TRUE(notice->isShown());
   EXPECT_EQ(notice->text(), "Added Red Dhal (0.250 kg) to cart");
   cart().addProduct(product("cola"));
   EXPECT_FALSE(notice->isShown());
-  ASSERT_TRUE(testui::waitUntil([&] { return notice->isShown(); }, 2000));
-  EXPECT_GE(clock.elapsed(), 140);
-  EXPECT_EQ(notice->text(), "Added Coca Cola 1L (x1) to cart");
-  // Shown for 2.5 s from then: still there after 2.2 s, gone soon after.
-  QTest::qWait(2200);
+  time->advance(std::chrono::milliseconds(CartAddedNotification::kReplaceGapMs - 1));
+  EXPECT_FALSE(notice->isShown()) << "the replacement waits out the pause";
+  time->advance(std::chrono::milliseconds(1));
   EXPECT_TRUE(notice->isShown());
-  ASSERT_TRUE(testui::waitUntil([&] { return !notice->isShown(); }, 5000));
+  EXPECT_EQ(notice->text(), "Added Coca Cola 1L (x1) to cart");
+  // Shown for 2.5 s from then.
+  time->advance(std::chrono::milliseconds(CartAddedNotification::kShownMs - 1));
+  EXPECT_TRUE(notice->isShown());
+  time->advance(std::chrono::milliseconds(1));
+  EXPECT_FALSE(notice->isShown());
 }
 
 TEST_F(PosScreenTest, ScreenshotsDarkAndNarrow) {
@@ -487,10 +493,12 @@ TEST_F(PosScreenTest, ThePendingChipAndTheSyncToastsFollowTheQueuedSales) {
     Press press;
     const char* closing;
   };
+  // The slow batch is held until the ring has been looked at.
+  const std::shared_ptr<ReplyGate> slowBatch = ReplyGate::make();
   const Case cases[] = {
       {"slow uploads, all taken", 3,
-       [](PosSalesServer& server, TestBackend&) {
-         server.script(Route::batch, {.status = 503, .message = "Busy", .delayMs = 1500});
+       [slowBatch](PosSalesServer& server, TestBackend&) {
+         server.script(Route::batch, {.status = 503, .message = "Busy", .gate = slowBatch});
        },
        Press::chip, "All offline bills synced successfully!"},
       {"one refused, two answered with errors", 3,
@@ -542,6 +550,7 @@ TEST_F(PosScreenTest, ThePendingChipAndTheSyncToastsFollowTheQueuedSales) {
       EXPECT_FALSE(s->syncButton()->isEnabled());
       EXPECT_TRUE(s->syncButton()->property("busy").toBool());
       testui::saveScreenshot(fx->root.get(), QStringLiteral("pos_screen_header_syncing"));
+      slowBatch->open();
     }
     ASSERT_TRUE(testui::waitUntil([&] { return postest::toastText() == c.closing; }, 15000))
         << postest::toastText().toStdString();
@@ -573,11 +582,13 @@ TEST_F(PosScreenTest, TheHeaderRefreshRefillsTheCatalogueAndSaysHowItEnded) {
     extraOverrides.push_back(pluginRegistryProvider.overrideWithValue(plugins));
     start(QSize(1366, 768), signedIn("business_owner"), business(0, QJsonObject{{"module_cash_drawer", false}}));
     PosScreen* s = screen();
-    fx->backend.on("GET", "/api/v1/categories", [status = c.categoriesStatus](const RecordedRequest&) {
+    // The categories' reply is held while the busy button is pressed again.
+    const std::shared_ptr<ReplyGate> categoriesHeld = ReplyGate::make();
+    fx->backend.on("GET", "/api/v1/categories", [status = c.categoriesStatus, categoriesHeld](const RecordedRequest&) {
       ScriptedResponse r = status == 200
                                ? ScriptedResponse::data(QJsonArray{QJsonObject{{"_id", "c1"}, {"name", "Tea"}}})
                                : ScriptedResponse::message(status, "Catalogue down");
-      r.delayMs = 800;
+      r.gate = categoriesHeld;
       return r;
     });
     fx->backend.onJson("GET", "/api/v1/customers", 200, QJsonObject{{"data", QJsonArray{}}});
@@ -598,6 +609,7 @@ TEST_F(PosScreenTest, TheHeaderRefreshRefillsTheCatalogueAndSaysHowItEnded) {
       ASSERT_TRUE(testui::waitUntil([&] { return !refresh->isEnabled(); }));
       EXPECT_TRUE(refresh->property("busy").toBool());
       QTest::mouseClick(refresh, Qt::LeftButton);
+      categoriesHeld->open();
     }
     ASSERT_TRUE(testui::waitUntil([&] { return postest::toastText() == c.closing; }, 10000))
         << postest::toastText().toStdString();

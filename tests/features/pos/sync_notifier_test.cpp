@@ -7,6 +7,7 @@
 #include "core/providers/data_changed_notice.h"
 #include "core/providers/detached_task.h"
 #include "session/providers/active_branch_id.h"
+#include "support/reply_gate.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -116,7 +117,9 @@ TEST_F(SyncNotifierTest, ASaleStoredBehindALostReplyIsHeldOnceOnTheServer) {
   env.container->read(apiClientProvider).setTimeout(std::chrono::milliseconds(700));
   for (int i = 0; i < 3; ++i) env.server.script(SyncNotifierRoute::batch, {.status = 503, .message = "Busy"});
   env.server.script(SyncNotifierRoute::create, {.status = 500, .message = "Internal server error"});
-  env.server.script(SyncNotifierRoute::create, {.status = 201, .delayMs = 2000, .storeFirst = true});
+  // Stored, then the reply held past the client's limit (let go when the back end stops).
+  const std::shared_ptr<ReplyGate> lostReply = ReplyGate::make();
+  env.server.script(SyncNotifierRoute::create, {.status = 201, .storeFirst = true, .gate = lostReply});
   env.queueSale(QStringLiteral("L1"));
 
   drain();

@@ -338,7 +338,9 @@ TEST_F(ProductDetailScreenTest, ThePeriodSheetNarrowsTheListsToItsDates) {
   const auto tabText = [&](int i) { return detail()->related() ? detail()->related()->tabs()->tabText(i) : QString(); };
   ASSERT_TRUE(testui::waitUntil([&] { return tabText(0) == "Invoices (2)"; })) << tabText(0).toStdString();
   EXPECT_TRUE(tabText(1).startsWith("POS Bills ("));
-  EXPECT_EQ(tabText(2), "Quotations (2)");  // a draft and a sent one
+  // The quotations come in their own reply, after the invoices at times.
+  EXPECT_TRUE(testui::waitUntil([&] { return tabText(2) == "Quotations (2)"; }))  // a draft and a sent one
+      << tabText(2).toStdString();
   EXPECT_TRUE(tabText(3).startsWith("Repairs ("));
   EXPECT_TRUE(detail()->related()->revenue()->text().startsWith("Rs."));
   EXPECT_EQ(detail()->related()->boxHeight(), 550);

@@ -22,6 +22,7 @@
 #include "core/widgets/unsaved_changes_guard.h"
 #include "shared/widgets/discount_section.h"
 #include "support/animation_speed.h"
+#include "support/reply_gate.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -518,13 +519,15 @@ TEST_F(ProductFormTest, AddNewCreatesACategoryFromThePickerAndChoosesIt) {
 }
 
 TEST_F(ProductFormTest, SavingCoversTheFormAndAFailureLeavesItAsTyped) {
-  backend.on("POST", "/api/v1/products", [](const RecordedRequest&) {
-    ScriptedResponse r = ScriptedResponse::message(409, QStringLiteral("SKU CTEA-100 is in use"));
-    r.delayMs = 700;
-    return r;
-  });
   for (const bool dark : {false, true}) {
     SCOPED_TRACE(dark ? "dark" : "light");
+    // The refusal is held while the covered form is looked at.
+    const std::shared_ptr<ReplyGate> refusal = ReplyGate::make();
+    backend.on("POST", "/api/v1/products", [refusal](const RecordedRequest&) {
+      ScriptedResponse r = ScriptedResponse::message(409, QStringLiteral("SKU CTEA-100 is in use"));
+      r.gate = refusal;
+      return r;
+    });
     start(QStringLiteral("/products/create"), 1440, 900, dark);
     ASSERT_TRUE(formShown());
     EXPECT_FALSE(form()->savingLayer()->isVisible());
@@ -538,6 +541,7 @@ TEST_F(ProductFormTest, SavingCoversTheFormAndAFailureLeavesItAsTyped) {
     EXPECT_EQ(form()->savingLayer()->geometry().size(), form()->savingLayer()->parentWidget()->size());
     testui::saveScreenshot(root.get(), dark ? QStringLiteral("product_form_saving_wide_dark")
                                             : QStringLiteral("product_form_saving_wide_light"));
+    refusal->open();
     ASSERT_TRUE(testui::waitUntil([&] { return !form()->savingLayer()->isVisible(); }, 5000));
     settle();
     EXPECT_FALSE(form()->saveButton()->isLoading());

@@ -17,6 +17,7 @@
 #include "core/widgets/find_widget.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pill.h"
+#include "support/reply_gate.h"
 #include "support/time_zone.h"
 
 #include <QAbstractButton>
@@ -70,15 +71,18 @@ class QuotationDetailTest : public QuotationScreensTest {
 };
 
 TEST_F(QuotationDetailTest, OpenedByPathItLoadsTheQuotationOrShowsTheErrorWithRetry) {
-  backend.on("GET", "/api/v1/quotations/qt-slow", [](const RecordedRequest&) {
+  // Held while the loading page is looked at.
+  const std::shared_ptr<ReplyGate> slow = ReplyGate::make();
+  backend.on("GET", "/api/v1/quotations/qt-slow", [slow](const RecordedRequest&) {
     ScriptedResponse r = ScriptedResponse::data(QJsonObject{{"_id", "qt-slow"}, {"quotationNumber", ""}});
-    r.delayMs = 800;
+    r.gate = slow;
     return r;
   });
   start(QStringLiteral("/quotations/qt-slow"));
   ASSERT_TRUE(testui::waitUntil([&] { return detail() != nullptr; }));
   EXPECT_TRUE(detail()->isLoading());
   shot(QStringLiteral("quotation_detail_loading_1440_light"));
+  slow->open();
   ASSERT_TRUE(testui::waitUntil([&] { return !detail()->isLoading(); }));
   EXPECT_EQ(detail()->title(), "Quotation Details");  // no number
   ASSERT_NE(detail()->preview(), nullptr);

@@ -332,10 +332,11 @@ TEST_F(TrashBinTest, AnIdIsOneEncodedSegmentAndBusyRecordsTakeNoSecondAction) {
   EXPECT_EQ(deletes[0].rawPath, "/api/v1/trash/permanent/invoice/a%2Fb");
   EXPECT_EQ(state().status, TrashStatus::error);
 
-  // While the restore is out, the record's buttons are off.
-  backend.on("POST", "/api/v1/trash/restore/:type/:id", [](const RecordedRequest&) {
+  // While the restore is out (held), the record's buttons are off.
+  const std::shared_ptr<ReplyGate> restoring = ReplyGate::make();
+  backend.on("POST", "/api/v1/trash/restore/:type/:id", [restoring](const RecordedRequest&) {
     ScriptedResponse r = ScriptedResponse::json(200, QJsonObject{{"success", true}});
-    r.delayMs = 800;
+    r.gate = restoring;
     return r;
   });
   const int row = shownRowOf("c1");
@@ -345,6 +346,7 @@ TEST_F(TrashBinTest, AnIdIsOneEncodedSegmentAndBusyRecordsTakeNoSecondAction) {
   clickButton(row, TrashButton::purge);
   settle(100);
   EXPECT_EQ(sheet(), nullptr);
+  restoring->open();
   ASSERT_TRUE(testui::waitUntil([&] { return state().status == TrashStatus::success; }));
   EXPECT_EQ(sent("POST").size(), 1U);
   EXPECT_TRUE(state().busy.isEmpty());
@@ -407,14 +409,17 @@ TEST_F(TrashBinTest, AFailedFirstLoadShowsTheErrorAndRetry) {
 }
 
 TEST_F(TrashBinTest, LoadingAndDarkForms) {
-  backend.on("GET", "/api/v1/trash", [](const RecordedRequest&) {
+  // The list is held until the loading form has been looked at.
+  const std::shared_ptr<ReplyGate> held = ReplyGate::make();
+  backend.on("GET", "/api/v1/trash", [held](const RecordedRequest&) {
     ScriptedResponse r = ScriptedResponse::data(QJsonArray{});
-    r.delayMs = 1500;
+    r.gate = held;
     return r;
   });
   start(1440, 900, true);
   ASSERT_TRUE(shows("loading", 1000));
   shot(QStringLiteral("trash_loading_wide_dark"));
+  held->open();
   ASSERT_TRUE(shows("empty"));
   installTrashRoutes(backend, demo);
   start(1440, 900, true);

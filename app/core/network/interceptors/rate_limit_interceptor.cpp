@@ -3,11 +3,11 @@
 #include "core/errors/app_exception.h"
 #include "core/errors/error_text.h"
 #include "core/network/api_client.h"
+#include "core/providers/clock_provider.h"
 #include "core/services/rate_limit_service.h"
+#include "core/utils/clock.h"
 
-#include <QCoroTimer>
 #include <QJsonObject>
-#include <QTimer>
 
 #include <chrono>
 #include <cmath>
@@ -68,12 +68,10 @@ QCoro::Task<ResponseStep> RateLimitInterceptor::onError(ApiFailure failure) {
   const RateLimitedException limited(message, seconds);
 
   if (failure.request.method == QStringLiteral("GET") && !failure.request.isRateLimitRetry) {
-    // A precise timer: a coarse one may fire a little before the server's wait is over.
-    QTimer pause;
-    pause.setTimerType(Qt::PreciseTimer);
-    pause.setSingleShot(true);
-    pause.start(std::chrono::milliseconds(qint64(seconds) * 1000 + 500));
-    co_await pause;
+    // The clock's timer is a precise one: a coarse one may fire a little before
+    // the server's wait is over.
+    const std::shared_ptr<Clock> clock = m_ref.readShared(clockProvider);
+    co_await clock->sleep(std::chrono::milliseconds(qint64(seconds) * 1000 + 500));
     ApiRequest repeat = failure.request;
     repeat.isRateLimitRetry = true;
     ApiOutcome outcome = co_await m_client.fetch(std::move(repeat));

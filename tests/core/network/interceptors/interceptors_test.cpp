@@ -1,5 +1,8 @@
 #include "core/network/api_fixture.h"
 #include "core/network/interceptors/auth_interceptor.h"
+#include "core/providers/clock_provider.h"
+#include "support/manual_clock.h"
+#include "support/widget_fixture.h"
 
 #include <QElapsedTimer>
 
@@ -150,6 +153,8 @@ TEST_F(InterceptorsTest, UnboundActiveLocationSendsNoBranchHeaderAndLoadsNothing
 }
 
 TEST_F(InterceptorsTest, RateLimitedReadIsRepeatedOnceAfterTheWait) {
+  const auto time = std::make_shared<ManualClock>();
+  container = containerWith({clockProvider.overrideWithValue(time)});
   std::atomic<int> calls{0};
   backend.on("GET", "/api/v1/reports", [&](const RecordedRequest&) {
     if (++calls == 1) {
@@ -162,17 +167,18 @@ TEST_F(InterceptorsTest, RateLimitedReadIsRepeatedOnceAfterTheWait) {
   auto& service = rateLimit();
   const int id = service.addListener([&] { seen.push_back(service.state()); });
 
-  QElapsedTimer clock;
-  clock.start();
-  const auto result = tasktest::run(api().get(QStringLiteral("/api/v1/reports")));
-  const qint64 elapsed = clock.elapsed();
+  // The repeat waits 2.5 s (the 2 whole seconds and half a second) on the clock.
+  QCoro::Task<ApiResponse> read = api().get(QStringLiteral("/api/v1/reports"));
+  ASSERT_TRUE(testui::waitUntil([&] { return !seen.empty(); })) << "the refusal has not come";
+  time->advance(std::chrono::milliseconds(2499));
+  EXPECT_EQ(calls.load(), 1);
+  time->advance(std::chrono::milliseconds(1));
+  const auto result = tasktest::run(std::move(read));
   service.removeListener(id);
 
   ASSERT_FALSE(result.error);
   EXPECT_EQ(result.value->body.toObject().value("data").toObject().value("rows").toInt(), 3);
   EXPECT_EQ(calls.load(), 2);
-  EXPECT_GE(elapsed, 2500);
-  EXPECT_LT(elapsed, 4000);
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.front(), (RateLimitState{RateLimitStatus::limited, 0, 2}));
 }

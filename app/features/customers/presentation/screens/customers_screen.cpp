@@ -6,6 +6,7 @@
 #include "features/customers/presentation/widgets/customer_list_model.h"
 #include "features/customers/presentation/widgets/customer_ui.h"
 
+#include "core/providers/clock_provider.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
@@ -81,6 +82,7 @@ CustomersScreen::CustomersScreen(ProviderContainer& container, AppRouter& router
   search.debounce = std::chrono::milliseconds(400);
   search.minLength = 3;
   search.isDark = m_dark;
+  search.clock = container.readShared(clockProvider);
   search.trailing = new QWidget;
   search.trailing->setFixedSize(0, 0);
   search.onSearch = [this](const QString& text) { fetch(text); };

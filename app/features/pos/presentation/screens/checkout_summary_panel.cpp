@@ -21,12 +21,14 @@
 #include "features/pos/presentation/widgets/checkout_screen/pos_payment_method_button.h"
 
 #include "core/errors/error_text.h"
+#include "core/providers/clock_provider.h"
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
+#include "core/utils/clock.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/global_keys.h"
 #include "core/utils/responsive_utils.h"
@@ -111,6 +113,21 @@ struct PanelCheckoutAction {
 
 QLabel* caption(const QString& text, QWidget* parent) {
   return PanelParts::label(text, AppTextStyles::bodySmall(PanelParts::isDark(parent), true).withWeight(700), parent);
+}
+
+// Gives the focus back to the product search kReturnFocusMs after a sale's
+// message, on the clock of time-driven behaviour; the ring may have gone by then.
+QCoro::Task<> returnFocusAfterTheMessage(std::shared_ptr<Clock> clock, std::weak_ptr<PosFocusController> ring,
+                                         bool printed) {
+  co_await clock->sleep(std::chrono::milliseconds(CheckoutSummaryPanel::kReturnFocusMs));
+  const std::shared_ptr<PosFocusController> f = ring.lock();
+  if (!f) co_return;
+  if (!printed) {
+    f->resetToStart();
+  } else if (f->isSuspended) {
+    f->isSuspended = false;
+    f->resetToStart();
+  }
 }
 
 }  // namespace
@@ -917,18 +934,8 @@ QCoro::Task<> CheckoutSummaryPanel::runCheckout(QPointer<CheckoutSummaryPanel> s
 
   // The focus goes back to the product search a moment after the message, also
   // when this panel has gone meanwhile.
-  const std::weak_ptr<PosFocusController> ring = focus;
-  const bool printed = output != nullptr;
-  QTimer::singleShot(kReturnFocusMs, qApp, [ring, printed] {
-    const std::shared_ptr<PosFocusController> f = ring.lock();
-    if (!f) return;
-    if (!printed) {
-      f->resetToStart();
-    } else if (f->isSuspended) {
-      f->isSuspended = false;
-      f->resetToStart();
-    }
-  });
+  runDetached(returnFocusAfterTheMessage(c->readShared(clockProvider), focus, output != nullptr),
+              "pos.checkout.returnFocus");
 
   const std::function<void()> complete = self->m_options.onCheckoutComplete;
   if (complete) complete();

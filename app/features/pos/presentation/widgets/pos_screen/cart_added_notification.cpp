@@ -2,8 +2,10 @@
 
 #include "features/pos/presentation/providers/cart_notifier.h"
 
+#include "core/providers/clock_provider.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
+#include "core/utils/clock.h"
 #include "core/utils/global_keys.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
@@ -14,7 +16,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPropertyAnimation>
-#include <QTimer>
 #include <QToolButton>
 
 #include <cmath>
@@ -24,8 +25,11 @@ CartAddedNotification::CartAddedNotification(ProviderContainer& container, QWidg
       m_container(container),
       m_label(new QLabel),
       m_close(new QToolButton),
-      m_hide(new QTimer(this)),
-      m_gap(new QTimer(this)),
+      m_clock(container.readShared(clockProvider)),
+      m_hide(m_clock->timer([this] { hideNotice(); })),
+      m_gap(m_clock->timer([this] {
+        if (*m_pending) present(**m_pending);
+      })),
       m_opacity(new QGraphicsOpacityEffect(this)),
       m_fade(new QPropertyAnimation(m_opacity, "opacity", this)),
       m_pending(new std::optional<CartNotificationState>()) {
@@ -54,13 +58,6 @@ CartAddedNotification::CartAddedNotification(ProviderContainer& container, QWidg
   // Gone once faded out, unless the next notice is about to take its place.
   connect(m_fade, &QPropertyAnimation::finished, this, [this] {
     if (!m_visible && !m_gap->isActive()) announce(false);
-  });
-  m_hide->setSingleShot(true);
-  connect(m_hide, &QTimer::timeout, this, &CartAddedNotification::hideNotice);
-  m_gap->setSingleShot(true);
-  m_gap->setInterval(kReplaceGapMs);
-  connect(m_gap, &QTimer::timeout, this, [this] {
-    if (*m_pending) present(**m_pending);
   });
   setAttribute(Qt::WA_TransparentForMouseEvents, true);
   hide();
@@ -95,7 +92,7 @@ void CartAddedNotification::showNotification(const CartNotificationState& notice
   if (m_visible) {
     hideNotice();
     *m_pending = notice;
-    m_gap->start();
+    m_gap->start(std::chrono::milliseconds(kReplaceGapMs));
     return;
   }
   present(notice);
@@ -119,7 +116,7 @@ void CartAddedNotification::present(const CartNotificationState& notice) {
   m_fade->setStartValue(m_opacity->opacity());
   m_fade->setEndValue(1.0);
   m_fade->start();
-  m_hide->start(kShownMs);
+  m_hide->start(std::chrono::milliseconds(kShownMs));
 }
 
 void CartAddedNotification::hideNotice() {

@@ -10,12 +10,14 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
+class Clock;
+class ClockTimer;
 class QGraphicsOpacityEffect;
 class QLabel;
 class QPropertyAnimation;
-class QTimer;
 class QToolButton;
 struct CartNotificationState;
 
@@ -53,8 +55,10 @@ class CartAddedNotification final : public QWidget {
   Subscription m_subscription;
   QLabel* m_label;
   QToolButton* m_close;
-  QTimer* m_hide;
-  QTimer* m_gap;
+  // Timed on the clock of clockProvider.
+  std::shared_ptr<Clock> m_clock;
+  std::unique_ptr<ClockTimer> m_hide;
+  std::unique_ptr<ClockTimer> m_gap;
   QGraphicsOpacityEffect* m_opacity;
   QPropertyAnimation* m_fade;
   std::optional<CartNotificationState>* m_pending;
