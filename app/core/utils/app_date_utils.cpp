@@ -44,6 +44,10 @@ QString AppDateUtils::formatWith(const QDateTime& value, const QString& pattern)
   return english().toString(value, qtPattern(pattern));
 }
 
+QString AppDateUtils::formatInstant(const QDateTime& instant, const QString& pattern) {
+  return instant.isValid() ? formatWith(TimeSyncService::sriLankaOfInstant(instant), pattern) : QString();
+}
+
 std::optional<QDateTime> AppDateUtils::parse(const QVariant& value) {
   if (!value.isValid() || value.isNull()) return std::nullopt;
   const int type = value.metaType().id();

@@ -47,6 +47,9 @@ struct AppDateUtils {
   // A date-time in one of the patterns above (the pattern language of the
   // original, "a" for AM/PM), with English names.
   static QString formatWith(const QDateTime& value, const QString& pattern);
+  // An instant (UTC or the device's local time) in the pattern as Sri Lanka
+  // wall clock, whatever the device's zone; empty for an invalid value.
+  static QString formatInstant(const QDateTime& instant, const QString& pattern);
   // The pattern in Qt's language ("a" becomes "AP").
   static QString qtPattern(const QString& pattern);
 };

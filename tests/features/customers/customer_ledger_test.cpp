@@ -269,7 +269,8 @@ TEST_F(CustomerLedgerTest, CalendarKindShowsOnlyWithRecordsAndLeavingWidensTheLi
   visit.id = QStringLiteral("apt-1");
   visit.customerId = kCustomer;
   visit.title = QStringLiteral("Fitting");
-  visit.subtitle = LedgerDates::dayAndTime(QDateTime(QDate(2026, 3, 5), QTime(15, 5), Qt::LocalTime));
+  // 09:35 UTC is 3:05 PM in Sri Lanka, whatever the machine's zone.
+  visit.subtitle = LedgerDates::dayAndTime(QDateTime(QDate(2026, 3, 5), QTime(9, 35), Qt::UTC));
   visit.pillText = QStringLiteral("Scheduled");
   visit.pillColor = QColor(0x25, 0x63, 0xEB);
   appointments->replace({visit});

@@ -233,7 +233,8 @@ TEST_F(PosKeysTest, HeldCartsInTheSheetThePageAndTheCartPanel) {
   CartPanel* panel = s->cartPanel();
   EXPECT_EQ(panel->heldBadgeText(), "");
   EXPECT_FALSE(panel->holdButton()->isEnabled());
-  fx->hive->heldCartsBox().putNow("h1", heldRecord("h1", QJsonValue::Undefined, "2026-03-02T09:05:00.000", 700));
+  // Held at 03:35 UTC: 9:05 in Sri Lanka, whatever the machine's zone.
+  fx->hive->heldCartsBox().putNow("h1", heldRecord("h1", QJsonValue::Undefined, "2026-03-02T03:35:00.000Z", 700));
   ASSERT_TRUE(testui::waitUntil([&] { return panel->heldBadgeText() == "1"; }));
 
   focusSearch();

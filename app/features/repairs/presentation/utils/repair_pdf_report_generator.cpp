@@ -3,6 +3,7 @@
 #include "core/services/business_logo_storage_service.h"
 #include "core/theme/document_colors.h"
 #include "core/theme/theme_colors.h"
+#include "core/utils/app_date_utils.h"
 #include "shared/utils/pdf/documents/offline_pdf_generator.h"
 #include "shared/utils/pdf/documents/pdf_assets.h"
 #include "shared/utils/pdf/documents/pdf_section_kit.h"
@@ -62,7 +63,7 @@ struct ReportStyle {
 
 QString reportDay(const std::optional<QDateTime>& time) {
   if (!time || !time->isValid()) return kDash;
-  return QLocale(QLocale::English).toString(time->toLocalTime(), QStringLiteral("dd MMM yyyy"));
+  return AppDateUtils::formatInstant(*time, QStringLiteral("dd MMM yyyy"));
 }
 
 // At most two lines of the cell's width: a longer text is cut with an ellipsis.

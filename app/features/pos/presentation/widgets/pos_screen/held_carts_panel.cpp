@@ -8,6 +8,7 @@
 
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
+#include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
@@ -30,7 +31,8 @@ namespace {
 QDateTime heldAt(const QJsonObject& record) {
   QDateTime at = QDateTime::fromString(record.value(QStringLiteral("heldAt")).toString(), Qt::ISODateWithMs);
   if (!at.isValid()) at = QDateTime::fromString(record.value(QStringLiteral("heldAt")).toString(), Qt::ISODate);
-  return at.isValid() ? at.toLocalTime() : QDateTime();
+  // Sri Lanka wall clock; a time written without its zone is the device's.
+  return TimeSyncService::sriLankaOfInstant(at);
 }
 
 // The question's content: Return and Escape both answer "Cancel".
