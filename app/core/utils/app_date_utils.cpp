@@ -17,7 +17,7 @@ std::optional<QDateTime> parseText(const QString& raw) {
   if (text.isEmpty() || text == QLatin1String("null") || text == QLatin1String("undefined")) return std::nullopt;
   if (auto value = TimeSyncService::parseSriLanka(text)) return value;
   const QDateTime iso = QDateTime::fromString(text, Qt::ISODateWithMs);
-  if (iso.isValid()) return iso.toLocalTime();
+  if (iso.isValid()) return TimeSyncService::toSriLanka(iso);
   return std::nullopt;
 }
 
@@ -54,7 +54,7 @@ std::optional<QDateTime> AppDateUtils::parse(const QVariant& value) {
   if (type == QMetaType::QDateTime) {
     const QDateTime dt = value.toDateTime();
     if (!dt.isValid()) return std::nullopt;
-    return dt.toLocalTime();
+    return TimeSyncService::toSriLanka(dt);
   }
   if (type == QMetaType::QJsonValue) return parse(value.toJsonValue());
   return parseText(value.toString());
@@ -120,7 +120,7 @@ QString AppDateUtils::formatDateRange(const std::optional<QString>& periodKey, c
 }
 
 QPair<QString, QString> AppDateUtils::formatFromToRange(const QVariant& from, bool withTime, const QVariant& to) {
-  const QDateTime now = QDateTime::currentDateTime();
+  const QDateTime now = TimeSyncService::instance().nowSriLanka();
   const QDateTime fromValue = parse(from).value_or(QDateTime(now.date(), QTime(0, 0)));
   const QDateTime toValue = parse(to).value_or(now);
   const QString pattern = QString::fromLatin1(withTime ? kDateTimePattern : kDatePattern);

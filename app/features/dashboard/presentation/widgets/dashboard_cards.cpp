@@ -269,7 +269,7 @@ CashFlowOverview::CashFlowOverview(AppRouter& router, const Options& o, QWidget*
   AppDateBadgeFromTo badge;
   badge.from = o.cashFlow.startDate ? QVariant(*o.cashFlow.startDate)
                                     : (o.metrics.todayStartDate ? QVariant(*o.metrics.todayStartDate) : QVariant());
-  badge.to = o.cashFlow.asOfTime ? QVariant(*o.cashFlow.asOfTime) : QVariant(QDateTime::currentDateTime());
+  badge.to = o.cashFlow.asOfTime ? QVariant(*o.cashFlow.asOfTime) : QVariant(TimeSyncService::instance().nowSriLanka());
   badge.showTime = true;
   badge.isDark = o.isDark;
   badge.fontSize = 10;
