@@ -95,7 +95,7 @@ NodePtr buildHeader(const ReportStyle& s) {
                               pdf::text(QStringLiteral("Repairs List Report"), s.text(10, false, reportMuted()))}));
   pdf::TextStyle title = s.text(11, true, d.accent);
   title.letterSpacing = 0.5;
-  const QString runDate = QLocale(QLocale::English).toString(d.runAt, QStringLiteral("dd MMMM yyyy, hh:mm AP"));
+  const QString runDate = AppDateUtils::formatInstant(d.runAt, QStringLiteral("dd MMMM yyyy, hh:mm a"));
   const NodePtr right = pdf::column(
       {pdf::text(QStringLiteral("REPAIRS REPORT"), title, TextAlign::right),
        pdf::text(QStringLiteral("Run Date: ") + runDate, s.text(7.5, false, reportMuted()), TextAlign::right)},
