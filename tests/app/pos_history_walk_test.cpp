@@ -27,7 +27,6 @@
 #include "pos_flow_support.h"
 #include "pos_sale_steps.h"
 #include "support/fake_plugins.h"
-#include "support/time_zone.h"
 
 #include <QListView>
 #include <QMenu>
@@ -60,10 +59,8 @@ QToolButton* historyButton(PosScreen* sale) {
 }
 
 TEST(PosHistoryWalk, TodaysSalesFilterSearchReprintAnalyticsAndAnOfflineSale) {
-  // The till stands in the shop: its clock's day is the shop's day. (The
-  // history opens on the device's calendar day and heads its groups by the
-  // shop's; on a machine in another zone the two part for some hours a day.)
-  testenv::ZoneScope colombo("Asia/Colombo");
+  // The history opens on the shop's (Sri Lanka) day and heads its groups by it,
+  // whatever the machine's zone: the walk runs in the machine's own.
   auto printing = std::make_shared<FakePrinting>();
   printing->printers = {{"Receipts", true}};
   auto registry = std::make_shared<PluginRegistry>();

@@ -89,12 +89,13 @@ ScriptedResponse saleReply(int status, const QJsonObject& sale) {
   return ScriptedResponse::json(status, QJsonObject{{"success", true}, {"data", sale}});
 }
 
-// A bound of the list's date filter: a local date-time without zone (or a bare
-// date, its midnight), else an instant.
+// A bound of the list's date filter: the shop's (Sri Lanka, UTC+05:30) wall
+// clock without zone (or a bare date, its midnight), else an instant.
 QDateTime boundOf(const QString& text) {
   QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
   if (!t.isValid()) t = QDateTime::fromString(text, Qt::ISODate);
   if (!t.isValid()) t = QDateTime(QDate::fromString(text, Qt::ISODate), QTime(0, 0));
+  if (t.isValid() && t.timeSpec() == Qt::LocalTime) t = QDateTime(t.date(), t.time(), Qt::UTC).addSecs(-19800);
   return t;
 }
 

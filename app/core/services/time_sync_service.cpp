@@ -34,6 +34,15 @@ QDateTime TimeSyncService::toSriLanka(const QDateTime& value) {
   return QDateTime(shifted.date(), shifted.time(), Qt::LocalTime);
 }
 
+QDateTime TimeSyncService::sriLankaOfInstant(const QDateTime& instant) {
+  return instant.isValid() ? toSriLanka(instant.toUTC()) : instant;
+}
+
+QDateTime TimeSyncService::instantOfSriLanka(const QDateTime& wallClock) {
+  if (!wallClock.isValid()) return wallClock;
+  return QDateTime(wallClock.date(), wallClock.time(), Qt::UTC).addSecs(-kSriLankaOffsetSeconds);
+}
+
 std::optional<QDateTime> TimeSyncService::parseSriLanka(const QString& value) {
   const QString text = value.trimmed();
   if (text.isEmpty() || text == QStringLiteral("null")) return std::nullopt;

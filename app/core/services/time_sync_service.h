@@ -39,6 +39,12 @@ class TimeSyncService {
   // UTC: shifted by 5 h 30 min, returned as a local-kind value. Other values are
   // returned unchanged.
   [[nodiscard]] static QDateTime toSriLanka(const QDateTime& value);
+  // Any instant, UTC or the device's local time (QDateTime::currentDateTime(), a
+  // time read without its zone as the device's), as Sri Lanka wall clock.
+  [[nodiscard]] static QDateTime sriLankaOfInstant(const QDateTime& instant);
+  // The UTC instant of a Sri Lanka wall-clock value (its fields read as
+  // UTC+05:30, whatever its kind): what a picker shown in Sri Lanka time gives back.
+  [[nodiscard]] static QDateTime instantOfSriLanka(const QDateTime& wallClock);
 
   // A Sri Lanka value, or none; never throws. A bare "yyyy-MM-dd" date is that day
   // at midnight, unshifted; a time without a zone counts as UTC.

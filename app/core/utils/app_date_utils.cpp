@@ -17,7 +17,7 @@ std::optional<QDateTime> parseText(const QString& raw) {
   if (text.isEmpty() || text == QLatin1String("null") || text == QLatin1String("undefined")) return std::nullopt;
   if (auto value = TimeSyncService::parseSriLanka(text)) return value;
   const QDateTime iso = QDateTime::fromString(text, Qt::ISODateWithMs);
-  if (iso.isValid()) return iso.toLocalTime();
+  if (iso.isValid()) return TimeSyncService::toSriLanka(iso);
   return std::nullopt;
 }
 
@@ -44,13 +44,17 @@ QString AppDateUtils::formatWith(const QDateTime& value, const QString& pattern)
   return english().toString(value, qtPattern(pattern));
 }
 
+QString AppDateUtils::formatInstant(const QDateTime& instant, const QString& pattern) {
+  return instant.isValid() ? formatWith(TimeSyncService::sriLankaOfInstant(instant), pattern) : QString();
+}
+
 std::optional<QDateTime> AppDateUtils::parse(const QVariant& value) {
   if (!value.isValid() || value.isNull()) return std::nullopt;
   const int type = value.metaType().id();
   if (type == QMetaType::QDateTime) {
     const QDateTime dt = value.toDateTime();
     if (!dt.isValid()) return std::nullopt;
-    return dt.toLocalTime();
+    return TimeSyncService::toSriLanka(dt);
   }
   if (type == QMetaType::QJsonValue) return parse(value.toJsonValue());
   return parseText(value.toString());
@@ -116,7 +120,7 @@ QString AppDateUtils::formatDateRange(const std::optional<QString>& periodKey, c
 }
 
 QPair<QString, QString> AppDateUtils::formatFromToRange(const QVariant& from, bool withTime, const QVariant& to) {
-  const QDateTime now = QDateTime::currentDateTime();
+  const QDateTime now = TimeSyncService::instance().nowSriLanka();
   const QDateTime fromValue = parse(from).value_or(QDateTime(now.date(), QTime(0, 0)));
   const QDateTime toValue = parse(to).value_or(now);
   const QString pattern = QString::fromLatin1(withTime ? kDateTimePattern : kDatePattern);

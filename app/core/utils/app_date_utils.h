@@ -20,8 +20,9 @@ struct AppDateUtils {
   static constexpr const char* kDateTimePattern = "dd MMM yyyy, hh:mm a";
   static constexpr const char* kShortDatePattern = "dd MMM";
 
-  // A date-time value (as the same instant in device local time), or any value
-  // read as text: back-end timestamps in Sri Lanka wall-clock time, a bare
+  // A date-time value (a UTC or zoned one as its Sri Lanka wall clock, a local
+  // one as it is), or any value read as text: back-end timestamps in Sri Lanka
+  // wall-clock time, a bare
   // "yyyy-MM-dd" as that day, else ISO 8601. None for empty, "null",
   // "undefined" and unreadable values; never throws.
   static std::optional<QDateTime> parse(const QVariant& value);
@@ -41,12 +42,15 @@ struct AppDateUtils {
                                  const std::optional<QString>& secondaryEnd = std::nullopt);
 
   // (from text, to text): from defaults to today at 00:00, to to now, by the
-  // device clock; both in the date-and-time format with the flag, else the date format.
+  // shop's (Sri Lanka) clock; both in the date-and-time format with the flag, else the date format.
   static QPair<QString, QString> formatFromToRange(const QVariant& from, bool withTime, const QVariant& to);
 
   // A date-time in one of the patterns above (the pattern language of the
   // original, "a" for AM/PM), with English names.
   static QString formatWith(const QDateTime& value, const QString& pattern);
+  // An instant (UTC or the device's local time) in the pattern as Sri Lanka
+  // wall clock, whatever the device's zone; empty for an invalid value.
+  static QString formatInstant(const QDateTime& instant, const QString& pattern);
   // The pattern in Qt's language ("a" becomes "AP").
   static QString qtPattern(const QString& pattern);
 };

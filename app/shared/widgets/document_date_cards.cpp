@@ -1,5 +1,6 @@
 #include "shared/widgets/document_date_cards.h"
 
+#include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
@@ -35,15 +36,14 @@ QLabel* spacedHeading(const QString& text, bool dark, QWidget* parent) {
 }  // namespace
 
 namespace DocumentDates {
-QString day(const QDateTime& value) {
-  return AppDateUtils::formatWith(value.toLocalTime(), QStringLiteral("MMMM dd, yyyy"));
-}
+QString day(const QDateTime& value) { return AppDateUtils::formatInstant(value, QStringLiteral("MMMM dd, yyyy")); }
 QString dayAndTime(const QDateTime& value) {
-  return AppDateUtils::formatWith(value.toLocalTime(), QStringLiteral("MMMM dd, yyyy, hh:mm a"));
+  return AppDateUtils::formatInstant(value, QStringLiteral("MMMM dd, yyyy, hh:mm a"));
 }
 
 QCoro::Task<std::optional<QDateTime>> pickDayAndTime(QPointer<QWidget> context, QDateTime start) {
   if (!context) co_return std::nullopt;
+  start = TimeSyncService::sriLankaOfInstant(start);
   std::optional<DateTimeRange> initial = DateTimeRange{start, start};
   QCoro::Task<std::optional<DateTimeRange>> calendar =
       AppCalendarDialog::pick(context, initial, QDate(2000, 1, 1), QDate(2100, 1, 1), false);
@@ -52,18 +52,20 @@ QCoro::Task<std::optional<QDateTime>> pickDayAndTime(QPointer<QWidget> context, 
   QCoro::Task<std::optional<QTime>> clock = TimePickerDialog::pick(context, start.time());
   const std::optional<QTime> time = co_await std::move(clock);
   if (!context) co_return std::nullopt;
-  co_return QDateTime(day->start.date(), time ? QTime(time->hour(), time->minute()) : QTime(0, 0));
+  co_return TimeSyncService::instantOfSriLanka(
+      QDateTime(day->start.date(), time ? QTime(time->hour(), time->minute()) : QTime(0, 0)));
 }
 
 QCoro::Task<std::optional<QDateTime>> pickDayAround(QPointer<QWidget> context, QDateTime current, QDate today) {
   if (!context) co_return std::nullopt;
+  current = TimeSyncService::sriLankaOfInstant(current);
   const QDate first = std::min(today.addDays(-30), current.date());
   const QDate last = std::max(today.addDays(730), current.date());
   std::optional<DateTimeRange> initial = DateTimeRange{current, current};
   QCoro::Task<std::optional<DateTimeRange>> calendar = AppCalendarDialog::pick(context, initial, first, last, false);
   const std::optional<DateTimeRange> day = co_await std::move(calendar);
   if (!context || !day) co_return std::nullopt;
-  co_return QDateTime(day->start.date(), current.time());
+  co_return TimeSyncService::instantOfSriLanka(QDateTime(day->start.date(), current.time()));
 }
 }  // namespace DocumentDates
 
@@ -99,7 +101,8 @@ void IssueDateCard::setIssueDate(const std::optional<QDateTime>& issueDate, QDat
     m_date->setStyleSheet(QStringLiteral("color: %1;").arg(Tokens::light().brand.name()));
     m_pick->setText(QStringLiteral("Change"));
   } else {
-    m_date->setText(DocumentDates::day(QDateTime(today, QTime(0, 0))) + QStringLiteral(" (Now)"));
+    m_date->setText(AppDateUtils::formatWith(QDateTime(today, QTime(0, 0)), QStringLiteral("MMMM dd, yyyy")) +
+                    QStringLiteral(" (Now)"));
     m_date->setStyleSheet(QString());
     m_pick->setText(QStringLiteral("Set Custom"));
   }

@@ -68,15 +68,19 @@ class ExpiryDateCard : public QFrame {
 };
 
 namespace DocumentDates {
-// "MMMM dd, yyyy" and "MMMM dd, yyyy, hh:mm a", English month names, local time.
+// "MMMM dd, yyyy" and "MMMM dd, yyyy, hh:mm a" of an instant, English month
+// names, Sri Lanka time whatever the device's zone.
 QString day(const QDateTime& value);
 QString dayAndTime(const QDateTime& value);
 
 // The document date: a day from 1 January 2000 to 1 January 2100, then a time
-// of day, both starting at `start`; the day at 00:00 when the time dialog is
-// closed without one; none when the calendar is (or the context went away).
+// of day, both starting at the instant `start` and shown in Sri Lanka time; the
+// day at 00:00 when the time dialog is closed without one; none when the
+// calendar is (or the context went away). The chosen Sri Lanka day and time come
+// back as their UTC instant.
 QCoro::Task<std::optional<QDateTime>> pickDayAndTime(QPointer<QWidget> context, QDateTime start);
-// A due or expiry day: from 30 days before to 730 days after `today`, the range
-// always holding `current`; the chosen day at `current`'s time, or none.
+// A due or expiry day: from 30 days before to 730 days after `today` (a Sri Lanka
+// day), the range always holding `current`; the chosen day at `current`'s Sri
+// Lanka time of day as its UTC instant, or none.
 QCoro::Task<std::optional<QDateTime>> pickDayAround(QPointer<QWidget> context, QDateTime current, QDate today);
 }  // namespace DocumentDates

@@ -35,12 +35,11 @@ QWidget* DocumentHeaderCard::headerInfo(const Column& column, bool dark) {
 DocumentHeaderCard::Column DocumentHeaderCard::issued(const std::optional<QDateTime>& issueDate,
                                                       const std::optional<QDateTime>& createdAt, const QDateTime& now) {
   const QDateTime when = issueDate ? *issueDate : (createdAt ? *createdAt : now);
-  return {QStringLiteral("ISSUED"),
-          AppDateUtils::formatWith(when.toLocalTime(), QStringLiteral("MMM dd, yyyy, hh:mm a"))};
+  return {QStringLiteral("ISSUED"), AppDateUtils::formatInstant(when, QStringLiteral("MMM dd, yyyy, hh:mm a"))};
 }
 
 DocumentHeaderCard::Column DocumentHeaderCard::dateColumn(const QString& label, const std::optional<QDateTime>& date,
                                                           const QString& none) {
   if (!date) return {label, none};
-  return {label, AppDateUtils::formatWith(date->toLocalTime(), QStringLiteral("MMM dd, yyyy"))};
+  return {label, AppDateUtils::formatInstant(*date, QStringLiteral("MMM dd, yyyy"))};
 }

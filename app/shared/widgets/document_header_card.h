@@ -19,11 +19,11 @@ class DocumentHeaderCard : public QFrame {
 
   DocumentHeaderCard(Column left, Column right, bool isDark, QWidget* parent = nullptr);
 
-  // "ISSUED": the issue date, else the creation date, else now, in local time,
+  // "ISSUED": the issue date, else the creation date, else now, in Sri Lanka time,
   // "MMM dd, yyyy, hh:mm a".
   [[nodiscard]] static Column issued(const std::optional<QDateTime>& issueDate,
                                      const std::optional<QDateTime>& createdAt, const QDateTime& now);
-  // The label with the date in local time, "MMM dd, yyyy", or `none` without one.
+  // The label with the date in Sri Lanka time, "MMM dd, yyyy", or `none` without one.
   [[nodiscard]] static Column dateColumn(const QString& label, const std::optional<QDateTime>& date,
                                          const QString& none);
 

@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_tokens.h"
+#include "core/utils/app_date_utils.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/async_view.h"
 #include "core/widgets/centred_column.h"
@@ -64,10 +65,7 @@ class TimelineRail : public QWidget {
 namespace DocumentTimeline {
 
 QString timeText(const QDateTime& at) {
-  const QLocale en(QLocale::English);
-  const QDateTime local = at.toLocalTime();
-  return en.toString(local, QStringLiteral("dd MMM yyyy")) + QStringLiteral(" at ") +
-         en.toString(local, QStringLiteral("hh:mm AP"));
+  return AppDateUtils::formatInstant(at, QStringLiteral("dd MMM yyyy 'at' hh:mm a"));
 }
 
 QWidget* rail(const Kind& kind, bool last, QWidget* parent, int circle) {

@@ -49,7 +49,7 @@ struct Entry {
 using AddRow = std::function<void(const QString& label, QWidget* value, const QString& name)>;
 using FillBox = std::function<void(QWidget* box, const AddRow& add)>;
 
-// "dd MMM yyyy at hh:mm AM" in the device's local time, English month names.
+// "dd MMM yyyy at hh:mm AM" in Sri Lanka time whatever the device's zone, English month names.
 [[nodiscard]] QString timeText(const QDateTime& at);
 // The left rail of a row: the kind's tinted circle with its icon (`circle`
 // across) and, unless `last`, the line down to the next row, as tall as the row.

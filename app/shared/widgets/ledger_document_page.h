@@ -38,7 +38,7 @@ struct LedgerFilter {
   QString payment;
   QString dateFrom;
   QString dateTo;
-  LedgerDays days = LedgerDays::device;
+  LedgerDays days = LedgerDays::sriLanka;
 
   [[nodiscard]] bool hasRange() const { return !dateFrom.isEmpty() && !dateTo.isEmpty(); }
   [[nodiscard]] bool isActive() const {

@@ -72,7 +72,7 @@ struct LedgerKindSpec {
   int revealStep = 0;              // rows shown per step of the reveal; 0: all at once
   bool reloadOnReturn = true;      // refresh() after the record's own page
   QString listName;                // the list's accessible name; empty: tabName + " list"
-  LedgerDays days = LedgerDays::device;
+  LedgerDays days = LedgerDays::sriLanka;
   bool offersClearFilters = false;  // "Clear Filters" under the filtered empty text
   // The page sits in its screen's scrolling page: no margins of its own, and the
   // list is as tall as its rows (each as tall as the tallest shown) and never

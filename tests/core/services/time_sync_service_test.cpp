@@ -4,6 +4,7 @@
 #include "support/log_capture.h"
 #include "support/reply_gate.h"
 #include "support/test_backend.h"
+#include "support/time_zone.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -178,6 +179,22 @@ TEST(TimeSyncServiceTest, SriLankaConversions) {
             local(2024, 3, 2, 1, 30));
   EXPECT_EQ(TimeSyncService::parseSriLanka(QJsonValue(QJsonValue::Null)), std::nullopt);
   EXPECT_EQ(TimeSyncService::parseSriLanka(QJsonValue(1709323200)), std::nullopt);
+}
+
+// An instant of any kind reads as the same Sri Lanka wall clock, and a Sri
+// Lanka wall clock picked on screen goes back to that instant, in every zone.
+TEST(TimeSyncServiceTest, InstantsAndSriLankaWallClockInEveryMachineZone) {
+  const QDateTime instant(QDate(2026, 1, 4), QTime(19, 20), Qt::UTC);
+  for (const char* zone : {"UTC", "America/New_York", "Asia/Tokyo"}) {
+    const testenv::ZoneScope machine(zone);
+    for (const QDateTime& same : {instant, instant.toLocalTime(), instant.toOffsetFromUtc(-3600)}) {
+      EXPECT_EQ(TimeSyncService::sriLankaOfInstant(same), local(2026, 1, 5, 0, 50)) << zone;
+    }
+    EXPECT_EQ(TimeSyncService::instantOfSriLanka(local(2026, 1, 5, 0, 50)), instant) << zone;
+    EXPECT_EQ(TimeSyncService::instantOfSriLanka(local(2026, 1, 5, 0, 50)).timeSpec(), Qt::UTC) << zone;
+  }
+  EXPECT_FALSE(TimeSyncService::sriLankaOfInstant(QDateTime()).isValid());
+  EXPECT_FALSE(TimeSyncService::instantOfSriLanka(QDateTime()).isValid());
 }
 
 }  // namespace

@@ -41,6 +41,9 @@ TEST_F(AppDateUtilsTest, ReadsBackEndTextsAsSriLankaTimeAndBareDatesUnshifted) {
             QStringLiteral("02 Mar 2024, 01:30 AM"));
   EXPECT_EQ(AppDateUtils::formatDateTime(QStringLiteral("2024-03-01T20:00:00+05:30")),
             QStringLiteral("01 Mar 2024, 08:00 PM"));
+  // A UTC date-time value reads the same as its text.
+  EXPECT_EQ(AppDateUtils::formatDateTime(QDateTime(QDate(2024, 3, 1), QTime(20, 0), Qt::UTC)),
+            QStringLiteral("02 Mar 2024, 01:30 AM"));
   EXPECT_EQ(AppDateUtils::formatDate(QStringLiteral("  2024-03-01 ")), QStringLiteral("01 Mar 2024"));
   EXPECT_EQ(AppDateUtils::formatDate(QJsonValue(QStringLiteral("2024-03-01")).toVariant()),
             QStringLiteral("01 Mar 2024"));
@@ -83,7 +86,10 @@ TEST_F(AppDateUtilsTest, PeriodLabels) {
 
 TEST_F(AppDateUtilsTest, FromToRangeDefaultsToTodayAndNow) {
   const auto [from, to] = AppDateUtils::formatFromToRange(QVariant(), false, QVariant());
-  const QString today = QLocale(QLocale::English).toString(QDate::currentDate(), QStringLiteral("dd MMM yyyy"));
+  // Today is the shop's (Sri Lanka) day, whatever the machine's.
+  const QString today =
+      QLocale(QLocale::English)
+          .toString(QDateTime::currentDateTimeUtc().addSecs(19800).date(), QStringLiteral("dd MMM yyyy"));
   EXPECT_EQ(from, today);
   EXPECT_EQ(to, today);
 

@@ -175,7 +175,9 @@ TEST(AppDateBadgeTest, FromToDefaultsToTodayAndNow) {
   AppDateBadgeFromTo o;
   o.showTime = true;
   AppDateBadge badge(o);
-  const QDateTime now = QDateTime::currentDateTime();
+  // The shop's (Sri Lanka) today and now, whatever the machine's zone.
+  const QDateTime utc = QDateTime::currentDateTimeUtc().addSecs(19800);
+  const QDateTime now(utc.date(), utc.time(), Qt::LocalTime);
   const QString start =
       AppDateUtils::formatWith(QDateTime(now.date(), QTime(0, 0)), QStringLiteral("dd MMM yyyy, hh:mm a"));
   ASSERT_EQ(badge.shownTexts().size(), 2);

@@ -73,8 +73,9 @@ TEST(RoomStays, TabsHousekeepingEntriesAndTheOutOfOrderLine) {
     }
   }
 
-  // The period reads in the device's zone: 20:00 UTC is the next day in Colombo.
-  testenv::ZoneScope zone("Asia/Colombo");
+  // The period reads in Sri Lanka time whatever the machine's zone: 20:00 UTC is
+  // the next day in Colombo.
+  testenv::ZoneScope zone("America/New_York");
   RoomModel room;
   EXPECT_EQ(RoomStays::oooDatesLine(room), "");
   room.oooFrom = QDateTime(QDate(2024, 5, 1), QTime(20, 0), Qt::UTC);
@@ -185,7 +186,8 @@ TEST_F(RoomDetailTest, MarkingOutOfOrderAndClearingIt) {
   QTest::mouseClick(detail()->oooButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return overlay<RoomOutOfOrderDialog>() != nullptr; }));
   RoomOutOfOrderDialog* dialog = overlay<RoomOutOfOrderDialog>();
-  const QDate today = BackEndTime::now().toLocalTime().date();
+  // The shop's (Sri Lanka) day, whatever the machine's zone.
+  const QDate today = BackEndTime::now().toUTC().addSecs(19800).date();
   EXPECT_EQ(dialog->reasonField()->text(), "Under maintenance");
   EXPECT_EQ(dialog->values().from.date(), today);
   EXPECT_EQ(dialog->values().to.date(), today.addDays(3));

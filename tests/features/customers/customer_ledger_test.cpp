@@ -141,16 +141,18 @@ class CustomerLedgerTest : public CustomerLedgerScreenTest {
   }
 };
 
-TEST_F(CustomerLedgerTest, InvoicePageFiltersByChipSearchAndLocalDay) {
+TEST_F(CustomerLedgerTest, InvoicePageFiltersByChipSearchAndShopDay) {
   auto invoices = std::make_shared<ListKind>(invoiceSpec());
   const QDate day(2026, 3, 5);
-  const QDateTime lastMoment(day, QTime(23, 59, 59, 999), Qt::LocalTime);
+  // Days are the shop's (Sri Lanka, UTC+05:30), whatever the machine's zone.
+  const auto colombo = [](QDate d, QTime t) { return QDateTime(d, t, Qt::UTC).addSecs(-19800); };
+  const QDateTime lastMoment = colombo(day, QTime(23, 59, 59, 999));
   invoices->records = {
-      doc(QStringLiteral("INV-1001"), kCustomer, QStringLiteral("paid"), QDateTime(day, QTime(0, 0), Qt::LocalTime),
+      doc(QStringLiteral("INV-1001"), kCustomer, QStringLiteral("paid"), colombo(day, QTime(0, 0)),
           {QStringLiteral("Widescreen Monitor")}),
       doc(QStringLiteral("INV-1002"), kCustomer, QStringLiteral("unpaid"), lastMoment.toUTC()),
       doc(QStringLiteral("INV-1003"), kCustomer, QStringLiteral("partially_paid"),
-          QDateTime(day.addDays(1), QTime(0, 0), Qt::LocalTime)),
+          colombo(day.addDays(1), QTime(0, 0))),
       doc(QStringLiteral("INV-1004"), kCustomer, QStringLiteral("PAID")),
       doc(QStringLiteral("INV-9999"), QStringLiteral("someone-else"), QStringLiteral("paid")),
   };
@@ -189,7 +191,7 @@ TEST_F(CustomerLedgerTest, InvoicePageFiltersByChipSearchAndLocalDay) {
   field->clear();
   ASSERT_TRUE(testui::waitUntil([&] { return page->shownIds() == all; }));
 
-  // One local day keeps its last millisecond; a record without a date fails any range.
+  // One shop day keeps its last millisecond; a record without a date fails any range.
   page->setRange(day.toString(Qt::ISODate), day.toString(Qt::ISODate));
   EXPECT_EQ(page->shownIds(), QStringList({"INV-1001", "INV-1002"}));
   EXPECT_EQ(page->dateChip()->text(), QStringLiteral("05 Mar 2026"));
@@ -269,7 +271,8 @@ TEST_F(CustomerLedgerTest, CalendarKindShowsOnlyWithRecordsAndLeavingWidensTheLi
   visit.id = QStringLiteral("apt-1");
   visit.customerId = kCustomer;
   visit.title = QStringLiteral("Fitting");
-  visit.subtitle = LedgerDates::dayAndTime(QDateTime(QDate(2026, 3, 5), QTime(15, 5), Qt::LocalTime));
+  // 09:35 UTC is 3:05 PM in Sri Lanka, whatever the machine's zone.
+  visit.subtitle = LedgerDates::dayAndTime(QDateTime(QDate(2026, 3, 5), QTime(9, 35), Qt::UTC));
   visit.pillText = QStringLiteral("Scheduled");
   visit.pillColor = QColor(0x25, 0x63, 0xEB);
   appointments->replace({visit});

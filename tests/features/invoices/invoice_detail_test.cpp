@@ -235,7 +235,8 @@ TEST_F(InvoiceDetailTest, ThePaymentDialogOffersWhatEachMethodNeedsAndSendsOnlyT
   EXPECT_FALSE(p.cashSource.has_value());
   EXPECT_TRUE(p.bankAccountId.has_value());  // the account shown is the one sent
   EXPECT_EQ(dialog->bankBox()->currentData().toString(), *p.bankAccountId);
-  dialog->setPaymentDate(QDateTime(QDate(2026, 3, 4), QTime(9, 30)));
+  // 04:00 UTC: 9:30 AM in Sri Lanka, whatever the machine's zone.
+  dialog->setPaymentDate(QDateTime(QDate(2026, 3, 4), QTime(4, 0), Qt::UTC));
   EXPECT_EQ(dialog->paymentDateLabel()->text(), "March 04, 2026, 09:30 AM");
   QTest::mouseClick(dialog->resetDateButton(), Qt::LeftButton);
   EXPECT_EQ(dialog->paymentDateLabel()->text(), "Current Date & Time (Now)");

@@ -89,7 +89,7 @@ TEST_F(InvoiceFlowTest, WithTheCurrencyModuleOffAnEditKeepsItsStoredBilling) {
 
 // The calendar's range always holds the current due date, far ahead or long past.
 TEST_F(InvoiceFlowTest, TheDueDateCalendarReachesTheInvoicesOwnDueDate) {
-  const QDate today = TimeSyncService::instance().nowLocal().date();
+  const QDate today = TimeSyncService::instance().nowSriLanka().date();
   for (const int days : {1200, -400, 14}) {
     start(QStringLiteral("/customers"));
     InvoiceModel prepared;

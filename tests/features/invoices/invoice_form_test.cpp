@@ -440,7 +440,8 @@ TEST_F(InvoiceFormTest, TheDocumentDateTakesTheChosenDayAndTimeOrMidnightWithout
       QTest::mouseClick(clock->cancelButton(), Qt::LeftButton);
     }
     ASSERT_TRUE(testui::waitUntil([&] { return top() == nullptr && form()->issueDate().has_value(); }));
-    EXPECT_EQ(*form()->issueDate(), QDateTime(day, withTime ? QTime(14, 30) : QTime(0, 0)));
+    // Picked in Sri Lanka time, held as its UTC instant.
+    EXPECT_EQ(*form()->issueDate(), QDateTime(day, withTime ? QTime(14, 30) : QTime(0, 0), Qt::UTC).addSecs(-19800));
     EXPECT_EQ(issue->dateText()->text(), withTime ? "March 14, 2026, 02:30 PM" : "March 14, 2026, 12:00 AM");
     EXPECT_TRUE(issue->resetButton()->isVisible());
     QTest::mouseClick(issue->resetButton(), Qt::LeftButton);

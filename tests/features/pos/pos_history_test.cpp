@@ -102,7 +102,8 @@ TEST_F(PosHistoryTest, FirstPageAsksForTodayNewestFirstAndPagesByFifty) {
     EXPECT_EQ(state().hasMore, more) << count;
     const auto requests = env.backend.requestsTo("GET", "/api/v1/pos-sales");
     ASSERT_EQ(requests.size(), 1U);
-    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    // The shop's day, whatever the machine's.
+    const QString today = QDateTime::currentDateTimeUtc().addSecs(19800).date().toString(Qt::ISODate);
     EXPECT_EQ(
         QUrl::fromPercentEncoding(QByteArray::fromStdString(requests[0].query)),
         QStringLiteral("page=1&limit=50&sortBy=newest&dateFrom=%1T00:00:00.000&dateTo=%1T23:59:59.999").arg(today));
@@ -369,8 +370,11 @@ TEST(PosAnalyticsTrend, BucketsFollowTheRange) {
                         {"week", QDate(2025, 12, 17), 3, "15 Dec"},
                         {"month", QDate(2025, 12, 31), 15, "1 Dec"},
                         {"today", QDate(2025, 12, 31), 9, "6 AM"}};
+  // Sri Lanka wall clock as its instant: the buckets are the shop's hours and
+  // days whatever the machine's zone.
+  const auto colombo = [](QDate d, QTime t) { return QDateTime(d, t, Qt::UTC).addSecs(-19800); };
   for (const Case& c : cases) {
-    const QDateTime now(c.today, QTime(15, 0));
+    const QDateTime now = colombo(c.today, QTime(15, 0));
     const auto range = PosAnalyticsNotifier::rangeOf(QString::fromLatin1(c.period), now, std::nullopt, std::nullopt);
     const QList<PosDailyMetric> trend = PosAnalyticsNotifier::computeTrend({}, range.from, range.to);
     EXPECT_EQ(trend.size(), c.buckets) << c.period << " " << c.today.toString(Qt::ISODate).toStdString();
@@ -380,11 +384,11 @@ TEST(PosAnalyticsTrend, BucketsFollowTheRange) {
   // A single day: 03:10 counts at 6 AM, 23:30 at 10 PM.
   const QDate day(2025, 12, 14);
   PosSaleModel early = sale(40, QStringLiteral("cash"));
-  early.issueDate = QDateTime(day, QTime(3, 10));
+  early.issueDate = colombo(day, QTime(3, 10));
   PosSaleModel late = sale(60, QStringLiteral("cash"));
-  late.issueDate = QDateTime(day, QTime(23, 30));
-  const QList<PosDailyMetric> trend = PosAnalyticsNotifier::computeTrend({early, late}, QDateTime(day, QTime(0, 0)),
-                                                                         QDateTime(day, QTime(23, 59, 59, 999)));
+  late.issueDate = colombo(day, QTime(23, 30));
+  const QList<PosDailyMetric> trend = PosAnalyticsNotifier::computeTrend({early, late}, colombo(day, QTime(0, 0)),
+                                                                         colombo(day, QTime(23, 59, 59, 999)));
   EXPECT_EQ(trend.first().revenue, 40);
   EXPECT_EQ(trend.last().label, QStringLiteral("10 PM"));
   EXPECT_EQ(trend.last().revenue, 60);
@@ -415,7 +419,8 @@ TEST_F(PosHistoryTest, AnalyticsReadsEveryPageOfAThousandAndTheLatestPeriodWins)
   env.backend.on("GET", "/api/v1/pos-sales", [&calls](const RecordedRequest& r) {
     ++calls;
     const int page = r.param("page").toInt();
-    const bool week = r.param("dateFrom").left(10) != QDate::currentDate().toString(Qt::ISODate);
+    const bool week =
+        r.param("dateFrom").left(10) != QDateTime::currentDateTimeUtc().addSecs(19800).date().toString(Qt::ISODate);
     QJsonArray docs;
     const int n = week ? 3 : (page == 1 ? 1000 : 500);
     for (int i = 0; i < n; ++i) docs.append(serverSale(page * 10000 + i));

@@ -262,6 +262,7 @@ TEST_F(PosKeysTest, HeldCartsInTheSheetThePageAndTheCartPanel) {
   CartPanel* panel = s->cartPanel();
   EXPECT_EQ(panel->heldBadgeText(), "");
   EXPECT_FALSE(panel->holdButton()->isEnabled());
+  // Held at 09:05 on the device's own clock (UTC here): 2:35 PM in Sri Lanka.
   fx->hive->heldCartsBox().putNow("h1", heldRecord("h1", QJsonValue::Undefined, "2026-03-02T09:05:00.000", 700));
   ASSERT_TRUE(testui::waitUntil([&] { return panel->heldBadgeText() == "1"; }));
 

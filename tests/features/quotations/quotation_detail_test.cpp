@@ -383,10 +383,10 @@ TEST_F(QuotationHistoryTest, EntriesShowTheirKindStatusTotalAndLocalTimeInTheOrd
   for (int i = 0; i < 4; ++i) EXPECT_NE(rows[i]->findChild<QWidget*>("timelineRail"), nullptr) << i;
   EXPECT_NE(rows[4]->findChild<QWidget*>("timelineRailLast"), nullptr);
 
-  // The same log on a device in another zone shows that zone's clock time.
+  // The same log on a device in another zone still shows the shop's clock time.
   testenv::setZone("Europe/London");
   ASSERT_TRUE(open());
-  EXPECT_EQ(labelIn(items().at(0), "entryTime"), "14 Mar 2025 at 08:35 AM");
+  EXPECT_EQ(labelIn(items().at(0), "entryTime"), "14 Mar 2025 at 02:05 PM");
 }
 
 TEST_F(QuotationHistoryTest, AFailedLoadShowsTheMessageRetryLoadsAgainAndADemoLogShows) {

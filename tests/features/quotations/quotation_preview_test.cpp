@@ -236,10 +236,8 @@ TEST_F(QuotationPreviewTest, TheCardsShowForeignBillingTheBilledNameTheDatesAndO
   EXPECT_TRUE(p->lineItems()->rowTexts(0).contains("Discount: -10.0% (-$10.00)"));
   EXPECT_EQ(p->billToCard()->shownLines().first(), "Valued Client");
   EXPECT_NE(shownText(QStringLiteral("Quotation To")), nullptr);
-  const QLocale en(QLocale::English);
-  EXPECT_EQ(p->headerCard()->shownColumns(),
-            (QStringList{"ISSUED=" + en.toString(q.issueDate.toLocalTime(), QStringLiteral("MMM dd, yyyy, hh:mm AP")),
-                         "EXPIRES=" + en.toString(q.expiryDate.toLocalTime(), QStringLiteral("MMM dd, yyyy"))}));
+  // Sri Lanka time, whatever the machine's zone.
+  EXPECT_EQ(p->headerCard()->shownColumns(), (QStringList{"ISSUED=Mar 14, 2025, 02:05 PM", "EXPIRES=Apr 13, 2025"}));
   EXPECT_EQ(p->notesCard(), nullptr);
   ASSERT_NE(p->termsCard(), nullptr);
   EXPECT_EQ(p->termsCard()->content(), "Valid for 30 days");

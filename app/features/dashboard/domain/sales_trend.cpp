@@ -1,5 +1,7 @@
 #include "features/dashboard/domain/sales_trend.h"
 
+#include "core/services/time_sync_service.h"
+
 #include <QLocale>
 #include <QStringList>
 
@@ -32,13 +34,13 @@ ChartSalesData pointOf(const Sales& s, const QString& label) {
 
 QString normalised(const QString& label) { return label.trimmed().toLower(); }
 
-// An ISO 8601 text in device local time (a text without a zone is local time
-// already); none when it is not one.
+// An ISO 8601 text as Sri Lanka wall clock (a text without a zone is the
+// shop's wall clock already); none when it is not one.
 std::optional<QDateTime> localInstant(const QString& text) {
   QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
   if (!t.isValid()) t = QDateTime::fromString(text, Qt::ISODate);
   if (!t.isValid()) return std::nullopt;
-  return t.toLocalTime();
+  return t.timeSpec() == Qt::LocalTime ? t : TimeSyncService::sriLankaOfInstant(t);
 }
 
 // A "month/day" label: its month and day, none when it is not one.
@@ -98,7 +100,7 @@ QList<ChartSalesData> dailyPoints(const QList<DashboardWeeklySalesModel>& daily,
     if (normalised(d.week) == QLatin1String("today")) todayEntry = &d;
     if (normalised(d.week) == QLatin1String("yesterday")) yesterdayEntry = &d;
   }
-  const QDateTime local = now.toLocalTime();
+  const QDateTime local = TimeSyncService::sriLankaOfInstant(now);
   QList<ChartSalesData> out;
   for (int n = 6; n >= 0; --n) {
     const QDate day = local.addSecs(-qint64(n) * 24 * 3600).date();

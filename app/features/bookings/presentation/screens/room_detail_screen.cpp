@@ -13,6 +13,7 @@
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
+#include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
@@ -579,7 +580,8 @@ QCoro::Task<> RoomDetailScreen::changeTask(QPointer<RoomDetailScreen> self,
 }
 
 QCoro::Task<> RoomDetailScreen::oooTask(QPointer<RoomDetailScreen> self) {
-  const QDateTime now = BackEndTime::now().toLocalTime();
+  // The shop's clock (UTC+05:30): the dialog's days are Sri Lanka days.
+  const QDateTime now = BackEndTime::now().toOffsetFromUtc(int(TimeSyncService::kSriLankaOffsetSeconds));
   RoomOutOfOrderValues start{QStringLiteral("Under maintenance"), now, now.addDays(3)};
   QCoro::Task<std::optional<RoomOutOfOrderValues>> asking =
       RoomOutOfOrderDialog::ask(self, std::move(start), now, self->m_dark);

@@ -2,6 +2,8 @@
 
 #include "features/bookings/presentation/utils/booking_display_helpers.h"
 
+#include "core/services/time_sync_service.h"
+
 namespace {
 
 bool roomStaysCounts(const BookingModel& b) {
@@ -50,8 +52,9 @@ QList<QPair<QString, QString>> housekeepingChoices(const WireStatus<Housekeeping
 QString oooDatesLine(const RoomModel& room) {
   if (!room.oooFrom) return {};
   const QString format = QStringLiteral("yyyy-MM-dd");
-  QString line = QStringLiteral("Dates: ") + room.oooFrom->toLocalTime().toString(format) + QLatin1Char(' ');
-  if (room.oooTo) line += QStringLiteral("to ") + room.oooTo->toLocalTime().toString(format);
+  QString line =
+      QStringLiteral("Dates: ") + TimeSyncService::sriLankaOfInstant(*room.oooFrom).toString(format) + QLatin1Char(' ');
+  if (room.oooTo) line += QStringLiteral("to ") + TimeSyncService::sriLankaOfInstant(*room.oooTo).toString(format);
   return line;
 }
 

@@ -149,7 +149,7 @@ const RecordFields<BusinessDayModel>& recordFields(const BusinessDayModel*) {
       customField<M>(
           "openedAt",
           [](M& m, const FieldInput& in) {
-            m.openedAt = SriLankaTime::read(in).value_or(QDateTime::currentDateTime());
+            m.openedAt = SriLankaTime::read(in).value_or(TimeSyncService::instance().nowSriLanka());
           },
           [](const M& m, unsigned) -> std::optional<OrderedJson> { return SriLankaTime::write(m.openedAt); }, {},
           readAlways),

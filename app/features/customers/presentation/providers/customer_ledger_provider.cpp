@@ -1,5 +1,7 @@
 #include "features/customers/presentation/providers/customer_ledger_provider.h"
 
+#include "core/utils/app_date_utils.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -36,9 +38,9 @@ int CustomerLedgerRegistry::orderOf(const QString& key) {
 }
 
 QString LedgerDates::day(const QDateTime& time) {
-  return QLocale(QLocale::English).toString(time.toLocalTime(), QStringLiteral("MMM dd, yyyy"));
+  return AppDateUtils::formatInstant(time, QStringLiteral("MMM dd, yyyy"));
 }
 
 QString LedgerDates::dayAndTime(const QDateTime& time) {
-  return QLocale(QLocale::English).toString(time.toLocalTime(), QStringLiteral("ddd d MMM, h:mm AP"));
+  return AppDateUtils::formatInstant(time, QStringLiteral("ddd d MMM, h:mm a"));
 }

@@ -100,7 +100,7 @@ class CustomerLedgerRegistry {
 extern const Provider<CustomerLedgerRegistry> customerLedgerProvider;
 
 namespace LedgerDates {
-// A back-end time in the device's local time as "MMM dd, yyyy".
+// A back-end instant in Sri Lanka time as "MMM dd, yyyy", whatever the device's zone.
 QString day(const QDateTime& time);
 // ... as "EEE d MMM, h:mm a".
 QString dayAndTime(const QDateTime& time);

@@ -15,6 +15,7 @@
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
+#include "core/services/time_sync_service.h"
 #include "core/services/update_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
@@ -458,7 +459,7 @@ void DashboardScreen::renderBody() {
   const Gates g = gatesOf(m_container);
   const bool wide = m_wide;
   const int gap = wide ? 24 : 16;
-  const QDate today = QDate::currentDate();
+  const QDate today = TimeSyncService::instance().nowSriLanka().date();
 
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("dashboardPage"));

@@ -9,6 +9,7 @@
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
+#include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_colors.h"
@@ -269,7 +270,7 @@ CashFlowOverview::CashFlowOverview(AppRouter& router, const Options& o, QWidget*
   AppDateBadgeFromTo badge;
   badge.from = o.cashFlow.startDate ? QVariant(*o.cashFlow.startDate)
                                     : (o.metrics.todayStartDate ? QVariant(*o.metrics.todayStartDate) : QVariant());
-  badge.to = o.cashFlow.asOfTime ? QVariant(*o.cashFlow.asOfTime) : QVariant(QDateTime::currentDateTime());
+  badge.to = o.cashFlow.asOfTime ? QVariant(*o.cashFlow.asOfTime) : QVariant(TimeSyncService::instance().nowSriLanka());
   badge.showTime = true;
   badge.isDark = o.isDark;
   badge.fontSize = 10;
@@ -472,7 +473,7 @@ class TrendContent : public QWidget {
     const QList<TrendSeries> all = seriesList(m_o.restricted || m_o.isEmployee, m_o.showOutsource);
     const int tab = effectiveTab(m_container.read(chartTabProvider).state(), m_o.restricted, int(all.size()));
     const QList<TrendSeries> visible = visibleSeries(all, tab, m_o.restricted);
-    const QDate today = QDate::currentDate();
+    const QDate today = TimeSyncService::instance().nowSriLanka().date();
 
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;

@@ -405,7 +405,7 @@ void DocumentFormPage::refreshLines() {
 
 void DocumentFormPage::refreshDates() {
   if (!m_built) return;
-  m_issueCard->setIssueDate(m_issueDate, QDate::currentDate());
+  m_issueCard->setIssueDate(m_issueDate, TimeSyncService::instance().nowSriLanka().date());
   if (m_dueCard) m_dueCard->setDueDate(m_hasDueDate, m_dueDate);
   if (m_expiryCard) m_expiryCard->setExpiryDate(m_expiryDate);
 }
@@ -556,7 +556,7 @@ void DocumentFormPage::setHasDueDate(bool on) {
 
 QCoro::Task<> DocumentFormPage::pickIssueDate(QPointer<DocumentFormPage> self) {
   if (!self) co_return;
-  const QDateTime start = self->m_issueDate ? self->m_issueDate->toLocalTime() : TimeSyncService::instance().nowLocal();
+  const QDateTime start = self->m_issueDate ? *self->m_issueDate : TimeSyncService::instance().now();
   QCoro::Task<std::optional<QDateTime>> pick = DocumentDates::pickDayAndTime(self.data(), start);
   const std::optional<QDateTime> chosen = co_await std::move(pick);
   if (!self || !chosen) co_return;
@@ -570,7 +570,7 @@ QCoro::Task<> DocumentFormPage::pickSecondDate(QPointer<DocumentFormPage> self) 
   const bool due = self->m_dueCard != nullptr;
   // The range always holds the current date, also one further out.
   QCoro::Task<std::optional<QDateTime>> pick = DocumentDates::pickDayAround(
-      self.data(), due ? self->m_dueDate : self->m_expiryDate, TimeSyncService::instance().nowLocal().date());
+      self.data(), due ? self->m_dueDate : self->m_expiryDate, TimeSyncService::instance().nowSriLanka().date());
   const std::optional<QDateTime> chosen = co_await std::move(pick);
   if (!self || !chosen) co_return;
   (due ? self->m_dueDate : self->m_expiryDate) = *chosen;

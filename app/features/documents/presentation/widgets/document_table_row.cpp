@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/document_colors.h"
 #include "core/theme/text_colors.h"
+#include "core/utils/app_date_utils.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
 #include "shared/widgets/document_list_model.h"
@@ -51,7 +52,7 @@ QList<AppCardTableColumn> columns(const QString& numberTitle, const QString& sec
 
 QString day(const std::optional<QDateTime>& time) {
   if (!time || !time->isValid()) return QStringLiteral("-");
-  return QLocale(QLocale::English).toString(time->toLocalTime(), QStringLiteral("dd MMM yyyy"));
+  return AppDateUtils::formatInstant(*time, QStringLiteral("dd MMM yyyy"));
 }
 
 QString amountTip(double amount, const QString& symbol) {

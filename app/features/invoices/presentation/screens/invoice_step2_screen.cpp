@@ -134,7 +134,7 @@ bool InvoiceStep2Screen::kindReady() const {
 
 QCoro::Task<> InvoiceStep2Screen::pickPaidDate(QPointer<InvoiceStep2Screen> self) {
   if (!self) co_return;
-  const QDateTime start = self->m_paidDate ? self->m_paidDate->toLocalTime() : TimeSyncService::instance().nowLocal();
+  const QDateTime start = self->m_paidDate ? *self->m_paidDate : TimeSyncService::instance().now();
   QCoro::Task<std::optional<QDateTime>> pick = DocumentDates::pickDayAndTime(self.data(), start);
   const std::optional<QDateTime> chosen = co_await std::move(pick);
   if (!self || !chosen) co_return;

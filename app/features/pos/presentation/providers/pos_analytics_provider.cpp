@@ -7,6 +7,7 @@
 
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
+#include "core/services/time_sync_service.h"
 #include "session/providers/branch_context_provider.h"
 
 #include <QDebug>
@@ -23,8 +24,9 @@ constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
 // Pages read at most for one range (a back end that ignores "page" ends here).
 constexpr int kMaxServerPages = 200;
 
-QDateTime dayStart(QDate day) { return QDateTime(day, QTime(0, 0)); }
-QDateTime dayEnd(QDate day) { return QDateTime(day, QTime(23, 59, 59, 999)); }
+// A Sri Lanka day's first and last moment, as instants.
+QDateTime dayStart(QDate day) { return TimeSyncService::instantOfSriLanka(QDateTime(day, QTime(0, 0))); }
+QDateTime dayEnd(QDate day) { return TimeSyncService::instantOfSriLanka(QDateTime(day, QTime(23, 59, 59, 999))); }
 
 QString method(const PosSaleModel& sale) { return sale.paymentMethod.trimmed().toLower(); }
 
@@ -92,26 +94,26 @@ bool PosAnalyticsState::isBusinessDayMode() const {
 PosAnalyticsNotifier::PosAnalyticsNotifier(Ref ref) : m_ref(std::move(ref)) {}
 
 QString PosAnalyticsNotifier::isoText(const QDateTime& time) {
-  return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
+  return TimeSyncService::sriLankaOfInstant(time).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
 }
 
 PosAnalyticsNotifier::Range PosAnalyticsNotifier::rangeOf(const QString& period, const QDateTime& now,
                                                           const std::optional<QString>& dateFrom,
                                                           const std::optional<QString>& dateTo) {
-  const QDate today = now.toLocalTime().date();
+  const QDate today = TimeSyncService::sriLankaOfInstant(now).date();
   if (period == QLatin1String("today")) return {dayStart(today), dayEnd(today)};
   if (period == QLatin1String("yesterday")) {
-    const QDate day = now.toLocalTime().addSecs(-24 * 60 * 60).date();
+    const QDate day = today.addDays(-1);
     return {dayStart(day), dayEnd(day)};
   }
   if (period == QLatin1String("week")) return {dayStart(today.addDays(-(today.dayOfWeek() - 1))), dayEnd(today)};
   if (period == QLatin1String("month")) return {dayStart(QDate(today.year(), today.month(), 1)), dayEnd(today)};
   Range r{dayStart(today), dayEnd(today)};
   if (dateFrom && !dateFrom->isEmpty()) {
-    if (auto t = pos_sale_json::parseTime(PosHistoryNotifier::widenedBound(*dateFrom, false))) r.from = *t;
+    if (auto t = PosHistoryNotifier::boundInstant(*dateFrom, false)) r.from = *t;
   }
   if (dateTo && !dateTo->isEmpty()) {
-    if (auto t = pos_sale_json::parseTime(PosHistoryNotifier::widenedBound(*dateTo, true))) r.to = *t;
+    if (auto t = PosHistoryNotifier::boundInstant(*dateTo, true)) r.to = *t;
   }
   return r;
 }
@@ -119,8 +121,8 @@ PosAnalyticsNotifier::Range PosAnalyticsNotifier::rangeOf(const QString& period,
 QList<PosDailyMetric> PosAnalyticsNotifier::computeTrend(const QList<PosSaleModel>& sales, const QDateTime& fromAt,
                                                          const QDateTime& toAt) {
   const QLocale en(QLocale::English, QLocale::UnitedStates);
-  const QDateTime from = fromAt.toLocalTime();
-  const QDateTime to = toAt.toLocalTime();
+  const QDateTime from = TimeSyncService::sriLankaOfInstant(fromAt);
+  const QDateTime to = TimeSyncService::sriLankaOfInstant(toAt);
   const qint64 days = from.msecsTo(to) / kDayMs;
   Buckets buckets;
   enum class Mode { daily, twoHour, fourHour } mode = Mode::daily;
@@ -145,7 +147,7 @@ QList<PosDailyMetric> PosAnalyticsNotifier::computeTrend(const QList<PosSaleMode
   }
   for (const PosSaleModel& s : sales) {
     if (s.isVoided) continue;
-    const QDateTime at = s.issueDate.toLocalTime();
+    const QDateTime at = TimeSyncService::sriLankaOfInstant(s.issueDate);
     switch (mode) {
       case Mode::daily:
         buckets.place(at.toString(QStringLiteral("yyyy-MM-dd")), s.grandTotal);
@@ -209,7 +211,8 @@ QCoro::Task<> PosAnalyticsNotifier::setPeriod(QString period, std::optional<QStr
   const bool preset = period == QLatin1String("today") || period == QLatin1String("yesterday") ||
                       period == QLatin1String("week") || period == QLatin1String("month");
   const std::optional<QString> none;
-  const Range range = rangeOf(period, QDateTime::currentDateTime(), preset ? none : dateFrom, preset ? none : dateTo);
+  const Range range =
+      rangeOf(period, TimeSyncService::instance().now(), preset ? none : dateFrom, preset ? none : dateTo);
   PosAnalyticsState next = state();
   next.status = PosAnalyticsStatus::loading;
   next.selectedPeriod = period;
@@ -224,8 +227,10 @@ QCoro::Task<> PosAnalyticsNotifier::setPeriod(QString period, std::optional<QStr
 }
 
 QCoro::Task<> PosAnalyticsNotifier::selectBusinessDay(BusinessDayModel day) {
-  const QDateTime from = day.openedAt;
-  const QDateTime to = day.closedAt.value_or(QDateTime::currentDateTime());
+  // The day's times are Sri Lanka wall clock; the range is held as instants.
+  const QDateTime from = TimeSyncService::instantOfSriLanka(day.openedAt);
+  const QDateTime to =
+      day.closedAt ? TimeSyncService::instantOfSriLanka(*day.closedAt) : TimeSyncService::instance().now();
   PosAnalyticsState next = state();
   next.status = PosAnalyticsStatus::loading;
   next.selectedPeriod = QStringLiteral("business_day");

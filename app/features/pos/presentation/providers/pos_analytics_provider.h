@@ -88,16 +88,19 @@ class PosAnalyticsNotifier : public StateNotifier<PosAnalyticsState> {
   QCoro::Task<> loadBusinessDays();
   QCoro::Task<> refresh();
 
-  // The range of a period key by the device clock `now`.
+  // The range of a period key at the instant `now`, by Sri Lanka days, whatever
+  // the device's zone; its ends are instants.
   struct Range {
     QDateTime from;
     QDateTime to;
   };
   [[nodiscard]] static Range rangeOf(const QString& period, const QDateTime& now,
                                      const std::optional<QString>& dateFrom, const std::optional<QString>& dateTo);
-  // Local ISO 8601 text without zone, with milliseconds.
+  // An instant as Sri Lanka wall-clock ISO 8601 text without zone, with
+  // milliseconds (the filters' form).
   [[nodiscard]] static QString isoText(const QDateTime& time);
 
+  // The buckets of the range by Sri Lanka wall clock.
   [[nodiscard]] static QList<PosDailyMetric> computeTrend(const QList<PosSaleModel>& sales, const QDateTime& from,
                                                           const QDateTime& to);
   [[nodiscard]] static QList<PosTopProductMetric> computeTopProducts(const QList<PosSaleModel>& sales);

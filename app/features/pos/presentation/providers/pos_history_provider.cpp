@@ -11,6 +11,7 @@
 #include "core/providers/detached_task.h"
 #include "core/providers/shown_views.h"
 #include "core/providers/sign_out_notice.h"
+#include "core/services/time_sync_service.h"
 #include "session/providers/branch_context_provider.h"
 
 #include <QDebug>
@@ -35,7 +36,7 @@ std::optional<QString> branchOf(Ref& ref) {
 
 PosHistoryState initialState(Ref& ref) {
   PosHistoryState s;
-  const QDate today = QDate::currentDate();
+  const QDate today = TimeSyncService::instance().nowSriLanka().date();
   s.dateFrom = PosHistoryNotifier::startOfDay(today);
   s.dateTo = PosHistoryNotifier::endOfDay(today);
   s.locationId = branchOf(ref);
@@ -70,16 +71,9 @@ QList<PosSaleModel> keepPayment(const QList<PosSaleModel>& sales, const QString&
   return out;
 }
 
-// The bound as an instant; none when empty or unreadable.
-std::optional<QDateTime> boundOf(const QString& text) {
-  if (text.isEmpty()) return std::nullopt;
-  return pos_sale_json::parseTime(PosHistoryNotifier::widenedBound(text, false));
-}
+std::optional<QDateTime> boundOf(const QString& text) { return PosHistoryNotifier::boundInstant(text, false); }
 
-std::optional<QDateTime> upperBoundOf(const QString& text) {
-  if (text.isEmpty()) return std::nullopt;
-  return pos_sale_json::parseTime(PosHistoryNotifier::widenedBound(text, true));
-}
+std::optional<QDateTime> upperBoundOf(const QString& text) { return PosHistoryNotifier::boundInstant(text, true); }
 
 QCoro::Task<QList<PosSaleModel>> productSales(Ref ref, QString productId) {
   ref.listen(signOutNoticeProvider, [ref] { ref.invalidateSelf(); });
@@ -169,6 +163,13 @@ QString PosHistoryNotifier::widenedBound(const QString& bound, bool upper) {
   const QDate day = QDate::fromString(trimmed, Qt::ISODate);
   if (!day.isValid()) return bound;
   return upper ? endOfDay(day) : startOfDay(day);
+}
+
+std::optional<QDateTime> PosHistoryNotifier::boundInstant(const QString& bound, bool upper) {
+  if (bound.trimmed().isEmpty()) return std::nullopt;
+  std::optional<QDateTime> at = pos_sale_json::parseTime(widenedBound(bound, upper));
+  if (at && at->timeSpec() == Qt::LocalTime) at = TimeSyncService::instantOfSriLanka(*at);
+  return at;
 }
 
 bool PosHistoryNotifier::matchesPaymentMethod(const PosSaleModel& sale, const QString& filter) {

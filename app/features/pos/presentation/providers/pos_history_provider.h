@@ -131,13 +131,17 @@ class PosHistoryNotifier : public PosHistoryListHolder {
   // followed by the page.
   [[nodiscard]] static QList<PosSaleModel> mergeWithPage(const QList<PosSaleModel>& queued,
                                                          const QList<PosSaleModel>& page);
-  // A day's first and last moment as the filters write them
-  // ("2025-12-14T00:00:00.000", "2025-12-14T23:59:59.999").
+  // A day's first and last moment as the filters write them, the shop's (Sri
+  // Lanka) wall clock without a zone ("2025-12-14T00:00:00.000",
+  // "2025-12-14T23:59:59.999").
   [[nodiscard]] static QString startOfDay(QDate day);
   [[nodiscard]] static QString endOfDay(QDate day);
   // A bound as given, but a bare date ("yyyy-MM-dd") widened to its first (or,
   // for an upper bound, its last) moment, so that the last day is not lost.
   [[nodiscard]] static QString widenedBound(const QString& bound, bool upper);
+  // The widened bound as an instant: a time without a zone is Sri Lanka wall
+  // clock, whatever the device's zone; none when empty or unreadable.
+  [[nodiscard]] static std::optional<QDateTime> boundInstant(const QString& bound, bool upper);
 
   // The provider's listeners: a changed queue size or the end of an upload run
   // asks for a silent reload (true); a switch of the active branch resets the

@@ -127,7 +127,7 @@ class BusinessDaySheet : public QWidget {
                             AppTextStyles::bodySmall(m_dark, true), this, Qt::AlignCenter, true));
       return;
     }
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = TimeSyncService::instance().nowSriLanka();
     for (const BusinessDayModel& day : s.businessDays) {
       const bool selected = s.selectedBusinessDay && s.selectedBusinessDay->id == day.id;
       const QColor accent = day.isActive() ? Tokens::light().success : ThemeColors::Palette::kBlue500;
@@ -517,7 +517,7 @@ void PosAnalyticsScreen::renderReport(const PosAnalyticsState& s, const QString&
     connect(switchDay, &QPushButton::clicked, this, [this] { showBusinessDaySelector(); });
     top->addWidget(switchDay);
     b->addLayout(top);
-    const QDateTime end = day.closedAt.value_or(QDateTime::currentDateTime());
+    const QDateTime end = day.closedAt.value_or(TimeSyncService::instance().nowSriLanka());
     const QString window = dayTime(day.openedAt) + QStringLiteral(" \u2192 ") +
                            (day.closedAt ? dayTime(*day.closedAt) : QStringLiteral("Ongoing (Active)")) +
                            QStringLiteral(" (") + durationText(day.openedAt, end) + QStringLiteral(")");

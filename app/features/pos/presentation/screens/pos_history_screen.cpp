@@ -361,7 +361,7 @@ std::pair<QString, QString> PosHistoryScreen::presetRange(const QString& key, QD
 
 void PosHistoryScreen::setPresetFilter(const QString& key) {
   m_activePreset = key;
-  const auto [from, to] = presetRange(key, QDate::currentDate());
+  const auto [from, to] = presetRange(key, TimeSyncService::instance().nowSriLanka().date());
   PosHistoryFilters f;
   f.dateFrom = from;
   f.dateTo = to;

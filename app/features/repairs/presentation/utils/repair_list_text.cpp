@@ -1,5 +1,6 @@
 #include "features/repairs/presentation/utils/repair_list_text.h"
 
+#include "core/services/time_sync_service.h"
 #include "core/theme/status_look.h"
 #include "core/utils/currency_utils.h"
 
@@ -42,7 +43,7 @@ QString amount(const QString& symbol, double value) { return symbol + CurrencyNu
 
 QString date(const std::optional<QDateTime>& time, const QString& pattern, const QString& none) {
   if (!time || !time->isValid()) return none;
-  return QLocale(QLocale::English).toString(time->toLocalTime(), pattern);
+  return QLocale(QLocale::English).toString(TimeSyncService::sriLankaOfInstant(*time), pattern);
 }
 
 QList<std::pair<QString, QString>> statusChips() {

@@ -3,6 +3,7 @@
 #include "core/services/business_logo_storage_service.h"
 #include "core/theme/document_colors.h"
 #include "core/theme/theme_colors.h"
+#include "core/utils/app_date_utils.h"
 #include "shared/utils/pdf/documents/offline_pdf_generator.h"
 #include "shared/utils/pdf/documents/pdf_assets.h"
 #include "shared/utils/pdf/documents/pdf_section_kit.h"
@@ -62,7 +63,7 @@ struct ReportStyle {
 
 QString reportDay(const std::optional<QDateTime>& time) {
   if (!time || !time->isValid()) return kDash;
-  return QLocale(QLocale::English).toString(time->toLocalTime(), QStringLiteral("dd MMM yyyy"));
+  return AppDateUtils::formatInstant(*time, QStringLiteral("dd MMM yyyy"));
 }
 
 // At most two lines of the cell's width: a longer text is cut with an ellipsis.
@@ -94,7 +95,7 @@ NodePtr buildHeader(const ReportStyle& s) {
                               pdf::text(QStringLiteral("Repairs List Report"), s.text(10, false, reportMuted()))}));
   pdf::TextStyle title = s.text(11, true, d.accent);
   title.letterSpacing = 0.5;
-  const QString runDate = QLocale(QLocale::English).toString(d.runAt, QStringLiteral("dd MMMM yyyy, hh:mm AP"));
+  const QString runDate = AppDateUtils::formatInstant(d.runAt, QStringLiteral("dd MMMM yyyy, hh:mm a"));
   const NodePtr right = pdf::column(
       {pdf::text(QStringLiteral("REPAIRS REPORT"), title, TextAlign::right),
        pdf::text(QStringLiteral("Run Date: ") + runDate, s.text(7.5, false, reportMuted()), TextAlign::right)},

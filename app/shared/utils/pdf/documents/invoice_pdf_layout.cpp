@@ -84,7 +84,7 @@ NodePtr buildPdfClientSection(const Invoice& d) {
   tableRow(QStringLiteral("Issue Date:"), p.txt(d.issueDate, 8.5, false, p.text));
   if (d.dueDate) {
     tableRow(d.isInvoice ? QStringLiteral("Due Date:") : QStringLiteral("Expiry Date:"),
-             p.txt(localDate(*d.dueDate, "MMM dd, yyyy"), 8.5, false, p.text));
+             p.txt(sriLankaDate(*d.dueDate, "MMM dd, yyyy"), 8.5, false, p.text));
   }
   if (d.isInvoice && hasReturn(d.doc)) {
     tableRow(QStringLiteral("Return Status:"),
@@ -317,7 +317,7 @@ pdf::Document invoicePdfLayout(const PdfPageInput& input, const DocumentPdfView&
 
   d.number = d.doc.number.isEmpty() ? QStringLiteral("N/A") : d.doc.number;
   d.issueDate =
-      localDate(d.doc.issueDate ? *d.doc.issueDate : TimeSyncService::instance().nowLocal(), "MMM dd, yyyy hh:mm a");
+      sriLankaDate(d.doc.issueDate ? *d.doc.issueDate : TimeSyncService::instance().now(), "MMM dd, yyyy hh:mm a");
   d.dueDate = d.doc.dueDate;
 
   const QString& foreign = d.doc.foreignCurrency;

@@ -129,8 +129,8 @@ QString summary(double v, const QString& symbol) {
   return (v < 0 ? QStringLiteral("-") : QString()) + symbol + QString::number(std::fabs(v), 'f', 2);
 }
 QString pointZero(double v) { return NumberText::keepingPointZero(v); }
-QString localDate(const QDateTime& dt, const char* pattern) {
-  return AppDateUtils::formatWith(dt.toLocalTime(), QString::fromLatin1(pattern));
+QString sriLankaDate(const QDateTime& dt, const char* pattern) {
+  return AppDateUtils::formatInstant(dt, QString::fromLatin1(pattern));
 }
 double round2(double v) { return QString::number(v, 'f', 2).toDouble(); }
 

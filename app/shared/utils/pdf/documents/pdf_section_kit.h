@@ -62,11 +62,11 @@ std::optional<QDateTime> dateOf(const QVariant& v);
 QVariantList listOf(const QVariantMap& m, const QString& key);  // "items": throws when not a list
 
 // Texts.
-QString grouped(double v);                         // 1,234.50
-QString plain(double v);                           // 1234.50
-QString summary(double v, const QString& symbol);  // -Rs.200.00
-QString pointZero(double v);                       // 15.0
-QString localDate(const QDateTime& dt, const char* pattern);
+QString grouped(double v);                                       // 1,234.50
+QString plain(double v);                                         // 1234.50
+QString summary(double v, const QString& symbol);                // -Rs.200.00
+QString pointZero(double v);                                     // 15.0
+QString sriLankaDate(const QDateTime& dt, const char* pattern);  // an instant, in Sri Lanka time
 double round2(double v);
 
 // The product's web address the brand line names and links.

@@ -44,10 +44,10 @@ NodePtr buildRepairDetails(const Repair& d, Cross align) {
   col.push_back(p.gap(4));
   col.push_back(p.txt(QStringLiteral("Job #: ") + d.job.repairNumber, 12, true, ThemeColors::kBlack));
   const QDateTime received = d.job.createdAt ? *d.job.createdAt : TimeSyncService::instance().nowLocal();
-  col.push_back(p.txt(QStringLiteral("Date Received: ") + localDate(received, "MMM dd, yyyy hh:mm a"), 9, false,
+  col.push_back(p.txt(QStringLiteral("Date Received: ") + sriLankaDate(received, "MMM dd, yyyy hh:mm a"), 9, false,
                       ThemeColors::kBlack));
   if (d.job.expectedReturnDate) {
-    col.push_back(p.txt(QStringLiteral("Expected Return: ") + localDate(*d.job.expectedReturnDate, "yyyy-MM-dd"), 9,
+    col.push_back(p.txt(QStringLiteral("Expected Return: ") + sriLankaDate(*d.job.expectedReturnDate, "yyyy-MM-dd"), 9,
                         true, p.ink(ThemeColors::Palette::Vivid::kRed800)));
   }
   return pdf::column(col, align);

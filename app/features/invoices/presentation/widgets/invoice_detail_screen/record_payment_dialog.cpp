@@ -238,7 +238,7 @@ void RecordPaymentDialog::setChequeDate(std::optional<QDateTime> date) {
 
 void RecordPaymentDialog::refreshDate() {
   if (m_paymentDate) {
-    m_dateText->setText(AppDateUtils::formatWith(*m_paymentDate, QStringLiteral("MMMM dd, yyyy, hh:mm a")));
+    m_dateText->setText(AppDateUtils::formatInstant(*m_paymentDate, QStringLiteral("MMMM dd, yyyy, hh:mm a")));
     AppTextStyles::bodyMedium(m_dark).withWeight(700).withColor(Tokens::light().brand).applyTo(m_dateText);
   } else {
     m_dateText->setText(QStringLiteral("Current Date & Time (Now)"));
@@ -250,7 +250,8 @@ void RecordPaymentDialog::refreshDate() {
 
 QCoro::Task<> RecordPaymentDialog::pickPaymentDate(QPointer<RecordPaymentDialog> self) {
   if (!self) co_return;
-  const QDateTime proposed = self->m_paymentDate.value_or(TimeSyncService::instance().nowLocal());
+  const QDateTime proposed =
+      TimeSyncService::sriLankaOfInstant(self->m_paymentDate.value_or(TimeSyncService::instance().now()));
   std::optional<DateTimeRange> initial = DateTimeRange{proposed, proposed};
   QCoro::Task<std::optional<DateTimeRange>> calendar =
       AppCalendarDialog::pick(self, initial, QDate(2000, 1, 1), QDate(2100, 1, 1), false);
@@ -259,7 +260,8 @@ QCoro::Task<> RecordPaymentDialog::pickPaymentDate(QPointer<RecordPaymentDialog>
   QCoro::Task<std::optional<QTime>> clock = TimePickerDialog::pick(self, proposed.time());
   const std::optional<QTime> time = co_await std::move(clock);
   if (!self) co_return;
-  self->setPaymentDate(QDateTime(day->start.date(), time ? QTime(time->hour(), time->minute()) : QTime(0, 0)));
+  self->setPaymentDate(TimeSyncService::instantOfSriLanka(
+      QDateTime(day->start.date(), time ? QTime(time->hour(), time->minute()) : QTime(0, 0))));
 }
 
 QCoro::Task<> RecordPaymentDialog::pickChequeDate(QPointer<RecordPaymentDialog> self) {

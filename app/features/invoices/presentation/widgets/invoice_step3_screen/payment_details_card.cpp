@@ -1,5 +1,6 @@
 #include "features/invoices/presentation/widgets/invoice_step3_screen/payment_details_card.h"
 
+#include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/document_colors.h"
@@ -74,7 +75,7 @@ PaymentDetailsCard::PaymentDetailsCard(const PaymentDetails& d, bool dark, QWidg
     m_shown.last() += PaymentMethodChip::lookFor(*d.paymentMethod).text;
   }
   if (d.paidOn) {
-    const QDateTime local = d.paidOn->toLocalTime();
+    const QDateTime local = TimeSyncService::sriLankaOfInstant(*d.paidOn);
     auto* when = new QWidget(this);
     auto* col = new QVBoxLayout(when);
     col->setContentsMargins(0, 0, 0, 0);

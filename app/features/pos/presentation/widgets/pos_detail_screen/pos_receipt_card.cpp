@@ -45,7 +45,7 @@ constexpr int kNarrowWidth = 520;
 
 QString dateText(const QDateTime& value, const char* pattern) {
   if (!value.isValid()) return {};
-  return QLocale(QLocale::English).toString(TimeSyncService::toSriLanka(value), QString::fromLatin1(pattern));
+  return QLocale(QLocale::English).toString(TimeSyncService::sriLankaOfInstant(value), QString::fromLatin1(pattern));
 }
 
 QString rateText(double rate) {

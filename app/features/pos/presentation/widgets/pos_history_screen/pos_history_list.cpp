@@ -223,7 +223,8 @@ QVariant PosHistoryListModel::data(const QModelIndex& index, int role) const {
       for (int slot = 0; slot < row.sales.size(); ++slot) {
         const PosSaleModel& s = saleAt(row, slot);
         QString text = s.saleNumber + QStringLiteral(" ") + s.customerName + QStringLiteral(" ") +
-                       CurrencyUtils::formatNumber(s.grandTotal);
+                       CurrencyUtils::formatNumber(s.grandTotal) + QStringLiteral(" ") +
+                       PosHistorySaleText::timeText(s.issueDate);
         const QString badge = PosHistorySaleText::badgeText(PosHistorySaleText::badgeOf(s));
         if (!badge.isEmpty()) text += QStringLiteral(" ") + badge;
         parts << text;

@@ -37,7 +37,7 @@ QDateTime heldAt(const QJsonObject& record) {
   const QString text = record.value(QStringLiteral("heldAt")).toString();
   QDateTime at = QDateTime::fromString(text, Qt::ISODateWithMs);
   if (!at.isValid()) at = QDateTime::fromString(text, Qt::ISODate);
-  return at.isValid() ? TimeSyncService::toSriLanka(at.toUTC()) : QDateTime();
+  return at.isValid() ? TimeSyncService::sriLankaOfInstant(at) : QDateTime();
 }
 
 // The question's content: Return and Escape both answer "Cancel".

@@ -5,6 +5,7 @@
 #include "features/products/presentation/widgets/product_detail_screen/detail_cards.h"
 #include "features/products/presentation/widgets/product_detail_screen/detail_figures.h"
 
+#include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
@@ -291,8 +292,9 @@ void IngredientDetailCard::buildLoaded() {
                                            AppTextStyles::bodyMedium(m_dark).withWeight(700), this);
     titleLabel->setObjectName(QStringLiteral("movementTitle"));
     texts->addWidget(titleLabel);
-    texts->addWidget(PanelParts::label(english.toString(move.createdAt, QStringLiteral("MMM dd, yyyy - hh:mm AP")),
-                                       AppTextStyles::bodySmall(m_dark, true), this));
+    texts->addWidget(PanelParts::label(
+        english.toString(TimeSyncService::sriLankaOfInstant(move.createdAt), QStringLiteral("MMM dd, yyyy - hh:mm AP")),
+        AppTextStyles::bodySmall(m_dark, true), this));
     row->addLayout(texts, 1);
     auto* figures = new QVBoxLayout;
     figures->setSpacing(2);

@@ -3,6 +3,7 @@
 #include "features/products/presentation/widgets/product_detail_screen/detail_cards.h"
 #include "features/products/presentation/widgets/product_detail_screen/detail_figures.h"
 
+#include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_tab_bar.h"
@@ -19,8 +20,10 @@
 
 namespace {
 
+// An instant's Sri Lanka day.
 QString relatedDay(const QDateTime& t) {
-  return QLocale(QLocale::English).toString(t.date(), QStringLiteral("MMM dd, yyyy"));
+  return QLocale(QLocale::English)
+      .toString(TimeSyncService::sriLankaOfInstant(t).date(), QStringLiteral("MMM dd, yyyy"));
 }
 
 QString relatedCustomer(const std::optional<CustomerModel>& customer, const QString& none) {
@@ -171,7 +174,7 @@ QList<LedgerEntry> repairs(const QList<RepairModel>& repairs, const QString& pro
       }
     }
     e.note = QStringLiteral("Qty Used: ") + QString::number(used) + QStringLiteral(" | Created: ") +
-             (job.createdAt ? relatedDay(job.createdAt->toLocalTime()) : QStringLiteral("Date not set"));
+             (job.createdAt ? relatedDay(*job.createdAt) : QStringLiteral("Date not set"));
     e.amount = job.grandTotal;
     e.record = job;
     rows.append(e);
