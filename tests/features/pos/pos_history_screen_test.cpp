@@ -20,6 +20,7 @@
 #include "features/pos/presentation/widgets/pos_history_screen/pos_history_list.h"
 
 #include "core/routes/app_router.h"
+#include "core/services/time_sync_service.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
 #include "core/utils/currency_utils.h"
@@ -475,7 +476,11 @@ TEST_F(PosHistoryScreenTest, UploadNowIsJudgedByThisSale) {
 }
 
 TEST_F(PosHistoryScreenTest, LoadingThenCardsOpenTheirSale) {
-  const QDateTime now = QDateTime::currentDateTime();
+  // Three sales of today's business day, two minutes apart: in its first two
+  // minutes they are placed just after them (the history opens on today).
+  QDateTime now = QDateTime::currentDateTime();
+  const QTime shopTime = TimeSyncService::sriLankaOfInstant(now).time();
+  if (shopTime < QTime(0, 3)) now = now.addSecs(shopTime.secsTo(QTime(0, 3)));
   env.server.seedSale(
       storedSale(QStringLiteral("s1"), QStringLiteral("POS-0011"), QStringLiteral("cash"), now.addSecs(-120)));
   env.server.seedSale(
