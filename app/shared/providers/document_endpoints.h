@@ -61,3 +61,36 @@ class DocumentEndpoints {
   QString m_root;
   const char* m_element;
 };
+
+// The routes with the kind's records read from the replies (Record::fromJson,
+// History::fromJson): a value of the wrong kind fails the call.
+template <class Record, class History>
+class DocumentRecordEndpoints : public DocumentEndpoints {
+ public:
+  using DocumentEndpoints::DocumentEndpoints;
+
+  QCoro::Task<QList<Record>> records(QueryParams query) const {
+    const QList<QJsonObject> objects = co_await list(std::move(query));
+    co_return recordsOf<Record>(objects);
+  }
+  QCoro::Task<Record> one(QString id) const {
+    const QJsonObject object = co_await record(std::move(id));
+    co_return Record::fromJson(object);
+  }
+  QCoro::Task<QList<History>> log(QString id) const {
+    const QList<QJsonObject> entries = co_await history(std::move(id));
+    co_return recordsOf<History>(entries);
+  }
+  QCoro::Task<Record> created(OrderedJson body) const {
+    const ApiResponse response = co_await create(std::move(body));
+    co_return Record::fromJson(recordOf(response));
+  }
+  QCoro::Task<Record> replaced(QString id, OrderedJson body) const {
+    const ApiResponse response = co_await replace(std::move(id), std::move(body));
+    co_return Record::fromJson(recordOf(response));
+  }
+  QCoro::Task<Record> changed(QString id, QString below, OrderedJson body) const {
+    const ApiResponse response = co_await change(std::move(id), std::move(below), std::move(body));
+    co_return Record::fromJson(recordOf(response));
+  }
+};

@@ -33,6 +33,30 @@ struct DocumentShareParts {
   std::function<QCoro::Task<QString>(QString)> shareLink;
 };
 
+namespace DocumentShare {
+
+// The parts over a kind's record: `working` gives the record the actions work
+// on with its customer block, `details` its PDF map and `link` its public link.
+template <class Record, QString Record::*Number>
+DocumentShareParts partsOf(std::function<bool()> isSaved, std::function<std::pair<Record, BillToDetails>()> working,
+                           std::function<QVariantMap(const Record&, const BillToDetails&)> details,
+                           std::function<QCoro::Task<QString>(QString)> link) {
+  DocumentShareParts parts;
+  parts.isSaved = std::move(isSaved);
+  parts.document = [working] {
+    const auto [record, customer] = working();
+    return ShareDocument{record.id, record.*Number, customer.customerName, customer.phone, customer.whatsAppNumber};
+  };
+  parts.pdfDetails = [working, details] {
+    const auto [record, customer] = working();
+    return details(record, customer);
+  };
+  parts.shareLink = std::move(link);
+  return parts;
+}
+
+}  // namespace DocumentShare
+
 class DocumentShareHelper : public DocumentShareSource {
  public:
   DocumentShareHelper(ProviderContainer& container, const DocumentKindSpec& spec, DocumentShareParts parts,

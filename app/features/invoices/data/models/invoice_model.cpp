@@ -1,8 +1,7 @@
 #include "features/invoices/data/models/invoice_model.h"
 
+#include "features/document_kit/data/models/document_draft.h"
 #include "features/invoices/data/models/invoice_fields.h"
-
-#include "core/services/time_sync_service.h"
 
 namespace {
 
@@ -101,14 +100,7 @@ const RecordFields<InvoiceModel>& recordFields(const InvoiceModel*) {
 InvoiceModel InvoiceModel::fromJson(const QJsonObject& json) { return fieldsOf<InvoiceModel>().strict(json); }
 OrderedJson InvoiceModel::toJson() const { return fieldsOf<InvoiceModel>().write(*this); }
 
-QString InvoiceModel::customerDisplayName() const {
-  if (customer) {
-    for (const QString& text : {customer->customerName, customer->phone, customer->whatsAppNumber, customer->email}) {
-      if (!text.trimmed().isEmpty()) return text.trimmed();
-    }
-  }
-  return QStringLiteral("Unnamed Client");
-}
+QString InvoiceModel::customerDisplayName() const { return DocumentDrafts::clientName(customer); }
 
 QString InvoiceModel::statusBadge() const {
   if (!isActive) return QStringLiteral("VOID");
@@ -137,22 +129,7 @@ const RecordFields<InvoiceHistoryModel>& recordFields(const InvoiceHistoryModel*
       field<&M::paidAmount>("paidAmount"),
       field<&M::balanceAmount>("balanceAmount"),
       field<&M::grandTotal>("grandTotal"),
-      // An instant that must be one when sent; the device's now when not sent.
-      customField<M>(
-          "createdAt",
-          [](M& m, const FieldInput& in) {
-            if (const std::optional<QString> created = in.json.optAnyText(in.key)) {
-              const std::optional<QDateTime> at = JsonReader::parseInstant(*created);
-              if (at) {
-                m.createdAt = *at;
-                return;
-              }
-              in.fail("a date");
-            }
-            m.createdAt = TimeSyncService::instance().nowLocal();
-          },
-          [](const M& m, unsigned) -> std::optional<OrderedJson> { return OrderedJson::instant(m.createdAt); }, {},
-          readAlways),
+      timeOrNowField<&M::createdAt, &JsonReader::parseInstant, true>("createdAt"),
       field<&M::paymentMethod, AnyText>("paymentMethod"),
       field<&M::cashSource, AnyText>("cashSource"),
   };

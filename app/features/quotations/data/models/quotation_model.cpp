@@ -5,30 +5,7 @@
 #include "core/services/time_sync_service.h"
 
 namespace {
-
 using fieldkind::AnyText;
-
-// An ISO 8601 text under the key (a zone gives UTC, none local time); the
-// current time when the key is missing or null; anything else fails the read.
-template <QDateTime QuotationModel::*Member>
-Field<QuotationModel> dateOrNowField(const char* key) {
-  return customField<QuotationModel>(
-      key,
-      [](QuotationModel& m, const FieldInput& in) {
-        const std::optional<QString> text = in.json.optText(in.key);
-        if (text) {
-          if (const std::optional<QDateTime> at = CustomerModel::parseDateTime(*text)) {
-            m.*Member = *at;
-            return;
-          }
-          in.fail("a date");
-        }
-        m.*Member = TimeSyncService::instance().nowLocal();
-      },
-      [](const QuotationModel& m, unsigned) -> std::optional<OrderedJson> { return OrderedJson::instant(m.*Member); },
-      {}, readAlways);
-}
-
 }  // namespace
 
 QuotationModel::QuotationModel()
@@ -41,8 +18,8 @@ const RecordFields<QuotationModel>& recordFields(const QuotationModel*) {
           field<&M::id>("_id", {.alternate = "id"}),
           field<&M::quotationNumber>("quotationNumber"),
           customerRefField<M>(),
-          dateOrNowField<&M::issueDate>("issueDate"),
-          dateOrNowField<&M::expiryDate>("expiryDate"),
+          timeOrNowField<&M::issueDate, &CustomerModel::parseDateTime>("issueDate"),
+          timeOrNowField<&M::expiryDate, &CustomerModel::parseDateTime>("expiryDate"),
       },
       documentPricingFields<M>(),
       {
@@ -86,21 +63,7 @@ const RecordFields<QuotationHistoryModel>& recordFields(const QuotationHistoryMo
       field<&M::details, AnyText>("details"),
       field<&M::status, fieldkind::Status<QuotationDocumentStatus, AnyText>>("status"),
       field<&M::grandTotal>("grandTotal"),
-      // A date that must be one when sent; the device's now when not sent.
-      customField<M>(
-          "createdAt",
-          [](M& m, const FieldInput& in) {
-            if (const std::optional<QString> created = in.json.optAnyText(in.key)) {
-              if (const std::optional<QDateTime> at = CustomerModel::parseDateTime(*created)) {
-                m.createdAt = *at;
-                return;
-              }
-              in.fail("a date");
-            }
-            m.createdAt = TimeSyncService::instance().nowLocal();
-          },
-          [](const M& m, unsigned) -> std::optional<OrderedJson> { return OrderedJson::instant(m.createdAt); }, {},
-          readAlways),
+      timeOrNowField<&M::createdAt, &CustomerModel::parseDateTime, true>("createdAt"),
   };
   return table;
 }

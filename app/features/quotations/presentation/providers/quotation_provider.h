@@ -33,35 +33,17 @@ struct QuotationState : PagedListFields {
   std::optional<QuotationModel> lastCreated{};
 };
 
-struct QuotationFilters : PagedListFilters {
-  QuotationFilters() {}
-};
+using QuotationFilters = PagedListFilters;
 
-// The values of a new quotation the save page hands over; issued now and
-// expiring in 30 days unless given.
-struct QuotationValues {
+// The values of a new quotation the save page hands over: the quotation as the
+// preview shows it, issued now and expiring in 30 days unless given. Only what
+// the create body holds is sent (QuotationRepository::createBody).
+struct QuotationValues : QuotationModel {
   QuotationValues();
-  std::optional<QString> customerId;
-  QDateTime issueDate;
-  QDateTime expiryDate;
-  QList<DocumentItemModel> items;
-  double taxRate = 0;
-  double discount = 0;
-  QString discountType = QStringLiteral("fixed");
-  double discountPercentage = 0;
-  double serviceCharge = 0;
-  bool applyServiceCharge = true;
-  std::optional<QString> notes;
-  std::optional<QString> terms;
-  std::optional<QString> repairId;
-  std::optional<QString> foreignCurrency;
-  std::optional<double> exchangeRate;
-  std::optional<double> foreignGrandTotal;
+  explicit QuotationValues(const QuotationModel& shown) : QuotationModel(shown) {}
 };
 
-// What a conversion into an invoice came to. The conversion is the convert
-// call's answer alone: a list reload that failed after it does not undo it.
-enum class QuotationConversion { failed, converted, convertedListNotReloaded };
+using QuotationConversion = DocumentConversion;
 
 class QuotationNotifier : public PagedDocumentListHolder<QuotationState, QuotationModel, &QuotationState::quotations> {
  public:

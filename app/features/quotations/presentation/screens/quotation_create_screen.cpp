@@ -5,7 +5,6 @@
 #include "features/quotations/presentation/screens/quotation_step3_screen.h"
 
 #include "core/services/time_sync_service.h"
-#include "shared/models/document_pricing.h"
 
 #include <QStackedWidget>
 
@@ -27,12 +26,8 @@ QuotationCreateScreen::QuotationCreateScreen(ProviderContainer& container, AppRo
 QuotationCreateScreen::~QuotationCreateScreen() = default;
 
 DocumentDraft QuotationCreateScreen::draftOf(const QuotationModel& q) {
-  DocumentDraft d;
-  d.customer = q.customer;
-  d.issueDate = q.issueDate;
+  DocumentDraft d = DocumentDrafts::draftOf(q);
   d.expiryDate = q.expiryDate;
-  copyDocumentPricing(q, d);
-  d.notes = q.notes.value_or(QString());
   d.terms = q.terms.value_or(QString());
   return d;
 }
@@ -56,10 +51,5 @@ DocumentPreviewScreen* QuotationCreateScreen::showPreview(const DocumentDraft& v
 
 QCoro::Task<std::optional<DocumentLineSource>> QuotationCreateScreen::bookingSource(QString bookingId) {
   QCoro::Task<BookingBilling> load = loadBookingBilling(m_container, std::move(bookingId), false);
-  const BookingBilling billing = co_await std::move(load);
-  DocumentLineSource source;
-  source.customerId = billing.customerId;
-  source.productIds = billing.resourceIds;
-  source.quantity = billing.quantity;
-  co_return source;
+  co_return lineSourceOf(co_await std::move(load));
 }
