@@ -8,6 +8,7 @@
 // path segment. The kind's repository reads its records from the objects.
 
 #include "core/network/api_types.h"
+#include "core/providers/provider.h"
 #include "core/utils/ordered_json.h"
 
 #include <QCoroTask>
@@ -44,6 +45,15 @@ class DocumentEndpoints {
   QCoro::Task<> remove(QString id) const;
   // POST root/<id>/share asking for a link valid 30 days: the "shareUrl" text.
   QCoro::Task<QString> shareLink(QString id) const;
+
+  // The back-end client of the app, from a repository provider's factory (a
+  // new client is a new repository).
+  [[nodiscard]] static std::shared_ptr<ApiClient> clientOf(Ref& ref);
+  // The factory of a kind's repository provider: an `Impl` over the client.
+  template <class Repository, class Impl>
+  [[nodiscard]] static typename Provider<Repository>::Factory repositoryOf() {
+    return [](Ref& ref) -> std::shared_ptr<Repository> { return std::make_shared<Impl>(clientOf(ref)); };
+  }
 
   // The "data" object of a reply.
   [[nodiscard]] static QJsonObject recordOf(const ApiResponse& response);

@@ -107,9 +107,5 @@ QCoro::Task<> InvoiceRepositoryImpl::activateInvoice(QString id) {
 
 QCoro::Task<QString> InvoiceRepositoryImpl::shareInvoice(QString id) { return m_api.shareLink(std::move(id)); }
 
-const Provider<InvoiceRepository> invoiceRepositoryProvider("invoiceRepositoryProvider",
-                                                            [](Ref& ref) -> std::shared_ptr<InvoiceRepository> {
-                                                              ref.watch(apiClientProvider);
-                                                              return std::make_shared<InvoiceRepositoryImpl>(
-                                                                  ref.readShared(apiClientProvider));
-                                                            });
+const Provider<InvoiceRepository> invoiceRepositoryProvider(
+    "invoiceRepositoryProvider", DocumentEndpoints::repositoryOf<InvoiceRepository, InvoiceRepositoryImpl>());

@@ -1,6 +1,5 @@
 #include "features/quotations/data/repositories/quotation_repository_impl.h"
 
-#include "core/network/api_client.h"
 #include "shared/models/document_pricing.h"
 
 OrderedJson QuotationRepository::createBody(const QuotationModel& q) {
@@ -62,9 +61,5 @@ QCoro::Task<> QuotationRepositoryImpl::activateQuotation(QString id) {
 
 QCoro::Task<QString> QuotationRepositoryImpl::shareQuotation(QString id) { return m_api.shareLink(std::move(id)); }
 
-const Provider<QuotationRepository> quotationRepositoryProvider("quotationRepositoryProvider",
-                                                                [](Ref& ref) -> std::shared_ptr<QuotationRepository> {
-                                                                  ref.watch(apiClientProvider);
-                                                                  return std::make_shared<QuotationRepositoryImpl>(
-                                                                      ref.readShared(apiClientProvider));
-                                                                });
+const Provider<QuotationRepository> quotationRepositoryProvider(
+    "quotationRepositoryProvider", DocumentEndpoints::repositoryOf<QuotationRepository, QuotationRepositoryImpl>());
