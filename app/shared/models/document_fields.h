@@ -58,6 +58,23 @@ Field<typename record_fields_detail::MemberOf<Member>::record> timeOrNowField(co
       readAlways);
 }
 
+// A document's "createdBy": the creator's id as a text, or a populated creator's
+// id as the kind's `IdOf` reads it from the object; written as the id (or null).
+template <class D, std::optional<QString> (*IdOf)(const QJsonObject& creator, const FieldInput& in)>
+Field<D> creatorField() {
+  return customField<D>(
+      "createdBy",
+      [](D& d, const FieldInput& in) {
+        const QJsonValue creator = in.value();
+        if (creator.isString()) {
+          d.createdBy = creator.toString();
+        } else if (creator.isObject()) {
+          d.createdBy = IdOf(creator.toObject(), in);
+        }
+      },
+      [](const D& d, unsigned) -> std::optional<OrderedJson> { return OrderedJson::textOrNull(d.createdBy); });
+}
+
 // The priced document's rows every kind writes in one run: its lines, the tax
 // rate, the discount as amount, kind and percentage, the service charge and its
 // switch, and the notes.

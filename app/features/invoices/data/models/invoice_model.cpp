@@ -34,6 +34,12 @@ std::optional<OrderedJson> copyOf(const InvoiceModel& m, unsigned) {
 
 std::optional<OrderedJson> invoicePaymentStatusCopy(const InvoiceModel& m, unsigned) { return m.paymentStatus.wire(); }
 
+// A populated creator's id, read in the record's dialect (none when it has none).
+std::optional<QString> invoiceCreatorId(const QJsonObject& creator, const FieldInput& in) {
+  const QString id = JsonReader(creator, in.json.dialect()).textId();
+  return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+}
+
 }  // namespace
 
 const RecordFields<InvoiceModel>& recordFields(const InvoiceModel*) {
@@ -61,19 +67,7 @@ const RecordFields<InvoiceModel>& recordFields(const InvoiceModel*) {
           field<&M::totalRefunded>("totalRefunded"),
           field<&M::returnStatus, fieldkind::Status<InvoiceReturnStatus, AnyText>>("returnStatus"),
           field<&M::isActive>("isActive"),
-          // The creator's id, or a populated creator's (none when it has none).
-          customField<M>(
-              "createdBy",
-              [](M& m, const FieldInput& in) {
-                const QJsonValue creator = in.value();
-                if (creator.isString()) {
-                  m.createdBy = creator.toString();
-                } else if (creator.isObject()) {
-                  const QString id = JsonReader(creator.toObject(), in.json.dialect()).textId();
-                  if (!id.isEmpty()) m.createdBy = id;
-                }
-              },
-              [](const M& m, unsigned) -> std::optional<OrderedJson> { return OrderedJson::textOrNull(m.createdBy); }),
+          creatorField<M, &invoiceCreatorId>(),
           field<&M::repairId, AnyText>("repairId", {}, omitNone),
           field<&M::createdAt, Time>("createdAt"),
           field<&M::issueDate, Time>("issueDate"),

@@ -5,7 +5,16 @@
 #include "core/services/time_sync_service.h"
 
 namespace {
+
 using fieldkind::AnyText;
+
+// A populated creator's "_id", else its "id" (texts only).
+std::optional<QString> quotationCreatorId(const QJsonObject& creator, const FieldInput&) {
+  const JsonReader c = JsonReader::lenient(creator);
+  std::optional<QString> id = c.optText(QStringLiteral("_id"));
+  return id ? id : c.optText(QStringLiteral("id"));
+}
+
 }  // namespace
 
 QuotationModel::QuotationModel()
@@ -30,20 +39,7 @@ const RecordFields<QuotationModel>& recordFields(const QuotationModel*) {
           field<&M::grandTotal>("total", {.alternate = "grandTotal", .alternateFirst = true}),
           field<&M::status, fieldkind::Status<QuotationDocumentStatus, AnyText>>("status"),
           field<&M::isActive>("isActive"),
-          // The creator's id, or a populated creator's "_id", else its "id" (texts only).
-          customField<M>(
-              "createdBy",
-              [](M& m, const FieldInput& in) {
-                const QJsonValue creator = in.value();
-                if (creator.isString()) {
-                  m.createdBy = creator.toString();
-                } else if (creator.isObject()) {
-                  const JsonReader c = JsonReader::lenient(creator.toObject());
-                  m.createdBy = c.optText(QStringLiteral("_id"));
-                  if (!m.createdBy) m.createdBy = c.optText(QStringLiteral("id"));
-                }
-              },
-              [](const M& m, unsigned) -> std::optional<OrderedJson> { return OrderedJson::textOrNull(m.createdBy); }),
+          creatorField<M, &quotationCreatorId>(),
           field<&M::repairId, AnyText>("repairId", {}, omitNone),
       },
       documentBillingFields<M>()};
