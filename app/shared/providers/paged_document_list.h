@@ -166,6 +166,15 @@ class PagedDocumentListHolder : public StateNotifier<State> {
         ref, this, [this] { resetList(); }, [this] { return reloadAfterChangeElsewhere(); }, reloadName, topic,
         provider);
   }
+  // Each filter given replaces the current one (unset ones keep the state's, an
+  // empty text clears one), then page 1 is reloaded.
+  QCoro::Task<> applyFilters(PagedListFilters filters) { co_await applyListFilters(filters); }
+  // Every filter off and the sort back to "newest"; the list stays until the
+  // reload replaces it.
+  QCoro::Task<> clearFilters() { co_await clearListFilters(); }
+  // Back to the initial state (sign-out); replies still running are dropped.
+  void reset() { resetList(); }
+
   // The list read again for a change made elsewhere; nothing while it was never
   // loaded. The records stay shown until the new page arrives.
   QCoro::Task<> reloadAfterChangeElsewhere() {

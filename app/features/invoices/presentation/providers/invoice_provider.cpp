@@ -43,10 +43,6 @@ QCoro::Task<> InvoiceNotifier::fetchInvoices() { co_await loadFirstPage(); }
 
 QCoro::Task<> InvoiceNotifier::fetchNextInvoices() { co_await loadNextPage(); }
 
-QCoro::Task<> InvoiceNotifier::applyFilters(InvoiceFilters filters) { co_await applyListFilters(filters); }
-
-QCoro::Task<> InvoiceNotifier::clearFilters() { co_await clearListFilters(); }
-
 QCoro::Task<InvoiceModel> InvoiceNotifier::addInvoice(InvoiceValues v) {
   const OperationGuard alive = guard();
   const auto repository = m_repository;
@@ -168,8 +164,6 @@ QCoro::Task<> InvoiceNotifier::activateInvoice(QString id) {
   const auto repository = m_repository;
   return actFromReply([repository, id]() { return repository->activateInvoice(id); }, true);
 }
-
-void InvoiceNotifier::reset() { resetList(); }
 
 const Provider<InvoiceNotifier> invoiceProvider("invoiceProvider",
                                                 PagedDocumentList::holderOf(invoiceRepositoryProvider,

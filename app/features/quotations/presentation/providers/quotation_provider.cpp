@@ -23,10 +23,6 @@ QCoro::Task<> QuotationNotifier::fetchQuotations() { co_await loadFirstPage(); }
 
 QCoro::Task<> QuotationNotifier::fetchNextQuotations() { co_await loadNextPage(); }
 
-QCoro::Task<> QuotationNotifier::applyFilters(QuotationFilters filters) { co_await applyListFilters(filters); }
-
-QCoro::Task<> QuotationNotifier::clearFilters() { co_await clearListFilters(); }
-
 double QuotationNotifier::discountAmount(const QuotationValues& v) {
   if (v.discountType != QLatin1String("percentage")) return v.discount;
   return DocumentTotals::compute(DocumentTotals::formInput(v.items, v.discountPercentage, true, 0, false, nullptr))
@@ -66,8 +62,6 @@ QCoro::Task<> QuotationNotifier::activateQuotation(QString id) {
   const auto repository = m_repository;
   return actFromReply([repository, id]() { return repository->activateQuotation(id); });
 }
-
-void QuotationNotifier::reset() { resetList(); }
 
 const Provider<QuotationNotifier> quotationProvider("quotationProvider",
                                                     PagedDocumentList::holderOf(quotationRepositoryProvider,

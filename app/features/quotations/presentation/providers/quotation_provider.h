@@ -54,10 +54,6 @@ class QuotationNotifier : public PagedDocumentListHolder<QuotationState, Quotati
   // The next page under the same filters, appended; nothing while a load or a
   // next page runs or when no more pages exist.
   QCoro::Task<> fetchNextQuotations();
-  QCoro::Task<> applyFilters(QuotationFilters filters);
-  // Every filter off and the sort back to "newest"; the list stays until the
-  // reload replaces it.
-  QCoro::Task<> clearFilters();
 
   // The created quotation comes first in the list, whatever the sort; none on
   // a failure (never thrown).
@@ -76,9 +72,6 @@ class QuotationNotifier : public PagedDocumentListHolder<QuotationState, Quotati
   // The document discount an addQuotation sends: a percentage one worked out
   // over the lines by the totals function the forms use.
   [[nodiscard]] static double discountAmount(const QuotationValues& values);
-
-  // Back to the initial state (sign-out); replies still running are dropped.
-  void reset();
 
  protected:
   QCoro::Task<QList<QuotationModel>> loadPage(PagedListQuery query) override;
