@@ -1,7 +1,6 @@
 #include "features/quotations/presentation/screens/quotation_create_screen.h"
 
 #include "features/bookings/presentation/providers/booking_provider.h"
-#include "features/quotations/presentation/screens/quotation_step2_screen.h"
 #include "features/quotations/presentation/screens/quotation_step3_screen.h"
 
 #include "core/services/time_sync_service.h"
@@ -20,7 +19,8 @@ QuotationCreateScreen::QuotationCreateScreen(ProviderContainer& container, AppRo
   DocumentFormStart start = formStart(m_quotation ? std::optional(draftOf(*m_quotation)) : std::nullopt,
                                       m_quotation ? std::optional(m_quotation->id) : std::nullopt);
   if (!m_quotation) start.draft.expiryDate = TimeSyncService::instance().nowLocal().addDays(30);
-  finishBuild(new QuotationStep2Screen(container, std::move(start), customerSink(), handOverSink(), pager()));
+  finishBuild(DocumentFormPage::plain(container, documentKindSpec(DocumentKind::quotation), std::move(start),
+                                      customerSink(), handOverSink(), pager()));
 }
 
 QuotationCreateScreen::~QuotationCreateScreen() = default;
@@ -32,7 +32,7 @@ DocumentDraft QuotationCreateScreen::draftOf(const QuotationModel& q) {
   return d;
 }
 
-QuotationStep2Screen* QuotationCreateScreen::formPage() const { return static_cast<QuotationStep2Screen*>(form()); }
+QuotationStep2Screen* QuotationCreateScreen::formPage() const { return form(); }
 
 DocumentPreviewScreen* QuotationCreateScreen::showPreview(const DocumentDraft& values) {
   m_draft = QuotationDraftBuilder::build(values, m_quotation, serviceChargeModuleOn(), chargeRates());
