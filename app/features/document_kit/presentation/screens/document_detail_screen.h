@@ -85,12 +85,6 @@ class DocumentDetailScreen : public RecordDetailPage {
   }
   // The back end's part of a restore the kind's list holder runs
   // (`activation`): none when done, else the holder's error text.
-  template <class Holder>
-  static QCoro::Task<std::optional<QString>> restoredThrough(std::shared_ptr<Holder> holder, QCoro::Task<> activation) {
-    co_await std::move(activation);
-    if (holder->state().status == PagedListStatus::error) co_return holder->state().errorMessage.value_or(QString());
-    co_return std::nullopt;
-  }
 
   // `watchedRights`: the rights whose change builds the page again.
   DocumentDetailScreen(ProviderContainer& container, AppRouter& router, const DocumentKindSpec& spec, QString id,

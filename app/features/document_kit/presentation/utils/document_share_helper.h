@@ -107,3 +107,27 @@ class DocumentShareHelper : public DocumentShareSource {
   DocumentShareParts m_parts;
   QPointer<DocumentShareCore> m_core;
 };
+
+// The share actions of one kind over its record (its number under `Number`):
+// the kind's wording, and the parts from the record the actions work on
+// (`working`: the saved one, else the page's, with its customer block), its
+// PDF map (`details`) and its public link (`link`).
+template <DocumentKind Kind, class Record, QString Record::*Number>
+class DocumentShareHelperOf : public DocumentShareHelper {
+ public:
+  using Working = std::function<std::pair<Record, BillToDetails>()>;
+
+  [[nodiscard]] static ShareWording wording() { return DocumentShareHelper::wording(documentKindSpec(Kind)); }
+  [[nodiscard]] static QString buildShareMessage(const QString& customerName, const QString& link) {
+    return wording().shareMessage(customerName, link);
+  }
+
+ protected:
+  DocumentShareHelperOf(ProviderContainer& container, std::function<bool()> isSaved, Working working,
+                        std::function<QVariantMap(const Record&, const BillToDetails&)> details,
+                        std::function<QCoro::Task<QString>(QString)> link, LoadingDialog& loadingDialog, QWidget* page)
+      : DocumentShareHelper(container, documentKindSpec(Kind),
+                            DocumentShare::partsOf<Record, Number>(std::move(isSaved), std::move(working),
+                                                                   std::move(details), std::move(link)),
+                            loadingDialog, page) {}
+};

@@ -163,7 +163,10 @@ DocumentDetailScreen::RestoreWords InvoiceDetailScreen::restoreWords() const {
 
 QCoro::Task<std::optional<QString>> InvoiceDetailScreen::activateDocument() {
   const std::shared_ptr<InvoiceNotifier> notifier = m_container.readShared(invoiceProvider);
-  return restoredThrough(notifier, notifier->activateInvoice(documentId()));
+  QCoro::Task<> request = notifier->activateInvoice(documentId());
+  co_await std::move(request);
+  if (notifier->state().status == InvoiceStatus::error) co_return notifier->state().errorMessage.value_or(QString());
+  co_return std::nullopt;
 }
 
 void InvoiceDetailScreen::addKindActions(QList<Action>& actions) {

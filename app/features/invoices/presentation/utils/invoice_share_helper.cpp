@@ -6,23 +6,13 @@
 
 InvoiceShareHelper::InvoiceShareHelper(ProviderContainer& container, std::function<bool()> isSaved,
                                        WorkingInvoice working, LoadingDialog& loadingDialog, QWidget* page)
-    : DocumentShareHelper(
-          container, documentKindSpec(DocumentKind::invoice),
-          DocumentShare::partsOf<InvoiceModel, &InvoiceModel::invoiceNumber>(
-              std::move(isSaved), std::move(working),
-              [](const InvoiceModel& invoice, const BillToDetails& customer) {
-                return docDetails(invoice, customer, TimeSyncService::instance().nowLocal());
-              },
-              [&container](QString id) { return container.read(invoiceRepositoryProvider).shareInvoice(id); }),
+    : InvoiceShareBase(
+          container, std::move(isSaved), std::move(working),
+          [](const InvoiceModel& invoice, const BillToDetails& customer) {
+            return docDetails(invoice, customer, TimeSyncService::instance().nowLocal());
+          },
+          [&container](QString id) { return container.read(invoiceRepositoryProvider).shareInvoice(id); },
           loadingDialog, page) {}
-
-ShareWording InvoiceShareHelper::wording() {
-  return DocumentShareHelper::wording(documentKindSpec(DocumentKind::invoice));
-}
-
-QString InvoiceShareHelper::buildShareMessage(const QString& customerName, const QString& link) {
-  return wording().shareMessage(customerName, link);
-}
 
 QVariantMap InvoiceShareHelper::docDetails(const InvoiceModel& inv, const BillToDetails& customer,
                                            const QDateTime& now) {

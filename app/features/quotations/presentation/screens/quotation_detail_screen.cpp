@@ -43,7 +43,10 @@ DocumentDetailScreen::RestoreWords QuotationDetailScreen::restoreWords() const {
 
 QCoro::Task<std::optional<QString>> QuotationDetailScreen::activateDocument() {
   const std::shared_ptr<QuotationNotifier> notifier = m_container.readShared(quotationProvider);
-  return restoredThrough(notifier, notifier->activateQuotation(m_record->id));
+  QCoro::Task<> request = notifier->activateQuotation(m_record->id);
+  co_await std::move(request);
+  if (notifier->state().status == QuotationStatus::error) co_return notifier->state().errorMessage.value_or(QString());
+  co_return std::nullopt;
 }
 
 DocumentPreviewScreen* QuotationDetailScreen::buildPreview() {

@@ -4,20 +4,10 @@
 
 QuotationShareHelper::QuotationShareHelper(ProviderContainer& container, std::function<bool()> isSaved,
                                            WorkingQuotation working, LoadingDialog& loadingDialog, QWidget* page)
-    : DocumentShareHelper(
-          container, documentKindSpec(DocumentKind::quotation),
-          DocumentShare::partsOf<QuotationModel, &QuotationModel::quotationNumber>(
-              std::move(isSaved), std::move(working), &docDetails,
-              [&container](QString id) { return container.read(quotationRepositoryProvider).shareQuotation(id); }),
+    : QuotationShareBase(
+          container, std::move(isSaved), std::move(working), &docDetails,
+          [&container](QString id) { return container.read(quotationRepositoryProvider).shareQuotation(id); },
           loadingDialog, page) {}
-
-ShareWording QuotationShareHelper::wording() {
-  return DocumentShareHelper::wording(documentKindSpec(DocumentKind::quotation));
-}
-
-QString QuotationShareHelper::buildShareMessage(const QString& customerName, const QString& link) {
-  return wording().shareMessage(customerName, link);
-}
 
 QVariantMap QuotationShareHelper::docDetails(const QuotationModel& q, const BillToDetails& customer) {
   QVariantMap d = commonDetails(q, customer, false);
