@@ -606,68 +606,148 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
     return ScriptedResponse::data(
         QJsonObject{{"nextPlu", QStringLiteral("%1").arg(d->nextPlu, 4, 10, QLatin1Char('0'))}});
   });
-  backend.on("GET", "/api/v1/products/export", [d](const RecordedRequest&) {
+  // The catalogue workbook of the items the filters keep (the list's filters, the
+  // tracking method and the creation range in the shop's days); no bytes at all
+  // when none is kept.
+  backend.on("GET", "/api/v1/products/export", [d](const RecordedRequest& r) {
     std::lock_guard lock(d->mutex);
-    QByteArray sheet = "name,sku,price,stock\n";
+    const auto shopTime = [](const QString& text) {
+      QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
+      if (t.isValid()) t.setOffsetFromUtc(19800);
+      return t;
+    };
+    const QDateTime from = shopTime(r.param("createdFrom"));
+    const QDateTime to = shopTime(r.param("createdTo"));
+    const QString tracking = r.param("trackingMethod");
+    QByteArray rows;
     for (const QJsonValue& v : d->products) {
       const QJsonObject p = v.toObject();
-      sheet += p.value("name").toString().toUtf8() + ',' + p.value("sku").toString().toUtf8() + ',' +
-               QByteArray::number(p.value("price").toDouble()) + ',' +
-               QByteArray::number(p.value("stockLevel").toDouble()) + '\n';
+      if (!keep(p, r)) continue;
+      if (!tracking.isEmpty() && p.value("trackingMethod").toString() != tracking) continue;
+      const QDateTime created = QDateTime::fromString(p.value("createdAt").toString(), Qt::ISODateWithMs);
+      if ((from.isValid() && created < from) || (to.isValid() && created > to)) continue;
+      rows += p.value("name").toString().toUtf8() + '\t' + p.value("sku").toString().toUtf8() + '\t' +
+              QByteArray::number(p.value("price").toDouble()) + '\t' +
+              QByteArray::number(p.value("stockLevel").toDouble()) + '\n';
     }
-    return file(sheet, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", "products.xlsx");
+    if (rows.isEmpty()) return file(QByteArray(), "application/octet-stream", "products.xlsx");
+    return file("name\tsku\tprice\tstock\n" + rows, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+                "products.xlsx");
   });
+  // The scale's PLU sheet of the weighed items, as .xls or .xlsx.
   backend.on("GET", "/api/v1/products/export-scale-plu", [d](const RecordedRequest& r) {
     std::lock_guard lock(d->mutex);
-    QByteArray lines;
+    const QString format = r.param("format");
+    if (format != "xls" && format != "xlsx")
+      return ScriptedResponse::message(400, QStringLiteral("Unsupported format"));
+    QByteArray lines = "PLU\tName\tUnit Price\tUnit\n";
     for (const QJsonValue& v : d->products) {
       const QJsonObject p = v.toObject();
       if (!p.value("isWeighted").toBool()) continue;
-      lines += p.value("pluCode").toString().toUtf8() + ';' + p.value("name").toString().toUtf8() + ';' +
-               QByteArray::number(p.value("price").toDouble()) + '\n';
+      lines += p.value("pluCode").toString().toUtf8() + '\t' + p.value("name").toString().toUtf8() + '\t' +
+               QByteArray::number(p.value("price").toDouble(), 'f', 2) + '\t' +
+               p.value("measurementUnit").toString().toUtf8() + '\n';
     }
-    return file(lines, "text/plain", r.param("format") == "csv" ? "scale_plu.csv" : "scale_plu.txt");
+    if (format == "xls") return file(lines, "application/vnd.ms-excel", "scale_plu.xls");
+    return file(lines, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", "scale_plu.xlsx");
   });
   backend.on("GET", "/api/v1/products/scale-plu/preview", [d](const RecordedRequest&) {
     std::lock_guard lock(d->mutex);
-    QJsonArray items;
+    QJsonArray products;
     for (const QJsonValue& v : d->products) {
       const QJsonObject p = v.toObject();
-      if (p.value("isWeighted").toBool()) {
-        items.append(
-            QJsonObject{{"pluCode", p.value("pluCode")}, {"name", p.value("name")}, {"price", p.value("price")}});
-      }
+      if (!p.value("isWeighted").toBool()) continue;
+      const QString code = p.value("pluCode").toString();
+      products.append(QJsonObject{{"_id", p.value("_id")},
+                                  {"plu", code.toInt()},
+                                  {"pluCodeString", code},
+                                  {"name", p.value("name")},
+                                  {"price", p.value("price")},
+                                  {"unit", p.value("measurementUnit")}});
     }
-    return ScriptedResponse::data(QJsonObject{{"items", items}, {"count", items.size()}});
+    return ScriptedResponse::data(QJsonObject{{"count", products.size()}, {"products", products}});
   });
+  // The business-wide valuation from the catalogue: stock at average cost and at
+  // the shelf price, the price discounts taken off, and one row per category in
+  // the category list's order, then the items without one (sent with no name).
   backend.on("GET", "/api/v1/products/analytics/valuation", [d](const RecordedRequest&) {
     std::lock_guard lock(d->mutex);
-    double cost = 0, selling = 0, units = 0;
-    int inStock = 0, discounted = 0;
+    struct Bucket {
+      QString id;
+      QString name;
+      double cost = 0, full = 0, discounted = 0, units = 0;
+      int products = 0;
+    };
+    QList<Bucket> buckets;
+    for (const QJsonValue& c : d->categories) {
+      Bucket b;
+      b.id = c.toObject().value("_id").toString();
+      b.name = c.toObject().value("name").toString();
+      buckets.append(b);
+    }
+    buckets.append(Bucket{});
+    double cost = 0, full = 0, discounted = 0, card = 0, units = 0;
+    int inStock = 0, discountedCount = 0;
     for (const QJsonValue& v : d->products) {
       const QJsonObject p = v.toObject();
       const double stock = std::max(0.0, p.value("stockLevel").toDouble());
-      cost += stock * p.value("averageCost").toDouble();
-      selling += stock * p.value("price").toDouble();
+      const double price = p.value("price").toDouble();
+      const double discount = p.value("discount").toDouble();
+      const double after = p.value("discountType").toString() == QLatin1String("percentage")
+                               ? price * (1 - discount / 100)
+                               : std::max(0.0, price - discount);
+      const double cardPct = p.value("cardDiscountType").toString() == QLatin1String("percentage")
+                                 ? p.value("cardDiscount").toDouble()
+                                 : 0;
+      const double itemCost = stock * p.value("averageCost").toDouble();
+      cost += itemCost;
+      full += stock * price;
+      discounted += stock * after;
+      card += stock * price * (1 - cardPct / 100);
       units += stock;
       if (stock > 0) ++inStock;
-      if (p.value("discount").toDouble() > 0 || p.value("cashDiscount").toDouble() > 0) ++discounted;
+      if (discount > 0) ++discountedCount;
+      const QString categoryId = p.value("category").toObject().value("_id").toString();
+      Bucket* bucket = &buckets.last();
+      for (Bucket& b : buckets) {
+        if (!categoryId.isEmpty() && b.id == categoryId) bucket = &b;
+      }
+      bucket->cost += itemCost;
+      bucket->full += stock * price;
+      bucket->discounted += stock * after;
+      bucket->units += stock;
+      ++bucket->products;
     }
-    return ScriptedResponse::data(
-        QJsonObject{{"totalCostValue", cost},
-                    {"totalSellingValueWithoutDiscount", selling},
-                    {"totalSellingValueWithDiscount", selling},
-                    {"totalSellingValueCardDiscount", selling},
-                    {"profitWithoutDiscount", selling - cost},
-                    {"profitWithDiscount", selling - cost},
-                    {"profitCardDiscount", selling - cost},
-                    {"marginWithoutDiscount", selling > 0 ? (selling - cost) / selling * 100 : 0},
-                    {"marginWithDiscount", selling > 0 ? (selling - cost) / selling * 100 : 0},
-                    {"totalStockUnits", units},
-                    {"totalProductsCount", d->products.size()},
-                    {"inStockProductsCount", inStock},
-                    {"discountedProductsCount", discounted},
-                    {"categoryBreakdown", QJsonArray{}}});
+    const auto pct = [](double part, double whole) { return whole > 0 ? std::round(part / whole * 1000) / 10 : 0.0; };
+    QJsonArray categories;
+    for (const Bucket& b : buckets) {
+      QJsonObject row{{"categoryId", b.id.isEmpty() ? QJsonValue() : QJsonValue(b.id)},
+                      {"costValue", b.cost},
+                      {"valueWithoutDiscount", b.full},
+                      {"valueWithDiscount", b.discounted},
+                      {"profitWithDiscount", b.discounted - b.cost},
+                      {"marginWithDiscount", pct(b.discounted - b.cost, b.discounted)},
+                      {"units", b.units},
+                      {"productCount", b.products}};
+      if (!b.name.isEmpty()) row.insert("categoryName", b.name);
+      categories.append(row);
+    }
+    return ScriptedResponse::data(QJsonObject{{"totalCostValue", cost},
+                                              {"totalSellingValueWithoutDiscount", full},
+                                              {"totalSellingValueWithDiscount", discounted},
+                                              {"totalSellingValueCardDiscount", card},
+                                              {"profitWithoutDiscount", full - cost},
+                                              {"profitWithDiscount", discounted - cost},
+                                              {"profitCardDiscount", card - cost},
+                                              {"marginWithoutDiscount", pct(full - cost, full)},
+                                              {"marginWithDiscount", pct(discounted - cost, discounted)},
+                                              {"totalDiscountImpact", full - discounted},
+                                              {"discountImpactPercentage", pct(full - discounted, full)},
+                                              {"totalStockUnits", units},
+                                              {"totalProductsCount", d->products.size()},
+                                              {"inStockProductsCount", inStock},
+                                              {"discountedProductsCount", discountedCount},
+                                              {"categoryBreakdown", categories}});
   });
   installBarcodeRoutes(backend, store);
 }
