@@ -33,6 +33,48 @@ Field<Entry> historyUserField() {
       });
 }
 
+// The device's time now (the synced clock), for a time a record was sent without.
+[[nodiscard]] QDateTime documentFieldsNow();
+
+// A time under the key as `Parse` reads its text (`anyText`: a number's text
+// too) that must be one when sent; the device's now when the key is missing or
+// null. Written in UTC with milliseconds.
+template <auto Member, std::optional<QDateTime> (*Parse)(const QString&), bool anyText = false>
+Field<typename record_fields_detail::MemberOf<Member>::record> timeOrNowField(const char* key) {
+  using R = typename record_fields_detail::MemberOf<Member>::record;
+  return customField<R>(
+      key,
+      [](R& r, const FieldInput& in) {
+        if (const std::optional<QString> text = anyText ? in.json.optAnyText(in.key) : in.json.optText(in.key)) {
+          if (const std::optional<QDateTime> at = Parse(*text)) {
+            r.*Member = *at;
+            return;
+          }
+          in.fail("a date");
+        }
+        r.*Member = documentFieldsNow();
+      },
+      [](const R& r, unsigned) -> std::optional<OrderedJson> { return OrderedJson::instant(r.*Member); }, {},
+      readAlways);
+}
+
+// A document's "createdBy": the creator's id as a text, or a populated creator's
+// id as the kind's `IdOf` reads it from the object; written as the id (or null).
+template <class D, std::optional<QString> (*IdOf)(const QJsonObject& creator, const FieldInput& in)>
+Field<D> creatorField() {
+  return customField<D>(
+      "createdBy",
+      [](D& d, const FieldInput& in) {
+        const QJsonValue creator = in.value();
+        if (creator.isString()) {
+          d.createdBy = creator.toString();
+        } else if (creator.isObject()) {
+          d.createdBy = IdOf(creator.toObject(), in);
+        }
+      },
+      [](const D& d, unsigned) -> std::optional<OrderedJson> { return OrderedJson::textOrNull(d.createdBy); });
+}
+
 // The priced document's rows every kind writes in one run: its lines, the tax
 // rate, the discount as amount, kind and percentage, the service charge and its
 // switch, and the notes.

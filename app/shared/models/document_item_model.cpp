@@ -1,5 +1,6 @@
 #include "shared/models/document_item_model.h"
 
+#include "core/services/time_sync_service.h"
 #include "core/utils/json_reader.h"
 #include "shared/models/document_fields.h"
 #include "shared/models/document_totals.h"
@@ -52,6 +53,8 @@ std::optional<OrderedJson> writeSaleOption(const DocumentItemModel& m, unsigned)
 }
 
 }  // namespace
+
+QDateTime documentFieldsNow() { return TimeSyncService::instance().nowLocal(); }
 
 const RecordFields<DocumentItemModel>& recordFields(const DocumentItemModel*) {
   using M = DocumentItemModel;

@@ -54,3 +54,8 @@ QCoro::Task<QString> DocumentEndpoints::shareLink(QString id) const {
   if (!url.isString()) ApiReply::shapeError("\"shareUrl\" is not a text");
   co_return url.toString();
 }
+
+std::shared_ptr<ApiClient> DocumentEndpoints::clientOf(Ref& ref) {
+  ref.watch(apiClientProvider);
+  return ref.readShared(apiClientProvider);
+}

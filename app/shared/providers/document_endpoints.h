@@ -8,6 +8,7 @@
 // path segment. The kind's repository reads its records from the objects.
 
 #include "core/network/api_types.h"
+#include "core/providers/provider.h"
 #include "core/utils/ordered_json.h"
 
 #include <QCoroTask>
@@ -45,6 +46,15 @@ class DocumentEndpoints {
   // POST root/<id>/share asking for a link valid 30 days: the "shareUrl" text.
   QCoro::Task<QString> shareLink(QString id) const;
 
+  // The back-end client of the app, from a repository provider's factory (a
+  // new client is a new repository).
+  [[nodiscard]] static std::shared_ptr<ApiClient> clientOf(Ref& ref);
+  // The factory of a kind's repository provider: an `Impl` over the client.
+  template <class Repository, class Impl>
+  [[nodiscard]] static typename Provider<Repository>::Factory repositoryOf() {
+    return [](Ref& ref) -> std::shared_ptr<Repository> { return std::make_shared<Impl>(clientOf(ref)); };
+  }
+
   // The "data" object of a reply.
   [[nodiscard]] static QJsonObject recordOf(const ApiResponse& response);
   // The records of a list, each read by Record::fromJson.
@@ -60,4 +70,37 @@ class DocumentEndpoints {
   std::shared_ptr<ApiClient> m_client;
   QString m_root;
   const char* m_element;
+};
+
+// The routes with the kind's records read from the replies (Record::fromJson,
+// History::fromJson): a value of the wrong kind fails the call.
+template <class Record, class History>
+class DocumentRecordEndpoints : public DocumentEndpoints {
+ public:
+  using DocumentEndpoints::DocumentEndpoints;
+
+  QCoro::Task<QList<Record>> records(QueryParams query) const {
+    const QList<QJsonObject> objects = co_await list(std::move(query));
+    co_return recordsOf<Record>(objects);
+  }
+  QCoro::Task<Record> one(QString id) const {
+    const QJsonObject object = co_await record(std::move(id));
+    co_return Record::fromJson(object);
+  }
+  QCoro::Task<QList<History>> log(QString id) const {
+    const QList<QJsonObject> entries = co_await history(std::move(id));
+    co_return recordsOf<History>(entries);
+  }
+  QCoro::Task<Record> created(OrderedJson body) const {
+    const ApiResponse response = co_await create(std::move(body));
+    co_return Record::fromJson(recordOf(response));
+  }
+  QCoro::Task<Record> replaced(QString id, OrderedJson body) const {
+    const ApiResponse response = co_await replace(std::move(id), std::move(body));
+    co_return Record::fromJson(recordOf(response));
+  }
+  QCoro::Task<Record> changed(QString id, QString below, OrderedJson body) const {
+    const ApiResponse response = co_await change(std::move(id), std::move(below), std::move(body));
+    co_return Record::fromJson(recordOf(response));
+  }
 };

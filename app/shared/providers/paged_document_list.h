@@ -115,7 +115,36 @@ inline QString failureText(const std::exception& e) { return ErrorText::withoutA
 std::function<void()> bindNotices(Ref& ref, const void* holder, std::function<void()> reset,
                                   std::function<QCoro::Task<>()> reload, const char* reloadName,
                                   DataTopic topic = DataTopic::documents, const ProviderBase* provider = nullptr);
+
+// The factory of a kind's list holder (`self`, auto-disposed or not) over its
+// repository's provider: the holder made with the repository and wired by its
+// bindNotices under `reloadName` on the documents' topic.
+template <class Notifier, class Repository>
+typename Provider<Notifier>::Factory holderOf(const Provider<Repository>& repository, const char* reloadName,
+                                              const Provider<Notifier>* self) {
+  return [&repository, reloadName, self](Ref& ref) -> std::shared_ptr<Notifier> {
+    ref.watch(repository);
+    auto notifier = std::make_shared<Notifier>(ref.readShared(repository));
+    // Its own changes are announced to the other readers of the documents;
+    // theirs read the list again.
+    notifier->bindNotices(ref, reloadName, DataTopic::documents, self);
+    return notifier;
+  };
+}
+
+// One document's history log through the repository of `*Repository` (`Get`:
+// its history call), for a FutureProviderFamily keyed by the document id.
+template <class Entry, auto Repository, auto Get>
+QCoro::Task<QList<Entry>> logOf(Ref ref, QString id) {
+  const auto repository = ref.readShared(*Repository);
+  co_return co_await ((*repository).*Get)(std::move(id));
+}
 }  // namespace PagedDocumentList
+
+// What a conversion into another kind (a quotation into an invoice) came to:
+// the conversion is the back end's answer alone, and a list reload that failed
+// after it does not undo it.
+enum class DocumentConversion { failed, converted, convertedListNotReloaded };
 
 // The holder: `State` derives from PagedListFields and holds the records under
 // `Records` (its member pointer); the kind loads one page through loadPage. A
@@ -137,6 +166,15 @@ class PagedDocumentListHolder : public StateNotifier<State> {
         ref, this, [this] { resetList(); }, [this] { return reloadAfterChangeElsewhere(); }, reloadName, topic,
         provider);
   }
+  // Each filter given replaces the current one (unset ones keep the state's, an
+  // empty text clears one), then page 1 is reloaded.
+  QCoro::Task<> applyFilters(PagedListFilters filters) { co_await applyListFilters(filters); }
+  // Every filter off and the sort back to "newest"; the list stays until the
+  // reload replaces it.
+  QCoro::Task<> clearFilters() { co_await clearListFilters(); }
+  // Back to the initial state (sign-out); replies still running are dropped.
+  void reset() { resetList(); }
+
   // The list read again for a change made elsewhere; nothing while it was never
   // loaded. The records stay shown until the new page arrives.
   QCoro::Task<> reloadAfterChangeElsewhere() {
@@ -260,9 +298,15 @@ class PagedDocumentListHolder : public StateNotifier<State> {
   // way belong to the list before the change and are dropped.
   template <class Edit>
   void changeRecords(Edit edit) {
+    changeRecords(edit, [](State&) {});
+  }
+  // The same with `also` applied to the new state.
+  template <class Edit, class Also>
+  void changeRecords(Edit edit, Also also) {
     m_listRequests.supersede();
     State next = this->state();
     edit(next.*Records);
+    also(next);
     next.status = PagedListStatus::success;
     this->setState(std::move(next));
     announceChange();
@@ -317,6 +361,72 @@ class PagedDocumentListHolder : public StateNotifier<State> {
     } catch (const std::exception& e) {
       if (!alive.lost()) failed(PagedDocumentList::failureText(e));
       co_return false;
+    }
+  }
+
+  // A new record on the back end whose reply is the record (`start` sends it):
+  // first in the list whatever the sort, with `also` applied to the state with
+  // it; a failure sets the error state and gives none (never thrown).
+  template <class Start, class Also>
+  QCoro::Task<std::optional<Record>> addFromReply(Start start, Also also) {
+    const OperationGuard alive = this->guard();
+    submitting();
+    try {
+      QCoro::Task<Record> request = start();
+      Record created = co_await std::move(request);
+      if (alive.lost()) co_return created;
+      changeRecords([&created](GrowingList<Record>& list) { list.prepend(created); },
+                    [&also, &created](State& next) { also(next, created); });
+      co_return created;
+    } catch (const std::exception& e) {
+      if (!alive.lost()) failed(PagedDocumentList::failureText(e));
+    }
+    co_return std::nullopt;
+  }
+
+  // A conversion of a record into another kind (`start` sends it, the reply is
+  // not read): announced (the new record is news to its kind's list), then page
+  // 1 reloaded; never throws.
+  template <class Start>
+  QCoro::Task<DocumentConversion> convertFromReply(Start start) {
+    const OperationGuard alive = this->guard();
+    submitting();
+    try {
+      QCoro::Task<> request = start();
+      co_await std::move(request);
+    } catch (const std::exception& e) {
+      if (!alive.lost()) failed(PagedDocumentList::failureText(e));
+      co_return DocumentConversion::failed;
+    }
+    if (alive.lost()) co_return DocumentConversion::converted;
+    announceChange();
+    QCoro::Task<> reload = loadFirstPage();
+    co_await std::move(reload);
+    if (alive.lost()) co_return DocumentConversion::converted;
+    co_return this->state().status == PagedListStatus::error ? DocumentConversion::convertedListNotReloaded
+                                                             : DocumentConversion::converted;
+  }
+
+  // A whole-record action whose reply is not read (`start` sends it): status
+  // success and the change announced; the list is left as it is. A failure sets
+  // the error state and is passed on while the holder lives (also after, when
+  // `passOnWhenGone`).
+  template <class Start>
+  QCoro::Task<> actFromReply(Start start, bool passOnWhenGone = false) {
+    const OperationGuard alive = this->guard();
+    submitting();
+    try {
+      QCoro::Task<> request = start();
+      co_await std::move(request);
+      if (alive.lost()) co_return;
+      PagedListChanges done;
+      done.status = PagedListStatus::success;
+      change(done);
+      announceChange();
+    } catch (const std::exception& e) {
+      if (alive.lost() && !passOnWhenGone) co_return;
+      if (!alive.lost()) failed(PagedDocumentList::failureText(e));
+      throw;
     }
   }
 

@@ -88,6 +88,12 @@ class DocumentRecordsModel : public DocumentListModel {
     }
   }
   [[nodiscard]] const Record& recordAt(int row) const { return m_records.at(row); }
+  // The ids of the rows, in order.
+  [[nodiscard]] QStringList ids() const {
+    QStringList out;
+    for (qsizetype i = 0; i < recordCount(); ++i) out << m_records.at(i).id;
+    return out;
+  }
 
  protected:
   using DocumentListModel::DocumentListModel;

@@ -9,4 +9,13 @@ DocumentTotals::Result totals(const DocumentDraft& d, bool serviceChargeModuleOn
                                                            serviceChargeModuleOn && d.applyServiceCharge, productRate));
 }
 
+QString clientName(const std::optional<CustomerModel>& customer) {
+  if (customer) {
+    for (const QString& text : {customer->customerName, customer->phone, customer->whatsAppNumber, customer->email}) {
+      if (!text.trimmed().isEmpty()) return text.trimmed();
+    }
+  }
+  return QStringLiteral("Unnamed Client");
+}
+
 }  // namespace DocumentDrafts

@@ -11,6 +11,7 @@
 
 #include "shared/models/document_form_totals.h"
 #include "shared/models/document_item_model.h"
+#include "shared/models/document_pricing.h"
 
 #include <QDateTime>
 #include <QList>
@@ -61,5 +62,46 @@ namespace DocumentDrafts {
 // draft's switch is.
 [[nodiscard]] DocumentTotals::Result totals(const DocumentDraft& draft, bool serviceChargeModuleOn,
                                             const DocumentTotals::ProductChargeRate& productRate);
+
+// The record of a draft with what every kind takes alike: the customer, the
+// pricing, the notes (when not blank), the totals given and the active flag; an
+// edited record (or a draft made elsewhere) keeps its id, its number and its
+// repair link. The kind adds its dates and its own fields.
+template <class Record, QString Record::*Number>
+Record recordOf(const DocumentDraft& v, const std::optional<Record>& edited, const DocumentTotals::Result& totals) {
+  Record r;
+  if (edited) {
+    r.id = edited->id;
+    r.*Number = (*edited).*Number;
+    r.repairId = edited->repairId;
+  }
+  r.customer = v.customer;
+  if (v.customer) r.customerId = v.customer->id;
+  copyDocumentPricing(v, r);
+  if (!v.notes.isEmpty()) r.notes = v.notes;
+  r.serviceCharge = totals.serviceCharge;
+  r.subtotal = totals.lineSum;
+  r.taxAmount = totals.taxAmount;
+  r.grandTotal = totals.total;
+  r.isActive = true;
+  return r;
+}
+
+// The draft a stored record (or one made elsewhere) starts the form from, with
+// what every kind gives alike: its customer, issue date, pricing and notes.
+template <class Record>
+DocumentDraft draftOf(const Record& r) {
+  DocumentDraft d;
+  d.customer = r.customer;
+  d.issueDate = r.issueDate;
+  copyDocumentPricing(r, d);
+  d.notes = r.notes.value_or(QString());
+  return d;
+}
+
+// The client a document's lists show: the populated customer's name, else its
+// phone, else its WhatsApp number, else its e-mail (each only when not blank),
+// else "Unnamed Client".
+[[nodiscard]] QString clientName(const std::optional<CustomerModel>& customer);
 
 }  // namespace DocumentDrafts

@@ -21,6 +21,7 @@
 #include "core/providers/provider.h"
 #include "core/widgets/question_dialog.h"
 #include "shared/models/document_kind_spec.h"
+#include "shared/providers/paged_document_list.h"
 #include "shared/widgets/record_detail_page.h"
 
 #include <QCoroTask>
@@ -76,6 +77,14 @@ class DocumentDetailScreen : public RecordDetailPage {
     bool listReloaded = true;
     QString failure;
   };
+  // The outcome of a conversion the kind's list holder ran (`failure`: its
+  // error text).
+  [[nodiscard]] static ActionOutcome outcomeOf(DocumentConversion result, const QString& failure) {
+    if (result == DocumentConversion::failed) return {false, true, failure};
+    return {true, result == DocumentConversion::converted, {}};
+  }
+  // The back end's part of a restore the kind's list holder runs
+  // (`activation`): none when done, else the holder's error text.
 
   // `watchedRights`: the rights whose change builds the page again.
   DocumentDetailScreen(ProviderContainer& container, AppRouter& router, const DocumentKindSpec& spec, QString id,
@@ -143,4 +152,50 @@ class DocumentDetailScreen : public RecordDetailPage {
   bool m_hasDocumentActions = false;
   bool m_acting = false;
   QPushButton* m_changeStatus = nullptr;
+};
+
+// The detail page over a kind's record held by value (its number under
+// `Number`): the hooks every kind answers alike from it and the load by id
+// through the kind's `fetch` (which throws what went wrong).
+template <class Record, QString Record::*Number>
+class DocumentDetailOf : public DocumentDetailScreen {
+ public:
+  [[nodiscard]] const std::optional<Record>& record() const { return m_record; }
+
+ protected:
+  using Fetch = QCoro::Task<Record> (*)(ProviderContainer& container, QString id);
+
+  DocumentDetailOf(ProviderContainer& container, AppRouter& router, const DocumentKindSpec& spec, QString id,
+                   std::optional<Record> record, Fetch fetch, std::optional<int> maxWidth,
+                   const QStringList& watchedRights, QWidget* parent)
+      : DocumentDetailScreen(container, router, spec, std::move(id), record.has_value(), maxWidth, watchedRights,
+                             parent),
+        m_record(std::move(record)),
+        m_fetch(fetch) {}
+
+  // From the kind's constructor: the kind's list held while the page shows,
+  // the record shown, and loaded first when the page was opened by its path.
+  template <class List>
+  void start(const Provider<List>& list) {
+    m_list = m_container.listen(list, [] {});
+    showRecord();
+    if (!m_record) fetchDetails();
+  }
+
+  [[nodiscard]] bool hasDocument() const override { return m_record.has_value(); }
+  [[nodiscard]] QString documentNumber() const override { return (*m_record).*Number; }
+  [[nodiscard]] bool documentActive() const override { return m_record->isActive; }
+  [[nodiscard]] std::any documentForEdit() const override { return *m_record; }
+  QCoro::Task<> loadDocument(QString id) override {
+    QPointer<DocumentDetailOf> self(this);
+    QCoro::Task<Record> request = m_fetch(m_container, std::move(id));
+    Record loaded = co_await std::move(request);
+    if (self) self->m_record = std::move(loaded);
+  }
+
+  std::optional<Record> m_record;
+
+ private:
+  Fetch m_fetch;
+  Subscription m_list;
 };

@@ -43,6 +43,13 @@ struct DocumentLineSource {
   double quantity = 1;
 };
 
+// The line source of a booking's billing: its customer, its rooms or items and
+// their quantity.
+template <class Billing>
+DocumentLineSource lineSourceOf(const Billing& billing) {
+  return DocumentLineSource{billing.customerId, billing.resourceIds, billing.quantity};
+}
+
 class DocumentFormFlow : public QWidget {
   Q_OBJECT
 

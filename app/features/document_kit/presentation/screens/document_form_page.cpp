@@ -114,6 +114,15 @@ DocumentFormPage::DocumentFormPage(ProviderContainer& container, const DocumentK
 
 DocumentFormPage::~DocumentFormPage() = default;
 
+DocumentFormPage* DocumentFormPage::plain(ProviderContainer& container, const DocumentKindSpec& spec,
+                                          DocumentFormStart start, OnCustomerChanged onCustomerChanged,
+                                          OnHandOver onHandOver, QWidget* parent) {
+  auto* page = new DocumentFormPage(container, spec, std::move(start), std::move(onCustomerChanged),
+                                    std::move(onHandOver), parent);
+  page->finishBuild(nullptr);
+  return page;
+}
+
 void DocumentFormPage::finishBuild(QWidget* kindSection) {
   QList<QWidget*> right{m_datesSection, m_pricingSection, m_chargeCard, m_currencyHolder, m_totals};
   if (kindSection) right << kindSection;

@@ -56,6 +56,11 @@ class DocumentFormPage : public QWidget {
   using OnHandOver = std::function<void(const DocumentDraft&)>;
   ~DocumentFormPage() override;
 
+  // The page of a kind without a form card of its own (a quotation's).
+  [[nodiscard]] static DocumentFormPage* plain(ProviderContainer& container, const DocumentKindSpec& spec,
+                                               DocumentFormStart start, OnCustomerChanged onCustomerChanged,
+                                               OnHandOver onHandOver, QWidget* parent);
+
   // Inputs the flow changed after the start (a prefill, the business profile's
   // tax rate): only these are taken over, the rest stays as the user left it.
   void setCustomer(const std::optional<CustomerModel>& customer);

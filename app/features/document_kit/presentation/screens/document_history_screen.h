@@ -84,3 +84,30 @@ class DocumentHistoryScreen : public QWidget {
   Subscription m_business;
   DocumentHistoryView* m_view = nullptr;
 };
+
+// The history page over a kind's log holder (one log per document id): the
+// log watched, shown through `row` and read again on a reload.
+template <class Entry>
+class DocumentHistoryOf : public DocumentHistoryScreen {
+ protected:
+  using Log = FutureProviderFamily<QList<Entry>, QString>;
+  using Row = QWidget* (*)(const Entry& entry, bool last, bool isDark, const QString& symbol);
+
+  DocumentHistoryOf(ProviderContainer& container, const DocumentKindSpec& spec, const Log& log, Row row, QString id,
+                    bool ringOnReload, QWidget* parent)
+      : DocumentHistoryScreen(container, spec, std::move(id), ringOnReload, parent), m_log(log), m_row(row) {
+    watch(m_log(documentId()));
+  }
+
+  void render() override {
+    show<Entry>(m_container.read(m_log(documentId())).state(),
+                [row = m_row, dark = isDark()](const Entry& entry, bool last, const QString& symbol) {
+                  return row(entry, last, dark, symbol);
+                });
+  }
+  void reload() override { m_container.invalidate(m_log(documentId())); }
+
+ private:
+  const Log& m_log;
+  Row m_row;
+};

@@ -275,6 +275,14 @@ void DocumentPreviewScreen::documentStored() {
   emit documentSaved();
 }
 
+void DocumentPreviewScreen::saveSucceeded(bool edit) const {
+  AppToast::showSuccess(m_spec.words("", edit ? " updated successfully!" : " saved successfully!"));
+}
+
+void DocumentPreviewScreen::saveFailed(const QString& failure) {
+  AppToast::showError(failure.isEmpty() ? QStringLiteral("Failed to save") : failure);
+}
+
 void DocumentPreviewScreen::rebuild() {
   rebuilding();
   for (QWidget* taken : {m_statusPanel.data(), m_footer.data()}) {

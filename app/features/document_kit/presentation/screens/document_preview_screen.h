@@ -15,6 +15,7 @@
 // opens its share actions and may add cards (leadingCard(), addSideCards()).
 
 #include "features/customers/data/models/customer_model.h"
+#include "features/document_kit/presentation/utils/document_share_helper.h"
 
 #include "core/providers/provider.h"
 #include "shared/models/document_item_model.h"
@@ -29,6 +30,7 @@
 
 #include <any>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppButton;
@@ -180,6 +182,11 @@ class DocumentPreviewScreen : public QWidget {
   void setSaving(bool saving);
   // The document is stored: the page says so and the flow's guard lets go.
   void documentStored();
+  // How a save ended, told to the user: "<Kind> updated successfully!" (an
+  // edit) or "<Kind> saved successfully!", else the failure ("Failed to save"
+  // for an empty one).
+  void saveSucceeded(bool edit) const;
+  static void saveFailed(const QString& failure);
   void rebuild();
   void finishBuild();
   [[nodiscard]] bool isDark() const { return m_dark; }
@@ -223,4 +230,68 @@ class DocumentPreviewScreen : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+};
+
+// The preview over a kind's record and its share actions (`Share`, built with
+// the container, whether the page saved, the record the actions work on with
+// its customer block, the loading dialog and the page): the record given, the
+// copy the back end returned once saved, the customer block and the hooks
+// every kind answers alike. The actions work on the saved copy, else on the
+// record the page was built with.
+template <class Record, class Share>
+class DocumentPreviewOf : public DocumentPreviewScreen {
+ public:
+  // The customer block of a record of the page: its own customer, else the
+  // given record's.
+  [[nodiscard]] BillToDetails getCustomerDetails(const Record& r) const {
+    return customerDetails(r.customer, r.customerId, m_record.customer, m_record.customerId);
+  }
+  [[nodiscard]] Share* shareHelper() const { return static_cast<Share*>(m_share.get()); }
+
+ protected:
+  DocumentPreviewOf(ProviderContainer& container, AppRouter& router, const DocumentKindSpec& spec,
+                    const DocumentPreviewOptions& options, Record record, QWidget* parent)
+      : DocumentPreviewScreen(container, router, spec, options, !options.onDone, parent), m_record(std::move(record)) {
+    if (!m_record.id.isEmpty()) m_saved = m_record;
+    QPointer<DocumentPreviewOf> self(this);
+    const Record given = m_record;
+    m_share = std::make_unique<Share>(
+        container, [self] { return self && self->isSaved(); },
+        [self, given]() -> std::pair<Record, BillToDetails> {
+          const Record working = self && self->m_saved ? *self->m_saved : given;
+          return {working, self ? self->getCustomerDetails(working) : BillToDetails{}};
+        },
+        loadingDialog(), this);
+  }
+
+  // From the kind's constructor: the list holder the save goes through held
+  // while the page shows, then the page built.
+  template <class List>
+  void start(const Provider<List>& list) {
+    m_list = m_container.listen(list, [] {});
+    finishBuild();
+  }
+
+  [[nodiscard]] bool editsStoredDocument() const override { return !m_record.id.isEmpty(); }
+  void showShareActions() override { m_share->showActionsBottomSheet(); }
+
+  // The end of a save the kind sent: the back end's copy kept and the page
+  // stored, or (`failed`, or no copy) the failure shown. True when stored.
+  bool storeEnded(bool edit, bool failed, const QString& failure, const std::optional<Record>& copy) {
+    if (failed || !copy) {
+      saveFailed(failure);
+      return false;
+    }
+    m_saved = copy;
+    documentStored();
+    saveSucceeded(edit);
+    return true;
+  }
+
+  Record m_record;
+  std::optional<Record> m_saved;
+
+ private:
+  std::unique_ptr<DocumentShareHelper> m_share;
+  Subscription m_list;
 };

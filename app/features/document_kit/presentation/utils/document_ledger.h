@@ -40,4 +40,12 @@ struct Row {
 };
 [[nodiscard]] LedgerEntry entry(const DocumentKindSpec& kind, Row row);
 
+// The rows of every record the kind's list holds, each as `Entry` makes it.
+template <class State, auto Records, auto Entry>
+QList<LedgerEntry> entriesOf(const State& state) {
+  QList<LedgerEntry> out;
+  for (const auto& record : state.*Records) out.append(Entry(record));
+  return out;
+}
+
 }  // namespace DocumentLedger

@@ -33,6 +33,30 @@ struct DocumentShareParts {
   std::function<QCoro::Task<QString>(QString)> shareLink;
 };
 
+namespace DocumentShare {
+
+// The parts over a kind's record: `working` gives the record the actions work
+// on with its customer block, `details` its PDF map and `link` its public link.
+template <class Record, QString Record::*Number>
+DocumentShareParts partsOf(std::function<bool()> isSaved, std::function<std::pair<Record, BillToDetails>()> working,
+                           std::function<QVariantMap(const Record&, const BillToDetails&)> details,
+                           std::function<QCoro::Task<QString>(QString)> link) {
+  DocumentShareParts parts;
+  parts.isSaved = std::move(isSaved);
+  parts.document = [working] {
+    const auto [record, customer] = working();
+    return ShareDocument{record.id, record.*Number, customer.customerName, customer.phone, customer.whatsAppNumber};
+  };
+  parts.pdfDetails = [working, details] {
+    const auto [record, customer] = working();
+    return details(record, customer);
+  };
+  parts.shareLink = std::move(link);
+  return parts;
+}
+
+}  // namespace DocumentShare
+
 class DocumentShareHelper : public DocumentShareSource {
  public:
   DocumentShareHelper(ProviderContainer& container, const DocumentKindSpec& spec, DocumentShareParts parts,
@@ -82,4 +106,28 @@ class DocumentShareHelper : public DocumentShareSource {
   const DocumentKindSpec& m_spec;
   DocumentShareParts m_parts;
   QPointer<DocumentShareCore> m_core;
+};
+
+// The share actions of one kind over its record (its number under `Number`):
+// the kind's wording, and the parts from the record the actions work on
+// (`working`: the saved one, else the page's, with its customer block), its
+// PDF map (`details`) and its public link (`link`).
+template <DocumentKind Kind, class Record, QString Record::*Number>
+class DocumentShareHelperOf : public DocumentShareHelper {
+ public:
+  using Working = std::function<std::pair<Record, BillToDetails>()>;
+
+  [[nodiscard]] static ShareWording wording() { return DocumentShareHelper::wording(documentKindSpec(Kind)); }
+  [[nodiscard]] static QString buildShareMessage(const QString& customerName, const QString& link) {
+    return wording().shareMessage(customerName, link);
+  }
+
+ protected:
+  DocumentShareHelperOf(ProviderContainer& container, std::function<bool()> isSaved, Working working,
+                        std::function<QVariantMap(const Record&, const BillToDetails&)> details,
+                        std::function<QCoro::Task<QString>(QString)> link, LoadingDialog& loadingDialog, QWidget* page)
+      : DocumentShareHelper(container, documentKindSpec(Kind),
+                            DocumentShare::partsOf<Record, Number>(std::move(isSaved), std::move(working),
+                                                                   std::move(details), std::move(link)),
+                            loadingDialog, page) {}
 };

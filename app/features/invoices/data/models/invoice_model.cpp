@@ -1,8 +1,7 @@
 #include "features/invoices/data/models/invoice_model.h"
 
+#include "features/document_kit/data/models/document_draft.h"
 #include "features/invoices/data/models/invoice_fields.h"
-
-#include "core/services/time_sync_service.h"
 
 namespace {
 
@@ -35,6 +34,12 @@ std::optional<OrderedJson> copyOf(const InvoiceModel& m, unsigned) {
 
 std::optional<OrderedJson> invoicePaymentStatusCopy(const InvoiceModel& m, unsigned) { return m.paymentStatus.wire(); }
 
+// A populated creator's id, read in the record's dialect (none when it has none).
+std::optional<QString> invoiceCreatorId(const QJsonObject& creator, const FieldInput& in) {
+  const QString id = JsonReader(creator, in.json.dialect()).textId();
+  return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+}
+
 }  // namespace
 
 const RecordFields<InvoiceModel>& recordFields(const InvoiceModel*) {
@@ -62,19 +67,7 @@ const RecordFields<InvoiceModel>& recordFields(const InvoiceModel*) {
           field<&M::totalRefunded>("totalRefunded"),
           field<&M::returnStatus, fieldkind::Status<InvoiceReturnStatus, AnyText>>("returnStatus"),
           field<&M::isActive>("isActive"),
-          // The creator's id, or a populated creator's (none when it has none).
-          customField<M>(
-              "createdBy",
-              [](M& m, const FieldInput& in) {
-                const QJsonValue creator = in.value();
-                if (creator.isString()) {
-                  m.createdBy = creator.toString();
-                } else if (creator.isObject()) {
-                  const QString id = JsonReader(creator.toObject(), in.json.dialect()).textId();
-                  if (!id.isEmpty()) m.createdBy = id;
-                }
-              },
-              [](const M& m, unsigned) -> std::optional<OrderedJson> { return OrderedJson::textOrNull(m.createdBy); }),
+          creatorField<M, &invoiceCreatorId>(),
           field<&M::repairId, AnyText>("repairId", {}, omitNone),
           field<&M::createdAt, Time>("createdAt"),
           field<&M::issueDate, Time>("issueDate"),
@@ -101,14 +94,7 @@ const RecordFields<InvoiceModel>& recordFields(const InvoiceModel*) {
 InvoiceModel InvoiceModel::fromJson(const QJsonObject& json) { return fieldsOf<InvoiceModel>().strict(json); }
 OrderedJson InvoiceModel::toJson() const { return fieldsOf<InvoiceModel>().write(*this); }
 
-QString InvoiceModel::customerDisplayName() const {
-  if (customer) {
-    for (const QString& text : {customer->customerName, customer->phone, customer->whatsAppNumber, customer->email}) {
-      if (!text.trimmed().isEmpty()) return text.trimmed();
-    }
-  }
-  return QStringLiteral("Unnamed Client");
-}
+QString InvoiceModel::customerDisplayName() const { return DocumentDrafts::clientName(customer); }
 
 QString InvoiceModel::statusBadge() const {
   if (!isActive) return QStringLiteral("VOID");
@@ -137,22 +123,7 @@ const RecordFields<InvoiceHistoryModel>& recordFields(const InvoiceHistoryModel*
       field<&M::paidAmount>("paidAmount"),
       field<&M::balanceAmount>("balanceAmount"),
       field<&M::grandTotal>("grandTotal"),
-      // An instant that must be one when sent; the device's now when not sent.
-      customField<M>(
-          "createdAt",
-          [](M& m, const FieldInput& in) {
-            if (const std::optional<QString> created = in.json.optAnyText(in.key)) {
-              const std::optional<QDateTime> at = JsonReader::parseInstant(*created);
-              if (at) {
-                m.createdAt = *at;
-                return;
-              }
-              in.fail("a date");
-            }
-            m.createdAt = TimeSyncService::instance().nowLocal();
-          },
-          [](const M& m, unsigned) -> std::optional<OrderedJson> { return OrderedJson::instant(m.createdAt); }, {},
-          readAlways),
+      timeOrNowField<&M::createdAt, &JsonReader::parseInstant, true>("createdAt"),
       field<&M::paymentMethod, AnyText>("paymentMethod"),
       field<&M::cashSource, AnyText>("cashSource"),
   };

@@ -3,6 +3,7 @@
 #include "core/network/api_client.h"
 #include "core/network/api_reply.h"
 #include "core/services/time_sync_service.h"
+#include "shared/models/document_pricing.h"
 
 namespace {
 
@@ -32,14 +33,7 @@ OrderedJson InvoiceRepository::createBody(const InvoiceModel& inv) {
   o.insert(QStringLiteral("customerId"), OrderedJson::textOrNull(inv.customerId));
   o.insert(QStringLiteral("issueDate"), instantOrNow(inv.issueDate));
   o.insert(QStringLiteral("dueDate"), OrderedJson::instantOrNull(inv.dueDate));
-  OrderedJson lines = OrderedJson::array();
-  for (const DocumentItemModel& line : inv.items) lines.append(line.toJson());
-  o.insert(QStringLiteral("items"), lines);
-  o.insert(QStringLiteral("taxRate"), inv.taxRate);
-  o.insert(QStringLiteral("discount"), inv.discount);
-  o.insert(QStringLiteral("discountType"), inv.discountType);
-  o.insert(QStringLiteral("discountPercentage"), inv.discountPercentage);
-  o.insert(QStringLiteral("notes"), OrderedJson::textOrNull(inv.notes));
+  insertDocumentPricing(o, inv);
   o.insert(QStringLiteral("paymentStatus"), inv.paymentStatus.wire());
   o.insert(QStringLiteral("paymentMethod"), inv.paymentMethod.value_or(QString()));
   if (inv.cashSource) o.insert(QStringLiteral("cashSource"), *inv.cashSource);
@@ -51,10 +45,7 @@ OrderedJson InvoiceRepository::createBody(const InvoiceModel& inv) {
   o.insert(QStringLiteral("chequeDate"), OrderedJson::instantOrNull(inv.chequeDate));
   o.insert(QStringLiteral("chequeStatus"), OrderedJson::textOrNull(inv.chequeStatus));
   o.insert(QStringLiteral("applyServiceCharge"), inv.applyServiceCharge);
-  o.insert(QStringLiteral("foreignCurrency"), OrderedJson::textOrNull(inv.foreignCurrency));
-  o.insert(QStringLiteral("exchangeRate"), inv.exchangeRate ? OrderedJson(*inv.exchangeRate) : OrderedJson());
-  o.insert(QStringLiteral("foreignGrandTotal"),
-           inv.foreignGrandTotal ? OrderedJson(*inv.foreignGrandTotal) : OrderedJson());
+  insertDocumentBilling(o, inv);
   if (takesPaymentDate(inv.paymentStatus.wire())) o.insert(QStringLiteral("paymentDate"), instantOrNow(inv.paidAt));
   return o;
 }
@@ -76,18 +67,13 @@ InvoiceRepositoryImpl::InvoiceRepositoryImpl(std::shared_ptr<ApiClient> client)
     : m_client(client), m_api(std::move(client), QStringLiteral("/api/v1/invoices"), "an invoice") {}
 
 QCoro::Task<QList<InvoiceModel>> InvoiceRepositoryImpl::getInvoices(InvoiceQuery q) {
-  const QList<QJsonObject> items = co_await m_api.list(q.params());
-  co_return DocumentEndpoints::recordsOf<InvoiceModel>(items);
+  return m_api.records(q.params());
 }
 
-QCoro::Task<InvoiceModel> InvoiceRepositoryImpl::getInvoiceDetail(QString id) {
-  const QJsonObject record = co_await m_api.record(std::move(id));
-  co_return InvoiceModel::fromJson(record);
-}
+QCoro::Task<InvoiceModel> InvoiceRepositoryImpl::getInvoiceDetail(QString id) { return m_api.one(std::move(id)); }
 
 QCoro::Task<QList<InvoiceHistoryModel>> InvoiceRepositoryImpl::getInvoiceHistory(QString id) {
-  const QList<QJsonObject> entries = co_await m_api.history(std::move(id));
-  co_return DocumentEndpoints::recordsOf<InvoiceHistoryModel>(entries);
+  return m_api.log(std::move(id));
 }
 
 QCoro::Task<InvoiceModel> InvoiceRepositoryImpl::createInvoice(InvoiceModel invoice) {
@@ -121,9 +107,5 @@ QCoro::Task<> InvoiceRepositoryImpl::activateInvoice(QString id) {
 
 QCoro::Task<QString> InvoiceRepositoryImpl::shareInvoice(QString id) { return m_api.shareLink(std::move(id)); }
 
-const Provider<InvoiceRepository> invoiceRepositoryProvider("invoiceRepositoryProvider",
-                                                            [](Ref& ref) -> std::shared_ptr<InvoiceRepository> {
-                                                              ref.watch(apiClientProvider);
-                                                              return std::make_shared<InvoiceRepositoryImpl>(
-                                                                  ref.readShared(apiClientProvider));
-                                                            });
+const Provider<InvoiceRepository> invoiceRepositoryProvider(
+    "invoiceRepositoryProvider", DocumentEndpoints::repositoryOf<InvoiceRepository, InvoiceRepositoryImpl>());

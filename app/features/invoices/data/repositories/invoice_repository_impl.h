@@ -27,5 +27,5 @@ class InvoiceRepositoryImpl : public InvoiceRepository {
 
  private:
   std::shared_ptr<ApiClient> m_client;
-  DocumentEndpoints m_api;
+  DocumentRecordEndpoints<InvoiceModel, InvoiceHistoryModel> m_api;
 };

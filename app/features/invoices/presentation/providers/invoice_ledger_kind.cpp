@@ -31,18 +31,14 @@ LedgerEntry invoiceLedgerEntry(const InvoiceModel& inv) {
   return e;
 }
 
-QList<LedgerEntry> invoiceLedgerEntries(const InvoiceState& state) {
-  QList<LedgerEntry> out;
-  for (const InvoiceModel& inv : state.invoices) out.append(invoiceLedgerEntry(inv));
-  return out;
-}
-
 }  // namespace
 
 void registerInvoiceLedgerKind(CustomerLedgerRegistry& registry) {
   registry.registerKind(QStringLiteral("invoices"), [](ProviderContainer& container) {
     static const LedgerKindSpec spec = invoiceLedgerSpec();
     return std::make_shared<PagedListLedgerKind<InvoiceNotifier, InvoiceFilters>>(
-        container, invoiceProvider, spec, &invoiceLedgerEntries, &InvoiceNotifier::fetchInvoices);
+        container, invoiceProvider, spec,
+        &DocumentLedger::entriesOf<InvoiceState, &InvoiceState::invoices, &invoiceLedgerEntry>,
+        &InvoiceNotifier::fetchInvoices);
   });
 }

@@ -43,20 +43,13 @@ QCoro::Task<> InvoiceNotifier::fetchInvoices() { co_await loadFirstPage(); }
 
 QCoro::Task<> InvoiceNotifier::fetchNextInvoices() { co_await loadNextPage(); }
 
-QCoro::Task<> InvoiceNotifier::applyFilters(InvoiceFilters filters) { co_await applyListFilters(filters); }
-
-QCoro::Task<> InvoiceNotifier::clearFilters() { co_await clearListFilters(); }
-
 QCoro::Task<InvoiceModel> InvoiceNotifier::addInvoice(InvoiceValues v) {
   const OperationGuard alive = guard();
   const auto repository = m_repository;
   submitting();
   InvoiceModel inv;
-  inv.customerId = v.customerId;
-  inv.issueDate = v.issueDate;
+  copyDocumentHead(v, inv);
   inv.dueDate = v.dueDate;
-  copyDocumentPricing(v, inv);
-  inv.notes = v.notes;
   inv.paymentStatus = v.paymentStatus;
   inv.paymentMethod = v.paymentMethod.value_or(QString());
   inv.cashSource = v.cashSource;
@@ -67,7 +60,6 @@ QCoro::Task<InvoiceModel> InvoiceNotifier::addInvoice(InvoiceValues v) {
   inv.paidAmount = v.paidAmount;
   inv.balanceAmount = v.balanceAmount;
   inv.paidAt = v.paidAt;
-  inv.repairId = v.repairId;
   try {
     QCoro::Task<InvoiceModel> request = repository->createInvoice(inv);
     InvoiceModel created = co_await std::move(request);
@@ -92,14 +84,7 @@ OrderedJson InvoiceNotifier::updateBody(const InvoiceValues& v, const std::optio
   o.insert(QStringLiteral("customerId"), OrderedJson::textOrNull(v.customerId));
   o.insert(QStringLiteral("issueDate"), OrderedJson::instant(v.issueDate.value_or(now)));
   o.insert(QStringLiteral("dueDate"), OrderedJson::instantOrNull(v.dueDate));
-  OrderedJson lines = OrderedJson::array();
-  for (const DocumentItemModel& line : v.items) lines.append(line.toJson());
-  o.insert(QStringLiteral("items"), lines);
-  o.insert(QStringLiteral("taxRate"), v.taxRate);
-  o.insert(QStringLiteral("discount"), v.discount);
-  o.insert(QStringLiteral("discountType"), v.discountType);
-  o.insert(QStringLiteral("discountPercentage"), v.discountPercentage);
-  o.insert(QStringLiteral("notes"), OrderedJson::textOrNull(v.notes));
+  insertDocumentPricing(o, v);
   o.insert(QStringLiteral("paymentStatus"), v.paymentStatus);
   o.insert(QStringLiteral("paymentMethod"), v.paymentMethod.value_or(QString()));
   if (v.cashSource) o.insert(QStringLiteral("cashSource"), *v.cashSource);
@@ -109,10 +94,7 @@ OrderedJson InvoiceNotifier::updateBody(const InvoiceValues& v, const std::optio
   if (v.chequeStatus) o.insert(QStringLiteral("chequeStatus"), *v.chequeStatus);
   o.insert(QStringLiteral("applyServiceCharge"), v.applyServiceCharge);
   if (refundPaymentMethod) o.insert(QStringLiteral("refundPaymentMethod"), *refundPaymentMethod);
-  o.insert(QStringLiteral("foreignCurrency"), OrderedJson::textOrNull(v.foreignCurrency));
-  o.insert(QStringLiteral("exchangeRate"), v.exchangeRate ? OrderedJson(*v.exchangeRate) : OrderedJson());
-  o.insert(QStringLiteral("foreignGrandTotal"),
-           v.foreignGrandTotal ? OrderedJson(*v.foreignGrandTotal) : OrderedJson());
+  insertDocumentBilling(o, v);
   if (InvoiceRepository::takesPaymentDate(v.paymentStatus)) {
     o.insert(QStringLiteral("paymentDate"), OrderedJson::instant(v.paidAt.value_or(now)));
   }
@@ -179,45 +161,17 @@ QCoro::Task<InvoiceModel> InvoiceNotifier::processReturn(QString id, OrderedJson
 }
 
 QCoro::Task<> InvoiceNotifier::activateInvoice(QString id) {
-  const OperationGuard alive = guard();
   const auto repository = m_repository;
-  submitting();
-  try {
-    QCoro::Task<> request = repository->activateInvoice(id);
-    co_await std::move(request);
-    if (alive.lost()) co_return;
-    PagedListChanges done;
-    done.status = InvoiceStatus::success;
-    change(done);
-    announceChange();
-  } catch (const std::exception& e) {
-    if (!alive.lost()) failed(failureText(e));
-    throw;
-  }
+  return actFromReply([repository, id]() { return repository->activateInvoice(id); }, true);
 }
 
-void InvoiceNotifier::reset() { resetList(); }
-
-const Provider<InvoiceNotifier> invoiceProvider(
-    "invoiceProvider",
-    [](Ref& ref) -> std::shared_ptr<InvoiceNotifier> {
-      ref.watch(invoiceRepositoryProvider);
-      auto notifier = std::make_shared<InvoiceNotifier>(ref.readShared(invoiceRepositoryProvider));
-      // Its own changes are announced to the other readers of the documents;
-      // theirs read the list again.
-      notifier->bindNotices(ref, "InvoiceNotifier.dataChanged", DataTopic::documents, &invoiceProvider);
-      return notifier;
-    },
-    ProviderOptions{.autoDispose = true});
-
-namespace {
-
-QCoro::Task<QList<InvoiceHistoryModel>> loadHistory(Ref ref, QString id) {
-  const auto repository = ref.readShared(invoiceRepositoryProvider);
-  co_return co_await repository->getInvoiceHistory(id);
-}
-
-}  // namespace
+const Provider<InvoiceNotifier> invoiceProvider("invoiceProvider",
+                                                PagedDocumentList::holderOf(invoiceRepositoryProvider,
+                                                                            "InvoiceNotifier.dataChanged",
+                                                                            &invoiceProvider),
+                                                ProviderOptions{.autoDispose = true});
 
 const FutureProviderFamily<QList<InvoiceHistoryModel>, QString> invoiceHistoryProvider(
-    "invoiceHistoryProvider", loadHistory, ProviderOptions{.autoDispose = true});
+    "invoiceHistoryProvider",
+    &PagedDocumentList::logOf<InvoiceHistoryModel, &invoiceRepositoryProvider, &InvoiceRepository::getInvoiceHistory>,
+    ProviderOptions{.autoDispose = true});

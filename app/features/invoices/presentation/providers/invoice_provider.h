@@ -88,10 +88,6 @@ class InvoiceNotifier : public PagedDocumentListHolder<InvoiceState, InvoiceMode
   // The next page under the same filters, appended; nothing while a load or a
   // next page runs or when no more pages exist.
   QCoro::Task<> fetchNextInvoices();
-  QCoro::Task<> applyFilters(InvoiceFilters filters);
-  // Every filter off and the sort back to "newest"; the list stays until the
-  // reload replaces it.
-  QCoro::Task<> clearFilters();
 
   // The created invoice comes first in the list. A create the back end accepted
   // whose reply does not read ends in status success, reloads the list and
@@ -110,9 +106,6 @@ class InvoiceNotifier : public PagedDocumentListHolder<InvoiceState, InvoiceMode
   // The update body of the values, in its fixed key order.
   [[nodiscard]] static OrderedJson updateBody(const InvoiceValues& values,
                                               const std::optional<QString>& refundPaymentMethod);
-
-  // Back to the initial state (sign-out); replies still running are dropped.
-  void reset();
 
  protected:
   QCoro::Task<QList<InvoiceModel>> loadPage(PagedListQuery query) override;

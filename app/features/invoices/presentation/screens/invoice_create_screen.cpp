@@ -4,8 +4,6 @@
 #include "features/invoices/presentation/screens/invoice_step2_screen.h"
 #include "features/invoices/presentation/screens/invoice_step3_screen.h"
 
-#include "shared/models/document_pricing.h"
-
 #include <QStackedWidget>
 
 InvoiceCreateScreen::InvoiceCreateScreen(ProviderContainer& container, AppRouter& router,
@@ -25,12 +23,8 @@ InvoiceCreateScreen::InvoiceCreateScreen(ProviderContainer& container, AppRouter
 InvoiceCreateScreen::~InvoiceCreateScreen() = default;
 
 DocumentDraft InvoiceCreateScreen::draftOf(const InvoiceModel& inv) {
-  DocumentDraft d;
-  d.customer = inv.customer;
-  d.issueDate = inv.issueDate;
+  DocumentDraft d = DocumentDrafts::draftOf(inv);
   d.dueDate = inv.dueDate;
-  copyDocumentPricing(inv, d);
-  d.notes = inv.notes.value_or(QString());
   d.paidAt = inv.paidAt;
   d.paymentStatus = inv.paymentStatus.isEmpty() ? QStringLiteral("unpaid") : inv.paymentStatus.wire();
   d.paymentMethod = inv.paymentMethod.value_or(QString()).isEmpty() ? QStringLiteral("Cash") : *inv.paymentMethod;
@@ -62,10 +56,5 @@ DocumentPreviewScreen* InvoiceCreateScreen::showPreview(const DocumentDraft& val
 
 QCoro::Task<std::optional<DocumentLineSource>> InvoiceCreateScreen::bookingSource(QString bookingId) {
   QCoro::Task<BookingBilling> load = loadBookingBilling(m_container, std::move(bookingId), true);
-  const BookingBilling billing = co_await std::move(load);
-  DocumentLineSource source;
-  source.customerId = billing.customerId;
-  source.productIds = billing.resourceIds;
-  source.quantity = billing.quantity;
-  co_return source;
+  co_return lineSourceOf(co_await std::move(load));
 }

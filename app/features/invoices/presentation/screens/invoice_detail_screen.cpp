@@ -126,23 +126,16 @@ class InvoiceActionsSheet : public SurfacePanel {
 
 InvoiceDetailScreen::InvoiceDetailScreen(ProviderContainer& container, AppRouter& router, QString invoiceId,
                                          std::optional<InvoiceModel> invoice, QWidget* parent)
-    : DocumentDetailScreen(container, router, documentKindSpec(DocumentKind::invoice), std::move(invoiceId),
-                           invoice.has_value(), std::nullopt, {QStringLiteral("invoices_update")}, parent),
-      m_invoice(std::move(invoice)) {
-  m_list = container.listen(invoiceProvider, [] {});
-  showRecord();
-  if (!m_invoice) fetchDetails();
+    : InvoiceDetailBase(
+          container, router, documentKindSpec(DocumentKind::invoice), std::move(invoiceId), std::move(invoice),
+          [](ProviderContainer& c, QString id) {
+            return c.read(invoiceRepositoryProvider).getInvoiceDetail(std::move(id));
+          },
+          std::nullopt, {QStringLiteral("invoices_update")}, parent) {
+  start(invoiceProvider);
 }
 
 InvoiceDetailScreen::~InvoiceDetailScreen() = default;
-
-QCoro::Task<> InvoiceDetailScreen::loadDocument(QString id) {
-  InvoiceRepository& repository = m_container.read(invoiceRepositoryProvider);
-  QPointer<InvoiceDetailScreen> self(this);
-  QCoro::Task<InvoiceModel> request = repository.getInvoiceDetail(id);
-  InvoiceModel loaded = co_await std::move(request);
-  if (self) self->m_invoice = std::move(loaded);
-}
 
 QString InvoiceDetailScreen::currencySymbol() const {
   const BusinessState& state = m_container.read(businessProvider).state();
@@ -183,11 +176,11 @@ void InvoiceDetailScreen::addKindActions(QList<Action>& actions) {
 }
 
 QCoro::Task<> InvoiceDetailScreen::openReturn(QPointer<InvoiceDetailScreen> self) {
-  if (!self || !self->m_invoice) co_return;
+  if (!self || !self->m_record) co_return;
   AppRouter* router = &self->m_router;
   const std::any result = co_await router->push(
       QStringLiteral("/invoices/") + ApiConfig::segment(self->documentId()) + QStringLiteral("/return"),
-      *self->m_invoice);
+      *self->m_record);
   if (!self) co_return;
   const bool* returned = std::any_cast<bool>(&result);
   if (!returned || !*returned) co_return;
@@ -198,9 +191,9 @@ QCoro::Task<> InvoiceDetailScreen::openReturn(QPointer<InvoiceDetailScreen> self
 DocumentPreviewScreen* InvoiceDetailScreen::buildPreview() {
   QPointer<InvoiceDetailScreen> self(this);
   InvoicePreviewInputs in;
-  in.invoice = *m_invoice;
+  in.invoice = *m_record;
   m_recordPayment = nullptr;
-  if (m_invoice->isActive && m_invoice->paymentStatus.valueIgnoringCase() != InvoicePaymentStatus::paid &&
+  if (m_record->isActive && m_record->paymentStatus.valueIgnoringCase() != InvoicePaymentStatus::paid &&
       may("invoices_update")) {
     AppButtonOptions pay;
     pay.label = QStringLiteral("Record Payment");
@@ -216,8 +209,8 @@ DocumentPreviewScreen* InvoiceDetailScreen::buildPreview() {
 }
 
 QCoro::Task<> InvoiceDetailScreen::showMoreActionsSheet(QPointer<InvoiceDetailScreen> self) {
-  if (!self || !self->m_invoice) co_return;
-  const InvoiceModel invoice = *self->m_invoice;
+  if (!self || !self->m_record) co_return;
+  const InvoiceModel invoice = *self->m_record;
   const QStringList serials = serialNumbersOf(invoice);
   OverlayOptions options;
   options.title = QStringLiteral("Invoice Actions");
@@ -236,8 +229,8 @@ QCoro::Task<> InvoiceDetailScreen::showMoreActionsSheet(QPointer<InvoiceDetailSc
 }
 
 QCoro::Task<> InvoiceDetailScreen::showRecordPaymentDialog(QPointer<InvoiceDetailScreen> self) {
-  if (!self || !self->m_invoice || self->isLoading()) co_return;
-  const InvoiceModel invoice = *self->m_invoice;
+  if (!self || !self->m_record || self->isLoading()) co_return;
+  const InvoiceModel invoice = *self->m_record;
   const QString symbol = self->currencySymbol();
   QCoro::Task<std::optional<InvoicePayment>> dialog =
       ::showRecordPaymentDialog(self, self->m_container, invoice, symbol);

@@ -14,7 +14,9 @@
 class AppButton;
 class InvoiceStep3Screen;
 
-class InvoiceDetailScreen : public DocumentDetailScreen {
+using InvoiceDetailBase = DocumentDetailOf<InvoiceModel, &InvoiceModel::invoiceNumber>;
+
+class InvoiceDetailScreen : public InvoiceDetailBase {
   Q_OBJECT
 
  public:
@@ -28,16 +30,11 @@ class InvoiceDetailScreen : public DocumentDetailScreen {
   // Every serial number of the invoice, lines in order.
   [[nodiscard]] static QStringList serialNumbersOf(const InvoiceModel& invoice);
 
-  [[nodiscard]] const std::optional<InvoiceModel>& invoice() const { return m_invoice; }
+  [[nodiscard]] const std::optional<InvoiceModel>& invoice() const { return record(); }
   [[nodiscard]] InvoiceStep3Screen* preview() const { return m_preview; }
   [[nodiscard]] AppButton* recordPaymentButton() const { return m_recordPayment; }
 
  protected:
-  [[nodiscard]] bool hasDocument() const override { return m_invoice.has_value(); }
-  [[nodiscard]] QString documentNumber() const override { return m_invoice->invoiceNumber; }
-  [[nodiscard]] bool documentActive() const override { return m_invoice->isActive; }
-  [[nodiscard]] std::any documentForEdit() const override { return *m_invoice; }
-  QCoro::Task<> loadDocument(QString id) override;
   DocumentPreviewScreen* buildPreview() override;
   void addKindActions(QList<Action>& actions) override;
   [[nodiscard]] bool mayRestore() const override { return may("invoices_void"); }
@@ -48,8 +45,6 @@ class InvoiceDetailScreen : public DocumentDetailScreen {
   static QCoro::Task<> openReturn(QPointer<InvoiceDetailScreen> self);
   [[nodiscard]] QString currencySymbol() const;
 
-  std::optional<InvoiceModel> m_invoice;
-  Subscription m_list;
   InvoiceStep3Screen* m_preview = nullptr;
   AppButton* m_recordPayment = nullptr;
 };

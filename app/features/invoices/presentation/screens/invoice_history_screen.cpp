@@ -29,22 +29,12 @@ DocumentTimeline::Kind invoiceHistoryKindOf(const QString& action) {
 }  // namespace
 
 InvoiceHistoryScreen::InvoiceHistoryScreen(ProviderContainer& container, QString invoiceId, QWidget* parent)
-    : DocumentHistoryScreen(container, documentKindSpec(DocumentKind::invoice), std::move(invoiceId), true, parent) {
-  watch(invoiceHistoryProvider(documentId()));
-}
+    : DocumentHistoryOf(container, documentKindSpec(DocumentKind::invoice), invoiceHistoryProvider, &buildTimelineItem,
+                        std::move(invoiceId), true, parent) {}
 
 InvoiceHistoryScreen::~InvoiceHistoryScreen() = default;
 
-void InvoiceHistoryScreen::reload() { m_container.invalidate(invoiceHistoryProvider(documentId())); }
-
 QColor InvoiceHistoryScreen::kindColor(const QString& action) { return invoiceHistoryKindOf(action).color; }
-
-void InvoiceHistoryScreen::render() {
-  show<InvoiceHistoryModel>(m_container.read(invoiceHistoryProvider(documentId())).state(),
-                            [dark = isDark()](const InvoiceHistoryModel& entry, bool last, const QString& symbol) {
-                              return buildTimelineItem(entry, last, dark, symbol);
-                            });
-}
 
 QWidget* InvoiceHistoryScreen::buildTimelineItem(const InvoiceHistoryModel& entry, bool last, bool isDark,
                                                  const QString& symbol) {

@@ -6,12 +6,11 @@
 // "Retry", an empty log, or the entries; F5 reads the log again.
 
 #include "features/document_kit/presentation/screens/document_history_screen.h"
+#include "features/invoices/data/models/invoice_model.h"
 
 #include <QColor>
 
-class InvoiceHistoryModel;
-
-class InvoiceHistoryScreen : public DocumentHistoryScreen {
+class InvoiceHistoryScreen : public DocumentHistoryOf<InvoiceHistoryModel> {
   Q_OBJECT
 
  public:
@@ -23,8 +22,4 @@ class InvoiceHistoryScreen : public DocumentHistoryScreen {
   // One timeline row for an entry; last: no line under its circle.
   [[nodiscard]] static QWidget* buildTimelineItem(const InvoiceHistoryModel& entry, bool last, bool isDark,
                                                   const QString& symbol);
-
- protected:
-  void render() override;
-  void reload() override;
 };

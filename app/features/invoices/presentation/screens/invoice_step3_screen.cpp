@@ -92,42 +92,26 @@ class RefundMethodDialog : public SurfacePanel {
 
 InvoiceStep3Screen::InvoiceStep3Screen(ProviderContainer& container, AppRouter& router, InvoicePreviewInputs inputs,
                                        QWidget* parent)
-    : DocumentPreviewScreen(container, router, documentKindSpec(DocumentKind::invoice),
-                            DocumentPreviewOptions{inputs.onExit, nullptr, inputs.footer, false, {}, {}},
-                            !inputs.onExit, parent),
+    : InvoicePreviewBase(container, router, documentKindSpec(DocumentKind::invoice),
+                         DocumentPreviewOptions{inputs.onExit, nullptr, inputs.footer, false, {}, {}}, inputs.invoice,
+                         parent),
       m_inputs(std::move(inputs)) {
-  if (!m_inputs.invoice.id.isEmpty()) m_shown = m_inputs.invoice;
   connect(this, &DocumentPreviewScreen::documentSaved, this, &InvoiceStep3Screen::invoiceSaved);
-  QPointer<InvoiceStep3Screen> self(this);
-  const InvoiceModel start = m_inputs.invoice;
-  m_share = std::make_unique<InvoiceShareHelper>(
-      container, [self] { return self && self->isSaved(); },
-      [self, start]() -> std::pair<InvoiceModel, BillToDetails> {
-        const InvoiceModel working = self && self->m_shown ? *self->m_shown : start;
-        return {working, self ? self->getCustomerDetails(working) : BillToDetails{}};
-      },
-      loadingDialog(), this);
-  // The list holder the save goes through lives while the page shows.
-  m_list = container.listen(invoiceProvider, [] {});
-  finishBuild();
+  start(invoiceProvider);
 }
 
 InvoiceStep3Screen::~InvoiceStep3Screen() = default;
 
 void InvoiceStep3Screen::setInvoice(const InvoiceModel& invoice) {
-  m_inputs.invoice = invoice;
-  m_shown = invoice.id.isEmpty() ? std::nullopt : std::optional<InvoiceModel>(invoice);
+  m_record = invoice;
+  m_saved = invoice.id.isEmpty() ? std::nullopt : std::optional<InvoiceModel>(invoice);
   rebuild();
 }
 
-const InvoiceModel& InvoiceStep3Screen::displayedInvoice() const { return m_shown ? *m_shown : m_inputs.invoice; }
+const InvoiceModel& InvoiceStep3Screen::displayedInvoice() const { return m_saved ? *m_saved : m_record; }
 
 bool InvoiceStep3Screen::isRawMongoId(const std::optional<QString>& text) {
   return DocumentPreviewPage::isRawMongoId(text);
-}
-
-BillToDetails InvoiceStep3Screen::getCustomerDetails(const InvoiceModel& invoice) const {
-  return customerDetails(invoice.customer, invoice.customerId, m_inputs.invoice.customer, m_inputs.invoice.customerId);
 }
 
 BillToDetails InvoiceStep3Screen::shownCustomer() const { return getCustomerDetails(displayedInvoice()); }
@@ -179,8 +163,6 @@ void InvoiceStep3Screen::watchHistory() {
 }
 
 void InvoiceStep3Screen::rebuilding() { watchHistory(); }
-
-void InvoiceStep3Screen::showShareActions() { m_share->showActionsBottomSheet(); }
 
 QWidget* InvoiceStep3Screen::leadingCard(QWidget* parent) {
   const InvoiceModel& inv = displayedInvoice();
@@ -261,7 +243,7 @@ QCoro::Task<> InvoiceStep3Screen::saveDocument() { return saveTask(QPointer<Invo
 QCoro::Task<> InvoiceStep3Screen::saveTask(QPointer<InvoiceStep3Screen> self) {
   if (!self || self->isSaved() || self->isSaving()) co_return;
   self->setSaving(true);
-  const InvoiceModel input = self->m_inputs.invoice;
+  const InvoiceModel input = self->m_record;
   const bool edit = !input.id.isEmpty();
   std::optional<QString> refundMethod;
   if (edit && self->m_inputs.editing && self->m_inputs.editing->paidAmount > input.grandTotal) {
@@ -284,21 +266,13 @@ QCoro::Task<> InvoiceStep3Screen::saveTask(QPointer<InvoiceStep3Screen> self) {
       stored = co_await std::move(request);
     }
     if (!self) co_return;
-    if (notifier->state().status == InvoiceStatus::error) {
-      const QString message = notifier->state().errorMessage.value_or(QString());
-      AppToast::showError(message.isEmpty() ? QStringLiteral("Failed to save") : message);
-    } else {
-      self->m_shown = stored;
-      self->documentStored();
-      AppToast::showSuccess(edit ? QStringLiteral("Invoice updated successfully!")
-                                 : QStringLiteral("Invoice saved successfully!"));
-      // A new invoice made from an appointment or a booking is written back
-      // into it, the appointment first.
-      if (!edit) {
-        runDetached(invoiceStep3Links(self->m_container, self->m_inputs.appointmentId.value_or(QString()),
-                                      self->m_inputs.bookingId.value_or(QString()), stored.id),
-                    "InvoiceStep3.links");
-      }
+    const InvoiceState& s = notifier->state();
+    // A new invoice made from an appointment or a booking is written back
+    // into it, the appointment first.
+    if (self->storeEnded(edit, s.status == InvoiceStatus::error, s.errorMessage.value_or(QString()), stored) && !edit) {
+      runDetached(invoiceStep3Links(self->m_container, self->m_inputs.appointmentId.value_or(QString()),
+                                    self->m_inputs.bookingId.value_or(QString()), stored.id),
+                  "InvoiceStep3.links");
     }
   } catch (const InvoiceReplyUnread&) {
     // The back end took the invoice; only its reply could not be read. The

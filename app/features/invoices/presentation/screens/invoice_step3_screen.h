@@ -9,14 +9,12 @@
 #include "features/document_kit/presentation/screens/document_preview_screen.h"
 #include "features/invoices/data/models/invoice_model.h"
 
-#include <memory>
-
 class InvoiceShareHelper;
 class PaymentDetailsCard;
 struct InvoiceValues;
 
 struct InvoicePreviewInputs {
-  InvoiceModel invoice;
+  InvoiceModel invoice;  // the page's own from then on
   // The stored invoice as it was loaded for an edit (the refund check).
   std::optional<InvoiceModel> editing;
   // Given by the create flow: the page is an editor (save and "Done & Exit").
@@ -27,7 +25,9 @@ struct InvoicePreviewInputs {
   std::optional<QString> bookingId;
 };
 
-class InvoiceStep3Screen : public DocumentPreviewScreen {
+using InvoicePreviewBase = DocumentPreviewOf<InvoiceModel, InvoiceShareHelper>;
+
+class InvoiceStep3Screen : public InvoicePreviewBase {
   Q_OBJECT
 
  public:
@@ -38,8 +38,6 @@ class InvoiceStep3Screen : public DocumentPreviewScreen {
   // The page shown again for another input invoice (a new hand-over, a reload).
   void setInvoice(const InvoiceModel& invoice);
 
-  // The customer block of the document (and of the share actions).
-  [[nodiscard]] BillToDetails getCustomerDetails(const InvoiceModel& invoice) const;
   [[nodiscard]] static bool isRawMongoId(const std::optional<QString>& text);
   // The refund dialog: the chosen method ("Cash", "Card", "Bank Transfer",
   // "Cheque"), or none for "Cancel".
@@ -48,14 +46,13 @@ class InvoiceStep3Screen : public DocumentPreviewScreen {
   // The values a save sends, from a record.
   [[nodiscard]] static InvoiceValues valuesOf(const InvoiceModel& invoice);
 
-  [[nodiscard]] const std::optional<InvoiceModel>& shownInvoice() const { return m_shown; }
+  [[nodiscard]] const std::optional<InvoiceModel>& shownInvoice() const { return m_saved; }
   // The shown invoice when there is one, else the input invoice.
   [[nodiscard]] const InvoiceModel& displayedInvoice() const;
   // The paid-on date the payment card shows, or none.
   [[nodiscard]] std::optional<QDateTime> paidOnDate() const;
 
   [[nodiscard]] PaymentDetailsCard* paymentCard() const { return m_payment; }
-  [[nodiscard]] InvoiceShareHelper* shareHelper() const { return m_share.get(); }
 
  signals:
   // The invoice is stored on the back end (the flow's guard lets go).
@@ -64,9 +61,7 @@ class InvoiceStep3Screen : public DocumentPreviewScreen {
  protected:
   [[nodiscard]] DocumentView view() const override;
   [[nodiscard]] BillToDetails shownCustomer() const override;
-  [[nodiscard]] bool editsStoredDocument() const override { return !m_inputs.invoice.id.isEmpty(); }
   QCoro::Task<> saveDocument() override;
-  void showShareActions() override;
   [[nodiscard]] QWidget* leadingCard(QWidget* parent) override;
   void addSideCards(QBoxLayout* column, bool narrow) override;
   void rebuilding() override;
@@ -76,9 +71,6 @@ class InvoiceStep3Screen : public DocumentPreviewScreen {
   void watchHistory();
 
   InvoicePreviewInputs m_inputs;
-  std::optional<InvoiceModel> m_shown;
-  std::unique_ptr<InvoiceShareHelper> m_share;
-  Subscription m_list;
   Subscription m_history;
   QString m_historyId;
   PaymentDetailsCard* m_payment = nullptr;

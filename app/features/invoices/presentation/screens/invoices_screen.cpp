@@ -55,8 +55,4 @@ void InvoicesScreen::openRow(int row) {
   pushThenReload(documentLocation(invoice.id), std::any(invoice));
 }
 
-QStringList InvoicesScreen::shownIds() const {
-  QStringList ids;
-  for (int i = 0; i < m_rows->invoiceCount(); ++i) ids << m_rows->invoiceAt(i).id;
-  return ids;
-}
+QStringList InvoicesScreen::shownIds() const { return m_rows->ids(); }

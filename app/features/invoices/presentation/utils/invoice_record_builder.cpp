@@ -1,7 +1,5 @@
 #include "features/invoices/presentation/utils/invoice_record_builder.h"
 
-#include "shared/models/document_pricing.h"
-
 namespace InvoiceRecordBuilder {
 
 DocumentTotals::Input totalsInput(const QList<DocumentItemModel>& items, double discountValue, bool percentageDiscount,
@@ -29,17 +27,9 @@ InvoiceModel build(const InvoiceHandOver& v, const std::optional<InvoiceModel>& 
     }
   }
 
-  InvoiceModel r;
-  if (edited) {
-    r.id = edited->id;
-    r.invoiceNumber = edited->invoiceNumber;
-    r.repairId = edited->repairId;
-  }
-  r.customer = v.customer;
-  if (v.customer) r.customerId = v.customer->id;
+  InvoiceModel r = DocumentDrafts::recordOf<InvoiceModel, &InvoiceModel::invoiceNumber>(v, edited, totals);
   r.issueDate = v.issueDate;
   r.dueDate = v.dueDate;
-  copyDocumentPricing(v, r);
   r.paymentMethod = v.paymentMethod;
   r.cashSource = v.cashSource;
   r.bankAccountId = v.bankAccountId;
@@ -47,18 +37,12 @@ InvoiceModel build(const InvoiceHandOver& v, const std::optional<InvoiceModel>& 
   r.chequeDate = v.chequeDate;
   r.chequeStatus = v.chequeStatus;
   r.paidAt = v.paidAt;
-  if (!v.notes.isEmpty()) r.notes = v.notes;
-  r.serviceCharge = totals.serviceCharge;
-  r.subtotal = totals.lineSum;
-  r.taxAmount = totals.taxAmount;
-  r.grandTotal = total;
   r.paymentStatus =
       paid >= total ? QStringLiteral("paid") : (paid > 0 ? QStringLiteral("partial") : QStringLiteral("unpaid"));
   r.paidAmount = paid;
   r.balanceAmount = balance;
   r.totalRefunded = 0;
   r.returnStatus = QStringLiteral("none");
-  r.isActive = true;
   return r;
 }
 

@@ -4,39 +4,15 @@
 
 #include "core/services/time_sync_service.h"
 
-namespace {
-
-DocumentShareParts invoiceShareParts(ProviderContainer& container, std::function<bool()> isSaved,
-                                     InvoiceShareHelper::WorkingInvoice working) {
-  DocumentShareParts parts;
-  parts.isSaved = std::move(isSaved);
-  parts.document = [working] {
-    const auto [invoice, customer] = working();
-    return ShareDocument{invoice.id, invoice.invoiceNumber, customer.customerName, customer.phone,
-                         customer.whatsAppNumber};
-  };
-  parts.pdfDetails = [working] {
-    const auto [invoice, customer] = working();
-    return InvoiceShareHelper::docDetails(invoice, customer, TimeSyncService::instance().nowLocal());
-  };
-  parts.shareLink = [&container](QString id) { return container.read(invoiceRepositoryProvider).shareInvoice(id); };
-  return parts;
-}
-
-}  // namespace
-
 InvoiceShareHelper::InvoiceShareHelper(ProviderContainer& container, std::function<bool()> isSaved,
                                        WorkingInvoice working, LoadingDialog& loadingDialog, QWidget* page)
-    : DocumentShareHelper(container, documentKindSpec(DocumentKind::invoice),
-                          invoiceShareParts(container, std::move(isSaved), std::move(working)), loadingDialog, page) {}
-
-ShareWording InvoiceShareHelper::wording() {
-  return DocumentShareHelper::wording(documentKindSpec(DocumentKind::invoice));
-}
-
-QString InvoiceShareHelper::buildShareMessage(const QString& customerName, const QString& link) {
-  return wording().shareMessage(customerName, link);
-}
+    : InvoiceShareBase(
+          container, std::move(isSaved), std::move(working),
+          [](const InvoiceModel& invoice, const BillToDetails& customer) {
+            return docDetails(invoice, customer, TimeSyncService::instance().nowLocal());
+          },
+          [&container](QString id) { return container.read(invoiceRepositoryProvider).shareInvoice(id); },
+          loadingDialog, page) {}
 
 QVariantMap InvoiceShareHelper::docDetails(const InvoiceModel& inv, const BillToDetails& customer,
                                            const QDateTime& now) {

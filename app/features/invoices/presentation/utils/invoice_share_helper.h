@@ -13,11 +13,11 @@
 
 #include <functional>
 
-class InvoiceShareHelper : public DocumentShareHelper {
+using InvoiceShareBase = DocumentShareHelperOf<DocumentKind::invoice, InvoiceModel, &InvoiceModel::invoiceNumber>;
+
+class InvoiceShareHelper : public InvoiceShareBase {
  public:
-  // `working`: the invoice the actions work on (the saved one, else the
-  // page's), with its customer block.
-  using WorkingInvoice = std::function<std::pair<InvoiceModel, BillToDetails>()>;
+  using WorkingInvoice = Working;
 
   InvoiceShareHelper(ProviderContainer& container, std::function<bool()> isSaved, WorkingInvoice working,
                      LoadingDialog& loadingDialog, QWidget* page);
@@ -25,6 +25,4 @@ class InvoiceShareHelper : public DocumentShareHelper {
   // The document detail map the PDF generator reads for an invoice.
   [[nodiscard]] static QVariantMap docDetails(const InvoiceModel& invoice, const BillToDetails& customer,
                                               const QDateTime& now);
-  [[nodiscard]] static ShareWording wording();
-  [[nodiscard]] static QString buildShareMessage(const QString& customerName, const QString& link);
 };

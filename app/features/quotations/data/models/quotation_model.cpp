@@ -8,25 +8,11 @@ namespace {
 
 using fieldkind::AnyText;
 
-// An ISO 8601 text under the key (a zone gives UTC, none local time); the
-// current time when the key is missing or null; anything else fails the read.
-template <QDateTime QuotationModel::*Member>
-Field<QuotationModel> dateOrNowField(const char* key) {
-  return customField<QuotationModel>(
-      key,
-      [](QuotationModel& m, const FieldInput& in) {
-        const std::optional<QString> text = in.json.optText(in.key);
-        if (text) {
-          if (const std::optional<QDateTime> at = CustomerModel::parseDateTime(*text)) {
-            m.*Member = *at;
-            return;
-          }
-          in.fail("a date");
-        }
-        m.*Member = TimeSyncService::instance().nowLocal();
-      },
-      [](const QuotationModel& m, unsigned) -> std::optional<OrderedJson> { return OrderedJson::instant(m.*Member); },
-      {}, readAlways);
+// A populated creator's "_id", else its "id" (texts only).
+std::optional<QString> quotationCreatorId(const QJsonObject& creator, const FieldInput&) {
+  const JsonReader c = JsonReader::lenient(creator);
+  std::optional<QString> id = c.optText(QStringLiteral("_id"));
+  return id ? id : c.optText(QStringLiteral("id"));
 }
 
 }  // namespace
@@ -41,8 +27,8 @@ const RecordFields<QuotationModel>& recordFields(const QuotationModel*) {
           field<&M::id>("_id", {.alternate = "id"}),
           field<&M::quotationNumber>("quotationNumber"),
           customerRefField<M>(),
-          dateOrNowField<&M::issueDate>("issueDate"),
-          dateOrNowField<&M::expiryDate>("expiryDate"),
+          timeOrNowField<&M::issueDate, &CustomerModel::parseDateTime>("issueDate"),
+          timeOrNowField<&M::expiryDate, &CustomerModel::parseDateTime>("expiryDate"),
       },
       documentPricingFields<M>(),
       {
@@ -53,20 +39,7 @@ const RecordFields<QuotationModel>& recordFields(const QuotationModel*) {
           field<&M::grandTotal>("total", {.alternate = "grandTotal", .alternateFirst = true}),
           field<&M::status, fieldkind::Status<QuotationDocumentStatus, AnyText>>("status"),
           field<&M::isActive>("isActive"),
-          // The creator's id, or a populated creator's "_id", else its "id" (texts only).
-          customField<M>(
-              "createdBy",
-              [](M& m, const FieldInput& in) {
-                const QJsonValue creator = in.value();
-                if (creator.isString()) {
-                  m.createdBy = creator.toString();
-                } else if (creator.isObject()) {
-                  const JsonReader c = JsonReader::lenient(creator.toObject());
-                  m.createdBy = c.optText(QStringLiteral("_id"));
-                  if (!m.createdBy) m.createdBy = c.optText(QStringLiteral("id"));
-                }
-              },
-              [](const M& m, unsigned) -> std::optional<OrderedJson> { return OrderedJson::textOrNull(m.createdBy); }),
+          creatorField<M, &quotationCreatorId>(),
           field<&M::repairId, AnyText>("repairId", {}, omitNone),
       },
       documentBillingFields<M>()};
@@ -86,21 +59,7 @@ const RecordFields<QuotationHistoryModel>& recordFields(const QuotationHistoryMo
       field<&M::details, AnyText>("details"),
       field<&M::status, fieldkind::Status<QuotationDocumentStatus, AnyText>>("status"),
       field<&M::grandTotal>("grandTotal"),
-      // A date that must be one when sent; the device's now when not sent.
-      customField<M>(
-          "createdAt",
-          [](M& m, const FieldInput& in) {
-            if (const std::optional<QString> created = in.json.optAnyText(in.key)) {
-              if (const std::optional<QDateTime> at = CustomerModel::parseDateTime(*created)) {
-                m.createdAt = *at;
-                return;
-              }
-              in.fail("a date");
-            }
-            m.createdAt = TimeSyncService::instance().nowLocal();
-          },
-          [](const M& m, unsigned) -> std::optional<OrderedJson> { return OrderedJson::instant(m.createdAt); }, {},
-          readAlways),
+      timeOrNowField<&M::createdAt, &CustomerModel::parseDateTime, true>("createdAt"),
   };
   return table;
 }

@@ -1,26 +1,16 @@
 #include "features/quotations/data/repositories/quotation_repository_impl.h"
 
-#include "core/network/api_client.h"
+#include "shared/models/document_pricing.h"
 
 OrderedJson QuotationRepository::createBody(const QuotationModel& q) {
   OrderedJson o = OrderedJson::object();
   o.insert(QStringLiteral("customerId"), OrderedJson::textOrNull(q.customerId));
   o.insert(QStringLiteral("issueDate"), OrderedJson::instant(q.issueDate));
   o.insert(QStringLiteral("expiryDate"), OrderedJson::instant(q.expiryDate));
-  OrderedJson lines = OrderedJson::array();
-  for (const DocumentItemModel& line : q.items) lines.append(line.toJson());
-  o.insert(QStringLiteral("items"), lines);
-  o.insert(QStringLiteral("taxRate"), q.taxRate);
-  o.insert(QStringLiteral("discount"), q.discount);
-  o.insert(QStringLiteral("discountType"), q.discountType);
-  o.insert(QStringLiteral("discountPercentage"), q.discountPercentage);
-  o.insert(QStringLiteral("notes"), OrderedJson::textOrNull(q.notes));
+  insertDocumentPricing(o, q);
   o.insert(QStringLiteral("terms"), OrderedJson::textOrNull(q.terms));
   o.insert(QStringLiteral("applyServiceCharge"), q.applyServiceCharge);
-  o.insert(QStringLiteral("foreignCurrency"), OrderedJson::textOrNull(q.foreignCurrency));
-  o.insert(QStringLiteral("exchangeRate"), q.exchangeRate ? OrderedJson(*q.exchangeRate) : OrderedJson());
-  o.insert(QStringLiteral("foreignGrandTotal"),
-           q.foreignGrandTotal ? OrderedJson(*q.foreignGrandTotal) : OrderedJson());
+  insertDocumentBilling(o, q);
   if (q.repairId && !q.repairId->isEmpty()) o.insert(QStringLiteral("repairId"), *q.repairId);
   return o;
 }
@@ -36,35 +26,27 @@ QuotationRepositoryImpl::QuotationRepositoryImpl(std::shared_ptr<ApiClient> clie
 
 QCoro::Task<QList<QuotationModel>> QuotationRepositoryImpl::getQuotations(PagedListQuery q) {
   q.limit = 20;
-  const QList<QJsonObject> items = co_await m_api.list(q.params());
-  co_return DocumentEndpoints::recordsOf<QuotationModel>(items);
+  return m_api.records(q.params());
 }
 
-QCoro::Task<QuotationModel> QuotationRepositoryImpl::getQuotationDetail(QString id) {
-  const QJsonObject record = co_await m_api.record(std::move(id));
-  co_return QuotationModel::fromJson(record);
-}
+QCoro::Task<QuotationModel> QuotationRepositoryImpl::getQuotationDetail(QString id) { return m_api.one(std::move(id)); }
 
 QCoro::Task<QList<QuotationHistoryModel>> QuotationRepositoryImpl::getQuotationHistory(QString id) {
-  const QList<QJsonObject> entries = co_await m_api.history(std::move(id));
-  co_return DocumentEndpoints::recordsOf<QuotationHistoryModel>(entries);
+  return m_api.log(std::move(id));
 }
 
 QCoro::Task<QuotationModel> QuotationRepositoryImpl::createQuotation(QuotationModel quotation) {
-  const ApiResponse response = co_await m_api.create(createBody(quotation));
-  co_return QuotationModel::fromJson(DocumentEndpoints::recordOf(response));
+  return m_api.created(createBody(quotation));
 }
 
 QCoro::Task<QuotationModel> QuotationRepositoryImpl::updateQuotation(QString id, OrderedJson body) {
-  const ApiResponse response = co_await m_api.replace(std::move(id), std::move(body));
-  co_return QuotationModel::fromJson(DocumentEndpoints::recordOf(response));
+  return m_api.replaced(std::move(id), std::move(body));
 }
 
 QCoro::Task<QuotationModel> QuotationRepositoryImpl::updateQuotationStatus(QString id, QString status) {
   OrderedJson body = OrderedJson::object();
   body.insert(QStringLiteral("status"), status);
-  const ApiResponse response = co_await m_api.change(std::move(id), QStringLiteral("status"), std::move(body));
-  co_return QuotationModel::fromJson(DocumentEndpoints::recordOf(response));
+  return m_api.changed(std::move(id), QStringLiteral("status"), std::move(body));
 }
 
 QCoro::Task<> QuotationRepositoryImpl::deleteQuotation(QString id) { return m_api.remove(std::move(id)); }
@@ -79,9 +61,5 @@ QCoro::Task<> QuotationRepositoryImpl::activateQuotation(QString id) {
 
 QCoro::Task<QString> QuotationRepositoryImpl::shareQuotation(QString id) { return m_api.shareLink(std::move(id)); }
 
-const Provider<QuotationRepository> quotationRepositoryProvider("quotationRepositoryProvider",
-                                                                [](Ref& ref) -> std::shared_ptr<QuotationRepository> {
-                                                                  ref.watch(apiClientProvider);
-                                                                  return std::make_shared<QuotationRepositoryImpl>(
-                                                                      ref.readShared(apiClientProvider));
-                                                                });
+const Provider<QuotationRepository> quotationRepositoryProvider(
+    "quotationRepositoryProvider", DocumentEndpoints::repositoryOf<QuotationRepository, QuotationRepositoryImpl>());

@@ -24,5 +24,5 @@ class QuotationRepositoryImpl : public QuotationRepository {
   QCoro::Task<QString> shareQuotation(QString id) override;
 
  private:
-  DocumentEndpoints m_api;
+  DocumentRecordEndpoints<QuotationModel, QuotationHistoryModel> m_api;
 };

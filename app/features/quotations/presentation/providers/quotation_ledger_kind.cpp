@@ -31,18 +31,14 @@ LedgerEntry quotationLedgerEntry(const QuotationModel& q) {
        q.items, q});
 }
 
-QList<LedgerEntry> quotationLedgerEntries(const QuotationState& state) {
-  QList<LedgerEntry> out;
-  for (const QuotationModel& q : state.quotations) out.append(quotationLedgerEntry(q));
-  return out;
-}
-
 }  // namespace
 
 void registerQuotationLedgerKind(CustomerLedgerRegistry& registry) {
   registry.registerKind(QStringLiteral("quotations"), [](ProviderContainer& container) {
     static const LedgerKindSpec spec = quotationLedgerSpec();
     return std::make_shared<PagedListLedgerKind<QuotationNotifier, QuotationFilters>>(
-        container, quotationProvider, spec, &quotationLedgerEntries, &QuotationNotifier::fetchQuotations);
+        container, quotationProvider, spec,
+        &DocumentLedger::entriesOf<QuotationState, &QuotationState::quotations, &quotationLedgerEntry>,
+        &QuotationNotifier::fetchQuotations);
   });
 }

@@ -33,35 +33,17 @@ struct QuotationState : PagedListFields {
   std::optional<QuotationModel> lastCreated{};
 };
 
-struct QuotationFilters : PagedListFilters {
-  QuotationFilters() {}
-};
+using QuotationFilters = PagedListFilters;
 
-// The values of a new quotation the save page hands over; issued now and
-// expiring in 30 days unless given.
-struct QuotationValues {
+// The values of a new quotation the save page hands over: the quotation as the
+// preview shows it, issued now and expiring in 30 days unless given. Only what
+// the create body holds is sent (QuotationRepository::createBody).
+struct QuotationValues : QuotationModel {
   QuotationValues();
-  std::optional<QString> customerId;
-  QDateTime issueDate;
-  QDateTime expiryDate;
-  QList<DocumentItemModel> items;
-  double taxRate = 0;
-  double discount = 0;
-  QString discountType = QStringLiteral("fixed");
-  double discountPercentage = 0;
-  double serviceCharge = 0;
-  bool applyServiceCharge = true;
-  std::optional<QString> notes;
-  std::optional<QString> terms;
-  std::optional<QString> repairId;
-  std::optional<QString> foreignCurrency;
-  std::optional<double> exchangeRate;
-  std::optional<double> foreignGrandTotal;
+  explicit QuotationValues(const QuotationModel& shown) : QuotationModel(shown) {}
 };
 
-// What a conversion into an invoice came to. The conversion is the convert
-// call's answer alone: a list reload that failed after it does not undo it.
-enum class QuotationConversion { failed, converted, convertedListNotReloaded };
+using QuotationConversion = DocumentConversion;
 
 class QuotationNotifier : public PagedDocumentListHolder<QuotationState, QuotationModel, &QuotationState::quotations> {
  public:
@@ -72,10 +54,6 @@ class QuotationNotifier : public PagedDocumentListHolder<QuotationState, Quotati
   // The next page under the same filters, appended; nothing while a load or a
   // next page runs or when no more pages exist.
   QCoro::Task<> fetchNextQuotations();
-  QCoro::Task<> applyFilters(QuotationFilters filters);
-  // Every filter off and the sort back to "newest"; the list stays until the
-  // reload replaces it.
-  QCoro::Task<> clearFilters();
 
   // The created quotation comes first in the list, whatever the sort; none on
   // a failure (never thrown).
@@ -94,9 +72,6 @@ class QuotationNotifier : public PagedDocumentListHolder<QuotationState, Quotati
   // The document discount an addQuotation sends: a percentage one worked out
   // over the lines by the totals function the forms use.
   [[nodiscard]] static double discountAmount(const QuotationValues& values);
-
-  // Back to the initial state (sign-out); replies still running are dropped.
-  void reset();
 
  protected:
   QCoro::Task<QList<QuotationModel>> loadPage(PagedListQuery query) override;

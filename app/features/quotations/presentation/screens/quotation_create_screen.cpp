@@ -1,11 +1,9 @@
 #include "features/quotations/presentation/screens/quotation_create_screen.h"
 
 #include "features/bookings/presentation/providers/booking_provider.h"
-#include "features/quotations/presentation/screens/quotation_step2_screen.h"
 #include "features/quotations/presentation/screens/quotation_step3_screen.h"
 
 #include "core/services/time_sync_service.h"
-#include "shared/models/document_pricing.h"
 
 #include <QStackedWidget>
 
@@ -21,23 +19,20 @@ QuotationCreateScreen::QuotationCreateScreen(ProviderContainer& container, AppRo
   DocumentFormStart start = formStart(m_quotation ? std::optional(draftOf(*m_quotation)) : std::nullopt,
                                       m_quotation ? std::optional(m_quotation->id) : std::nullopt);
   if (!m_quotation) start.draft.expiryDate = TimeSyncService::instance().nowLocal().addDays(30);
-  finishBuild(new QuotationStep2Screen(container, std::move(start), customerSink(), handOverSink(), pager()));
+  finishBuild(DocumentFormPage::plain(container, documentKindSpec(DocumentKind::quotation), std::move(start),
+                                      customerSink(), handOverSink(), pager()));
 }
 
 QuotationCreateScreen::~QuotationCreateScreen() = default;
 
 DocumentDraft QuotationCreateScreen::draftOf(const QuotationModel& q) {
-  DocumentDraft d;
-  d.customer = q.customer;
-  d.issueDate = q.issueDate;
+  DocumentDraft d = DocumentDrafts::draftOf(q);
   d.expiryDate = q.expiryDate;
-  copyDocumentPricing(q, d);
-  d.notes = q.notes.value_or(QString());
   d.terms = q.terms.value_or(QString());
   return d;
 }
 
-QuotationStep2Screen* QuotationCreateScreen::formPage() const { return static_cast<QuotationStep2Screen*>(form()); }
+QuotationStep2Screen* QuotationCreateScreen::formPage() const { return form(); }
 
 DocumentPreviewScreen* QuotationCreateScreen::showPreview(const DocumentDraft& values) {
   m_draft = QuotationDraftBuilder::build(values, m_quotation, serviceChargeModuleOn(), chargeRates());
@@ -56,10 +51,5 @@ DocumentPreviewScreen* QuotationCreateScreen::showPreview(const DocumentDraft& v
 
 QCoro::Task<std::optional<DocumentLineSource>> QuotationCreateScreen::bookingSource(QString bookingId) {
   QCoro::Task<BookingBilling> load = loadBookingBilling(m_container, std::move(bookingId), false);
-  const BookingBilling billing = co_await std::move(load);
-  DocumentLineSource source;
-  source.customerId = billing.customerId;
-  source.productIds = billing.resourceIds;
-  source.quantity = billing.quantity;
-  co_return source;
+  co_return lineSourceOf(co_await std::move(load));
 }

@@ -7,9 +7,9 @@
 
 #include "features/document_kit/presentation/screens/document_form_flow.h"
 #include "features/quotations/data/models/quotation_model.h"
+#include "features/quotations/presentation/screens/quotation_step2_screen.h"
 #include "features/quotations/presentation/utils/quotation_draft_builder.h"
 
-class QuotationStep2Screen;
 class QuotationStep3Screen;
 
 class QuotationCreateScreen : public DocumentFormFlow {

@@ -13,27 +13,19 @@
 
 QuotationDetailScreen::QuotationDetailScreen(ProviderContainer& container, AppRouter& router, QString quotationId,
                                              std::optional<QuotationModel> quotation, QWidget* parent)
-    : DocumentDetailScreen(container, router, documentKindSpec(DocumentKind::quotation), std::move(quotationId),
-                           quotation.has_value(),
-                           ResponsiveExtensions::isDesktop(parent) || ResponsiveExtensions::isTabletLandscape(parent)
-                               ? std::optional<int>(1920)
-                               : std::nullopt,
-                           {QStringLiteral("quotations_update"), QStringLiteral("quotations_delete")}, parent),
-      m_quotation(std::move(quotation)) {
-  m_list = container.listen(quotationProvider, [] {});
-  showRecord();
-  if (!m_quotation) fetchDetails();
+    : QuotationDetailBase(
+          container, router, documentKindSpec(DocumentKind::quotation), std::move(quotationId), std::move(quotation),
+          [](ProviderContainer& c, QString id) {
+            return c.read(quotationRepositoryProvider).getQuotationDetail(std::move(id));
+          },
+          ResponsiveExtensions::isDesktop(parent) || ResponsiveExtensions::isTabletLandscape(parent)
+              ? std::optional<int>(1920)
+              : std::nullopt,
+          {QStringLiteral("quotations_update"), QStringLiteral("quotations_delete")}, parent) {
+  start(quotationProvider);
 }
 
 QuotationDetailScreen::~QuotationDetailScreen() = default;
-
-QCoro::Task<> QuotationDetailScreen::loadDocument(QString id) {
-  QuotationRepository& repository = m_container.read(quotationRepositoryProvider);
-  QPointer<QuotationDetailScreen> self(this);
-  QCoro::Task<QuotationModel> request = repository.getQuotationDetail(id);
-  QuotationModel loaded = co_await std::move(request);
-  if (self) self->m_quotation = std::move(loaded);
-}
 
 bool QuotationDetailScreen::mayRestore() const { return may("quotations_delete") && may("quotations_update"); }
 
@@ -51,7 +43,7 @@ DocumentDetailScreen::RestoreWords QuotationDetailScreen::restoreWords() const {
 
 QCoro::Task<std::optional<QString>> QuotationDetailScreen::activateDocument() {
   const std::shared_ptr<QuotationNotifier> notifier = m_container.readShared(quotationProvider);
-  QCoro::Task<> request = notifier->activateQuotation(m_quotation->id);
+  QCoro::Task<> request = notifier->activateQuotation(m_record->id);
   co_await std::move(request);
   if (notifier->state().status == QuotationStatus::error) co_return notifier->state().errorMessage.value_or(QString());
   co_return std::nullopt;
@@ -59,9 +51,9 @@ QCoro::Task<std::optional<QString>> QuotationDetailScreen::activateDocument() {
 
 DocumentPreviewScreen* QuotationDetailScreen::buildPreview() {
   QuotationPreviewInputs in;
-  in.quotation = *m_quotation;
+  in.quotation = *m_record;
   in.showDocumentActions = true;
-  in.onConvertToInvoice = followAction();
+  in.onConvert = followAction();
   in.onDelete = deleteAction();
   in.statusPanel = buildStatusCard();
   m_preview = new QuotationStep3Screen(m_container, m_router, std::move(in), states());
@@ -71,10 +63,10 @@ DocumentPreviewScreen* QuotationDetailScreen::buildPreview() {
 QCoro::Task<DocumentDetailScreen::ActionOutcome> QuotationDetailScreen::changeDocumentStatus(QString status) {
   QPointer<QuotationDetailScreen> self(this);
   const std::shared_ptr<QuotationNotifier> notifier = m_container.readShared(quotationProvider);
-  QCoro::Task<std::optional<QuotationModel>> request = notifier->changeQuotationStatus(m_quotation->id, status);
+  QCoro::Task<std::optional<QuotationModel>> request = notifier->changeQuotationStatus(m_record->id, status);
   std::optional<QuotationModel> updated = co_await std::move(request);
   if (!updated) co_return ActionOutcome{false, true, notifier->state().errorMessage.value_or(QString())};
-  if (self) self->m_quotation = std::move(updated);
+  if (self) self->m_record = std::move(updated);
   runDetached(notifier->fetchQuotations(), "QuotationDetailScreen.reloadList");
   co_return ActionOutcome{true, true, {}};
 }
@@ -82,17 +74,14 @@ QCoro::Task<DocumentDetailScreen::ActionOutcome> QuotationDetailScreen::changeDo
 QCoro::Task<DocumentDetailScreen::ActionOutcome> QuotationDetailScreen::followDocument(DocumentKind into) {
   Q_UNUSED(into);
   const std::shared_ptr<QuotationNotifier> notifier = m_container.readShared(quotationProvider);
-  QCoro::Task<QuotationConversion> request = notifier->convertToInvoice(m_quotation->id);
+  QCoro::Task<QuotationConversion> request = notifier->convertToInvoice(m_record->id);
   const QuotationConversion result = co_await std::move(request);
-  if (result == QuotationConversion::failed) {
-    co_return ActionOutcome{false, true, notifier->state().errorMessage.value_or(QString())};
-  }
-  co_return ActionOutcome{true, result == QuotationConversion::converted, {}};
+  co_return outcomeOf(result, notifier->state().errorMessage.value_or(QString()));
 }
 
 QCoro::Task<DocumentDetailScreen::ActionOutcome> QuotationDetailScreen::deleteDocument() {
   const std::shared_ptr<QuotationNotifier> notifier = m_container.readShared(quotationProvider);
-  QCoro::Task<bool> request = notifier->removeQuotation(m_quotation->id);
+  QCoro::Task<bool> request = notifier->removeQuotation(m_record->id);
   if (co_await std::move(request)) co_return ActionOutcome{true, true, {}};
   co_return ActionOutcome{false, true, notifier->state().errorMessage.value_or(QString())};
 }

@@ -13,7 +13,9 @@
 
 class QuotationStep3Screen;
 
-class QuotationDetailScreen : public DocumentDetailScreen {
+using QuotationDetailBase = DocumentDetailOf<QuotationModel, &QuotationModel::quotationNumber>;
+
+class QuotationDetailScreen : public QuotationDetailBase {
   Q_OBJECT
 
  public:
@@ -21,27 +23,20 @@ class QuotationDetailScreen : public DocumentDetailScreen {
                         std::optional<QuotationModel> quotation, QWidget* parent = nullptr);
   ~QuotationDetailScreen() override;
 
-  [[nodiscard]] const std::optional<QuotationModel>& quotation() const { return m_quotation; }
+  [[nodiscard]] const std::optional<QuotationModel>& quotation() const { return record(); }
   [[nodiscard]] QuotationStep3Screen* preview() const { return m_preview; }
 
  protected:
-  [[nodiscard]] bool hasDocument() const override { return m_quotation.has_value(); }
-  [[nodiscard]] QString documentNumber() const override { return m_quotation->quotationNumber; }
-  [[nodiscard]] bool documentActive() const override { return m_quotation->isActive; }
-  [[nodiscard]] std::any documentForEdit() const override { return *m_quotation; }
-  QCoro::Task<> loadDocument(QString id) override;
   DocumentPreviewScreen* buildPreview() override;
   [[nodiscard]] bool mayRestore() const override;
   [[nodiscard]] RestoreWords restoreWords() const override;
   QCoro::Task<std::optional<QString>> activateDocument() override;
-  [[nodiscard]] ShownStatus documentStatus() const override { return m_quotation->shownStatus(); }
-  [[nodiscard]] QString documentStatusWire() const override { return m_quotation->status.wire(); }
+  [[nodiscard]] ShownStatus documentStatus() const override { return m_record->shownStatus(); }
+  [[nodiscard]] QString documentStatusWire() const override { return m_record->status.wire(); }
   QCoro::Task<ActionOutcome> changeDocumentStatus(QString status) override;
   QCoro::Task<ActionOutcome> followDocument(DocumentKind into) override;
   QCoro::Task<ActionOutcome> deleteDocument() override;
 
  private:
-  std::optional<QuotationModel> m_quotation;
-  Subscription m_list;
   QuotationStep3Screen* m_preview = nullptr;
 };

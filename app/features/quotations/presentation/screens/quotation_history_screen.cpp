@@ -26,23 +26,12 @@ DocumentTimeline::Kind quotationHistoryKindOf(const QString& action) {
 }  // namespace
 
 QuotationHistoryScreen::QuotationHistoryScreen(ProviderContainer& container, QString quotationId, QWidget* parent)
-    : DocumentHistoryScreen(container, documentKindSpec(DocumentKind::quotation), std::move(quotationId), false,
-                            parent) {
-  watch(quotationHistoryProvider(documentId()));
-}
+    : DocumentHistoryOf(container, documentKindSpec(DocumentKind::quotation), quotationHistoryProvider,
+                        &buildTimelineItem, std::move(quotationId), false, parent) {}
 
 QuotationHistoryScreen::~QuotationHistoryScreen() = default;
 
-void QuotationHistoryScreen::reload() { m_container.invalidate(quotationHistoryProvider(documentId())); }
-
 QColor QuotationHistoryScreen::kindColor(const QString& action) { return quotationHistoryKindOf(action).color; }
-
-void QuotationHistoryScreen::render() {
-  show<QuotationHistoryModel>(m_container.read(quotationHistoryProvider(documentId())).state(),
-                              [dark = isDark()](const QuotationHistoryModel& entry, bool last, const QString& symbol) {
-                                return buildTimelineItem(entry, last, dark, symbol);
-                              });
-}
 
 QWidget* QuotationHistoryScreen::buildTimelineItem(const QuotationHistoryModel& entry, bool last, bool isDark,
                                                    const QString& symbol) {

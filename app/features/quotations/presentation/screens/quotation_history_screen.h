@@ -6,12 +6,11 @@
 // log, or the entries; F5 reads the log again.
 
 #include "features/document_kit/presentation/screens/document_history_screen.h"
+#include "features/quotations/data/models/quotation_model.h"
 
 #include <QColor>
 
-class QuotationHistoryModel;
-
-class QuotationHistoryScreen : public DocumentHistoryScreen {
+class QuotationHistoryScreen : public DocumentHistoryOf<QuotationHistoryModel> {
   Q_OBJECT
 
  public:
@@ -23,8 +22,4 @@ class QuotationHistoryScreen : public DocumentHistoryScreen {
   // One timeline row for an entry; last: no line under its circle.
   [[nodiscard]] static QWidget* buildTimelineItem(const QuotationHistoryModel& entry, bool last, bool isDark,
                                                   const QString& symbol);
-
- protected:
-  void render() override;
-  void reload() override;
 };

@@ -10,26 +10,20 @@
 #include "features/document_kit/presentation/screens/document_preview_screen.h"
 #include "features/quotations/data/models/quotation_model.h"
 
-#include <memory>
-
 class QuotationShareHelper;
 
-struct QuotationPreviewInputs {
-  QuotationModel quotation;
-  // Given by the create flow: the page saves, and "Done & Exit" runs this.
-  std::function<void()> onDone;
-  // The detail screen: "Delete Draft" and "Convert to Invoice" for an active
-  // quotation.
-  bool showDocumentActions = false;
-  std::function<void()> onConvertToInvoice;
-  std::function<void()> onDelete;
-  // Shown under "Status"; the page takes it over.
-  QWidget* statusPanel = nullptr;
+// What the host gives the preview: the options (the create flow's "Done &
+// Exit"; the detail's status panel, "Delete Draft" and "Convert to Invoice"),
+// the quotation and what a new one was made from.
+struct QuotationPreviewInputs : DocumentPreviewOptions {
+  QuotationModel quotation;  // the page's own from then on
   std::optional<QString> appointmentId;
   std::optional<QString> bookingId;
 };
 
-class QuotationStep3Screen : public DocumentPreviewScreen {
+using QuotationPreviewBase = DocumentPreviewOf<QuotationModel, QuotationShareHelper>;
+
+class QuotationStep3Screen : public QuotationPreviewBase {
   Q_OBJECT
 
  public:
@@ -40,12 +34,8 @@ class QuotationStep3Screen : public DocumentPreviewScreen {
   // The page shown again for another hand-over of the form.
   void setQuotation(const QuotationModel& quotation);
 
-  // The customer block of the document (and of the share actions).
-  [[nodiscard]] BillToDetails getCustomerDetails(const QuotationModel& quotation) const;
-
-  [[nodiscard]] const QuotationModel& quotation() const { return m_inputs.quotation; }
-  [[nodiscard]] const std::optional<QuotationModel>& savedQuotation() const { return m_savedQuotation; }
-  [[nodiscard]] QuotationShareHelper* shareHelper() const { return m_share.get(); }
+  [[nodiscard]] const QuotationModel& quotation() const { return m_record; }
+  [[nodiscard]] const std::optional<QuotationModel>& savedQuotation() const { return m_saved; }
 
  signals:
   // The quotation is stored on the back end (the flow's guard lets go).
@@ -54,15 +44,10 @@ class QuotationStep3Screen : public DocumentPreviewScreen {
  protected:
   [[nodiscard]] DocumentView view() const override;
   [[nodiscard]] BillToDetails shownCustomer() const override;
-  [[nodiscard]] bool editsStoredDocument() const override { return !m_inputs.quotation.id.isEmpty(); }
   QCoro::Task<> saveDocument() override;
-  void showShareActions() override;
 
  private:
   static QCoro::Task<> saveTask(QPointer<QuotationStep3Screen> self);
 
   QuotationPreviewInputs m_inputs;
-  std::optional<QuotationModel> m_savedQuotation;
-  std::unique_ptr<QuotationShareHelper> m_share;
-  Subscription m_list;
 };

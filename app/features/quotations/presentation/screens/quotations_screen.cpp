@@ -57,8 +57,4 @@ void QuotationsScreen::openRow(int row) {
   }
 }
 
-QStringList QuotationsScreen::shownIds() const {
-  QStringList ids;
-  for (int i = 0; i < m_rows->recordCount(); ++i) ids << m_rows->recordAt(i).id;
-  return ids;
-}
+QStringList QuotationsScreen::shownIds() const { return m_rows->ids(); }

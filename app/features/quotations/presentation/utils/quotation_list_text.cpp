@@ -1,5 +1,7 @@
 #include "features/quotations/presentation/utils/quotation_list_text.h"
 
+#include "features/document_kit/data/models/document_draft.h"
+
 #include "core/widgets/status_pill.h"
 
 namespace QuotationListText {
@@ -8,15 +10,7 @@ QString number(const QuotationModel& q) {
   return q.quotationNumber.isEmpty() ? QStringLiteral("DRAFT") : q.quotationNumber;
 }
 
-QString client(const QuotationModel& q) {
-  if (q.customer) {
-    for (const QString& text :
-         {q.customer->customerName, q.customer->phone, q.customer->whatsAppNumber, q.customer->email}) {
-      if (!text.trimmed().isEmpty()) return text.trimmed();
-    }
-  }
-  return QStringLiteral("Unnamed Client");
-}
+QString client(const QuotationModel& q) { return DocumentDrafts::clientName(q.customer); }
 
 QString badge(const QuotationModel& q) { return StatusPill::textOf(q.shownStatus(), true); }
 

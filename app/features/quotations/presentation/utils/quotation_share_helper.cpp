@@ -2,40 +2,12 @@
 
 #include "features/quotations/domain/repositories/quotation_repository.h"
 
-namespace {
-
-DocumentShareParts quotationShareParts(ProviderContainer& container, std::function<bool()> isSaved,
-                                       QuotationShareHelper::WorkingQuotation working) {
-  DocumentShareParts parts;
-  parts.isSaved = std::move(isSaved);
-  parts.document = [working] {
-    const auto [quotation, customer] = working();
-    return ShareDocument{quotation.id, quotation.quotationNumber, customer.customerName, customer.phone,
-                         customer.whatsAppNumber};
-  };
-  parts.pdfDetails = [working] {
-    const auto [quotation, customer] = working();
-    return QuotationShareHelper::docDetails(quotation, customer);
-  };
-  parts.shareLink = [&container](QString id) { return container.read(quotationRepositoryProvider).shareQuotation(id); };
-  return parts;
-}
-
-}  // namespace
-
 QuotationShareHelper::QuotationShareHelper(ProviderContainer& container, std::function<bool()> isSaved,
                                            WorkingQuotation working, LoadingDialog& loadingDialog, QWidget* page)
-    : DocumentShareHelper(container, documentKindSpec(DocumentKind::quotation),
-                          quotationShareParts(container, std::move(isSaved), std::move(working)), loadingDialog, page) {
-}
-
-ShareWording QuotationShareHelper::wording() {
-  return DocumentShareHelper::wording(documentKindSpec(DocumentKind::quotation));
-}
-
-QString QuotationShareHelper::buildShareMessage(const QString& customerName, const QString& link) {
-  return wording().shareMessage(customerName, link);
-}
+    : QuotationShareBase(
+          container, std::move(isSaved), std::move(working), &docDetails,
+          [&container](QString id) { return container.read(quotationRepositoryProvider).shareQuotation(id); },
+          loadingDialog, page) {}
 
 QVariantMap QuotationShareHelper::docDetails(const QuotationModel& q, const BillToDetails& customer) {
   QVariantMap d = commonDetails(q, customer, false);

@@ -12,17 +12,16 @@
 
 #include <functional>
 
-class QuotationShareHelper : public DocumentShareHelper {
+using QuotationShareBase =
+    DocumentShareHelperOf<DocumentKind::quotation, QuotationModel, &QuotationModel::quotationNumber>;
+
+class QuotationShareHelper : public QuotationShareBase {
  public:
-  // `working`: the quotation the actions work on (the saved one, else the
-  // page's), with its customer block.
-  using WorkingQuotation = std::function<std::pair<QuotationModel, BillToDetails>()>;
+  using WorkingQuotation = Working;
 
   QuotationShareHelper(ProviderContainer& container, std::function<bool()> isSaved, WorkingQuotation working,
                        LoadingDialog& loadingDialog, QWidget* page);
 
   // The document detail map the PDF generator reads for a quotation.
   [[nodiscard]] static QVariantMap docDetails(const QuotationModel& quotation, const BillToDetails& customer);
-  [[nodiscard]] static ShareWording wording();
-  [[nodiscard]] static QString buildShareMessage(const QString& customerName, const QString& link);
 };
