@@ -115,6 +115,10 @@ inline QString failureText(const std::exception& e) { return ErrorText::withoutA
 std::function<void()> bindNotices(Ref& ref, const void* holder, std::function<void()> reset,
                                   std::function<QCoro::Task<>()> reload, const char* reloadName,
                                   DataTopic topic = DataTopic::documents, const ProviderBase* provider = nullptr);
+// The function that announces another topic a holder's change moved (the stock
+// an invoice return takes back, the cash a payment brings in), naming it as the
+// source.
+std::function<void(DataTopic)> topicAnnouncer(Ref& ref, const void* holder);
 }  // namespace PagedDocumentList
 
 // The holder: `State` derives from PagedListFields and holds the records under
@@ -136,6 +140,7 @@ class PagedDocumentListHolder : public StateNotifier<State> {
     m_announce = PagedDocumentList::bindNotices(
         ref, this, [this] { resetList(); }, [this] { return reloadAfterChangeElsewhere(); }, reloadName, topic,
         provider);
+    m_announceOther = PagedDocumentList::topicAnnouncer(ref, this);
   }
   // The list read again for a change made elsewhere; nothing while it was never
   // loaded. The records stay shown until the new page arrives.
@@ -272,6 +277,10 @@ class PagedDocumentListHolder : public StateNotifier<State> {
   void announceChange() {
     if (m_announce) m_announce();
   }
+  // Tells the readers of another topic that the change moved their data too.
+  void announceAlso(DataTopic topic) {
+    if (m_announceOther) m_announceOther(topic);
+  }
 
   // Every held record with the id replaced by `record`.
   void replaceHeld(const Record& record) {
@@ -331,4 +340,5 @@ class PagedDocumentListHolder : public StateNotifier<State> {
 
  private:
   std::function<void()> m_announce;
+  std::function<void(DataTopic)> m_announceOther;
 };
