@@ -108,8 +108,8 @@ TEST(StatusLooksTest, RecordStatusesReadTheirRows) {
                   {"repair", "repaired", "Repaired", R::success, I::check},
                   {"repair", "returned", "Returned", R::info, I::refresh},
                   {"repair", "cancelled", "Cancelled", R::danger, I::close},
-                  {"repair", "sent_to_workshop", "At Workshop", R::neutral, I::building},
-                  {"repair", "workshop_received", "Workshop Received", R::neutral, I::cube},
+                  {"repair", "sent_to_workshop", "At Workshop", R::warning, I::building},
+                  {"repair", "workshop_received", "Workshop Received", R::brand, I::cube},
                   {"repair", "ready_for_pickup", "Ready for Pickup", R::success, I::checkCircle},
                   {"repair", "delivered", "Delivered", R::info, I::checkCircle},
                   // The workshop's own words for its steps.
