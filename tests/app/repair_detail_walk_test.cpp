@@ -22,6 +22,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/custom_text_field.h"
 #include "pos_flow_support.h"
+#include "repair_walk_steps.h"
 #include "support/overlay_probe.h"
 #include "support/walk_steps.h"
 
@@ -50,22 +51,8 @@ TEST(RepairDetailWalkTest, CollectionDeviceStatusAndTheInvoiceDraft) {
   if (::testing::Test::HasFatalFailure()) return;
 
   // 1. "Repairs" in the menu, then Nimal Perera's job: two columns.
-  NavigationDrawerItem* entry = nullptr;
-  ASSERT_TRUE(
-      testui::waitUntil([&] { return (entry = posflow::entryNamed(flow, QStringLiteral("Repairs"))) != nullptr; }));
-  QTest::mouseClick(entry, Qt::LeftButton);
-  RepairsScreen* list = nullptr;
-  ASSERT_TRUE(testui::waitUntil([&] {
-    list = flow.currentPage<RepairsScreen>();
-    return list && list->list() && list->list()->shownNumbers().contains(QStringLiteral("REP-0020"));
-  }));
-  QListView* rows = list->list()->listView();
-  const QModelIndex nimal =
-      rows->model()->index(int(list->list()->shownNumbers().indexOf(QStringLiteral("REP-0020"))), 0);
-  rows->scrollTo(nimal);
-  QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(nimal).center());
-  ASSERT_TRUE(flow.at("/repairs/rep-demo-20"));
-  RepairDetailScreen* screen = nullptr;
+  RepairDetailScreen* screen = repairwalk::openFromTheMenu(flow, QStringLiteral("REP-0020"), "/repairs/rep-demo-20");
+  ASSERT_NE(screen, nullptr);
   const auto onContent = [&] {
     return testui::waitUntil([&] {
       screen = flow.currentPage<RepairDetailScreen>();

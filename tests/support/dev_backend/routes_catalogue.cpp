@@ -201,6 +201,8 @@ void seed(CatalogueDemo& d) {
   p.append(item("prd25", "Bottled Soda 500ml", 150, "", 0, {{"category", cat(0)}}));
   p.append(item("prd26", "Red Lentils 1kg", 450, "", 30, {{"category", cat(1)}, {"barcode", "4790002000027"}}));
   p.append(item("prd27", "Basmati Rice 5kg", 1300, "", 30, {{"category", cat(1)}, {"barcode", "4790002000034"}}));
+  // Deleted before the run: the trash bin lists it, and a restore brings it back.
+  d.deleted.append(item("trash-prod-1", "Ceylon Tea 400g", 1250, "", 0, {{"category", cat(0)}, {"sku", "TEA-400"}}));
 }
 
 QString categoryIdOf(const QJsonObject& p) {
