@@ -12,6 +12,7 @@
 #include "features/employees/data/models/employee_model.h"
 #include "features/grn/data/models/grn_model.h"
 #include "features/pos/data/models/pos_sale_model.h"
+#include "features/products/data/models/product_serial_model.h"
 #include "features/repairs/data/models/repair_model.h"
 #include "features/settings/data/models/support_ticket_model.h"
 #include "features/sms/data/models/sms_log_model.h"
@@ -129,6 +130,14 @@ TEST(StatusLooksTest, RecordStatusesReadTheirRows) {
                   {"device", "non_repairable", "NON REPAIRABLE", R::danger, I::warning},
                   {"device", "waiting_parts", "waiting_parts", R::neutral, I::questionCircle},
               });
+  expectLooks(reader<SerialStatus>(), {
+                                          {"serial", "IN_STOCK", "In Stock", R::info, I::archive},
+                                          {"serial", "in_transit", "In Transit", R::accent, I::swapArrows},
+                                          {"serial", "SOLD", "Sold", R::orange, I::shoppingBag},
+                                          {"serial", "USED_IN_REPAIR", "Used in Repair", R::brand, I::wrench},
+                                          {"serial", "SCRAPPED", "Scrapped", R::danger, I::close},
+                                          {"serial", "RESERVED", "RESERVED", R::neutral, I::questionCircle},
+                                      });
   expectLooks(reader<WarrantyClaimStatus>(), {
                                                  {"claim", "PENDING", "Pending", R::warning, I::clock},
                                                  {"claim", "approved", "Approved", R::brand, I::checkCircle},
@@ -318,6 +327,7 @@ TEST(StatusLooksTest, EverySpelledStatusHasItsOwnRow) {
   expectEveryValueHasItsRow<SmsDeliveryStatus>("sms");
   expectEveryValueHasItsRow<SenderIdStatus>("sender");
   expectEveryValueHasItsRow<RepairItemStatus>("device");
+  expectEveryValueHasItsRow<SerialStatus>("serial");
   expectEveryValueHasItsRow<WarrantyClaimStatus>("claim");
   expectEveryValueHasItsRow<VendorClaimStatus>("supplier");
   expectEveryValueHasItsRow<AppointmentStatusValue>("appointment");
