@@ -108,3 +108,17 @@ kavori_add_library(kavori_feature_barcode_labels GUI
   LIBS kavori_core kavori_shared kavori_pdf kavori_pdf_documents kavori_feature_products kavori_feature_business
     kavori_plugin_file_open_dialog_api kavori_plugin_printing_api Qt6::Concurrent)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_barcode_labels)
+
+# The stock pages: one location's stock report (from the branch analytics'
+# per-location valuation) and the owner's business-wide valuation (with the
+# product page's figure tile).
+kavori_add_library(kavori_feature_stock_reports GUI
+  SOURCES
+    ${_prod}/presentation/utils/stock_texts.h ${_prod}/presentation/utils/stock_texts.cpp
+    ${_prod}/presentation/widgets/stock_report/stock_report_table.h
+    ${_prod}/presentation/widgets/stock_report/stock_report_table.cpp
+    ${_prod}/presentation/screens/stock_report_screen.h ${_prod}/presentation/screens/stock_report_screen.cpp
+    ${_prod}/presentation/screens/stock_valuation_screen.h ${_prod}/presentation/screens/stock_valuation_screen.cpp
+  LIBS kavori_core kavori_shared kavori_session kavori_feature_auth kavori_feature_business kavori_feature_products
+    kavori_feature_product_detail kavori_feature_analytics kavori_feature_locations)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_stock_reports)

@@ -18,6 +18,8 @@
 #include "features/products/presentation/screens/product_create_screen.h"
 #include "features/products/presentation/screens/product_detail_screen.h"
 #include "features/products/presentation/screens/products_screen.h"
+#include "features/products/presentation/screens/stock_report_screen.h"
+#include "features/products/presentation/screens/stock_valuation_screen.h"
 #include "features/settings/presentation/screens/currency_settings_screen.h"
 #include "features/settings/presentation/screens/custom_templates_screen.h"
 #include "features/settings/presentation/screens/feature_pdf_settings_screen.h"
@@ -150,8 +152,12 @@ RouteList getSettingsBranchRoutes() {
   routes.push_back(AppRoute(QStringLiteral("/products/barcode-center"), [](const PageContext& c) -> QWidget* {
     return new BarcodePrintCenterScreen(c.container, c.router);
   }));
-  routes.push_back(unavailableRoute("/products/analytics", "Stock Valuation"));
-  routes.push_back(unavailableRoute("/products/stock-report", "Stock Report"));
+  routes.push_back(AppRoute(QStringLiteral("/products/analytics"), [](const PageContext& c) -> QWidget* {
+    return new StockValuationScreen(c.container, c.router);
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/products/stock-report"), [](const PageContext& c) -> QWidget* {
+    return new StockReportScreen(c.container, c.router);
+  }));
   routes.push_back(AppRoute(QStringLiteral("/analytics/branch/:id"), [](const PageContext& c) -> QWidget* {
     return new BranchAnalyticsScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")));
   }));

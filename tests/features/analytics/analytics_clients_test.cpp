@@ -175,19 +175,26 @@ TEST(LocationValuationTest, LoadsOnCreationTrimsFailuresAndExportsTheCsvAsSent) 
   EXPECT_EQ(holder.state().valuation->items.at(0).sku, "N/A");
 
   std::atomic<bool> asText{false};
-  env.backend.on("GET", "/api/v1/analytics/locations/:id/stock/export", [&asText](const RecordedRequest&) {
+  std::atomic<bool> empty{false};
+  env.backend.on("GET", "/api/v1/analytics/locations/:id/stock/export", [&asText, &empty](const RecordedRequest&) {
     ScriptedResponse r;
-    r.body = asText ? "no stock" : "Product,SKU\r\nTea,T-1\r\n";
+    r.body = empty ? "" : asText ? "no stock" : "Product,SKU\r\nTea,T-1\r\n";
     r.contentType = asText ? "text/plain" : "text/csv";
     return r;
   });
   MultiBranchAnalyticsApi& api = env.container->read(multiBranchAnalyticsApiProvider);
   EXPECT_EQ(awaitTask(api.exportLocationStockCsv("L1")), QByteArray("Product,SKU\r\nTea,T-1\r\n"));
   EXPECT_EQ(env.backend.requestsTo("GET", "/api/v1/analytics/locations/L1/stock/export").back().query, "format=csv");
+  // An empty CSV is no bytes, for the page to report; an empty text is no file.
+  empty = true;
+  EXPECT_TRUE(awaitTask(api.exportLocationStockCsv("L1")).isEmpty());
   asText = true;
-  const tasktest::Result<QByteArray> refused = tasktest::run(api.exportLocationStockCsv("L1"));
-  ASSERT_TRUE(refused.error);
-  EXPECT_EQ(ErrorText::of(refused.error), "Invalid CSV export data received from server");
+  for (const bool blank : {true, false}) {
+    empty = blank;
+    const tasktest::Result<QByteArray> refused = tasktest::run(api.exportLocationStockCsv("L1"));
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(ErrorText::of(refused.error), "Invalid CSV export data received from server");
+  }
 }
 
 // The breakdown's query sends the dates in pairs, else the period; an empty

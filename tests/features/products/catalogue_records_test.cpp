@@ -308,13 +308,25 @@ TEST(StockRecordsTest, LedgerAndRecipeCost) {
 }
 
 TEST(StockRecordsTest, ValuationCounts) {
-  const StockValuationModel v = StockValuationModel::fromJson(
-      parse(R"({"totalCostValue":10.5,"totalProductsCount":25.9,"categoryBreakdown":[{"name":"A"}]})"));
+  const StockValuationModel v = StockValuationModel::fromJson(parse(
+      R"({"totalCostValue":10.5,"totalProductsCount":25.9,"categoryBreakdown":[{"categoryName":null,"productCount":-2.7},)"
+      R"({"categoryId":42,"categoryName":7}]})"));
   EXPECT_EQ(v.totalCostValue, 10.5);
   EXPECT_EQ(v.totalProductsCount, 25);
   EXPECT_EQ(v.inStockProductsCount, 0);
-  EXPECT_EQ(v.categoryBreakdown.size(), 1);
-  EXPECT_THROW(StockValuationModel::fromJson(parse(R"({"profitWithDiscount":"1"})")), JsonReadError);
+  ASSERT_EQ(v.categoryBreakdown.size(), 2);
+  // A category without a name is "Uncategorized"; ids and names take any value's text.
+  EXPECT_EQ(v.categoryBreakdown[0].categoryName, "Uncategorized");
+  EXPECT_EQ(v.categoryBreakdown[0].categoryId, "");
+  EXPECT_EQ(v.categoryBreakdown[0].productCount, -2);
+  EXPECT_EQ(v.categoryBreakdown[1].categoryId, "42");
+  EXPECT_EQ(v.categoryBreakdown[1].categoryName, "7");
+  // Written back as read, and read again the same.
+  EXPECT_EQ(StockValuationModel::fromJson(v.toJson().toQJson().toObject()), v);
+  for (const char* wrong : {R"({"profitWithDiscount":"1"})", R"({"totalCostValue":"100"})",
+                            R"({"categoryBreakdown":[{"costValue":"3"}]})", R"({"categoryBreakdown":["Tea"]})"}) {
+    EXPECT_THROW(StockValuationModel::fromJson(parse(wrong)), JsonReadError) << wrong;
+  }
 }
 
 }  // namespace

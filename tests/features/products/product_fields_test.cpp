@@ -75,8 +75,13 @@ TEST(ProductFieldTablesTest, RoundTripInKeyOrderStrictAndLenient) {
       R"("totalSellingValueCardDiscount":4,"profitWithoutDiscount":5,"profitWithDiscount":6,"profitCardDiscount":7,)"
       R"("marginWithoutDiscount":8,"marginWithDiscount":9,"totalDiscountImpact":10,"discountImpactPercentage":11,)"
       R"("totalStockUnits":12.5,"totalProductsCount":13,"inStockProductsCount":14,"discountedProductsCount":15,)"
-      R"("categoryBreakdown":[{"name":"Tea","value":3}]})",
-      {R"({"totalProductsCount":"13"})", R"({"categoryBreakdown":{}})"});
+      R"("categoryBreakdown":[{"categoryId":"K1","categoryName":"Tea","costValue":1,"valueWithoutDiscount":2,)"
+      R"("valueWithDiscount":3,"profitWithDiscount":4,"marginWithDiscount":5,"units":6.5,"productCount":7}]})",
+      {R"({"totalProductsCount":"13"})", R"({"categoryBreakdown":{}})", R"({"categoryBreakdown":[1]})"});
+  expectFieldTable<CategoryStockValuationModel>(
+      R"({"categoryId":"K1","categoryName":"Tea","costValue":1,"valueWithoutDiscount":2,"valueWithDiscount":3,)"
+      R"("profitWithDiscount":4,"marginWithDiscount":5,"units":6.5,"productCount":7})",
+      {R"({"costValue":"1"})", R"({"units":true})", R"({"productCount":{}})"});
 }
 
 // A product's cash discount and its kind fall back to the legacy ones, and the

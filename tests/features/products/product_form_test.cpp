@@ -105,12 +105,9 @@ TEST_F(ProductFormTest, ACreateChecksItsFieldsSavesAndHandsTheItemBack) {
     EXPECT_EQ(form()->priceField()->errorText().value_or(QString()), QString::fromUtf8(c.priceError));
   }
   EXPECT_TRUE(backend.requestsTo("POST", "/api/v1/products").empty());
-  // The quick-create sheet offers the form and the detail; the tools are pages to come.
-  EXPECT_FALSE(router->showsNoScreen(QStringLiteral("/products/create")));
-  EXPECT_FALSE(router->showsNoScreen(QStringLiteral("/products/prd01")));
-  EXPECT_FALSE(router->showsNoScreen(QStringLiteral("/products/barcode-center")));
-  for (const char* later : {"/products/analytics"})
-    EXPECT_TRUE(router->showsNoScreen(QString::fromLatin1(later))) << later;
+  // The quick-create sheet offers the form and the detail, and the tools are pages.
+  for (const char* page : {"/products/create", "/products/prd01", "/products/barcode-center", "/products/analytics"})
+    EXPECT_FALSE(router->showsNoScreen(QString::fromLatin1(page))) << page;
 
   // A card discount of 150 % blocks the save, whichever tab is on screen.
   type(form()->nameField(), QStringLiteral("Foo"));

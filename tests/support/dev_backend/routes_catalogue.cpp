@@ -640,34 +640,87 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
     }
     return ScriptedResponse::data(QJsonObject{{"items", items}, {"count", items.size()}});
   });
+  // The business-wide valuation from the catalogue: stock at average cost and at
+  // the shelf price, the price discounts taken off, and one row per category in
+  // the category list's order, then the items without one (sent with no name).
   backend.on("GET", "/api/v1/products/analytics/valuation", [d](const RecordedRequest&) {
     std::lock_guard lock(d->mutex);
-    double cost = 0, selling = 0, units = 0;
-    int inStock = 0, discounted = 0;
+    struct Bucket {
+      QString id;
+      QString name;
+      double cost = 0, full = 0, discounted = 0, units = 0;
+      int products = 0;
+    };
+    QList<Bucket> buckets;
+    for (const QJsonValue& c : d->categories) {
+      Bucket b;
+      b.id = c.toObject().value("_id").toString();
+      b.name = c.toObject().value("name").toString();
+      buckets.append(b);
+    }
+    buckets.append(Bucket{});
+    double cost = 0, full = 0, discounted = 0, card = 0, units = 0;
+    int inStock = 0, discountedCount = 0;
     for (const QJsonValue& v : d->products) {
       const QJsonObject p = v.toObject();
       const double stock = std::max(0.0, p.value("stockLevel").toDouble());
-      cost += stock * p.value("averageCost").toDouble();
-      selling += stock * p.value("price").toDouble();
+      const double price = p.value("price").toDouble();
+      const double discount = p.value("discount").toDouble();
+      const double after = p.value("discountType").toString() == QLatin1String("percentage")
+                               ? price * (1 - discount / 100)
+                               : std::max(0.0, price - discount);
+      const double cardPct = p.value("cardDiscountType").toString() == QLatin1String("percentage")
+                                 ? p.value("cardDiscount").toDouble()
+                                 : 0;
+      const double itemCost = stock * p.value("averageCost").toDouble();
+      cost += itemCost;
+      full += stock * price;
+      discounted += stock * after;
+      card += stock * price * (1 - cardPct / 100);
       units += stock;
       if (stock > 0) ++inStock;
-      if (p.value("discount").toDouble() > 0 || p.value("cashDiscount").toDouble() > 0) ++discounted;
+      if (discount > 0) ++discountedCount;
+      const QString categoryId = p.value("category").toObject().value("_id").toString();
+      Bucket* bucket = &buckets.last();
+      for (Bucket& b : buckets) {
+        if (!categoryId.isEmpty() && b.id == categoryId) bucket = &b;
+      }
+      bucket->cost += itemCost;
+      bucket->full += stock * price;
+      bucket->discounted += stock * after;
+      bucket->units += stock;
+      ++bucket->products;
     }
-    return ScriptedResponse::data(
-        QJsonObject{{"totalCostValue", cost},
-                    {"totalSellingValueWithoutDiscount", selling},
-                    {"totalSellingValueWithDiscount", selling},
-                    {"totalSellingValueCardDiscount", selling},
-                    {"profitWithoutDiscount", selling - cost},
-                    {"profitWithDiscount", selling - cost},
-                    {"profitCardDiscount", selling - cost},
-                    {"marginWithoutDiscount", selling > 0 ? (selling - cost) / selling * 100 : 0},
-                    {"marginWithDiscount", selling > 0 ? (selling - cost) / selling * 100 : 0},
-                    {"totalStockUnits", units},
-                    {"totalProductsCount", d->products.size()},
-                    {"inStockProductsCount", inStock},
-                    {"discountedProductsCount", discounted},
-                    {"categoryBreakdown", QJsonArray{}}});
+    const auto pct = [](double part, double whole) { return whole > 0 ? std::round(part / whole * 1000) / 10 : 0.0; };
+    QJsonArray categories;
+    for (const Bucket& b : buckets) {
+      QJsonObject row{{"categoryId", b.id.isEmpty() ? QJsonValue() : QJsonValue(b.id)},
+                      {"costValue", b.cost},
+                      {"valueWithoutDiscount", b.full},
+                      {"valueWithDiscount", b.discounted},
+                      {"profitWithDiscount", b.discounted - b.cost},
+                      {"marginWithDiscount", pct(b.discounted - b.cost, b.discounted)},
+                      {"units", b.units},
+                      {"productCount", b.products}};
+      if (!b.name.isEmpty()) row.insert("categoryName", b.name);
+      categories.append(row);
+    }
+    return ScriptedResponse::data(QJsonObject{{"totalCostValue", cost},
+                                              {"totalSellingValueWithoutDiscount", full},
+                                              {"totalSellingValueWithDiscount", discounted},
+                                              {"totalSellingValueCardDiscount", card},
+                                              {"profitWithoutDiscount", full - cost},
+                                              {"profitWithDiscount", discounted - cost},
+                                              {"profitCardDiscount", card - cost},
+                                              {"marginWithoutDiscount", pct(full - cost, full)},
+                                              {"marginWithDiscount", pct(discounted - cost, discounted)},
+                                              {"totalDiscountImpact", full - discounted},
+                                              {"discountImpactPercentage", pct(full - discounted, full)},
+                                              {"totalStockUnits", units},
+                                              {"totalProductsCount", d->products.size()},
+                                              {"inStockProductsCount", inStock},
+                                              {"discountedProductsCount", discountedCount},
+                                              {"categoryBreakdown", categories}});
   });
   installBarcodeRoutes(backend, store);
 }

@@ -29,6 +29,7 @@ const RecordFields<ProductModel>& recordFields(const ProductModel*);
 const RecordFields<InventoryLedgerModel>& recordFields(const InventoryLedgerModel*);
 const RecordFields<RecipeCostItemModel>& recordFields(const RecipeCostItemModel*);
 const RecordFields<RecipeCostModel>& recordFields(const RecipeCostModel*);
+const RecordFields<CategoryStockValuationModel>& recordFields(const CategoryStockValuationModel*);
 const RecordFields<StockValuationModel>& recordFields(const StockValuationModel*);
 const RecordFields<BranchStockModel>& recordFields(const BranchStockModel*);
 const RecordFields<ProductBranchDistributionModel>& recordFields(const ProductBranchDistributionModel*);

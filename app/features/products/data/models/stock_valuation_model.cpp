@@ -13,6 +13,22 @@ struct Count {
 
 }  // namespace
 
+const RecordFields<CategoryStockValuationModel>& recordFields(const CategoryStockValuationModel*) {
+  using C = CategoryStockValuationModel;
+  static const RecordFields<C> table{
+      field<&C::categoryId, fieldkind::AnyText>("categoryId"),
+      field<&C::categoryName, fieldkind::AnyText>("categoryName"),
+      field<&C::costValue>("costValue"),
+      field<&C::valueWithoutDiscount>("valueWithoutDiscount"),
+      field<&C::valueWithDiscount>("valueWithDiscount"),
+      field<&C::profitWithDiscount>("profitWithDiscount"),
+      field<&C::marginWithDiscount>("marginWithDiscount"),
+      field<&C::units>("units"),
+      field<&C::productCount, Count>("productCount"),
+  };
+  return table;
+}
+
 const RecordFields<StockValuationModel>& recordFields(const StockValuationModel*) {
   using M = StockValuationModel;
   static const RecordFields<M> table{
@@ -31,7 +47,7 @@ const RecordFields<StockValuationModel>& recordFields(const StockValuationModel*
       field<&M::totalProductsCount, Count>("totalProductsCount"),
       field<&M::inStockProductsCount, Count>("inStockProductsCount"),
       field<&M::discountedProductsCount, Count>("discountedProductsCount"),
-      field<&M::categoryBreakdown, fieldkind::ObjectList>("categoryBreakdown"),
+      field<&M::categoryBreakdown>("categoryBreakdown"),
   };
   return table;
 }
@@ -39,3 +55,11 @@ const RecordFields<StockValuationModel>& recordFields(const StockValuationModel*
 StockValuationModel StockValuationModel::fromJson(const QJsonObject& json) {
   return fieldsOf<StockValuationModel>().strict(json);
 }
+
+OrderedJson StockValuationModel::toJson() const { return fieldsOf<StockValuationModel>().write(*this); }
+
+CategoryStockValuationModel CategoryStockValuationModel::fromJson(const QJsonObject& json) {
+  return fieldsOf<CategoryStockValuationModel>().strict(json);
+}
+
+OrderedJson CategoryStockValuationModel::toJson() const { return fieldsOf<CategoryStockValuationModel>().write(*this); }

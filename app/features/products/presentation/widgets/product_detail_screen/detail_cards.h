@@ -7,6 +7,7 @@
 #include "features/products/data/models/product_model.h"
 #include "features/products/presentation/widgets/product_detail_screen/detail_figures.h"
 
+#include "core/widgets/line_icon.h"
 #include "core/widgets/tint_panel.h"
 
 #include <QList>

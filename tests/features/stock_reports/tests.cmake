@@ -1,0 +1,3 @@
+kavori_test_sources(features_stock_reports_tests
+  SOURCES stock_reports/stock_pages_test.cpp
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_stock_reports)
