@@ -13,6 +13,7 @@
 #include "features/grn/data/models/grn_model.h"
 #include "features/pos/data/models/pos_sale_model.h"
 #include "features/products/data/models/product_serial_model.h"
+#include "features/products/presentation/widgets/stock_report/stock_report_table.h"
 #include "features/repairs/data/models/repair_model.h"
 #include "features/settings/data/models/support_ticket_model.h"
 #include "features/sms/data/models/sms_log_model.h"
@@ -138,6 +139,12 @@ TEST(StatusLooksTest, RecordStatusesReadTheirRows) {
                                           {"serial", "SCRAPPED", "Scrapped", R::danger, I::close},
                                           {"serial", "RESERVED", "RESERVED", R::neutral, I::questionCircle},
                                       });
+  // A stock report row's level, spelled as the report's chips.
+  expectLooks(reader<StockReport::Status>(), {
+                                                 {"stock", "IN_STOCK", "In Stock", R::success, I::checkCircle},
+                                                 {"stock", "LOW_STOCK", "Low Stock", R::warning, I::warning},
+                                                 {"stock", "OUT_OF_STOCK", "Out of Stock", R::danger, I::close},
+                                             });
   expectLooks(reader<WarrantyClaimStatus>(), {
                                                  {"claim", "PENDING", "Pending", R::warning, I::clock},
                                                  {"claim", "approved", "Approved", R::brand, I::checkCircle},
@@ -328,6 +335,7 @@ TEST(StatusLooksTest, EverySpelledStatusHasItsOwnRow) {
   expectEveryValueHasItsRow<SenderIdStatus>("sender");
   expectEveryValueHasItsRow<RepairItemStatus>("device");
   expectEveryValueHasItsRow<SerialStatus>("serial");
+  expectEveryValueHasItsRow<StockReport::Status>("stock");
   expectEveryValueHasItsRow<WarrantyClaimStatus>("claim");
   expectEveryValueHasItsRow<VendorClaimStatus>("supplier");
   expectEveryValueHasItsRow<AppointmentStatusValue>("appointment");
