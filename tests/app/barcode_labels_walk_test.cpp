@@ -2,14 +2,17 @@
 // demo back end: the owner opens the print centre from the catalogue list,
 // stages a typed code and 40 stickers of the tea from the catalogue, prints
 // them three across, leaves and comes back to the same queue, and imports a
-// spreadsheet.
+// spreadsheet; then the scale PLU sheet of the weighed items is written as .xls.
 
 #include "features/products/presentation/providers/barcode_print_provider.h"
 #include "features/products/presentation/providers/product_provider.h"
 #include "features/products/presentation/screens/barcode_print_center_screen.h"
 #include "features/products/presentation/screens/products_screen.h"
+#include "features/products/presentation/widgets/catalogue_exports/scale_plu_export_sheet.h"
 
 #include "core/providers/plugin_registry_provider.h"
+#include "core/services/time_sync_service.h"
+#include "core/utils/app_temp_files.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/find_widget.h"
@@ -51,7 +54,9 @@ QAbstractButton* named(QWidget* page, const char* name) {
 TEST(BarcodeLabelsWalk, TeaStickersPrintThreeAcrossAndTheQueueOutlivesThePage) {
   auto printing = std::make_shared<FakePrinting>();
   auto files = std::make_shared<FakeFileOpenDialog>();
+  auto launcher = std::make_shared<FakeUrlLaunching>();
   auto registry = std::make_shared<PluginRegistry>();
+  registry->add(UrlLaunchingApi::kRegistrarName, launcher);
   registry->add(PrintingApi::kRegistrarName, printing);
   registry->add(FileOpenDialogApi::kRegistrarName, files);
   std::vector<Override> extra;
@@ -144,6 +149,34 @@ TEST(BarcodeLabelsWalk, TeaStickersPrintThreeAcrossAndTheQueueOutlivesThePage) {
   EXPECT_EQ(queue.state().queue.size(), 5);
   ASSERT_TRUE(testui::waitUntil([&] { return centre->queueList()->height() == 5 * 64; }));
   testui::saveRestingScreenshot(flow.root, QStringLiteral("barcode_labels_walk_imported"));
+
+  // The scale PLU sheet from the catalogue list: the two weighed items, written as .xls.
+  flow.root->router().go(QStringLiteral("/products"));
+  ASSERT_TRUE(flow.at("/products"));
+  ProductsScreen* products = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    products = flow.currentPage<ProductsScreen>();
+    return products && products->action(QStringLiteral("Export Scale PLUs (Rongta Scale)"));
+  }));
+  QTest::mouseClick(products->action(QStringLiteral("Export Scale PLUs (Rongta Scale)")), Qt::LeftButton);
+  ScalePluExportSheet* plu = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    plu = host->topContent() ? qobject_cast<ScalePluExportSheet*>(host->topContent()) : nullptr;
+    return plu && !plu->isLoading();
+  }));
+  ASSERT_EQ(plu->preview().rows.size(), 2);
+  EXPECT_EQ(plu->preview().rows.at(0).name, "Basmati Rice (loose)");
+  EXPECT_EQ(plu->preview().rows.at(1).name, "Red Dhal (loose)");
+  const QString xls = ScalePluExportSheet::fileName(TimeSyncService::instance().nowSriLanka(), QStringLiteral("xls"));
+  QFile::remove(AppTempFiles::filePath(xls));
+  QTest::mouseClick(plu->exportButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([] { return testui::toastText() == "Exported successfully!"; }, 15000))
+      << testui::toastText().toStdString();
+  EXPECT_EQ(flow.backend.count("GET", "/api/v1/products/export-scale-plu"), 1);
+  EXPECT_TRUE(QFile::exists(AppTempFiles::filePath(xls)));
+  ASSERT_FALSE(launcher->launched.empty());
+  EXPECT_TRUE(QString::fromStdString(launcher->launched.back()).endsWith(xls));
+  testui::saveRestingScreenshot(flow.root, QStringLiteral("barcode_labels_walk_scale_plu"));
 }
 
 }  // namespace

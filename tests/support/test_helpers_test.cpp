@@ -16,7 +16,11 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLabel>
+#include <QLineEdit>
 #include <QObject>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVariantAnimation>
 #include <gtest/gtest-spi.h>
@@ -168,6 +172,84 @@ TEST(TextAudit, ATextIsJudgedOnWhatItIsPaintedOnNotOnANoticePassingOverIt) {
   // A faint notice is a finding of its own.
   notice->setStyleSheet(QStringLiteral("background: #ffffff; color: #eeeeee;"));
   EXPECT_EQ(findings(), QStringList{QStringLiteral("QLabel \"Saved\"")});
+}
+
+// A control that paints its own label at a line of its choosing, in its colour.
+class PaintsItsLabel : public QWidget {
+ public:
+  PaintsItsLabel(QString text, int baseline, QColor colour, QWidget* parent)
+      : QWidget(parent), m_text(std::move(text)), m_baseline(baseline), m_colour(colour) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setPen(m_colour);
+    p.drawText(QPointF(4, m_baseline), m_text);
+  }
+
+ private:
+  QString m_text;
+  int m_baseline;
+  QColor m_colour;
+};
+
+TEST(TextAudit, PaintedTextsAreCutWhereTheirInkRunsPastWhatIsShownNotWhereTheyScrollAway) {
+  QWidget window;
+  window.resize(400, 300);
+  new PaintsItsLabel(QStringLiteral("Whole"), 20, Qt::black, &window);
+  auto* second = new PaintsItsLabel(QStringLiteral("Second line"), 38, Qt::black, &window);  // below its 30 px
+  second->setGeometry(0, 40, 150, 30);
+  auto* wide = new PaintsItsLabel(QStringLiteral("A label far wider than its tile"), 20, Qt::black, &window);
+  wide->setGeometry(0, 80, 60, 30);
+  auto* elided = new PaintsItsLabel(QStringLiteral("Shortened on purp\u2026"), 20, Qt::black, &window);
+  elided->setGeometry(0, 120, 60, 30);
+  auto* hint = new QLineEdit(&window);
+  hint->setPlaceholderText(QStringLiteral("e.g. a hint that needs room"));
+  hint->setGeometry(200, 0, 60, 30);
+  // A list taller than its viewport: its last row runs past the viewport's edge.
+  auto* area = new QScrollArea(&window);
+  area->setGeometry(200, 60, 180, 60);
+  auto* column = new QWidget;
+  column->resize(160, 200);
+  auto* row = new PaintsItsLabel(QStringLiteral("Scrolled row"), 20, Qt::black, column);
+  row->setGeometry(0, 45, 160, 30);
+  area->setWidget(column);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+  QStringList cut;
+  for (const textaudit::Finding& f : textaudit::clippedPaintedTexts(&window)) cut << f.widget;
+  cut.sort();
+  EXPECT_EQ(cut, (QStringList{QStringLiteral("QLineEdit \"e.g. a hint that needs room\""),
+                              QStringLiteral("QWidget \"A label far wider than its tile\""),
+                              QStringLiteral("QWidget \"Second line\"")}));
+
+  // Scrolled so the row shows whole, nothing new; its text is read as painted.
+  area->verticalScrollBar()->setValue(30);
+  EXPECT_EQ(textaudit::clippedPaintedTexts(area).size(), 0);
+  QStringList painted;
+  for (const textaudit::PaintedText& t : textaudit::paintedTexts(&window)) painted << t.text;
+  EXPECT_TRUE(painted.contains(QStringLiteral("Scrolled row"))) << painted.join(QLatin1Char('|')).toStdString();
+}
+
+TEST(TextAudit, APaintedTextIsJudgedInTheColourItIsPaintedIn) {
+  QWidget window;
+  window.resize(300, 100);
+  auto* faint = new PaintsItsLabel(QStringLiteral("Faint"), 20, QColor(0xcc, 0xcc, 0xcc), &window);
+  faint->setGeometry(0, 0, 140, 30);
+  auto* clear = new PaintsItsLabel(QStringLiteral("Clear"), 20, QColor(0x30, 0x30, 0x30), &window);
+  clear->setGeometry(150, 0, 140, 30);
+  auto* off = new PaintsItsLabel(QStringLiteral("Switched off"), 20, QColor(0xcc, 0xcc, 0xcc), &window);
+  off->setGeometry(0, 40, 140, 30);
+  off->setEnabled(false);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+  const QList<textaudit::Finding> found = textaudit::lowContrastPaintedTexts(&window);
+  ASSERT_EQ(found.size(), 1) << textaudit::describe(found).toStdString();
+  EXPECT_EQ(found[0].widget, QStringLiteral("QWidget \"Faint\""));
+  EXPECT_TRUE(found[0].problem.contains(QStringLiteral("#cccccc on #ffffff"))) << found[0].problem.toStdString();
 }
 
 TEST(ManualClockTest, TimersFireInTheOrderOfTheirTimeOnlyWhenTheTestMovesTime) {

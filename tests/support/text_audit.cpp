@@ -1,20 +1,29 @@
 #include "support/text_audit.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextDocument>
 #include <QToolButton>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace textaudit {
@@ -307,7 +316,258 @@ bool underANotice(const QRect& area, const QWidget* text, const QList<QWidget*>&
   return false;
 }
 
+// A paint engine that draws nothing and keeps every run of text: where it lies
+// and its clip in the window's pixels, its colour, and the widget being painted
+// (told by the paint events, which pass through the application's filter).
+class TextRecorder final : public QPaintEngine, public QObject {
+ public:
+  explicit TextRecorder(QWidget* window) : QPaintEngine(QPaintEngine::AllFeatures), m_window(window) {}
+
+  QList<PaintedText> texts;
+
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState&) override {}
+  Type type() const override { return QPaintEngine::User; }
+  void drawRects(const QRect*, int) override {}
+  void drawRects(const QRectF*, int) override {}
+  void drawLines(const QLine*, int) override {}
+  void drawLines(const QLineF*, int) override {}
+  void drawEllipse(const QRectF&) override {}
+  void drawEllipse(const QRect&) override {}
+  void drawPath(const QPainterPath&) override {}
+  void drawPoints(const QPointF*, int) override {}
+  void drawPoints(const QPoint*, int) override {}
+  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+  void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+  void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+  void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+
+  void drawTextItem(const QPointF& at, const QTextItem& item) override {
+    QPainter* p = painter();
+    const QString text = item.text();
+    if (!p || text.trimmed().isEmpty()) return;
+    const QTransform toWindow = p->deviceTransform();
+    const QFontMetricsF fm(item.font());
+    const QRectF ink = fm.tightBoundingRect(text).translated(at);
+    const QRectF line(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+    QRegion clip = systemClip().isEmpty() ? QRegion(m_window->rect()) : systemClip();
+    if (p->hasClipping()) clip &= toWindow.map(p->clipRegion());
+    QColor colour = p->pen().color();
+    colour.setAlphaF(static_cast<float>(colour.alphaF() * p->opacity()));
+    texts.append({m_painting, text, toWindow.mapRect(ink), toWindow.mapRect(line), clip, colour});
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && watched->isWidgetType()) m_painting = static_cast<QWidget*>(watched);
+    return false;
+  }
+
+ private:
+  QWidget* m_window;
+  QPointer<QWidget> m_painting;
+};
+
+class RecordingDevice final : public QPaintDevice {
+ public:
+  RecordingDevice(TextRecorder* engine, QSize size) : m_engine(engine), m_size(size) {}
+  ~RecordingDevice() override = default;
+  QPaintEngine* paintEngine() const override { return m_engine; }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth:
+        return m_size.width();
+      case PdmHeight:
+        return m_size.height();
+      case PdmDepth:
+        return 32;
+      case PdmNumColors:
+        return INT_MAX;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+      case PdmDpiX:
+      case PdmPhysicalDpiX:
+        return 96;
+      case PdmDpiY:
+      case PdmPhysicalDpiY:
+        return 96;
+      case PdmWidthMM:
+        return m_size.width() * 254 / 960;
+      case PdmHeightMM:
+        return m_size.height() * 254 / 960;
+      default:
+        return 0;
+    }
+  }
+
+ private:
+  TextRecorder* m_engine;
+  QSize m_size;
+};
+
+// Stock buttons and labels are measured by clippedTexts and judged by
+// lowContrastTexts.
+bool measuredElsewhere(const QWidget* w) {
+  if (qobject_cast<const QLabel*>(w)) return true;
+  const auto* button = qobject_cast<const QAbstractButton*>(w);
+  return button && isStockButton(button);
+}
+
+// The window rectangle of a widget.
+QRect windowRect(const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
+
+// The ink that is meant to show: past a scroll area's viewport, along the way the
+// area scrolls, a text is only out of view.
+QRectF inView(const PaintedText& t) {
+  QRectF ink = t.ink;
+  for (const QWidget* w = t.widget; w; w = w->parentWidget()) {
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget());
+    if (!area || area->viewport() != w) continue;
+    const QRect port = windowRect(w);
+    if (area->verticalScrollBar()->maximum() > 0) {
+      ink.setTop(std::max(ink.top(), double(port.top())));
+      ink.setBottom(std::min(ink.bottom(), double(port.bottom() + 1)));
+    }
+    // Across, only where the area shows that it scrolls: a row whose bar is kept
+    // off (chips scrolled by wheel or drag) shows a cut chip as cut.
+    if (area->horizontalScrollBar()->maximum() > 0 && area->horizontalScrollBar()->isVisible()) {
+      ink.setLeft(std::max(ink.left(), double(port.left())));
+      ink.setRight(std::min(ink.right(), double(port.right() + 1)));
+    }
+  }
+  return ink;
+}
+
+bool beyond(const QRectF& ink, const QRegion& clip) {
+  const QRect core = ink.adjusted(kSlack, kSlack, -kSlack, -kSlack).toRect();
+  if (core.isEmpty()) return false;
+  return !(QRegion(core) - clip).isEmpty();
+}
+
+// The painted texts of widgets below (and including) root; with `measured`,
+// labels' and stock buttons' too.
+QList<PaintedText> textsUnder(QWidget* root, bool measured) {
+  QList<PaintedText> out;
+  for (const PaintedText& t : paintedTexts(root->window())) {
+    if (!t.widget || (t.widget != root && !root->isAncestorOf(t.widget))) continue;
+    if (!measured && measuredElsewhere(t.widget)) continue;
+    out.append(t);
+  }
+  return out;
+}
+
+// Whether another widget (a sheet, its scrim, a dialog) lies over the middle of
+// the text: what shows there is that widget's.
+bool covered(const PaintedText& t) {
+  // The middle of what shows of it: a text cut short shows only part of itself.
+  const QRectF shown = t.ink.intersected(QRectF(t.clip.boundingRect()));
+  if (shown.isEmpty()) return false;
+  QWidget* window = t.widget->window();
+  QWidget* top = window->childAt(shown.center().toPoint());
+  if (!top) top = window;
+  return top != t.widget && !t.widget->isAncestorOf(top);
+}
+
+// The colour most painted in the area that is not the text's own (a large glyph
+// may cover more of its line than its background does; a gradient has no one
+// colour), with the pixels near the text's colour left out.
+QColor mostFrequentBesides(const QImage& picture, const QRect& area, const QColor& text) {
+  QHash<QRgb, int> counts;
+  const QRgb ink = text.rgb() | 0xFF000000u;
+  const QRect inside = area.intersected(picture.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      const QRgb px = line[x] | 0xFF000000u;
+      if (text.alpha() == 255 && distance(px, ink) <= 24) continue;
+      ++counts[px];
+    }
+  }
+  if (counts.isEmpty()) return mostFrequent(picture, area);
+  auto best = counts.cbegin();
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    if (it.value() > best.value()) best = it;
+  }
+  return QColor::fromRgb(best.key());
+}
+
+bool symbolsOnly(const QString& text) {
+  return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
 }  // namespace
+
+QList<PaintedText> paintedTexts(QWidget* window) {
+  TextRecorder engine(window);
+  RecordingDevice device(&engine, window->size());
+  qApp->installEventFilter(&engine);
+  {
+    QPainter painter(&device);
+    window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+  }
+  qApp->removeEventFilter(&engine);
+  return engine.texts;
+}
+
+QList<Finding> clippedPaintedTexts(QWidget* root) {
+  QList<Finding> out;
+  for (const PaintedText& t : textsUnder(root, true)) {
+    if (!t.widget->isVisible() || covered(t)) continue;
+    if (auto* edit = qobject_cast<QLineEdit*>(t.widget.data())) {
+      // A line edit shortens its hint by itself when the field is too narrow.
+      if (edit->text().isEmpty() && !edit->placeholderText().isEmpty() && t.text != edit->placeholderText() &&
+          edit->placeholderText().startsWith(t.text.left(1))) {
+        out.append({nameOf(t.widget, edit->placeholderText()), QStringLiteral("hint shortened to \"%1\"").arg(t.text)});
+      }
+      continue;
+    }
+    if (t.text.contains(QChar(0x2026))) continue;
+    const QRectF ink = inView(t);
+    if (ink.isEmpty() || !beyond(ink, t.clip)) continue;
+    const QRect shown = t.clip.boundingRect().intersected(ink.toAlignedRect());
+    out.append({nameOf(t.widget, t.text), QStringLiteral("painted %1x%2 at (%3, %4), %5x%6 of it shows")
+                                              .arg(std::ceil(ink.width()))
+                                              .arg(std::ceil(ink.height()))
+                                              .arg(qRound(ink.left()))
+                                              .arg(qRound(ink.top()))
+                                              .arg(shown.width())
+                                              .arg(shown.height())});
+  }
+  return out;
+}
+
+QList<Finding> lowContrastPaintedTexts(QWidget* root, double minimum) {
+  QList<Finding> out;
+  const QList<PaintedText> texts = textsUnder(root, false);
+  if (texts.isEmpty()) return out;
+  const QImage picture = windowPicture(root);
+  const qreal ratio = root->window()->devicePixelRatioF();
+  const QList<QWidget*> alerts = shownAlerts(root->window());
+  for (const PaintedText& t : texts) {
+    if (!t.widget->isVisible() || !t.widget->isEnabled() || symbolsOnly(t.text)) continue;
+    // Judged where the text shows whole: not under another widget, not scrolled away.
+    const QRegion visible = t.widget->visibleRegion().translated(t.widget->mapTo(t.widget->window(), QPoint(0, 0)));
+    const QRect box = t.line.toAlignedRect().intersected(t.clip.boundingRect());
+    if (box.isEmpty() || beyond(t.ink, visible) || beyond(t.ink, t.clip) || covered(t)) continue;
+    const QRect device(qRound(box.x() * ratio), qRound(box.y() * ratio), qRound(box.width() * ratio),
+                       qRound(box.height() * ratio));
+    if (underANotice(device, t.widget, alerts, picture, ratio)) continue;
+    const QColor background = mostFrequentBesides(picture, device, t.colour);
+    const QColor foreground = over(t.colour, background);
+    const double found = contrastRatio(foreground, background);
+    if (found + 1e-6 < minimum) {
+      out.append({nameOf(t.widget, t.text), QStringLiteral("painted text's contrast %1:1 (%2 on %3)")
+                                                .arg(found, 0, 'f', 2)
+                                                .arg(foreground.name(), background.name())});
+    }
+  }
+  return out;
+}
 
 QList<Finding> clippedTexts(QWidget* root) {
   QList<Finding> out;

@@ -17,14 +17,25 @@
 //   (a toast) lies over is left out while it does: what shows there is the
 //   notice's colours; the notice's own texts are judged.
 //
+// - paintedTexts and its checks read every text as it is painted: the window is
+//   drawn once more onto a device that keeps each run of text (its letters, where
+//   its ink lies, the clip it was drawn under, its colour and the widget whose
+//   paint event drew it), so a tile, a delegate or any control that paints its own
+//   label is judged as a label is. A text whose ink runs past its clip is cut,
+//   unless it only runs past a scroll area's viewport along the way that area
+//   scrolls; a text shortened with an ellipsis is shortened on purpose, but for a
+//   line edit's hint, which the field shortens itself when it has no room.
+//
 // A finding names the widget by its class, object name and text, so a failure
 // message says which text to look at.
 
 #include <QColor>
+#include <QPointer>
+#include <QRectF>
+#include <QRegion>
 #include <QString>
 #include <QStringList>
-
-class QWidget;
+#include <QWidget>
 
 namespace textaudit {
 
@@ -48,6 +59,28 @@ struct Finding {
 // holds "&&": an ampersand escaped twice, which a person or a screen reader
 // then meets as two.
 [[nodiscard]] QList<Finding> doubledAmpersands(QWidget* root);
+
+// One run of text as the window paints it, in the window's logical pixels.
+struct PaintedText {
+  QPointer<QWidget> widget;  // whose paint event drew it
+  QString text;
+  QRectF ink;     // where its letters' ink lies
+  QRectF line;    // its line box: its advance across, its ascent and descent down
+  QRegion clip;   // what the painter let through (the whole window when nothing clipped)
+  QColor colour;  // the pen's, with the painter's opacity as its alpha
+};
+
+// Every run of text the window paints.
+[[nodiscard]] QList<PaintedText> paintedTexts(QWidget* window);
+
+// The painted texts below root that are cut (see above): labels and buttons
+// too, which clippedTexts measures against their own room, where what is
+// around them (a parent too narrow, a page wider than the window) cuts them.
+[[nodiscard]] QList<Finding> clippedPaintedTexts(QWidget* root);
+// The painted texts below root, shown and enabled, whose colour keeps less than
+// the minimum against the colour most painted on their line; texts of symbols
+// only (an icon set in a font) are left out, labels and stock buttons too.
+[[nodiscard]] QList<Finding> lowContrastPaintedTexts(QWidget* root, double minimum = 4.5);
 
 // One line per finding, for a failure message.
 [[nodiscard]] QString describe(const QList<Finding>& findings);

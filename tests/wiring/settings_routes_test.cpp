@@ -47,7 +47,7 @@ const SettingsRoutesRow kSettingsRoutesRows[] = {
     {"/customers/c1", "/customers/:id", nullptr},
     {"/products", "/products", nullptr},
     {"/products/create", "/products/create", nullptr},
-    {"/products/export", "/products/export", "Product Export"},
+    {"/products/export", "/products/export", nullptr},
     {"/products/barcode-center", "/products/barcode-center", nullptr},
     {"/products/analytics", "/products/analytics", nullptr},
     {"/products/stock-report", "/products/stock-report", nullptr},

@@ -29,10 +29,21 @@ kavori_add_library(kavori_feature_products
     ${_prod}/presentation/providers/category_items_provider.cpp
     ${_prod}/presentation/utils/product_form_record.h ${_prod}/presentation/utils/product_form_record.cpp
     ${_prod}/presentation/utils/price_input.h ${_prod}/presentation/utils/price_input.cpp
+    ${_prod}/presentation/utils/product_export_rules.h ${_prod}/presentation/utils/product_export_rules.cpp
     ${_prod}/domain/batch_pricing/batch_price_option_row.h ${_prod}/domain/batch_pricing/batch_price_option_row.cpp
     ${_prod}/domain/batch_pricing/batch_price_figures.h ${_prod}/domain/batch_pricing/batch_price_figures.cpp
   LIBS kavori_core kavori_session kavori_feature_products_records kavori_feature_pos)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_products)
+
+# The catalogue's exports the back end builds: the export page and the scale PLU
+# sheet (the catalogue list opens both), handed on as server-made files.
+kavori_add_library(kavori_feature_catalogue_exports GUI
+  SOURCES
+    ${_prod}/presentation/screens/product_export_screen.h ${_prod}/presentation/screens/product_export_screen.cpp
+    ${_prod}/presentation/widgets/catalogue_exports/scale_plu_export_sheet.h
+    ${_prod}/presentation/widgets/catalogue_exports/scale_plu_export_sheet.cpp
+  LIBS kavori_core kavori_shared kavori_feature_products kavori_feature_business)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_catalogue_exports)
 
 # The catalogue's screens: the category screens and the catalogue list and form
 # (their rows and the catalogue's pickers are the pickers library's).
@@ -62,7 +73,7 @@ kavori_add_library(kavori_feature_products_screens GUI
     ${_prod}/presentation/screens/product_commercial_settings_screen.h
     ${_prod}/presentation/screens/product_commercial_settings_screen.cpp
   LIBS kavori_core kavori_shared kavori_session kavori_feature_products kavori_feature_business
-    kavori_feature_pos_entry kavori_pickers)
+    kavori_feature_pos_entry kavori_pickers kavori_feature_catalogue_exports)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_products_screens)
 
 # One catalogue item's page and its cards: above the catalogue's screens (its

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_card_table.h"
 #include "core/widgets/card_table_painter.h"
@@ -172,7 +173,7 @@ int statusMark(QPainter& p, const QRect& card, const QColor& color) {
   return circle.right() + 12;
 }
 
-void badge(QPainter& p, const QString& text, const QColor& color, const QRect& box, Qt::Alignment align) {
+void badge(QPainter& p, const QString& text, const QColor& color, const QRect& box, Qt::Alignment align, bool isDark) {
   const QFont f = font(11, 700);
   const int w = QFontMetrics(f).horizontalAdvance(text) + 16;
   const int x = align & Qt::AlignRight ? box.right() - w : box.left();
@@ -182,7 +183,8 @@ void badge(QPainter& p, const QString& text, const QColor& color, const QRect& b
   p.setPen(Qt::NoPen);
   p.setBrush(fill);
   p.drawRoundedRect(pill, 10, 10);
-  p.setPen(color);
+  // The status colour as a text: deepened (or lightened) until it reads on its tint.
+  p.setPen(TextColors::readable(color, fill, PanelParts::surface(isDark), 5.0));
   p.setFont(f);
   p.drawText(pill, Qt::AlignCenter, text);
 }

@@ -176,7 +176,7 @@ QRect frame(QPainter& p, const QRect& row, const DocumentRowPaint& how);
 // on a tint of it; returns the x where the texts start.
 int statusMark(QPainter& p, const QRect& card, const QColor& color);
 // A pill with the text in the colour on a tint of it, at the box's left or right.
-void badge(QPainter& p, const QString& text, const QColor& color, const QRect& box, Qt::Alignment align);
+void badge(QPainter& p, const QString& text, const QColor& color, const QRect& box, Qt::Alignment align, bool isDark);
 // A line of text cut with an ellipsis to the rect.
 void line(QPainter& p, const QRect& rect, const QString& text, const QFont& font, const QColor& color,
           Qt::Alignment align = Qt::AlignLeft);

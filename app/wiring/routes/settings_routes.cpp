@@ -17,6 +17,7 @@
 #include "features/products/presentation/screens/product_commercial_settings_screen.h"
 #include "features/products/presentation/screens/product_create_screen.h"
 #include "features/products/presentation/screens/product_detail_screen.h"
+#include "features/products/presentation/screens/product_export_screen.h"
 #include "features/products/presentation/screens/products_screen.h"
 #include "features/products/presentation/screens/stock_report_screen.h"
 #include "features/products/presentation/screens/stock_valuation_screen.h"
@@ -148,7 +149,9 @@ RouteList getSettingsBranchRoutes() {
     if (const QString* text = c.state.extraAs<QString>()) name = *text;
     return new ProductCreateScreen(c.container, c.router, std::nullopt, std::nullopt, name);
   }));
-  routes.push_back(unavailableRoute("/products/export", "Product Export"));
+  routes.push_back(AppRoute(QStringLiteral("/products/export"), [](const PageContext& c) -> QWidget* {
+    return new ProductExportScreen(c.container, c.router);
+  }));
   routes.push_back(AppRoute(QStringLiteral("/products/barcode-center"), [](const PageContext& c) -> QWidget* {
     return new BarcodePrintCenterScreen(c.container, c.router);
   }));

@@ -195,6 +195,7 @@ TEST_F(ProductRepositoryTest, NextPluFilesPreviewAndValuation) {
   }
   ProductExportFilters filters{.category = QStringLiteral("c1"),
                                .createdFrom = QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC),
+                               .createdTo = QDateTime(QDate(2024, 1, 31), QTime(23, 59, 59), Qt::LocalTime),
                                .isActive = false,
                                .lowStock = true,
                                .search = QStringLiteral("tea"),
@@ -204,10 +205,13 @@ TEST_F(ProductRepositoryTest, NextPluFilesPreviewAndValuation) {
   EXPECT_EQ(awaitTask(repo().exportProductsToExcel(filters)), QByteArray(sheet.data(), int(sheet.size())));
   const RecordedRequest exported = env.backend.requestsTo("GET", "/api/v1/products/export").at(0);
   EXPECT_EQ(queryKeys(exported), QStringList({"format", "type", "category", "isActive", "lowStock", "search",
-                                              "trackingMethod", "createdFrom"}));
+                                              "trackingMethod", "createdFrom", "createdTo"}));
   EXPECT_EQ(exported.param("format"), "xlsx");
   EXPECT_EQ(exported.param("isActive"), "false");
-  EXPECT_EQ(exported.param("createdFrom"), "2024-01-01T00:00:00.000Z");
+  // The shop's wall clock, no zone: a UTC instant is shifted to it, a local-kind
+  // value already holds its fields.
+  EXPECT_EQ(exported.param("createdFrom"), "2024-01-01T05:30:00.000");
+  EXPECT_EQ(exported.param("createdTo"), "2024-01-31T23:59:59.000");
   EXPECT_EQ(awaitTask(repo().downloadScalePluExport(QStringLiteral("csv"))).size(), 14);
   EXPECT_EQ(env.backend.requestsTo("GET", "/api/v1/products/export-scale-plu").at(0).query, "format=csv");
 

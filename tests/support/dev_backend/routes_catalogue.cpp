@@ -606,39 +606,66 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
     return ScriptedResponse::data(
         QJsonObject{{"nextPlu", QStringLiteral("%1").arg(d->nextPlu, 4, 10, QLatin1Char('0'))}});
   });
-  backend.on("GET", "/api/v1/products/export", [d](const RecordedRequest&) {
+  // The catalogue workbook of the items the filters keep (the list's filters, the
+  // tracking method and the creation range in the shop's days); no bytes at all
+  // when none is kept.
+  backend.on("GET", "/api/v1/products/export", [d](const RecordedRequest& r) {
     std::lock_guard lock(d->mutex);
-    QByteArray sheet = "name,sku,price,stock\n";
+    const auto shopTime = [](const QString& text) {
+      QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
+      if (t.isValid()) t.setOffsetFromUtc(19800);
+      return t;
+    };
+    const QDateTime from = shopTime(r.param("createdFrom"));
+    const QDateTime to = shopTime(r.param("createdTo"));
+    const QString tracking = r.param("trackingMethod");
+    QByteArray rows;
     for (const QJsonValue& v : d->products) {
       const QJsonObject p = v.toObject();
-      sheet += p.value("name").toString().toUtf8() + ',' + p.value("sku").toString().toUtf8() + ',' +
-               QByteArray::number(p.value("price").toDouble()) + ',' +
-               QByteArray::number(p.value("stockLevel").toDouble()) + '\n';
+      if (!keep(p, r)) continue;
+      if (!tracking.isEmpty() && p.value("trackingMethod").toString() != tracking) continue;
+      const QDateTime created = QDateTime::fromString(p.value("createdAt").toString(), Qt::ISODateWithMs);
+      if ((from.isValid() && created < from) || (to.isValid() && created > to)) continue;
+      rows += p.value("name").toString().toUtf8() + '\t' + p.value("sku").toString().toUtf8() + '\t' +
+              QByteArray::number(p.value("price").toDouble()) + '\t' +
+              QByteArray::number(p.value("stockLevel").toDouble()) + '\n';
     }
-    return file(sheet, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", "products.xlsx");
+    if (rows.isEmpty()) return file(QByteArray(), "application/octet-stream", "products.xlsx");
+    return file("name\tsku\tprice\tstock\n" + rows, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+                "products.xlsx");
   });
+  // The scale's PLU sheet of the weighed items, as .xls or .xlsx.
   backend.on("GET", "/api/v1/products/export-scale-plu", [d](const RecordedRequest& r) {
     std::lock_guard lock(d->mutex);
-    QByteArray lines;
+    const QString format = r.param("format");
+    if (format != "xls" && format != "xlsx")
+      return ScriptedResponse::message(400, QStringLiteral("Unsupported format"));
+    QByteArray lines = "PLU\tName\tUnit Price\tUnit\n";
     for (const QJsonValue& v : d->products) {
       const QJsonObject p = v.toObject();
       if (!p.value("isWeighted").toBool()) continue;
-      lines += p.value("pluCode").toString().toUtf8() + ';' + p.value("name").toString().toUtf8() + ';' +
-               QByteArray::number(p.value("price").toDouble()) + '\n';
+      lines += p.value("pluCode").toString().toUtf8() + '\t' + p.value("name").toString().toUtf8() + '\t' +
+               QByteArray::number(p.value("price").toDouble(), 'f', 2) + '\t' +
+               p.value("measurementUnit").toString().toUtf8() + '\n';
     }
-    return file(lines, "text/plain", r.param("format") == "csv" ? "scale_plu.csv" : "scale_plu.txt");
+    if (format == "xls") return file(lines, "application/vnd.ms-excel", "scale_plu.xls");
+    return file(lines, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", "scale_plu.xlsx");
   });
   backend.on("GET", "/api/v1/products/scale-plu/preview", [d](const RecordedRequest&) {
     std::lock_guard lock(d->mutex);
-    QJsonArray items;
+    QJsonArray products;
     for (const QJsonValue& v : d->products) {
       const QJsonObject p = v.toObject();
-      if (p.value("isWeighted").toBool()) {
-        items.append(
-            QJsonObject{{"pluCode", p.value("pluCode")}, {"name", p.value("name")}, {"price", p.value("price")}});
-      }
+      if (!p.value("isWeighted").toBool()) continue;
+      const QString code = p.value("pluCode").toString();
+      products.append(QJsonObject{{"_id", p.value("_id")},
+                                  {"plu", code.toInt()},
+                                  {"pluCodeString", code},
+                                  {"name", p.value("name")},
+                                  {"price", p.value("price")},
+                                  {"unit", p.value("measurementUnit")}});
     }
-    return ScriptedResponse::data(QJsonObject{{"items", items}, {"count", items.size()}});
+    return ScriptedResponse::data(QJsonObject{{"count", products.size()}, {"products", products}});
   });
   // The business-wide valuation from the catalogue: stock at average cost and at
   // the shelf price, the price discounts taken off, and one row per category in

@@ -8,8 +8,10 @@ ChartStyle ChartStyle::of(bool dark) {
   ChartStyle s;
   s.dark = dark;
   s.grid = dark ? ThemeColors::glow(15) : ThemeColors::scrim(10);
-  s.axisText = dark ? ThemeColors::glow(97) : ThemeColors::kChartLabel;
-  s.categoryText = dark ? ThemeColors::glow(153) : ThemeColors::kChartLabel;
+  // The axes' figures and dates are read: the muted text colour, which keeps
+  // 4.5:1 on the card (the chart's own grey and the faint white did not).
+  s.axisText = PanelParts::mutedText(dark);
+  s.categoryText = PanelParts::mutedText(dark);
   s.accent = Tokens::light().brand;
   s.mutedText = PanelParts::mutedText(dark);
   s.strongText = PanelParts::strongText(dark);

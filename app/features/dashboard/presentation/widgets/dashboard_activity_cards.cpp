@@ -5,6 +5,7 @@
 
 #include "core/routes/app_router.h"
 #include "core/theme/status_look.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/compact_amount_text.h"
 #include "core/widgets/panel_parts.h"
@@ -63,7 +64,7 @@ QPushButton* header(dashboardui::Card& card, const QString& title, const QString
   heading->setObjectName(QStringLiteral("cardTitle"));
   heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   row->addWidget(heading, 1);
-  QPushButton* button = PanelParts::textButton(action, kBrand, &card);
+  QPushButton* button = PanelParts::textButton(action, TextColors::onSurface(kBrand, dark), &card);
   button->setFont(strong(dark, 12).font());
   button->setObjectName(QStringLiteral("cardAction"));
   row->addWidget(button);
@@ -121,7 +122,7 @@ void buildRecentDocuments(dashboardui::Card& card, AppRouter& router, const QLis
 
     auto* left = new QVBoxLayout;
     left->setSpacing(2);
-    QLabel* number = elidedText(doc.number, strong(dark, 13).withColor(kBrand), row);
+    QLabel* number = elidedText(doc.number, strong(dark, 13).withColor(TextColors::onSurface(kBrand, dark)), row);
     number->setObjectName(QStringLiteral("documentNumber"));
     left->addWidget(number);
     QLabel* client = elidedText(clientName(doc), muted(dark, 11), row);

@@ -380,7 +380,7 @@ ProfitLossCard::ProfitLossCard(AppRouter& router, const DashboardMetricsModel& m
   auto* centre = new QVBoxLayout(ring);
   centre->setAlignment(Qt::AlignCenter);
   centre->setSpacing(0);
-  const QColor marginColor = m.thisMonthProfitMargin >= 0 ? kGreen : kRed;
+  const QColor marginColor = TextColors::onSurface(m.thisMonthProfitMargin >= 0 ? kGreen : kRed, isDark);
   QLabel* compactProfit = text(symbol + formatCompact(m.thisMonthNetProfit), strong(isDark, 15), ring);
   compactProfit->setObjectName(QStringLiteral("netProfitCompact"));
   for (QLabel* l : {text(QStringLiteral("Net Profit"), muted(isDark, 9, 700), ring), compactProfit,
@@ -646,7 +646,8 @@ RecentPosSalesCard::RecentPosSalesCard(AppRouter& router, const QList<PosSaleMod
   QLabel* title = text(QStringLiteral("Recent POS Bills"), strong(isDark, 15), this, true);
   title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   header->addWidget(title, 1);
-  QPushButton* history = PanelParts::textButton(QStringLiteral("View POS History"), kBrand, this);
+  QPushButton* history =
+      PanelParts::textButton(QStringLiteral("View POS History"), TextColors::onSurface(kBrand, isDark), this);
   QObject::connect(history, &QPushButton::clicked, this,
                    [&router] { pushRoute(router, QStringLiteral("/pos/history")); });
   header->addWidget(history);

@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -141,21 +142,25 @@ class QuickActionTile : public QAbstractButton {
         p.drawPath(shape);
       }
     }
-    constexpr double kSquare = 46;
-    const double top = 8;
-    const QRectF square((width() - kSquare) / 2, top, kSquare, kSquare);
-    QPainterPath badge;
-    badge.addRoundedRect(square, 12, 12);
-    p.fillPath(badge, Tokens::withAlpha(m_color, m_dark ? 0.20 : 0.12));
-    LineIcons::paint(p, m_icon, square.adjusted(12, 12, -12, -12), m_color);
-
     // The label: wrapped into at most two lines, the second cut with an ellipsis.
-    const TextStyle style = AppTextStyles::bodySmall(m_dark).withSize(12).withWeight(600);
-    const QFont font = style.font();
+    const TextStyle style = labelStyle(m_dark);
+    const double lineWidth = std::max(10.0, area.width() - 4);
+    // On a narrow tile (a phone's) the letters go down a size or two so that
+    // each word of the label fits its line whole.
+    QFont font = style.font();
+    for (int size = 12; size > kSmallestLabel; --size) {
+      font.setPixelSize(size);
+      const QFontMetricsF fits(font);
+      const QStringList words = text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+      if (std::all_of(words.cbegin(), words.cend(),
+                      [&](const QString& word) { return fits.horizontalAdvance(word) <= lineWidth; })) {
+        break;
+      }
+      font.setPixelSize(size - 1);
+    }
     p.setFont(font);
     p.setPen(style.color);
     const QFontMetricsF metrics(font);
-    const double lineWidth = std::max(10.0, area.width() - 8);
     QTextLayout layout(text(), font);
     layout.beginLayout();
     QStringList lines;
@@ -172,15 +177,45 @@ class QuickActionTile : public QAbstractButton {
       }
     }
     layout.endLayout();
-    double y = square.bottom() + 8;
+
+    // The badge over the label. On a tile too low for the badge, its gaps and two
+    // lines (a phone's), the badge and the gaps give way, never the label.
+    const double label = 2 * metrics.height();
+    double top = kTop;
+    double gap = kGap;
+    double side = kSquare;
+    if (top + side + gap + label + kBottom > height()) {
+      top = gap = kTightGap;
+      side = std::clamp(height() - top - gap - label - kBottom, kSmallestSquare, kSquare);
+    }
+    const QRectF square((width() - side) / 2, top, side, side);
+    QPainterPath badge;
+    badge.addRoundedRect(square, side * 12 / kSquare, side * 12 / kSquare);
+    p.fillPath(badge, Tokens::withAlpha(m_color, m_dark ? 0.20 : 0.12));
+    const double inset = side * 12 / kSquare;
+    LineIcons::paint(p, m_icon, square.adjusted(inset, inset, -inset, -inset), m_color);
+
+    p.setFont(font);
+    p.setPen(style.color);
+    double y = square.bottom() + gap;
     for (const QString& line : lines) {
-      p.drawText(QRectF(area.left() + 4, y, lineWidth, metrics.height()), Qt::AlignHCenter | Qt::AlignVCenter,
+      p.drawText(QRectF(area.left() + 2, y, lineWidth, metrics.height()), Qt::AlignHCenter | Qt::AlignVCenter,
                  line.trimmed());
       y += metrics.height();
     }
   }
 
  private:
+  static constexpr double kSquare = 46;
+  static constexpr double kTop = 8;
+  static constexpr double kGap = 8;
+  static constexpr double kTightGap = 4;
+  static constexpr double kBottom = 4;
+  static constexpr double kSmallestSquare = 28;
+  static constexpr int kSmallestLabel = 10;
+
+  static TextStyle labelStyle(bool dark) { return AppTextStyles::bodySmall(dark).withSize(12).withWeight(600); }
+
   LineIcon m_icon;
   QColor m_color;
   bool m_dark;

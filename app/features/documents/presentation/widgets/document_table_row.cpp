@@ -3,6 +3,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/document_colors.h"
+#include "core/theme/text_colors.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
 #include "shared/widgets/document_list_model.h"
@@ -88,7 +89,8 @@ void paint(QPainter& p, const QRect& rect, const Cells& c, const DocumentRowPain
   p.setBrush(tint);
   p.drawRoundedRect(pill, 6, 6);
   p.setFont(badgeFont);
-  p.setPen(c.badgeColor);
+  // The status colour as a text: deepened (or lightened) until it reads on its tint.
+  p.setPen(TextColors::readable(c.badgeColor, tint, PanelParts::surface(dark), 5.0));
   p.drawText(pill, Qt::AlignCenter, c.badge);
 
   const QFont& amountFont = fonts.amount;

@@ -63,8 +63,8 @@ void paint(QPainter& p, const QRect& rect, const GrnModel& note, const Look& loo
   const int statusWidth = QFontMetrics(badgeFont).horizontalAdvance(status.text) + 16;
   const int paymentWidth = QFontMetrics(badgeFont).horizontalAdvance(payment.text) + 16;
   const QRect badges(left, y, width, 24);
-  badge(p, status.text, status.color, badges, Qt::AlignRight);
-  badge(p, payment.text, payment.color, badges.adjusted(0, 0, -statusWidth - 6, 0), Qt::AlignRight);
+  badge(p, status.text, status.color, badges, Qt::AlignRight, dark);
+  badge(p, payment.text, payment.color, badges.adjusted(0, 0, -statusWidth - 6, 0), Qt::AlignRight, dark);
   line(p, QRect(left, y, std::max(0, width - statusWidth - paymentWidth - 18), 24), GrnListText::number(note),
        font(15, 700), strong);
   y += 24 + 8;

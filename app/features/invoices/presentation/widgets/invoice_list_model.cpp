@@ -1,6 +1,7 @@
 #include "features/invoices/presentation/widgets/invoice_list_model.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
@@ -119,9 +120,9 @@ void InvoiceRowDelegate::paintCardOf(QPainter& p, const QRect& r, const InvoiceM
          muted);
   }
   const QRect right(card.right() - 14 - rightWidth, card.top() + 10, rightWidth, 24);
-  badge(p, inv.statusBadge(), status, right, Qt::AlignRight);
-  line(p, QRect(right.left(), card.top() + 38, rightWidth, 22), amount, amountFont, partial ? kAmber : kBlue,
-       Qt::AlignRight);
+  badge(p, inv.statusBadge(), status, right, Qt::AlignRight, how.isDark);
+  line(p, QRect(right.left(), card.top() + 38, rightWidth, 22), amount, amountFont,
+       TextColors::onSurface(partial ? kAmber : kBlue, how.isDark), Qt::AlignRight);
   if (partial) {
     line(p, QRect(card.left(), card.top() + 62, card.width() - 14, 20),
          QStringLiteral("Total: ") + CurrencyNumExt::toCurrencyDisplay(inv.grandTotal, how.symbol), font(12, 400),

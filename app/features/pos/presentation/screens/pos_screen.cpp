@@ -695,10 +695,20 @@ void PosScreen::applyLayout() {
   }
 }
 
+void PosScreen::styleScreenTexts(QWidget* widget, bool dark) {
+  widget->setStyleSheet(
+      QStringLiteral("QLabel { color: %1; } QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }")
+          .arg(PanelParts::strongText(dark).name()));
+}
+
 QCoro::Task<> PosScreen::openCartSheet(QPointer<PosScreen> self) {
   if (!self) co_return;
-  auto* sheet = new SurfacePanel(PanelParts::surface(PanelParts::isDark(self)), 16, true);
+  const bool dark = PanelParts::isDark(self);
+  auto* sheet = new SurfacePanel(PanelParts::surface(dark), 16, true);
   sheet->setObjectName(QStringLiteral("cartSheet"));
+  // The sheet lies over the window, not inside the screen, so the screen's texts
+  // and see-through lists do not reach it: it takes them itself.
+  styleScreenTexts(sheet, dark);
   auto* layout = new QVBoxLayout(sheet);
   layout->setContentsMargins(0, 8, 0, 0);
   CartPanelActions actions;
@@ -736,9 +746,7 @@ void PosScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // The texts follow the theme the screen is shown in.
   const bool dark = PanelParts::isDark(this);
-  setStyleSheet(
-      QStringLiteral("QLabel { color: %1; } QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }")
-          .arg(PanelParts::strongText(dark).name()));
+  styleScreenTexts(this, dark);
   // The header's icons too: they were drawn before the screen knew its theme.
   if (auto* header = findChild<QWidget*>(QStringLiteral("posHeader"))) {
     for (auto* action : header->findChildren<AppIconButton*>()) action->setIconColor(PanelParts::strongText(dark));

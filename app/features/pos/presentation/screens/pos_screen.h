@@ -108,6 +108,8 @@ class PosScreen final : public QWidget {
   void syncCartView();
   [[nodiscard]] PosSaleActions saleActions();
   static QCoro::Task<> openCartSheet(QPointer<PosScreen> self);
+  // The screen's text colour and see-through lists, on the screen or a sheet of it.
+  static void styleScreenTexts(QWidget* widget, bool dark);
   void refreshSyncState();
   void refreshShiftChip();
   void refreshCacheState();

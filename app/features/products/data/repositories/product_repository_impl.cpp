@@ -37,6 +37,14 @@ QString productsPath(const Segments&... segments) {
 
 QString flagText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
+// The shop's wall clock (+05:30) without a zone suffix, "2025-03-15T00:00:00.000":
+// the export's creation range is read in the shop's days. A local-kind value
+// already holds the shop's fields.
+QString shopWallClockText(const QDateTime& value) {
+  const QDateTime shop = value.timeSpec() == Qt::LocalTime ? value : value.toOffsetFromUtc(19800);
+  return shop.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
+}
+
 template <class T>
 QList<T> recordsOf(const QList<QJsonObject>& list) {
   QList<T> out;
@@ -389,8 +397,8 @@ QCoro::Task<QByteArray> ProductRepositoryImpl::exportProductsToExcel(ProductExpo
   flag("lowStock", f.lowStock);
   if (f.search) params.append({QStringLiteral("search"), *f.search});
   text("trackingMethod", f.trackingMethod);
-  if (f.createdFrom) params.append({QStringLiteral("createdFrom"), OrderedJson::instant(*f.createdFrom).toString()});
-  if (f.createdTo) params.append({QStringLiteral("createdTo"), OrderedJson::instant(*f.createdTo).toString()});
+  if (f.createdFrom) params.append({QStringLiteral("createdFrom"), shopWallClockText(*f.createdFrom)});
+  if (f.createdTo) params.append({QStringLiteral("createdTo"), shopWallClockText(*f.createdTo)});
   ApiRequestOptions options;
   options.responseAsBytes = true;
   const ApiResponse response = co_await m_client->get(productsPath(QStringLiteral("export")), params, options);

@@ -5,6 +5,7 @@
 #include "features/pos/presentation/providers/pos_cache_notifier.h"
 #include "features/products/presentation/providers/category_provider.h"
 #include "features/products/presentation/providers/product_provider.h"
+#include "features/products/presentation/widgets/catalogue_exports/scale_plu_export_sheet.h"
 #include "features/products/presentation/widgets/product_list_model.h"
 
 #include "core/providers/detached_task.h"
@@ -53,6 +54,8 @@ namespace {
 constexpr int kMaxContentWidth = 1920;
 
 const QString kBarcodeTip = QStringLiteral("25\u00D715mm Barcode Print Center & Ingestion");
+const QString kScalePluTip = QStringLiteral("Export Scale PLUs (Rongta Scale)");
+const QString kExportTip = QStringLiteral("Export Products to Excel");
 const QString kValuationTip = QStringLiteral("Business Stock Valuation & Profits");
 const QString kRefreshTip = QStringLiteral("Refresh Products Catalog");
 
@@ -204,6 +207,8 @@ ProductsScreen::ProductsScreen(ProviderContainer& container, AppRouter& router, 
   m_business = container.listen(businessProvider, schedule);
   m_auth = container.listen(authProvider, schedule);
   m_gates = container.listen(featureProvider(QStringLiteral("delete")), schedule);
+  m_posGate = container.listen(featureProvider(QStringLiteral("pos")), schedule);
+  m_posModule = container.listen(businessModuleProvider(QStringLiteral("module_pos")), schedule);
 
   QTimer::singleShot(0, this, [this, first] {
     if (first) {
@@ -388,7 +393,10 @@ void ProductsScreen::rebuildAppBar() {
   const bool ownerOrAdmin = role == QLatin1String("business_owner") || role == QLatin1String("admin");
   const bool barcode = !config || config->showBarcodePrint;
   const bool valuation = ownerOrAdmin && (!config || config->showStockValuation);
-  const QString key = QStringLiteral("%1%2").arg(barcode).arg(valuation);
+  const bool scalePlu = m_container.read(businessModuleProvider(QStringLiteral("module_pos"))) &&
+                        m_container.read(featureProvider(QStringLiteral("pos"))) &&
+                        (!config || config->showExportScalePlu);
+  const QString key = QStringLiteral("%1%2%3").arg(barcode).arg(valuation).arg(scalePlu);
   if (key == m_actionsKey) return;
   m_actionsKey = key;
 
@@ -403,6 +411,23 @@ void ProductsScreen::rebuildAppBar() {
       return b;
     });
   }
+  if (scalePlu) {
+    actions.push_back([this, color]() -> QWidget* {
+      QPushButton* b = PanelParts::iconButton(LineIcon::tag, kScalePluTip, color, 40, 20, nullptr);
+      b->setObjectName(QStringLiteral("productsScalePluAction"));
+      connect(b, &QPushButton::clicked, this,
+              [this] { runDetached(ScalePluExportSheet::open(m_container, this, m_dark), "ProductsScreen.scalePlu"); });
+      return b;
+    });
+  }
+  // The catalogue export page has no other way in.
+  actions.push_back([this, color]() -> QWidget* {
+    QPushButton* b = PanelParts::iconButton(LineIcon::trayDown, kExportTip, color, 40, 20, nullptr);
+    b->setObjectName(QStringLiteral("productsExportAction"));
+    connect(b, &QPushButton::clicked, this,
+            [this] { runDetached(openPage(&m_router, QStringLiteral("/products/export")), "ProductsScreen.export"); });
+    return b;
+  });
   if (valuation) {
     actions.push_back([this, color]() -> QWidget* {
       QPushButton* b = PanelParts::iconButton(LineIcon::barChart, kValuationTip, color, 40, 20, nullptr);

@@ -115,6 +115,8 @@ class ProductsScreen : public RecordListScreen {
   Subscription m_business;
   Subscription m_auth;
   Subscription m_gates;
+  Subscription m_posGate;
+  Subscription m_posModule;
   CustomAppBar* m_appBar = nullptr;
   // Every refresh button built from the bar's actions (the shell builds its own).
   QList<QPointer<QPushButton>> m_refresh;

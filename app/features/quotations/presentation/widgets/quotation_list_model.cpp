@@ -3,6 +3,7 @@
 #include "features/quotations/presentation/utils/quotation_list_text.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
@@ -46,7 +47,7 @@ void QuotationRowDelegate::paintCardOf(QPainter& p, const QRect& r, const Quotat
   line(p, QRect(left, card.top() + 36, textWidth, 20), QuotationListText::client(q), font(13, 400),
        PanelParts::mutedText(how.isDark));
   const QRect right(card.right() - 14 - rightWidth, card.top() + 10, rightWidth, 24);
-  badge(p, QuotationListText::badge(q), status, right, Qt::AlignRight);
-  line(p, QRect(right.left(), card.top() + 38, rightWidth, 22), amount, amountFont, Tokens::light().brand,
-       Qt::AlignRight);
+  badge(p, QuotationListText::badge(q), status, right, Qt::AlignRight, how.isDark);
+  line(p, QRect(right.left(), card.top() + 38, rightWidth, 22), amount, amountFont,
+       TextColors::onSurface(Tokens::light().brand, how.isDark), Qt::AlignRight);
 }

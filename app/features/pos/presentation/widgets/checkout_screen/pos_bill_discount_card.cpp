@@ -15,6 +15,7 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -63,6 +64,8 @@ double PosBillDiscountCard::readField(const QString& text) {
 }
 
 void PosBillDiscountCard::setCompact(bool compact) {
+  m_compact = compact;
+  redraw();
   // On a short window the mode switch and the field share one row.
   m_inputs->setDirection(compact ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
   m_inputs->setSpacing(compact ? 8 : 10);
@@ -359,8 +362,12 @@ void PosBillDiscountCard::showState() {
   m_percentButton->setChecked(m_percent);
   const QColor modeIcon = PanelParts::mutedText(dark);
   const QColor& white = ThemeColors::kOnAccent;
-  m_fixedButton->setIcon(LineIcons::icon(LineIcon::dollarCircle, m_percent ? modeIcon : white, 16));
-  m_percentButton->setIcon(checkout_parts::icon(CardIcon::percent, m_percent ? white : modeIcon, 16));
+  // Beside the field (a short window) the modes go without their icons, which
+  // leaves the field room for its hint.
+  m_fixedButton->setIcon(m_compact ? QIcon()
+                                   : LineIcons::icon(LineIcon::dollarCircle, m_percent ? modeIcon : white, 16));
+  m_percentButton->setIcon(m_compact ? QIcon()
+                                     : checkout_parts::icon(CardIcon::percent, m_percent ? white : modeIcon, 16));
 
   // Field (the box's style sheet before the prefix's text style, which setting
   // the sheet again would undo).
@@ -373,6 +380,9 @@ void PosBillDiscountCard::showState() {
   AppTextStyles::bodyLarge(dark, true).withWeight(700).applyTo(m_prefix);
   m_field->setPlaceholderText(m_percent ? QStringLiteral("e.g. 10") : QStringLiteral("e.g. 250.00"));
   m_field->setFont(AppTextStyles::bodyLarge(dark).withWeight(700).font());
+  // Room for the longer hint whole: beside the mode switch on a short window the
+  // row would otherwise squeeze the field to its first letters.
+  m_field->setMinimumWidth(QFontMetrics(m_field->font()).horizontalAdvance(QStringLiteral("e.g. 250.00")) + 8);
   m_field->setStyleSheet(QStringLiteral("QLineEdit#discountField { background: transparent; color: %1; border: none;"
                                         " padding: 0px; margin: 0px; font-weight: 700; }")
                              .arg(strong.name()));

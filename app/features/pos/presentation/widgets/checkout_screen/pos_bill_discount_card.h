@@ -98,6 +98,7 @@ class PosBillDiscountCard final : public QFrame {
   QString m_symbol;
   MoneyFormatter m_formatMoney;
   bool m_percent = false;
+  bool m_compact = false;
   CartDiscountState m_slice{};
   Subscription m_cartSub;
 

@@ -181,7 +181,8 @@ class BillLineDelegate final : public QStyledItemDelegate {
       p->setBrush(fill);
       p->drawRoundedRect(chip, 5, 5);
       p->setFont(f.chip);
-      p->setPen(checkout_parts::orange(m_dark));
+      // The orange deepened (or lightened) until it reads on its own tint.
+      p->setPen(TextColors::readable(checkout_parts::orange(m_dark), fill, PanelParts::surface(m_dark), 5.0));
       p->drawText(chip.adjusted(6, 2, -6, -2), Qt::TextWordWrap | Qt::AlignVCenter | Qt::AlignLeft, l.discountChip);
       itemY += chip.height();
     }

@@ -124,7 +124,9 @@ void PosPaymentMethodButton::paintEvent(QPaintEvent*) {
     const QRectF pill(x, midY - 10, badgeWidth, 20);
     QPainterPath pillPath;
     pillPath.addRoundedRect(pill, 6, 6);
-    p.fillPath(pillPath, m_selected ? ThemeColors::glow(60) : ThemeColors::quietFill(dark));
+    // On the selected (filled) button the key's pill is a shade deeper than the
+    // fill: a lighter one left the white key under 4.5:1.
+    p.fillPath(pillPath, m_selected ? ThemeColors::scrim(60) : ThemeColors::quietFill(dark));
     p.setFont(badge);
     p.setPen(m_selected ? white : ThemeColors::bodyText(dark));
     p.drawText(pill, Qt::AlignCenter, *m_shortcutLabel);

@@ -162,6 +162,8 @@ ProductGrid::ProductGrid(ProviderContainer& container, PosSaleActions actions, Q
   categories->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   categories->setObjectName(QStringLiteral("categoryBar"));
   header->addWidget(categories, 3);
+  m_header = header;
+  m_categoryBar = categories;
 
   AppSearchBarOptions options;
   options.hintText = QStringLiteral("Search product, barcode, or PLU...");
@@ -182,6 +184,9 @@ ProductGrid::ProductGrid(ProviderContainer& container, PosSaleActions actions, Q
   // Without a catalogue refill to run the button is left out, not left inert.
   m_refresh->setVisible(static_cast<bool>(m_actions.refreshCatalogue));
   column->addLayout(header);
+  m_categoryLine = new QHBoxLayout;
+  m_categoryLine->setContentsMargins(0, 0, 0, 0);
+  column->addLayout(m_categoryLine);
 
   // The product area.
   m_area = new QStackedWidget;
@@ -275,6 +280,25 @@ void ProductGrid::buildCategories() {
     m_categoryLayout->addWidget(chip);
   }
   m_categoryLayout->addStretch(1);
+  placeCategories();
+}
+
+void ProductGrid::placeCategories() {
+  // The chips' share beside the search field is 3 of 7 of what the refresh
+  // button and the spacing leave.
+  const QMargins margins = layout()->contentsMargins();
+  int room = width() - margins.left() - margins.right() - 2 * m_header->spacing();
+  if (!m_refresh->isHidden()) room -= m_refresh->sizeHint().width();
+  const bool below = m_categoryRow->sizeHint().width() > room * 3 / 7;
+  if (below == m_categoriesBelow) return;
+  m_categoriesBelow = below;
+  if (below) {
+    m_header->removeWidget(m_categoryBar);
+    m_categoryLine->addWidget(m_categoryBar);
+  } else {
+    m_categoryLine->removeWidget(m_categoryBar);
+    m_header->insertWidget(0, m_categoryBar, 3);
+  }
 }
 
 void ProductGrid::showProducts() {
@@ -296,6 +320,7 @@ void ProductGrid::resizeEvent(QResizeEvent* event) {
 }
 
 void ProductGrid::layoutGrid() {
+  placeCategories();
   const bool compact = ResponsiveUtils::isCompactHeight(this);
   m_tile->setCompactHeight(compact);
   static_cast<ProductGridView*>(m_view)->setCompact(compact);

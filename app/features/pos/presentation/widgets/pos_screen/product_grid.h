@@ -73,6 +73,7 @@ class ProductGrid final : public QWidget {
 
  private:
   void buildCategories();
+  void placeCategories();
   void showProducts();
   void layoutGrid();
   void onSearch(const QString& text);
@@ -100,6 +101,12 @@ class ProductGrid final : public QWidget {
   AppIconButton* m_refresh = nullptr;
   QWidget* m_categoryRow = nullptr;
   QHBoxLayout* m_categoryLayout = nullptr;
+  // The chips beside the search field, or on a line of their own below it when
+  // they need more room than their share beside it.
+  QHBoxLayout* m_header = nullptr;
+  QHBoxLayout* m_categoryLine = nullptr;
+  QWidget* m_categoryBar = nullptr;
+  bool m_categoriesBelow = false;
   QStackedWidget* m_area = nullptr;
   QLabel* m_placeholder = nullptr;
   QListView* m_view = nullptr;

@@ -1,6 +1,7 @@
 #include "features/pos/presentation/widgets/pos_screen/product_tile.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
@@ -147,6 +148,11 @@ namespace {
 
 using pos_tile::TilePalette;
 
+// The chips' tint: their accent at this alpha over the card.
+constexpr int kChipTint = 30;
+// A little over 4.5:1, so that the tint's rounding and the glyphs' edges keep it.
+constexpr double kTextContrast = 5.0;
+
 TilePalette paletteFor(bool dark) {
   const ThemeData& theme = dark ? AppTheme::darkThemeForWidth(1280) : AppTheme::lightThemeForWidth(1280);
   TilePalette p;
@@ -154,13 +160,22 @@ TilePalette paletteFor(bool dark) {
   p.border = theme.card.borderColor;
   p.text = theme.colorScheme.onSurface;
   p.muted = dark ? ThemeColors::Palette::kGray400 : ThemeColors::Palette::kGray500;
-  p.primary = theme.primaryColor;
-  p.red = ThemeColors::Palette::kRed600;
-  p.amber = ThemeColors::Palette::kAmber600;
-  p.green = ThemeColors::Palette::kGreen600;
-  p.purple = ThemeColors::Palette::kViolet600;
-  p.orange = ThemeColors::Palette::kOrange600;
-  p.blue = ThemeColors::Palette::kBlue600;
+  // The accents as texts: each keeps 4.5:1 on its own chip's tint over the card
+  // (and so on the card), a deeper shade in the light theme, a lighter in the dark.
+  const auto text = [&p](const QColor& accent) {
+    QColor tint = accent;
+    tint.setAlpha(kChipTint);
+    return TextColors::readable(accent, tint, p.card, kTextContrast);
+  };
+  p.muted = TextColors::readable(p.muted, p.card, kTextContrast);
+  p.brand = theme.primaryColor;
+  p.primary = text(theme.primaryColor);
+  p.red = text(ThemeColors::Palette::kRed600);
+  p.amber = text(ThemeColors::Palette::kAmber600);
+  p.green = text(ThemeColors::Palette::kGreen600);
+  p.purple = text(ThemeColors::Palette::kViolet600);
+  p.orange = text(ThemeColors::Palette::kOrange600);
+  p.blue = text(ThemeColors::Palette::kBlue600);
   return p;
 }
 
@@ -173,11 +188,15 @@ int drawChip(QPainter* painter, const QRect& area, int x, int y, const QString& 
   const QFontMetrics fm(font);
   const int maxWidth = area.right() - x;
   const int dotWidth = dot ? 10 : 0;
-  const QString shown = fm.elidedText(text, Qt::ElideRight, std::max(0, maxWidth - 12 - dotWidth));
-  const int w = std::min(maxWidth, fm.horizontalAdvance(shown) + 12 + dotWidth);
+  // The letters' ink may run a pixel or two past their advance (bold): room for it.
+  constexpr int kInk = 2;
+  const QString shown = fm.elidedText(text, Qt::ElideRight, std::max(0, maxWidth - 12 - dotWidth - kInk));
+  // With no room for a letter, no chip: an empty one reads as nothing at all.
+  if (shown.isEmpty() || shown == QStringLiteral("\u2026")) return 0;
+  const int w = std::min(maxWidth, fm.horizontalAdvance(shown) + 12 + dotWidth + kInk);
   const QRect r(x, y, w, 18);
   QColor fill = color;
-  fill.setAlpha(30);
+  fill.setAlpha(kChipTint);
   painter->setPen(Qt::NoPen);
   painter->setBrush(fill);
   painter->drawRoundedRect(r, 5, 5);
@@ -312,7 +331,7 @@ void ProductTile::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     border = pal.amber;
     fill = Tokens::blend(fill, pal.amber, 0.08);
   }
-  if (hovered || focused) border = pal.primary;
+  if (hovered || focused) border = pal.brand;
   painter->setPen(QPen(border, data.pinned || focused ? 1.5 : 1.0));
   painter->setBrush(fill);
   painter->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
@@ -413,7 +432,7 @@ void ProductTile::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     const int w = std::max(22, QFontMetrics(badgeFont).horizontalAdvance(qty) + 12);
     const QRect badge(card.right() - w + 6, card.top() - 6, w, 22);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(pal.primary);
+    painter->setBrush(pal.brand);
     painter->drawRoundedRect(badge, 11, 11);
     painter->setFont(badgeFont);
     painter->setPen(ThemeColors::kOnAccent);

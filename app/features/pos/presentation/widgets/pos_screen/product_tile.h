@@ -68,7 +68,9 @@ struct TileDiscount {
 
 // The colours the card and the suggestion row are painted in.
 struct TilePalette {
-  QColor card, border, text, muted, primary, red, amber, green, purple, orange, blue;
+  // The accents as texts keep 4.5:1 on the card and on their chips' tints;
+  // `brand` is the theme's own colour, for fills and borders.
+  QColor card, border, text, muted, primary, red, amber, green, purple, orange, blue, brand;
 };
 [[nodiscard]] TilePalette tilePalette(bool dark);
 // A small rounded label at (x, y), cut to the area's right edge; its width.
