@@ -4,7 +4,6 @@
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/pos/presentation/providers/sync_provider.h"
 
-#include "core/errors/error_text.h"
 #include "core/providers/clock_provider.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
@@ -16,8 +15,8 @@
 #include "core/theme/theme_notifier.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/design_size.h"
-#include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/snack_bar_queue.h"
 #include "shared/widgets/app_network_image.h"
 #include "shell/widgets/app_lock_overlay.h"
 #include "shell/widgets/idle_update_action.h"
@@ -28,7 +27,6 @@
 #include <QByteArray>
 #include <QDebug>
 #include <QEvent>
-#include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +34,6 @@
 #include <QPalette>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -141,6 +138,11 @@ void TessaroApp::build() {
 
   auto* stack = new PageStack();
   m_stack = stack;
+  // On the page stack: above the page, beneath the lock screen.
+  m_snackBars = new SnackBarQueue(m_stack, this);
+  m_snackBars->setOnShown([this](QWidget*) {
+    if (m_banner && !m_banner->isHidden()) m_banner->raise();
+  });
   m_routerView = m_router->createView(m_container);
   stack->setPage(m_routerView);
   // In-window dialogs and bottom sheets over the page; the toasts (on the
@@ -191,32 +193,6 @@ void TessaroApp::fadeFromCurrentLook() {
   fade->start();
 }
 
-void TessaroApp::showSnackBar(const SnackBar& snackBar) {
-  // On the page stack: above the page, beneath the lock screen.
-  delete m_bar.data();
-  auto* bar = new QFrame(m_stack);
-  bar->setObjectName(QStringLiteral("snackBarFrame"));
-  const QColor background = snackBar.background.isValid() ? snackBar.background : ThemeColors::kSnackBar;
-  bar->setStyleSheet(QStringLiteral("QFrame#snackBarFrame { background: %1; border-radius: 8px; }"
-                                    " QLabel#snackBar { color: %2; background: transparent; }")
-                         .arg(background.name(), snackBar.foreground.name()));
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(16, 12, 16, 12);
-  row->setSpacing(10);
-  // The one icon the app's snack bars name: a sale kept on the device, not sent.
-  if (snackBar.iconName == QLatin1String("cloud-off")) {
-    auto* icon = new IconView(LineIcon::wifiOff, snackBar.foreground, 18);
-    icon->setObjectName(QStringLiteral("snackBarIcon"));
-    row->addWidget(icon);
-  }
-  auto* text = new QLabel(ErrorText::bounded(snackBar.text));
-  text->setObjectName(QStringLiteral("snackBar"));
-  row->addWidget(text);
-  bar->adjustSize();
-  bar->move((m_stack->width() - bar->width()) / 2, m_stack->height() - bar->height() - 24);
-  bar->show();
-  bar->raise();
-  if (m_banner && !m_banner->isHidden()) m_banner->raise();
-  m_bar = bar;
-  QTimer::singleShot(snackBar.durationMs, bar, &QObject::deleteLater);
-}
+void TessaroApp::showSnackBar(const SnackBar& snackBar) { m_snackBars->enqueue(snackBar); }
+
+void TessaroApp::bottomNoticeShown(QObject* notice, bool shown) { m_snackBars->noticeShown(notice, shown); }

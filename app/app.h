@@ -30,6 +30,7 @@ class IdleWatcher;
 class PosHiveService;
 class QLabel;
 class RateLimitBanner;
+class SnackBarQueue;
 
 class TessaroApp : public QWidget, public SnackBarHost {
   Q_OBJECT
@@ -49,6 +50,8 @@ class TessaroApp : public QWidget, public SnackBarHost {
   [[nodiscard]] bool isDarkTheme() const { return m_dark; }
 
   void showSnackBar(const SnackBar& snackBar) override;
+  void bottomNoticeShown(QObject* notice, bool shown) override;
+  [[nodiscard]] SnackBarQueue* snackBars() const { return m_snackBars; }
 
   // The idle time before the idle action; KAVORI_IDLE_SECONDS replaces it at start.
   static constexpr int kIdleSeconds = 120;
@@ -75,7 +78,7 @@ class TessaroApp : public QWidget, public SnackBarHost {
   QWidget* m_routerView = nullptr;
   RateLimitBanner* m_banner = nullptr;
   IdleWatcher* m_idle = nullptr;
-  QPointer<QWidget> m_bar;
+  SnackBarQueue* m_snackBars = nullptr;
   Subscription m_theme;
   Subscription m_session;
   Subscription m_saleQueue;

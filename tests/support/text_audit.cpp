@@ -470,7 +470,19 @@ bool covered(const PaintedText& t) {
   QWidget* window = t.widget->window();
   QWidget* top = window->childAt(shown.center().toPoint());
   if (!top) top = window;
-  return top != t.widget && !t.widget->isAncestorOf(top);
+  if (top != t.widget && !t.widget->isAncestorOf(top)) return true;
+  // An open sheet's or dialog's barrier (a layer of the overlay host) dims
+  // everything beneath it, also where the window's stacking names the text's
+  // widget first.
+  const QPoint middle = shown.center().toPoint();
+  for (QWidget* host : window->findChildren<QWidget*>()) {
+    if (!host->inherits("OverlayHost") || !host->isVisible()) continue;
+    for (QWidget* layer : host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (!layer->isVisible() || layer == t.widget || layer->isAncestorOf(t.widget)) continue;
+      if (QRect(layer->mapTo(window, QPoint()), layer->size()).contains(middle)) return true;
+    }
+  }
+  return false;
 }
 
 // The colour most painted in the area that is not the text's own (a large glyph

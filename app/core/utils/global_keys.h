@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 
+class QObject;
 class QWidget;
 
 // One snack bar: a row of an optional icon and a text on a coloured bar.
@@ -31,6 +32,12 @@ class SnackBarHost {
  public:
   virtual ~SnackBarHost() = default;
   virtual void showSnackBar(const SnackBar& snackBar) = 0;
+  // A page's own notice at the bottom of the window (the sale screen's "Added …
+  // to cart") came up or left: snack bars take turns with it.
+  virtual void bottomNoticeShown(QObject* notice, bool shown) {
+    (void)notice;
+    (void)shown;
+  }
 };
 
 class ScaffoldMessengerKey {

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/theme_colors.h"
+#include "core/utils/payment_method_label.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -15,16 +16,14 @@ constexpr int kMethodChipHeight = 24;
 
 PaymentMethodChip::Look PaymentMethodChip::lookFor(const QString& method) {
   const QString key = method.trimmed().toLower();
-  if (key == QLatin1String("cash"))
-    return {QStringLiteral("Cash"), LineIcon::dollarCircle, ThemeColors::Palette::Vivid::kGreen500};
-  if (key == QLatin1String("card"))
-    return {QStringLiteral("Card"), LineIcon::creditCard, ThemeColors::Palette::Vivid::kBlue500};
-  if (key == QLatin1String("cheque"))
-    return {QStringLiteral("Cheque"), LineIcon::document, ThemeColors::Palette::Vivid::kOrange500};
-  if (key == QLatin1String("bank transfer") || key == QLatin1String("bank_transfer") || key == QLatin1String("bank")) {
-    return {QStringLiteral("Bank Transfer"), LineIcon::swapArrows, ThemeColors::Palette::Vivid::kTeal500};
-  }
-  return {method.isEmpty() ? QStringLiteral("Unknown") : method, LineIcon::questionCircle,
+  const QString text = PaymentMethodLabel::of(method);
+  if (key == QLatin1String("cash")) return {text, LineIcon::dollarCircle, ThemeColors::Palette::Vivid::kGreen500};
+  if (key == QLatin1String("card")) return {text, LineIcon::creditCard, ThemeColors::Palette::Vivid::kBlue500};
+  if (key == QLatin1String("cheque")) return {text, LineIcon::document, ThemeColors::Palette::Vivid::kOrange500};
+  if (text == QLatin1String("Bank Transfer"))
+    return {text, LineIcon::swapArrows, ThemeColors::Palette::Vivid::kTeal500};
+  if (PaymentMethodLabel::isPayLater(method)) return {text, LineIcon::clock, ThemeColors::Palette::Vivid::kGrey500};
+  return {text.isEmpty() ? QStringLiteral("Unknown") : text, LineIcon::questionCircle,
           ThemeColors::Palette::Vivid::kGrey500};
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
-// A coloured tag for a payment method as stored: "cash", "card", "cheque" and
-// the bank-transfer spellings get their own text, icon and colour (trimmed,
-// any case); anything else is grey with the stored text unchanged, or
-// "Unknown" when empty. A screen with tags of its own gives the look itself.
+// A coloured tag for a payment method as stored, with its text from the one
+// label table (PaymentMethodLabel: "Pay Later" for "credit"): cash, card,
+// cheque and bank transfer get their own icon and colour; pay later the clock
+// in grey; anything else is grey, or "Unknown" when empty. A screen with tags
+// of its own gives the look itself.
 
 #include "core/widgets/line_icons.h"
 

@@ -62,8 +62,11 @@ TEST(PaymentMethodChipTest, KnownMethodsGetTheirLookOthersAreGrey) {
       {"BANK_TRANSFER", "Bank Transfer", QColor(0x00, 0x96, 0x88)},
       {"bank transfer", "Bank Transfer", QColor(0x00, 0x96, 0x88)},
       {"bank", "Bank Transfer", QColor(0x00, 0x96, 0x88)},
-      {"credit", "credit", grey},
-      {" credit ", " credit ", grey},
+      // Pay later reads as such whichever wire spelling came in, never "credit" or "PAY_LATER".
+      {"credit", "Pay Later", grey},
+      {" credit ", "Pay Later", grey},
+      {"PAY_LATER", "Pay Later", grey},
+      {"mobile_wallet", "mobile wallet", grey},
       {"", "Unknown", grey},
   };
   for (const auto& c : cases) {

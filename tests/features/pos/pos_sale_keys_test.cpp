@@ -10,16 +10,22 @@
 #include "features/pos/presentation/screens/checkout_summary_panel.h"
 #include "features/pos/presentation/screens/pos_held_orders_screen.h"
 #include "features/pos/presentation/widgets/checkout_screen/pos_cash_received_text_field.h"
+#include "features/pos/presentation/widgets/pos_screen/cart_added_notification.h"
 #include "features/pos/presentation/widgets/pos_screen/cross_branch_stock_panel.h"
 #include "features/pos/presentation/widgets/pos_screen/held_carts_panel.h"
 #include "features/pos/presentation/widgets/pos_screen/pos_batch_price_dialog.h"
 #include "features/pos/presentation/widgets/pos_screen/pos_shortcuts_dialog.h"
 
 #include "core/providers/detached_task.h"
+#include "core/widgets/snack_bar_queue.h"
 #include "pos_screen_fixture.h"
+#include "support/time_zone.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
+
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -227,7 +233,30 @@ QJsonObject heldRecord(const QString& id, const QJsonValue& label, const QString
   return r;
 }
 
+// A hold keeps the device's wall-clock time; the cashier reads it on the Sri
+// Lanka clock with AM/PM, whatever the machine's zone.
+TEST(HeldCartTexts, TheTimeReadsOnTheSriLankaClockWithTheLineCount) {
+  const QJsonObject record{{"heldAt", "2026-03-02T09:05:00.000"},
+                           {"subtotal", 1750},
+                           {"cartItemsJson", R"([{"qty":1},{"qty":2},{"qty":1}])"}};
+  for (const auto& [zone, time, full] : std::vector<std::tuple<const char*, const char*, const char*>>{
+           {"Asia/Colombo", "9:05 AM", "2026-03-02 09:05:00.000"},
+           {"UTC", "2:35 PM", "2026-03-02 14:35:00.000"},
+           {"America/New_York", "7:35 PM", "2026-03-02 19:35:00.000"}}) {
+    testenv::ZoneScope scope(zone);
+    EXPECT_EQ(pos_held::shortTime(record), QString::fromLatin1(time)) << zone;
+    EXPECT_EQ(pos_held::fullTime(record), QString::fromLatin1(full)) << zone;
+    EXPECT_EQ(pos_held::subtitle(record, "LKR"), QStringLiteral("Rs. 1,750.00 • ") + time + " • 3 items") << zone;
+  }
+  // What does not read is left out, never shown as "0 items" or an empty time.
+  EXPECT_EQ(pos_held::subtitle(QJsonObject{{"subtotal", 50}, {"heldAt", "soon"}, {"cartItemsJson", "[]"}}, "LKR"),
+            "Rs. 50.00");
+  EXPECT_EQ(pos_held::subtitle(QJsonObject{{"subtotal", 50}, {"cartItemsJson", R"([{"qty":1}])"}}, "LKR"),
+            "Rs. 50.00 • 1 item");
+}
+
 TEST_F(PosKeysTest, HeldCartsInTheSheetThePageAndTheCartPanel) {
+  testenv::ZoneScope zone("UTC");
   start(QSize(1366, 768));
   PosScreen* s = screen();
   CartPanel* panel = s->cartPanel();
@@ -241,7 +270,7 @@ TEST_F(PosKeysTest, HeldCartsInTheSheetThePageAndTheCartPanel) {
   HeldCartsPanel* sheet = nullptr;
   ASSERT_TRUE(testui::waitUntil([&] { return (sheet = topAs<HeldCartsPanel>()) != nullptr; }));
   EXPECT_EQ(sheet->rowTitles(), QStringList{"Held Order"});
-  EXPECT_EQ(sheet->findChild<QLabel*>("heldSubtitle")->text(), "Rs. 700.00 • 9:05");
+  EXPECT_EQ(sheet->findChild<QLabel*>("heldSubtitle")->text(), "Rs. 700.00 • 2:35 PM");
   // A hold while the sheet is open adds its row.
   cart().addProduct(cached("cola"));
   ASSERT_TRUE(testui::waitUntil([&] { return panel->holdButton()->isEnabled(); }));
@@ -249,8 +278,18 @@ TEST_F(PosKeysTest, HeldCartsInTheSheetThePageAndTheCartPanel) {
   ASSERT_TRUE(testui::waitUntil([&] { return sheet->rowTitles().size() == 2; }));
   EXPECT_TRUE(cart().state().items.isEmpty());
   EXPECT_EQ(fx->snackBars.texts().value(0), "Cart held successfully");
-  fx->hive->heldCartsBox().putNow("h3", heldRecord("h3", "Table 4", "2026-03-02T14:30:00.000", 50));
+  QJsonObject table4 = heldRecord("h3", "Table 4", "2026-03-02T14:30:00.000", 50);
+  table4.insert("cartItemsJson", R"([{"qty":1},{"qty":1}])");
+  fx->hive->heldCartsBox().putNow("h3", table4);
   ASSERT_TRUE(testui::waitUntil([&] { return panel->heldBadgeText() == "3"; }));
+  QStringList subtitles;
+  EXPECT_TRUE(testui::waitUntil([&] {
+    subtitles.clear();
+    for (auto* l : sheet->findChildren<QLabel*>("heldSubtitle")) {
+      if (!l->parentWidget()->isHidden()) subtitles << l->text();
+    }
+    return subtitles.contains("Rs. 50.00 • 8:00 PM • 2 items");
+  })) << subtitles.join(" | ").toStdString();
   testui::saveRestingScreenshot(fx->root.get(), "pos_held_sheet_light_1366x768");
 
   // Resume from the sheet with an empty cart: no question, the row goes.
@@ -272,7 +311,7 @@ TEST_F(PosKeysTest, HeldCartsInTheSheetThePageAndTheCartPanel) {
   ASSERT_TRUE(testui::waitUntil([&] { return (page = fx->root->findChild<PosHeldOrdersScreen*>()) != nullptr; }));
   EXPECT_EQ(page->cardTitles().size(), 2);
   EXPECT_TRUE(page->cardTitles().contains("Held order"));
-  EXPECT_TRUE(page->cardSubtitles().contains("Rs. 700.00 • Parked 2026-03-02 09:05:00.000"));
+  EXPECT_TRUE(page->cardSubtitles().contains("Rs. 700.00 • Parked 2026-03-02 14:35:00.000"));
   EXPECT_EQ(page->backButton()->toolTip(), "Back to sale history");
   testui::saveRestingScreenshot(fx->root.get(), "pos_held_orders_page_light_1366x768");
   const int held700 = static_cast<int>(page->cardTitles().indexOf("Held order"));
@@ -295,6 +334,40 @@ TEST_F(PosKeysTest, HeldCartsInTheSheetThePageAndTheCartPanel) {
   EXPECT_TRUE(cart().state().items.isEmpty()) << "the held cart had no lines";
   EXPECT_FALSE(fx->hive->heldCartsBox().get("h1").has_value());
   EXPECT_EQ(fx->hive->heldCartsBox().keys().size(), 2) << "h3 and the parked cola cart";
+}
+
+// The window's own snack-bar queue in place of the recorder.
+class QueueHost final : public SnackBarHost {
+ public:
+  explicit QueueHost(QWidget* area) : queue(area) {}
+  void showSnackBar(const SnackBar& bar) override { queue.enqueue(bar); }
+  void bottomNoticeShown(QObject* notice, bool shown) override { queue.noticeShown(notice, shown); }
+  SnackBarQueue queue;
+};
+
+// "Cart held successfully" right after "Added … to cart" waits for the notice
+// to go instead of being drawn over it.
+TEST_F(PosKeysTest, CartHeldWaitsForTheItemAddedNotice) {
+  start(QSize(1366, 768));
+  QueueHost host(fx->root.get());
+  scaffoldMessengerKey.attach(&host);
+  CartPanel* panel = screen()->cartPanel();
+  CartAddedNotification* notice = screen()->notice();
+  cart().addProduct(cached("cola"));
+  ASSERT_TRUE(testui::waitUntil([&] { return notice->isShown() && panel->holdButton()->isEnabled(); }));
+  QCoro::waitFor(panel->hold());
+  EXPECT_TRUE(notice->isShown());
+  EXPECT_EQ(host.queue.current(), nullptr);
+  EXPECT_EQ(host.queue.waitingTexts(), QStringList{"Cart held successfully"});
+  bool drawnOver = false;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    drawnOver = drawnOver || (host.queue.current() && notice->isShown());
+    return host.queue.current() != nullptr;
+  }));
+  EXPECT_FALSE(drawnOver);
+  EXPECT_EQ(host.queue.current()->findChild<QLabel*>("snackBar")->text(), "Cart held successfully");
+  testui::saveScreenshot(fx->root.get(), "pos_cart_held_snack_bar_light_1366x768");
+  scaffoldMessengerKey.detach(&host);
 }
 
 TEST_F(PosKeysTest, ThePriceEditorRepricesSplitsAndFollowsTheChosenBatch) {

@@ -156,10 +156,15 @@ struct DayMoney {
   double received = 0;
 };
 
-// Who recorded a sale at the till: its seller, the demo owner for the seeded bills.
+// Who recorded a sale at the till: its seller (a seeded bill names them in
+// "createdBy"; the till sends the seller's id there and the name beside it), the
+// demo owner for the seeded bills without one.
 QString sellerOf(const QJsonObject& sale) {
-  const QString name = sale.value("createdBy").toObject().value("fullName").toString();
-  return name.isEmpty() ? QStringLiteral("Demo Owner") : name;
+  for (const QString& name : {sale.value("createdBy").toObject().value("fullName").toString(),
+                              sale.value("createdByName").toString(), sale.value("cashierName").toString()}) {
+    if (!name.trimmed().isEmpty()) return name.trimmed();
+  }
+  return QStringLiteral("Demo Owner");
 }
 
 DayMoney moneyOf(const BranchDrawer& drawer, const DemoStore& store, const QString& branch, const QString& date) {

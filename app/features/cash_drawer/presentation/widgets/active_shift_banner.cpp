@@ -15,6 +15,7 @@
 #include "core/utils/app_date_utils.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/json_reader.h"
+#include "core/widgets/chip_flow.h"
 #include "core/widgets/panel_parts.h"
 
 #include <QFrame>
@@ -168,10 +169,11 @@ void ActiveShiftBanner::build() {
   m_active = active;
   auto* activeColumn = new QVBoxLayout(active);
   activeColumn->setContentsMargins(16, 14, 16, 14);
-  auto* activeTop = new QHBoxLayout;
+  auto* activeTop = new QBoxLayout(QBoxLayout::LeftToRight);
+  m_activeTop = activeTop;
   auto* activeTexts = new QVBoxLayout;
-  auto* headingRow = new QHBoxLayout;
-  headingRow->setSpacing(8);
+  // The heading and its badges wrap on a phone.
+  auto* headingRow = new ChipFlow(8);
   m_activeHeading =
       PanelParts::label({}, AppTextStyles::bodyLarge(dark).withColor(Tokens::light().success).withWeight(700), active);
   m_activeHeading->setObjectName(QStringLiteral("shiftBannerActiveHeading"));
@@ -180,7 +182,6 @@ void ActiveShiftBanner::build() {
   m_dayBadge = badge({}, ThemeColors::Palette::kBlue500, active, dark);
   m_dayBadge->setObjectName(QStringLiteral("shiftBannerDay"));
   headingRow->addWidget(m_dayBadge);
-  headingRow->addStretch(1);
   activeTexts->addLayout(headingRow);
   m_started = PanelParts::label({}, AppTextStyles::bodySmall(dark, true), active, Qt::AlignLeft, true);
   m_started->setObjectName(QStringLiteral("shiftBannerStarted"));
@@ -367,4 +368,6 @@ void ActiveShiftBanner::arrangeActions() {
   for (const QPushButton* b : {m_petty, m_cashOut, m_endShift}) needed += b->sizeHint().width();
   const QBoxLayout::Direction direction = width() >= needed ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
   if (m_actions->direction() != direction) m_actions->setDirection(direction);
+  // Where the buttons stack, the running cash goes below the shift's texts too.
+  if (m_activeTop && m_activeTop->direction() != direction) m_activeTop->setDirection(direction);
 }

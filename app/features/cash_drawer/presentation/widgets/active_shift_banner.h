@@ -95,6 +95,7 @@ class ActiveShiftBanner : public QWidget {
   QPushButton* m_cashOut = nullptr;
   QPushButton* m_endShift = nullptr;
   QBoxLayout* m_actions = nullptr;
+  QBoxLayout* m_activeTop = nullptr;
   QWidget* m_other = nullptr;
   QLabel* m_otherLine = nullptr;
   QWidget* m_idle = nullptr;

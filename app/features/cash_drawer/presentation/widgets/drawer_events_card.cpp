@@ -19,7 +19,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -111,15 +114,19 @@ DrawerEventsCard::DrawerEventsCard(ProviderContainer& container, TodayDrawerMode
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
   titles->addWidget(PanelParts::label(QStringLiteral("Cash Out & Drawer Movements"),
-                                      AppTextStyles::bodyLarge(isDark).withWeight(700), card));
+                                      AppTextStyles::bodyLarge(isDark).withWeight(700), card, Qt::AlignLeft, true));
   titles->addWidget(PanelParts::label(QStringLiteral("Payouts, expenses, float top-ups & safe drops"),
-                                      AppTextStyles::bodySmall(isDark, true), card));
+                                      AppTextStyles::bodySmall(isDark, true), card, Qt::AlignLeft, true));
   header->addLayout(titles, 1);
   m_add = PanelParts::filledButton(QStringLiteral("Add Cash Out"), ThemeColors::Palette::kOrange500, card);
   m_add->setObjectName(QStringLiteral("drawerEventsAdd"));
   connect(m_add, &QPushButton::clicked, this, [this] { showRecordDialog(this, m_container, m_symbol); });
   header->addWidget(m_add, 0, Qt::AlignTop);
+  m_header = header;
   column->addLayout(header);
+  // On a phone the button has a row of its own below the titles.
+  m_addRow = new QHBoxLayout;
+  column->addLayout(m_addRow);
 
   m_empty = PanelParts::label(QStringLiteral("No cash payouts or float movements recorded today."),
                               AppTextStyles::bodyMedium(isDark, true), card, Qt::AlignCenter, true);
@@ -132,6 +139,27 @@ DrawerEventsCard::DrawerEventsCard(ProviderContainer& container, TodayDrawerMode
   m_listLayout->setSpacing(0);
   column->addWidget(m_list);
   render();
+}
+
+void DrawerEventsCard::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeAddButton();
+}
+
+void DrawerEventsCard::placeAddButton() {
+  if (!m_header || !m_addRow) return;
+  // The badge, the titles at their narrowest sensible width, the button and the card's padding.
+  constexpr int kTitlesRoom = 160;
+  const bool beside =
+      width() >= 36 + kTitlesRoom + m_add->sizeHint().width() + 2 * std::max(0, m_header->spacing()) + 36;
+  QBoxLayout* want = beside ? m_header : m_addRow;
+  if (want->indexOf(m_add) >= 0) return;
+  (beside ? m_addRow : m_header)->removeWidget(m_add);
+  if (beside) {
+    m_header->addWidget(m_add, 0, Qt::AlignTop);
+  } else {
+    m_addRow->addWidget(m_add, 1);
+  }
 }
 
 void DrawerEventsCard::setData(TodayDrawerModel data) {

@@ -18,8 +18,10 @@
 
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QResizeEvent;
 class QVBoxLayout;
 
 class DrawerEventsCard : public QWidget {
@@ -45,7 +47,11 @@ class DrawerEventsCard : public QWidget {
   [[nodiscard]] int rowCount() const { return static_cast<int>(m_rows.size()); }
   [[nodiscard]] QWidget* row(int index) const { return m_rows.value(index); }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  void placeAddButton();
   static QCoro::Task<> deleteEvent(QPointer<DrawerEventsCard> self, ProviderContainer* container,
                                    DrawerEventModel event);
   [[nodiscard]] bool isApproved() const;
@@ -57,6 +63,8 @@ class DrawerEventsCard : public QWidget {
   bool m_ownerOrAdmin;
   bool m_dark;
   QPushButton* m_add = nullptr;
+  QHBoxLayout* m_header = nullptr;
+  QHBoxLayout* m_addRow = nullptr;
   QLabel* m_empty = nullptr;
   QWidget* m_list = nullptr;
   QVBoxLayout* m_listLayout = nullptr;

@@ -154,9 +154,10 @@ void ShiftCloseDialogState::build() {
   titles->setSpacing(2);
   auto* titleRow = new QHBoxLayout;
   titleRow->setSpacing(8);
-  titleRow->addWidget(PanelParts::label(
-      m_custody ? QStringLiteral("Custody Shift EOD Close") : QStringLiteral("Simple Shift EOD Close"),
-      AppTextStyles::h3(dark), this));
+  titleRow->addWidget(PanelParts::label(m_custody ? QStringLiteral("Custody Shift EOD Close")
+                                                  : QStringLiteral("Simple Shift EOD Close"),
+                                        AppTextStyles::h3(dark), this, Qt::AlignLeft, true),
+                      1);
   auto* badge = PanelParts::label(m_custody ? QStringLiteral("CUSTODY") : QStringLiteral("SOLO"),
                                   AppTextStyles::bodySmall(dark).withColor(modeColor).withWeight(700).withSize(11),
                                   this, Qt::AlignCenter);
@@ -164,12 +165,11 @@ void ShiftCloseDialogState::build() {
   badgeFill.setAlphaF(0.14);
   badge->setStyleSheet(
       QStringLiteral("background: %1; border-radius: 6px; padding: 2px 8px;").arg(badgeFill.name(QColor::HexArgb)));
-  titleRow->addWidget(badge);
-  titleRow->addStretch(1);
+  titleRow->addWidget(badge, 0, Qt::AlignTop);
   titles->addLayout(titleRow);
   titles->addWidget(PanelParts::label(QStringLiteral("Shift #") + QString::number(m_args.shift.shiftNumber) +
                                           QStringLiteral(" · Cashier: ") + m_args.shift.cashierName,
-                                      AppTextStyles::bodySmall(dark, true), this));
+                                      AppTextStyles::bodySmall(dark, true), this, Qt::AlignLeft, true));
   header->addLayout(titles, 1);
   if (m_args.isLogoutFlow) {
     m_stay = PanelParts::textButton(QStringLiteral("Stay Signed In"), Tokens::light().brand, this);

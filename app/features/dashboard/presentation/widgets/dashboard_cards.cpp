@@ -14,6 +14,7 @@
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
+#include "core/utils/payment_method_label.h"
 #include "core/widgets/app_date_badge.h"
 #include "core/widgets/compact_amount_text.h"
 #include "core/widgets/mouse_horizontal_scroll.h"
@@ -673,7 +674,8 @@ RecentPosSalesCard::RecentPosSalesCard(AppRouter& router, const QList<PosSaleMod
     first->setSpacing(6);
     first->addWidget(text(number, strong(isDark, 13), row));
     if (!sale.isSynced) first->addWidget(chip(QStringLiteral("Not Synced"), kAmber, 10, row));
-    first->addWidget(chip(sale.paymentMethod.toUpper(), methodColor(sale.paymentMethod), 10, row));
+    first->addWidget(
+        chip(PaymentMethodLabel::of(sale.paymentMethod).toUpper(), methodColor(sale.paymentMethod), 10, row));
     first->addStretch(1);
     left->addLayout(first);
     double quantity = 0;

@@ -6,6 +6,7 @@
 #include "core/services/business_logo_storage_service.h"
 #include "core/services/time_sync_service.h"
 #include "core/theme/theme_colors.h"
+#include "core/utils/payment_method_label.h"
 #include "shared/utils/pdf/pdf_document.h"
 #include "shared/utils/pdf/pdf_fonts.h"
 
@@ -499,7 +500,7 @@ QByteArray ThermalReceiptBuilder::generateReceipt(const ReceiptParams& p) {
   // Payment
   if (o.showAmountTendered) {
     gap(4);
-    body.push_back(infoRow(type, L::paymentMethod, p.paymentMethod.toUpper()));
+    body.push_back(infoRow(type, L::paymentMethod, PaymentMethodLabel::of(p.paymentMethod).toUpper()));
     body.push_back(infoRow(type, L::amountTendered, cur + money(p.amountTendered)));
     body.push_back(infoRow(type, L::change, cur + money(p.change)));
     gap(4);

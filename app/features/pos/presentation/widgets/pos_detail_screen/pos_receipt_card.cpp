@@ -14,6 +14,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
+#include "core/utils/payment_method_label.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/fit_list_view.h"
 #include "core/widgets/line_icons.h"
@@ -614,9 +615,10 @@ void PosReceiptCard::buildLayout() {
   auto* methodRow = new QHBoxLayout;
   methodRow->addWidget(
       PanelParts::label(QStringLiteral("Payment Method"), AppTextStyles::bodyMedium(dark, true), payment), 1);
-  methodRow->addWidget(chip(m_sale.paymentMethod.toUpper(), std::nullopt, Tokens::light().brand, payment));
+  methodRow->addWidget(
+      chip(PaymentMethodLabel::of(m_sale.paymentMethod).toUpper(), std::nullopt, Tokens::light().brand, payment));
   paymentRows->addLayout(methodRow);
-  m_summaryTexts.append({QStringLiteral("Payment Method"), m_sale.paymentMethod.toUpper()});
+  m_summaryTexts.append({QStringLiteral("Payment Method"), PaymentMethodLabel::of(m_sale.paymentMethod).toUpper()});
   if (m_sale.amountTendered > 0) {
     paymentRows->addWidget(
         buildReceiptSummaryRow(QStringLiteral("Amount Tendered"), money(m_sale.amountTendered), dark, payment));

@@ -3,6 +3,7 @@
 #include "core/services/time_sync_service.h"
 #include "core/utils/app_date_utils.h"
 #include "core/utils/currency_utils.h"
+#include "core/utils/payment_method_label.h"
 
 #include <QLocale>
 #include <QMap>
@@ -182,17 +183,7 @@ QString badgeText(SaleBadge badge) {
   return {};
 }
 
-QString paymentLabel(const QString& method) {
-  const QString v = method.trimmed().toLower();
-  if (v == QLatin1String("cash")) return QStringLiteral("Cash");
-  if (v == QLatin1String("card")) return QStringLiteral("Card");
-  if (v == QLatin1String("credit") || v == QLatin1String("pay_later") || v == QLatin1String("pay later") ||
-      v == QLatin1String("later")) {
-    return QStringLiteral("Pay Later");
-  }
-  QString other = method.trimmed();
-  return other.replace(QLatin1Char('_'), QLatin1Char(' '));
-}
+QString paymentLabel(const QString& method) { return PaymentMethodLabel::of(method); }
 
 QString paymentBadge(const PosSaleModel& sale) { return paymentLabel(sale.paymentMethod).toUpper(); }
 

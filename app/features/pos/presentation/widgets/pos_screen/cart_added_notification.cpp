@@ -4,6 +4,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
+#include "core/utils/global_keys.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 
@@ -50,6 +51,10 @@ CartAddedNotification::CartAddedNotification(ProviderContainer& container, QWidg
   m_opacity->setOpacity(0.0);
   setGraphicsEffect(m_opacity);
   m_fade->setDuration(250);
+  // Gone once faded out, unless the next notice is about to take its place.
+  connect(m_fade, &QPropertyAnimation::finished, this, [this] {
+    if (!m_visible && !m_gap->isActive()) announce(false);
+  });
   m_hide->setSingleShot(true);
   connect(m_hide, &QTimer::timeout, this, &CartAddedNotification::hideNotice);
   m_gap->setSingleShot(true);
@@ -105,6 +110,7 @@ void CartAddedNotification::present(const CartNotificationState& notice) {
   m_label->setText(QStringLiteral("Added <b>%1</b><span style=\"color:%2\">%3</span> to cart")
                        .arg(name, primary.name(), quantity.toHtmlEscaped()));
   m_visible = true;
+  announce(true);
   setAttribute(Qt::WA_TransparentForMouseEvents, false);
   place();
   show();
@@ -124,6 +130,11 @@ void CartAddedNotification::hideNotice() {
   m_fade->setStartValue(m_opacity->opacity());
   m_fade->setEndValue(0.0);
   m_fade->start();
+}
+
+void CartAddedNotification::announce(bool shown) {
+  // The window's snack bars wait while the notice is up, so neither covers the other.
+  if (SnackBarHost* host = scaffoldMessengerKey.currentState()) host->bottomNoticeShown(this, shown);
 }
 
 void CartAddedNotification::setBottomOffset(int offset) {

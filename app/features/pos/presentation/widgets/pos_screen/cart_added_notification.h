@@ -4,7 +4,7 @@
 // of the cart's lines: "Added <name> (x1) to cart". It shows for 2.5 s; a new
 // notice while one is visible first hides it and shows 150 ms later. A close
 // button hides it at once. It lies above the screen's layout and takes no clicks
-// while hidden.
+// while hidden. While it is up the window's snack bars wait their turn.
 
 #include "core/providers/provider.h"
 
@@ -46,6 +46,7 @@ class CartAddedNotification final : public QWidget {
   void showNotification(const CartNotificationState& notice);
   void present(const CartNotificationState& notice);
   void hideNotice();
+  void announce(bool shown);
   void place();
 
   ProviderContainer& m_container;

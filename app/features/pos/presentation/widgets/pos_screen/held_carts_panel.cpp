@@ -8,16 +8,20 @@
 
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
+#include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
+#include "core/utils/app_date_utils.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/overlay_host.h"
 
 #include <QBoxLayout>
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -27,10 +31,13 @@ namespace pos_held {
 
 namespace {
 
+// The time of holding on the Sri Lanka clock: the record keeps the device's own
+// wall-clock time, without a zone.
 QDateTime heldAt(const QJsonObject& record) {
-  QDateTime at = QDateTime::fromString(record.value(QStringLiteral("heldAt")).toString(), Qt::ISODateWithMs);
-  if (!at.isValid()) at = QDateTime::fromString(record.value(QStringLiteral("heldAt")).toString(), Qt::ISODate);
-  return at.isValid() ? at.toLocalTime() : QDateTime();
+  const QString text = record.value(QStringLiteral("heldAt")).toString();
+  QDateTime at = QDateTime::fromString(text, Qt::ISODateWithMs);
+  if (!at.isValid()) at = QDateTime::fromString(text, Qt::ISODate);
+  return at.isValid() ? TimeSyncService::toSriLanka(at.toUTC()) : QDateTime();
 }
 
 // The question's content: Return and Escape both answer "Cancel".
@@ -96,12 +103,28 @@ QString title(const QJsonObject& record, const QString& fallback) {
 
 QString shortTime(const QJsonObject& record) {
   const QDateTime at = heldAt(record);
-  return at.isValid() ? at.toString(QStringLiteral("H:mm")) : QString();
+  return at.isValid() ? AppDateUtils::formatWith(at, QStringLiteral("h:mm a")) : QString();
 }
 
 QString fullTime(const QJsonObject& record) {
   const QDateTime at = heldAt(record);
   return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) : QString();
+}
+
+std::optional<int> lineCount(const QJsonObject& record) {
+  const QJsonDocument lines =
+      QJsonDocument::fromJson(record.value(QStringLiteral("cartItemsJson")).toString().toUtf8());
+  if (!lines.isArray()) return std::nullopt;
+  return static_cast<int>(lines.array().size());
+}
+
+QString subtitle(const QJsonObject& record, const QString& currency) {
+  QStringList parts{CurrencyUtils::format(record.value(QStringLiteral("subtotal")).toDouble(), currency)};
+  const QString time = shortTime(record);
+  if (!time.isEmpty()) parts << time;
+  if (const std::optional<int> lines = lineCount(record); lines && *lines > 0)
+    parts << QString::number(*lines) + (*lines == 1 ? QStringLiteral(" item") : QStringLiteral(" items"));
+  return parts.join(QStringLiteral(" • "));
 }
 
 QString replaceQuestion(int lines) {
@@ -241,10 +264,7 @@ void HeldCartsPanel::rebuild() {
                                      AppTextStyles::bodyMedium(dark).withWeight(700), row);
     name->setObjectName(QStringLiteral("heldTitle"));
     texts->addWidget(name);
-    QLabel* sub =
-        PanelParts::label(CurrencyUtils::format(record.value(QStringLiteral("subtotal")).toDouble(), currency) +
-                              QStringLiteral(" • ") + pos_held::shortTime(record),
-                          AppTextStyles::bodySmall(dark, true), row);
+    QLabel* sub = PanelParts::label(pos_held::subtitle(record, currency), AppTextStyles::bodySmall(dark, true), row);
     sub->setObjectName(QStringLiteral("heldSubtitle"));
     texts->addWidget(sub);
     line->addLayout(texts, 1);

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QString>
 
+#include <optional>
+
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -26,12 +28,18 @@ namespace pos_held {
 
 // The row's title: the label, else `fallback` ("Held Order", "Held order").
 [[nodiscard]] QString title(const QJsonObject& record, const QString& fallback);
-// The time of holding as hour:minute, the hour without a leading zero ("9:05");
-// empty when it does not read.
-[[nodiscard]] QString shortTime(const QJsonObject& record);
-// The time of holding in full local form ("2026-03-02 09:05:00.000"); empty
+// The time of holding on the Sri Lanka clock, whatever the machine's zone: as
+// hour:minute with AM/PM, the hour without a leading zero ("9:05 AM"); empty
 // when it does not read.
+[[nodiscard]] QString shortTime(const QJsonObject& record);
+// The same time in full form ("2026-03-02 09:05:00.000"); empty when it does
+// not read.
 [[nodiscard]] QString fullTime(const QJsonObject& record);
+// The number of lines held; none when they do not read.
+[[nodiscard]] std::optional<int> lineCount(const QJsonObject& record);
+// The sheet's row subtitle: "Rs. 1,750.00 • 1:12 PM • 3 items" (what does not
+// read is left out).
+[[nodiscard]] QString subtitle(const QJsonObject& record, const QString& currency);
 // "The current cart has 3 items. Resuming replaces it." ("1 item").
 [[nodiscard]] QString replaceQuestion(int lines);
 
