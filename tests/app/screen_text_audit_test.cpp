@@ -36,19 +36,13 @@ struct StillOpen {
   const char* pattern;
   const char* why;
 };
-const std::array<StillOpen, 6> kStillOpen{{
-    {R"(: QLineEdit\S* ".*" painted text's contrast 3\.4[01]:1 \(#8[37]8[b8]9[34] on )",
-     "a field's hint in the light theme: the theme's sheet colours the field's text, and this Qt's sheet engine "
-     "draws the hint at half that colour, with no hint colour of its own"},
+const std::array<StillOpen, 4> kStillOpen{{
     {R"(: cut: QLineEdit#(searchInput|dashboardSearchField) ".*" hint shortened to ".+\x{2026}")",
      "a long search hint on a narrow search field keeps its start and ends in an ellipsis"},
     {R"(^(sale_screen|documents_hub)_375x812_\w+: cut: AppFilterChip#appFilterChip )",
      "a phone's row of filter chips scrolls sideways by wheel and drag: its last chip runs past the edge"},
     {R"(^home_1366x768_\w+: cut: QPushButton#seriesTab "Net Profit")",
      "the trend card's series tabs scroll sideways by wheel and drag where the card is narrower than they are"},
-    {R"(^checkout_375x812_\w+: cut: )",
-     "the checkout on a phone is wider than the window (the discount's mode switch sets its least width); it "
-     "wants a layout of its own for narrow windows"},
     {R"(^sale_screen_\w+: QWidget#qt_scrollarea_viewport "Rs\. [0-9,.]+" painted text's contrast 2\.[0-9]+:1 )",
      "an out-of-stock product's tile is faded as a whole, its price with it: the tile is not for sale"},
 }};

@@ -1,9 +1,14 @@
 #include "core/theme/app_theme.h"
 
 #include "core/theme/app_fonts.h"
+#include "core/theme/theme_brightness.h"
 #include "core/theme/theme_tokens.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace {
@@ -204,8 +209,50 @@ bool AppTheme::isDark(ThemeMode mode, bool systemIsDark) {
   return false;
 }
 
+namespace {
+
+// A field's hint in the theme's muted text colour. The theme's sheet colours a
+// field's text, and the sheet engine then draws the hint at half that colour,
+// which reads 3.4:1 on a light field; the sheet has no hint colour of its own.
+// A hint colour set on the field itself outlasts the sheet's polish, so each
+// field gets its theme's hint whenever the sheet (re)styles it.
+class FieldHints final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Polish && type != QEvent::StyleChange && type != QEvent::PaletteChange) return false;
+    if (!watched->isWidgetType()) return false;
+    if (!qobject_cast<QLineEdit*>(watched) && !qobject_cast<QTextEdit*>(watched) &&
+        !qobject_cast<QPlainTextEdit*>(watched)) {
+      return false;
+    }
+    auto* field = static_cast<QWidget*>(watched);
+    const bool dark = ThemeBrightness::isDark(field);
+    const QColor hint =
+        (dark ? AppTheme::darkThemeForWidth(600) : AppTheme::lightThemeForWidth(600)).input.hintStyle.color;
+    QPalette palette = field->palette();
+    if (palette.color(QPalette::PlaceholderText) == hint) return false;
+    palette.setColor(QPalette::PlaceholderText, hint);
+    field->setPalette(palette);
+    return false;
+  }
+};
+
+void installFieldHints() {
+  static QPointer<QObject> installed;
+  if (installed || !qApp) return;
+  installed = new FieldHints(qApp);
+  qApp->installEventFilter(installed);
+}
+
+}  // namespace
+
 void AppTheme::apply(QApplication* app, const ThemeData& theme) {
   AppFonts::install();
+  installFieldHints();
   app->setPalette(theme.palette());
   app->setStyleSheet(theme.styleSheet());
   app->setFont(AppTextStyles::bodyMedium(theme.isDark).font());
@@ -213,12 +260,14 @@ void AppTheme::apply(QApplication* app, const ThemeData& theme) {
 
 void AppTheme::apply(QWidget* root, const ThemeData& theme) {
   AppFonts::install();
+  installFieldHints();
+  // Marks the themed root: widgets below it ask it for the brightness, the
+  // fields as the new sheet polishes them too.
+  root->setProperty("themeIsDark", theme.isDark);
   // The style sheet first: replacing a sheet re-polishes the tree and restores
   // the palette saved at the previous polish, which would undo a new palette.
   root->setStyleSheet(theme.styleSheet());
   root->setPalette(theme.palette());
   root->setAutoFillBackground(true);
-  // Marks the themed root: widgets below it ask it for the brightness.
-  root->setProperty("themeIsDark", theme.isDark);
   root->setFont(AppTextStyles::bodyMedium(theme.isDark).font());
 }

@@ -5,13 +5,19 @@
 #include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
 #include "support/test_env.h"
+#include "support/text_audit.h"
 
+#include <QApplication>
 #include <QCoroTask>
 #include <QFont>
 #include <QFontInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -86,6 +92,63 @@ TEST(AppTheme, ColoursOfBothThemes) {
   EXPECT_EQ(light.filledButton.textStyle.weight, 600);
   EXPECT_EQ(light.palette().color(QPalette::Window), QColor(0xF5, 0xF8, 0xFA));
   EXPECT_TRUE(light.styleSheet().contains(QStringLiteral("#1070c5")));
+}
+
+// The hint as painted: of the field's pixels inside its frame, the one furthest
+// from its fill, which only the hint's glyphs are.
+QColor paintedHint(QWidget* field, const QColor& fill) {
+  const QImage image = field->grab().toImage();
+  QColor furthest = fill;
+  double best = 1.0;
+  for (int y = 4; y < image.height() - 4; ++y) {
+    for (int x = 4; x < image.width() - 4; ++x) {
+      const QColor c = image.pixelColor(x, y);
+      const double ratio = textaudit::contrastRatio(c, fill);
+      if (ratio > best) {
+        best = ratio;
+        furthest = c;
+      }
+    }
+  }
+  return furthest;
+}
+
+// The theme's sheet colours a field's text; the hint keeps a colour of its own
+// that reads 4.5:1 on the field's fill, through a switch of theme either way and
+// for a field added after the theme.
+TEST(AppTheme, AFieldsHintReadsOnItsFillInBothThemes) {
+  QWidget root;
+  auto* column = new QVBoxLayout(&root);
+  auto* focus = new QPushButton(QStringLiteral("Elsewhere"));
+  column->addWidget(focus);
+  auto* line = new QLineEdit;
+  line->setPlaceholderText(QStringLiteral("Search products by name"));
+  column->addWidget(line);
+  auto* notes = new QPlainTextEdit;
+  notes->setPlaceholderText(QStringLiteral("Add a note for the receipt"));
+  column->addWidget(notes);
+  root.resize(360, 240);
+  root.show();
+  focus->setFocus();
+  for (const bool dark : {false, true, false}) {
+    const ThemeData& theme = dark ? AppTheme::darkThemeForWidth(360) : AppTheme::lightThemeForWidth(360);
+    AppTheme::apply(&root, theme);
+    QApplication::processEvents();
+    auto* late = new QLineEdit;
+    late->setPlaceholderText(QStringLiteral("Customer name"));
+    column->addWidget(late);
+    late->show();
+    QApplication::processEvents();
+    for (QWidget* field : {static_cast<QWidget*>(line), static_cast<QWidget*>(notes), static_cast<QWidget*>(late)}) {
+      QWidget* painted = field == notes ? notes->viewport() : field;
+      const QColor hint = paintedHint(painted, theme.input.fillColor);
+      EXPECT_GE(textaudit::contrastRatio(hint, theme.input.fillColor), 4.5)
+          << (dark ? "dark " : "light ") << field->metaObject()->className() << " " << hint.name().toStdString();
+      // The field's own text keeps the theme's text colour.
+      EXPECT_EQ(field->palette().color(QPalette::Text), Tokens::of(dark).text) << (dark ? "dark" : "light");
+    }
+    delete late;
+  }
 }
 
 TEST(ColorTokens, NameTheThemesOwnColoursAndFollowTheWidgetsTheme) {

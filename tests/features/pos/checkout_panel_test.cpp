@@ -871,6 +871,52 @@ TEST_F(CheckoutPanelTest, ThePageShowsTheBillBesideThePanelAndF7SwitchesDiscount
   }
 }
 
+// On a phone the page fits the window: nothing asks for more width than it has,
+// and the totals, the payment methods and the actions read whole, in both themes.
+TEST_F(CheckoutPanelTest, OnAPhoneThePageFitsTheWindowAndItsTextsAreWhole) {
+  for (const bool dark : {false, true}) {
+    start(business(std::nullopt, 7.5), true, QSize(375, 812), dark);
+    showPage();
+    cart().addProduct(cached("tea"), {.qty = 2});
+    cart().addProduct(cached("rice"));
+    CheckoutScreen* s = page();
+    ASSERT_TRUE(s->isNarrow());
+    // Notes taken twice show their count beside the amount.
+    for (const double note : {5000.0, 5000.0, 50.0, 50.0}) QTest::mouseClick(panel->noteChip(note), Qt::LeftButton);
+    testui::saveRestingScreenshot(fx->root.get(), QStringLiteral("checkout_page_phone_") + (dark ? "dark" : "light"));
+    EXPECT_LE(s->minimumSizeHint().width(), 375);
+    EXPECT_LE(s->width(), 375);
+    // Every control inside the window's width.
+    for (QWidget* w : s->findChildren<QWidget*>()) {
+      if (!w->isVisibleTo(s) || w->width() <= 0) continue;
+      const int right = w->mapTo(s, QPoint(w->width(), 0)).x();
+      EXPECT_LE(right, s->width()) << w->metaObject()->className() << "#" << w->objectName().toStdString();
+    }
+    EXPECT_EQ(textaudit::describe(textaudit::clippedTexts(fx->root.get())), QString());
+    // The payment methods and the notes paint their own labels, shortened to an
+    // ellipsis below the width they ask for.
+    QList<QWidget*> painted;
+    for (QWidget* w : s->findChildren<PosPaymentMethodButton*>()) painted << w;
+    for (QWidget* w : s->findChildren<PosCashNoteChip*>()) painted << w;
+    EXPECT_EQ(painted.size(), 3 + 12);
+    for (const QWidget* w : painted) {
+      EXPECT_GE(w->width(), w->sizeHint().width()) << w->metaObject()->className() << " " << w->width();
+    }
+    QStringList shown;
+    for (const QLabel* label : s->findChildren<QLabel*>()) {
+      if (label->isVisibleTo(s)) shown << label->text();
+    }
+    for (const QAbstractButton* button : s->findChildren<QAbstractButton*>()) {
+      if (button->isVisibleTo(s)) shown << button->text();
+    }
+    for (const QString& text : {QStringLiteral("TOTAL (Rs.)"), QStringLiteral("Print Receipt [F12]"),
+                                QStringLiteral("Fixed (Rs.)"), QStringLiteral("Percentage (%)")}) {
+      EXPECT_TRUE(shown.contains(text)) << text.toStdString();
+    }
+    TearDown();
+  }
+}
+
 // Every key the checkout page shows acts on it, through the sale screen's key
 // map, from whatever control has the focus; and every key caption the page
 // shows is one it handles.

@@ -130,7 +130,9 @@ void CheckoutScreen::refresh() {
 }
 
 void CheckoutScreen::applyLayout() {
-  const bool narrow = width() < kPhoneWidth;
+  // Until the page has its width (its first resize), the narrow arrangement: it
+  // asks for the least room, where the wide one would widen a phone's window.
+  const bool narrow = !testAttribute(Qt::WA_Resized) || width() < kPhoneWidth;
   if (m_built && narrow == m_narrow) return;
   m_built = true;
   m_narrow = narrow;
@@ -142,10 +144,11 @@ void CheckoutScreen::applyLayout() {
   auto* outer = new QVBoxLayout(m_body);
   outer->setContentsMargins(0, 0, 0, 0);
   if (narrow) {
-    // One scroll view: the bill, a gap of 24 and the panel at its full height.
+    // One scroll view: the bill, a gap of 24 and the panel at its full height,
+    // inside the narrower margins of a phone.
     auto* content = new QWidget;
     auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(24, 24, 24, 24);
+    stack->setContentsMargins(16, 16, 16, 16);
     stack->setSpacing(24);
     stack->addWidget(m_preview);
     stack->addWidget(m_panel);

@@ -62,6 +62,8 @@ constexpr int kTightCashFieldHeight = 44;
 constexpr int kTightChipHeight = 32;
 constexpr int kFitMargin = 12;
 const QList<double> kNoteRowTwo{100, 500, 1000, 2000, 5000};
+// The most lines a row of notes takes on a phone (two notes a line).
+constexpr int kNoteLinesPerRow = 3;
 const QList<int> kChangeNotes{1, 2, 5, 10, 20, 50, 100, 500, 1000, 2000, 5000};
 
 const QColor& kAmber = ThemeColors::Palette::kAmber700;
@@ -214,8 +216,11 @@ QWidget* CheckoutSummaryPanel::buildContent() {
   column->addWidget(buildTotalRow());
 
   column->addWidget(caption(QStringLiteral("Payment Method"), content));
-  auto* methods = new QHBoxLayout;
-  methods->setSpacing(10);
+  for (int i = 0; i < 2; ++i) {
+    auto* methodRow = new QHBoxLayout;
+    methodRow->setSpacing(10);
+    m_methodRows.append(methodRow);
+  }
   struct Method {
     const char* key;
     const char* text;
@@ -229,9 +234,9 @@ QWidget* CheckoutSummaryPanel::buildContent() {
     auto* button = new PosPaymentMethodButton(m_container, QString::fromLatin1(m.key), QString::fromUtf8(m.text),
                                               LineIcons::icon(m.icon, PanelParts::strongText(dark), 18), m.shortcut);
     m_methods.append(button);
-    methods->addWidget(button, 1);
+    m_methodRows.first()->addWidget(button, 1);
   }
-  column->addLayout(methods);
+  for (QBoxLayout* methodRow : m_methodRows) column->addLayout(methodRow);
 
   column->addWidget(buildBankBox());
   column->addWidget(buildCashSection());
@@ -347,8 +352,15 @@ QWidget* CheckoutSummaryPanel::buildCashSection() {
           [this] { setExactAmount(m_container.read(cartNotifierProvider).state().grandTotal()); });
   column->addWidget(m_exactChip);
   for (const QList<double>& values : {kNoteRowOne, kNoteRowTwo}) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(6);
+    // Each row of notes, and the lines it takes on a phone, two notes a line.
+    QBoxLayout* row = nullptr;
+    for (int line = 0; line < kNoteLinesPerRow; ++line) {
+      auto* r = new QHBoxLayout;
+      r->setSpacing(6);
+      m_noteRows.append(r);
+      column->addLayout(r);
+      if (!row) row = r;
+    }
     for (const double value : values) {
       auto* chip = new PosCashNoteChip(value, money, false);
       connect(chip, &PosCashNoteChip::tapped, this, [this, value] { addNote(value); });
@@ -356,7 +368,6 @@ QWidget* CheckoutSummaryPanel::buildCashSection() {
       m_noteChips.append(chip);
       row->addWidget(chip, 1);
     }
-    column->addLayout(row);
   }
 
   m_tenderRow = new QBoxLayout(QBoxLayout::LeftToRight);
@@ -411,7 +422,8 @@ QWidget* CheckoutSummaryPanel::buildActions() {
   auto* column = new QVBoxLayout(block);
   column->setContentsMargins(0, 4, 0, 0);
   column->setSpacing(10);
-  auto* row = new QHBoxLayout;
+  auto* row = new QBoxLayout(QBoxLayout::LeftToRight);
+  m_actionRow = row;
   row->setSpacing(10);
   const auto filled = [](const QColor& background) {
     return QStringLiteral(
@@ -555,7 +567,27 @@ void CheckoutSummaryPanel::applyWidth() {
   // On a phone the bill discount goes under the total rather than beside it:
   // side by side neither fits.
   m_totalRow->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+  // The two actions one above the other: side by side they ask for more than a
+  // phone's width.
+  m_actionRow->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+  // A phone's width holds two payment methods or two notes (with their count)
+  // whole: the rest of each row goes to the lines below it, in the same order.
+  PosPaymentMethodButton* last = m_methods.last();
+  m_methodRows[0]->removeWidget(last);
+  m_methodRows[1]->removeWidget(last);
+  m_methodRows[narrow ? 1 : 0]->addWidget(last, 1);
+  const QList<qsizetype> rowSizes{kNoteRowOne.size(), kNoteRowTwo.size()};
+  qsizetype index = 0;
+  for (qsizetype row = 0; row < rowSizes.size(); ++row) {
+    const qsizetype lines = row * kNoteLinesPerRow;
+    for (qsizetype i = 0; i < rowSizes[row]; ++i, ++index) {
+      PosCashNoteChip* chip = m_noteChips[index];
+      for (int line = 0; line < kNoteLinesPerRow; ++line) m_noteRows[lines + line]->removeWidget(chip);
+      m_noteRows[lines + (narrow ? i / 2 : 0)]->addWidget(chip, 1);
+    }
+  }
   m_pad->setVisible(!narrow);
+  applyDrawerLook();
 }
 
 void CheckoutSummaryPanel::queueFit() {
@@ -700,7 +732,8 @@ void CheckoutSummaryPanel::applyDrawerLook() {
                                     .arg(pad - 1)
                                     .arg(Tokens::rgba(ThemeColors::quietHover(0.16))));
   m_manualDrawer->setMinimumHeight(m_tight ? kTightActionHeight - 8 : kActionHeight - 8);
-  m_manualDrawer->setIcon(LineIcons::icon(LineIcon::square, teal, 16));
+  // On a phone the long caption goes without its icon, which keeps it whole.
+  m_manualDrawer->setIcon(m_narrow ? QIcon() : LineIcons::icon(LineIcon::square, teal, 16));
 }
 
 void CheckoutSummaryPanel::writeCashText(double amount) { m_cashField->setText(checkout_rules::amountText(amount)); }

@@ -161,6 +161,10 @@ class CheckoutSummaryPanel final : public QWidget {
   PosCashNoteChip* m_exactChip = nullptr;
   QList<PosCashNoteChip*> m_noteChips;
   QBoxLayout* m_tenderRow = nullptr;
+  QBoxLayout* m_actionRow = nullptr;
+  // The payment methods' rows and the notes' rows: a phone takes each row in two.
+  QList<QBoxLayout*> m_methodRows;
+  QList<QBoxLayout*> m_noteRows;
   QBoxLayout* m_notesHead = nullptr;
   QBoxLayout* m_tenderLeft = nullptr;
   QBoxLayout* m_tenderRight = nullptr;
