@@ -4,6 +4,7 @@
 // all-branches view), the shift sheet, the donut and the transactions, the
 // branch overview.
 
+#include "features/business/presentation/providers/business_provider.h"
 #include "features/cash_drawer/presentation/widgets/branch_drawers_overview_card.h"
 #include "features/cash_drawer/presentation/widgets/cash_drawer_section_switcher.h"
 #include "features/cash_drawer/presentation/widgets/daily_receipt_summary_card.h"
@@ -11,6 +12,7 @@
 #include "features/cash_drawer/presentation/widgets/payment_method_pie_chart.h"
 #include "features/cash_drawer/presentation/widgets/shift_list_card.h"
 
+#include "core/theme/theme_notifier.h"
 #include "core/widgets/fit_list_view.h"
 #include "drawer_screen_fixture.h"
 #include "shared/widgets/charts/ring_chart.h"
@@ -22,6 +24,7 @@
 #include <QScrollBar>
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -389,6 +392,64 @@ TEST_F(DrawerScreenTest, TheDonutSelectsBySliceAndLegendAndTheTransactionsOpenTh
   EXPECT_EQ(router->location(), "/cash-drawer");
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->rowRect(0).center());
   ASSERT_TRUE(testui::waitUntil([&] { return router->location() == QLatin1String("/invoices/INV1"); }));
+}
+
+}  // namespace
+
+namespace {
+
+// The drawer cards alive in the program, the pages put aside by a rebuild
+// deleted first.
+int liveTransactionCards() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  int count = 0;
+  for (QWidget* w : QApplication::allWidgets()) count += dynamic_cast<DrawerTransactionsCard*>(w) ? 1 : 0;
+  return count;
+}
+
+// The colour under a widget's point as the window draws it, and the widget's
+// text colour.
+QColor backdropAt(QWidget* window, QWidget* widget, QPoint at) {
+  return window->grab().toImage().pixelColor(widget->mapTo(window, at));
+}
+
+TEST_F(DrawerScreenTest, ASourceTellingOfNothingNewLeavesThePageAndAThemeSwitchRedrawsItInTheNewColours) {
+  serveDay(dayWith());
+  start(QStringLiteral("business_owner"), 1366, 768);
+  ASSERT_TRUE(loaded());
+  settle();
+  ASSERT_EQ(liveTransactionCards(), 1);
+  const QPointer<QWidget> body = tab()->body();
+
+  // The business profile comes again from the cache, unchanged: the holder
+  // tells its listeners, the page stays as it is.
+  int told = 0;
+  const Subscription watch = container->listen(businessProvider, [&] { ++told; });
+  QCoro::waitFor(container->read(businessProvider).loadCachedBusiness());
+  ASSERT_GE(told, 1);
+  settle();
+  EXPECT_EQ(tab()->body(), body.data()) << "the page was built again for nothing";
+  EXPECT_EQ(liveTransactionCards(), 1);
+
+  // The theme switched on the open page, as the root view applies it.
+  QCoro::waitFor(container->read(themeProvider).setThemeMode(ThemeMode::dark));
+  testui::applyTheme(root.get(), true);
+  ASSERT_TRUE(testui::waitUntil([&] { return tab()->body() != body.data(); }));
+  settle();
+  EXPECT_EQ(liveTransactionCards(), 1) << "the old page is deleted";
+  QLabel* date = tab()->dateLabel();
+  QPushButton* chip = tab()->switcher()->chip(QStringLiteral("history"));
+  ASSERT_FALSE(chip->isChecked());
+  const QColor dateText = date->palette().color(date->foregroundRole());
+  const QColor chipText = chip->palette().color(QPalette::ButtonText);
+  const QColor behindDate = backdropAt(root.get(), date, QPoint(date->width() - 2, date->height() / 2));
+  const QColor behindChip = backdropAt(root.get(), chip, QPoint(chip->width() / 2, 3));
+  for (const auto& [what, text, back] : {std::tuple{"date", dateText, behindDate}, {"chip", chipText, behindChip}}) {
+    EXPECT_LT(back.lightness(), 80) << what << " sits on " << back.name().toStdString();
+    EXPECT_GT(text.lightness() - back.lightness(), 100)
+        << what << ": " << text.name().toStdString() << " on " << back.name().toStdString();
+  }
+  shot("cash_drawer_switched_to_dark");
 }
 
 }  // namespace

@@ -39,16 +39,14 @@ QCoro::Task<> reload(ProviderContainer* container, QDateTime date, std::optional
 CashDrawerScreen::CashDrawerScreen(ProviderContainer& container, AppRouter& router, QWidget* parent)
     : QWidget(parent), m_container(container), m_router(router) {
   setObjectName(QStringLiteral("cashDrawerScreen"));
-  const bool dark = AppTheme::isDark(container.read(themeProvider).state());
-  const QColor iconColor = PanelParts::strongText(dark);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  // The theme's page colour behind everything below the app bar.
+  // The theme's page colour behind everything below the app bar, followed when
+  // the theme changes while the page is open.
   setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(
-      QStringLiteral("#cashDrawerScreen { background: %1; }")
-          .arg((dark ? AppTheme::darkTheme(nullptr) : AppTheme::lightTheme(nullptr)).scaffoldBackground.name()));
+  applyTheme();
+  m_theme = container.listen(themeProvider, [this] { applyTheme(); });
   CustomAppBarOptions bar;
   bar.title = QStringLiteral("Cash Drawer");
   bar.automaticallyImplyLeading = false;
@@ -56,23 +54,29 @@ CashDrawerScreen::CashDrawerScreen(ProviderContainer& container, AppRouter& rout
   QPointer<CashDrawerScreen> self(this);
   bar.leading = makeAppBarElement([self]() -> QWidget* { return self ? AppBarLeading::build(self.data()) : nullptr; });
   AppRouter* routerPtr = &router;
+  ProviderContainer* containerPtr = &container;
+  // The bar builds its actions again when the theme changes: each takes the
+  // theme's colour then.
+  const auto iconColor = [containerPtr] {
+    return PanelParts::strongText(AppTheme::isDark(containerPtr->read(themeProvider).state()));
+  };
   bar.actions = makeAppBarActions({
       [routerPtr, iconColor]() -> QWidget* {
-        auto* button = new AppIconButton(QStringLiteral("Owner Handovers"), LineIcon::swapArrows, iconColor, 40, 22);
+        auto* button = new AppIconButton(QStringLiteral("Owner Handovers"), LineIcon::swapArrows, iconColor(), 40, 22);
         QObject::connect(button, &QAbstractButton::clicked, button, [routerPtr] {
           runDetached(pushRoute(routerPtr, QStringLiteral("/cash-drawer/owner-handovers")), "[CashDrawerScreen]");
         });
         return button;
       },
       [routerPtr, iconColor]() -> QWidget* {
-        auto* button = new AppIconButton(QStringLiteral("History & Analytics"), LineIcon::clock, iconColor, 40, 22);
+        auto* button = new AppIconButton(QStringLiteral("History & Analytics"), LineIcon::clock, iconColor(), 40, 22);
         QObject::connect(button, &QAbstractButton::clicked, button, [routerPtr] {
           runDetached(pushRoute(routerPtr, QStringLiteral("/cash-drawer/history")), "[CashDrawerScreen]");
         });
         return button;
       },
       [self, iconColor]() -> QWidget* {
-        auto* button = new AppIconButton(QStringLiteral("Refresh"), LineIcon::refresh, iconColor, 40, 22);
+        auto* button = new AppIconButton(QStringLiteral("Refresh"), LineIcon::refresh, iconColor(), 40, 22);
         QObject::connect(button, &QAbstractButton::clicked, button, [self] {
           if (self) self->refresh();
         });
@@ -98,6 +102,15 @@ CashDrawerScreen::CashDrawerScreen(ProviderContainer& container, AppRouter& rout
 }
 
 CashDrawerScreen::~CashDrawerScreen() = default;
+
+void CashDrawerScreen::applyTheme() {
+  const bool dark = AppTheme::isDark(m_container.read(themeProvider).state());
+  if (m_styledDark == dark) return;
+  m_styledDark = dark;
+  setStyleSheet(
+      QStringLiteral("#cashDrawerScreen { background: %1; }")
+          .arg((dark ? AppTheme::darkTheme(nullptr) : AppTheme::lightTheme(nullptr)).scaffoldBackground.name()));
+}
 
 void CashDrawerScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

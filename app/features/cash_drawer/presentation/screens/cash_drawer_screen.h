@@ -10,6 +10,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class AppRouter;
 class CashDrawerTab;
 class CustomAppBar;
@@ -31,10 +33,14 @@ class CashDrawerScreen : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void applyTheme();
+
   ProviderContainer& m_container;
   AppRouter& m_router;
   CustomAppBar* m_appBar = nullptr;
   CashDrawerTab* m_tab = nullptr;
   PendingHandoverBanner* m_handoverBanner = nullptr;
+  Subscription m_theme;
+  std::optional<bool> m_styledDark;
   bool m_checked = false;
 };

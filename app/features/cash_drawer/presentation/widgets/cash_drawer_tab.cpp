@@ -128,7 +128,12 @@ CashDrawerTab::CashDrawerTab(ProviderContainer& container, AppRouter& router, QW
   qApp->installEventFilter(this);
 
   const auto schedule = [this] { scheduleRender(); };
-  m_drawer = container.listen(drawerProvider, schedule);
+  // The day itself changed: the page is built again. The other sources only
+  // rebuild it when what the page shows of them differs (see lookKey).
+  m_drawer = container.listen(drawerProvider, [this] {
+    m_dayChanged = true;
+    scheduleRender();
+  });
   m_branch = container.listen(branchContextProvider, schedule);
   m_auth = container.listen(authProvider, schedule);
   m_business = container.listen(businessProvider, schedule);
@@ -222,7 +227,25 @@ double CashDrawerTab::bodyWidth() const { return m_scroll->width() - 2 * m_scrol
 
 void CashDrawerTab::selectSection(const QString& key) {
   m_section = key;
+  m_dayChanged = true;
   render();
+}
+
+QString CashDrawerTab::lookKey() const {
+  const std::optional<UserModel>& user = m_container.read(authProvider).state().user;
+  const BranchContextState& branch = m_container.read(branchContextProvider).state();
+  const std::optional<LocationModel> active = branch.activeLocation();
+  const QStringList parts{
+      m_dark ? QStringLiteral("dark") : QStringLiteral("light"),
+      user ? user->id + QLatin1Char('/') + user->role : QString(),
+      m_container.read(businessProvider).state().currencyCode(),
+      branch.currentLocationId.value_or(QStringLiteral("-")),
+      active ? active->name : QString(),
+      branch.isBranchLocked ? QStringLiteral("locked") : QString(),
+      m_container.read(isMultiBranchEnabledProvider) ? QStringLiteral("branches") : QString(),
+      m_container.read(featureProvider(QStringLiteral("cheques"))) ? QStringLiteral("cheques") : QString(),
+  };
+  return parts.join(QLatin1Char('|'));
 }
 
 QCoro::Task<> CashDrawerTab::pullToRefresh() { return runPull(QPointer<CashDrawerTab>(this)); }
@@ -356,7 +379,17 @@ void CashDrawerTab::render() {
     m_contentStale = true;
     return;
   }
+  // Nothing the page shows has changed (a source told of a change elsewhere in
+  // its state): the page stands as it is.
+  const QString key = lookKey();
+  const bool wide = isWideBody(bodyWidth());
+  if (!m_dayChanged && !m_contentStale && m_page && m_states->state() == AsyncView::State::content &&
+      key == m_renderedKey && wide == m_wide) {
+    return;
+  }
   m_contentStale = false;
+  m_dayChanged = false;
+  m_renderedKey = key;
   renderContent();
 }
 

@@ -126,6 +126,8 @@ class CashDrawerTab : public QWidget {
   void scheduleRender();
   void followBodyWidth();
   void render();
+  // What the page shows of the theme, the user, the business and the branch.
+  [[nodiscard]] QString lookKey() const;
   // Hides the cards that show received or expected cash while a blind count is
   // typed, and brings them back after.
   void applyBlindCount();
@@ -149,6 +151,9 @@ class CashDrawerTab : public QWidget {
   bool m_wide = false;
   bool m_started = false;
   bool m_renderPending = false;
+  // The day (or the section) changed since the page was last built.
+  bool m_dayChanged = true;
+  QString m_renderedKey;
   // The day changed while the tab was hidden: its content is built again once
   // the tab shows.
   bool m_contentStale = false;
