@@ -2,6 +2,7 @@
 #include "features/dashboard/presentation/providers/dashboard_provider.h"
 #include "features/expenses/presentation/providers/expense_provider.h"
 
+#include "core/providers/data_changed_notice.h"
 #include "core/providers/sign_out_notice.h"
 #include "support/widget_fixture.h"
 
@@ -106,6 +107,43 @@ TEST(DrawerNotifierTest, FailedPartsOfALoad) {
   env.backend.onJson("GET", kDrawerNotifierDrawer + "/history", 200, QJsonObject{{"data", QJsonArray{7}}});
   awaitTask(env.drawer().fetchDrawer());
   EXPECT_EQ(env.state().status, DrawerStatus::error);
+}
+
+// Cash moved by another writer (a sale, a payment in cash) reads the shown day
+// again without the loading state, and a failure keeps what is shown; before
+// anything was loaded there is nothing to read again.
+TEST(DrawerNotifierTest, CashMovedElsewhereIsReadAgainKeepingWhatIsShown) {
+  DrawerEnv env;
+  env.serveDay();
+  const std::string today = kDrawerNotifierDrawer + "/today";
+  DataChangedNotice& notice = env.container->read(dataChangedNoticeProvider);
+  (void)env.drawer();
+  notice.announce(DataTopic::cash);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(env.backend.count("GET", today), 0);
+
+  awaitTask(env.drawer().fetchDrawer(may7(), QStringLiteral("L1")));
+  ASSERT_EQ(env.state().status, DrawerStatus::loaded);
+  std::vector<DrawerStatus> seen;
+  const Subscription watch = env.container->listen(drawerProvider, [&] { seen.push_back(env.state().status); });
+  for (const DataTopic topic : {DataTopic::cash, DataTopic::sales}) {
+    const int before = env.backend.count("GET", today);
+    notice.announce(topic);
+    ASSERT_TRUE(testui::waitUntil([&] { return env.backend.count("GET", today) == before + 1 && !seen.empty(); }));
+    EXPECT_EQ(drawerNotifierQueryOf(env.backend, "/today"), "date=2025-05-07&locationId=L1");
+  }
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), DrawerStatus::loading), 0);
+  EXPECT_EQ(env.state().status, DrawerStatus::loaded);
+  env.backend.onJson("GET", today, 500, QJsonObject{{"message", "down"}});
+  const int before = env.backend.count("GET", today);
+  seen.clear();
+  notice.announce(DataTopic::cash);
+  ASSERT_TRUE(testui::waitUntil([&] { return env.backend.count("GET", today) == before + 1; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), DrawerStatus::loading), 0);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), DrawerStatus::error), 0);
+  EXPECT_EQ(env.state().status, DrawerStatus::loaded);
+  EXPECT_EQ(env.state().data->drawerDate, "2025-05-07");
 }
 
 TEST(DrawerNotifierTest, AnswerOfAnotherDayMovesTheSelectedDateOnlyWhenNoneWasAsked) {

@@ -8,6 +8,7 @@
 #include "core/network/api_reply.h"
 #include "core/providers/data_changed_notice.h"
 #include "core/providers/detached_task.h"
+#include "core/providers/shown_views.h"
 #include "core/providers/sign_out_notice.h"
 #include "core/services/time_sync_service.h"
 #include "core/utils/json_reader.h"
@@ -161,13 +162,25 @@ void DrawerNotifier::reset() {
 // Loads
 
 QCoro::Task<> DrawerNotifier::fetchDrawer(std::optional<QDateTime> date, std::optional<QString> locationId) {
+  co_await loadDrawer(std::move(date), std::move(locationId), false);
+}
+
+QCoro::Task<> DrawerNotifier::reloadAfterChangeElsewhere() {
+  if (!state().data || state().status == DrawerStatus::loading || state().status == DrawerStatus::submitting) co_return;
+  co_await loadDrawer(state().selectedDate, state().locationId, true);
+}
+
+QCoro::Task<> DrawerNotifier::loadDrawer(std::optional<QDateTime> date, std::optional<QString> locationId,
+                                         bool keepShown) {
   const OperationGuard alive = guard(m_loads);
   const OperationGuard shiftAlive = guard(m_shiftAnswers);
   const QDateTime day = date.value_or(state().selectedDate);
   const QString location = locationFor(locationId);
-  DrawerState::Changes loading{.status = DrawerStatus::loading, .selectedDate = day};
-  if (!location.isEmpty()) loading.locationId = location;
-  setState(state().copyWith(std::move(loading)));
+  if (!keepShown) {
+    DrawerState::Changes loading{.status = DrawerStatus::loading, .selectedDate = day};
+    if (!location.isEmpty()) loading.locationId = location;
+    setState(state().copyWith(std::move(loading)));
+  }
 
   QueryParams dayQuery{{QStringLiteral("date"), dateText(day)}};
   QueryParams historyQuery{{QStringLiteral("limit"), QStringLiteral("20")}};
@@ -204,7 +217,13 @@ QCoro::Task<> DrawerNotifier::fetchDrawer(std::optional<QDateTime> date, std::op
     loaded.weeklyChartData = dataList<DrawerWeeklyChartItem>(*chart.response);
     loaded.eodHistory = dataList<DrawerEODHistoryItem>(*history.response);
   } catch (...) {
-    fail(errorTextOf(std::current_exception()));
+    // A quiet reload that failed leaves what is shown.
+    if (keepShown) {
+      qCDebug(lcDrawer) << "[DrawerNotifier] reload after a change elsewhere failed:"
+                        << errorTextOf(std::current_exception());
+    } else {
+      fail(errorTextOf(std::current_exception()));
+    }
     co_return;
   }
   // A failed or unreadable current shift or branch overview keeps the previous one;
@@ -298,7 +317,7 @@ QCoro::Task<bool> DrawerNotifier::runChange(Change change) {
     co_await fetchCurrentShift(change.location);
     if (alive.lost()) co_return true;
   }
-  if (change.announce) m_ref.read(dataChangedNoticeProvider).announce(*change.announce);
+  if (change.announce) m_ref.read(dataChangedNoticeProvider).announce(*change.announce, this);
   setState(state().copyWith({.status = DrawerStatus::submitted}));
   co_return true;
 }
@@ -435,5 +454,10 @@ const Provider<DrawerNotifier> drawerProvider("drawerProvider", [](Ref& ref) -> 
   DrawerNotifier* held = notifier.get();
   ref.listen(activeBranchIdProvider, [held] { held->activeBranchChanged(); });
   ref.listen(signOutNoticeProvider, [held] { held->reset(); });
+  // Cash moved by another writer (a sale at the till, a payment or refund in
+  // cash, the safe): the shown day is read again once a drawer page shows it.
+  onDataChangedWhenShown(
+      ref, drawerProvider, {DataTopic::cash, DataTopic::sales},
+      [held] { runDetached(held->reloadAfterChangeElsewhere(), "drawer.reload"); }, held);
   return notifier;
 });

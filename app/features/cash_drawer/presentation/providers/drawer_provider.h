@@ -62,6 +62,10 @@ class DrawerNotifier : public StateNotifier<DrawerState> {
 
   // Never fail: the outcome ends in the state.
   QCoro::Task<> fetchDrawer(std::optional<QDateTime> date = {}, std::optional<QString> locationId = {});
+  // The shown day read again after another writer moved cash (a sale at the
+  // till, a payment or refund in cash): what is shown stays until the new
+  // figures arrive, and a failure keeps it. Nothing when nothing was loaded yet.
+  QCoro::Task<> reloadAfterChangeElsewhere();
   // Only the current shift / the history; the status stays as it is.
   QCoro::Task<> fetchCurrentShift(std::optional<QString> locationId = {});
   // The same, telling whether the state now holds this fetch's outcome: false
@@ -100,6 +104,7 @@ class DrawerNotifier : public StateNotifier<DrawerState> {
   enum class Refresh { drawer, drawerThenShift };
   struct Change;
 
+  QCoro::Task<> loadDrawer(std::optional<QDateTime> date, std::optional<QString> locationId, bool keepShown);
   [[nodiscard]] QString locationFor(const std::optional<QString>& given) const;
   [[nodiscard]] QString activeLocationId() const;
   [[nodiscard]] bool loadsBranchSummaries() const;

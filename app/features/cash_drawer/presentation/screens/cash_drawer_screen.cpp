@@ -16,6 +16,7 @@
 #include "core/widgets/app_icon_button.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/shown_watch.h"
 #include "session/providers/branch_context_provider.h"
 
 #include <QAbstractButton>
@@ -47,6 +48,9 @@ CashDrawerScreen::CashDrawerScreen(ProviderContainer& container, AppRouter& rout
   setAttribute(Qt::WA_StyledBackground);
   applyTheme();
   m_theme = container.listen(themeProvider, [this] { applyTheme(); });
+  // The drawer's figures are this page's: a change made elsewhere while it lies
+  // under another page is read when it shows again.
+  watchShown(this, container, drawerProvider);
   CustomAppBarOptions bar;
   bar.title = QStringLiteral("Cash Drawer");
   bar.automaticallyImplyLeading = false;
