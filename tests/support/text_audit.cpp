@@ -168,6 +168,21 @@ bool isStockButton(const QAbstractButton* button) {
          meta == &QCheckBox::staticMetaObject || meta == &QRadioButton::staticMetaObject;
 }
 
+// Whether an open sheet's or dialog's barrier (a layer of an overlay host)
+// lies over the point of the window: it dims everything beneath it, also where
+// the window's stacking names the widget first.
+bool underAnOverlay(const QWidget* widget, const QPoint& inWindow) {
+  QWidget* window = widget->window();
+  for (QWidget* host : window->findChildren<QWidget*>()) {
+    if (!host->inherits("OverlayHost") || !host->isVisible()) continue;
+    for (QWidget* layer : host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (!layer->isVisible() || layer == widget || layer->isAncestorOf(widget)) continue;
+      if (QRect(layer->mapTo(window, QPoint()), layer->size()).contains(inWindow)) return true;
+    }
+  }
+  return false;
+}
+
 template <class Visit>
 void forEachText(QWidget* root, Visit visit) {
   QList<QWidget*> all{root};
@@ -471,18 +486,7 @@ bool covered(const PaintedText& t) {
   QWidget* top = window->childAt(shown.center().toPoint());
   if (!top) top = window;
   if (top != t.widget && !t.widget->isAncestorOf(top)) return true;
-  // An open sheet's or dialog's barrier (a layer of the overlay host) dims
-  // everything beneath it, also where the window's stacking names the text's
-  // widget first.
-  const QPoint middle = shown.center().toPoint();
-  for (QWidget* host : window->findChildren<QWidget*>()) {
-    if (!host->inherits("OverlayHost") || !host->isVisible()) continue;
-    for (QWidget* layer : host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-      if (!layer->isVisible() || layer == t.widget || layer->isAncestorOf(t.widget)) continue;
-      if (QRect(layer->mapTo(window, QPoint()), layer->size()).contains(middle)) return true;
-    }
-  }
-  return false;
+  return underAnOverlay(t.widget, shown.center().toPoint());
 }
 
 // The colour most painted in the area that is not the text's own (a large glyph
@@ -614,6 +618,8 @@ QList<Finding> lowContrastTexts(QWidget* root, double minimum) {
   const QList<QWidget*> alerts = shownAlerts(root->window());
   forEachText(root, [&](QWidget* w, const QString& text) {
     if (!w->isEnabled()) return;  // a disabled control's text is exempt
+    // A text under an open sheet's barrier is the sheet's to judge, not its own.
+    if (underAnOverlay(w, w->mapTo(w->window(), w->rect().center()))) return;
     const QRect area = areaIn(picture, w, ratio);
     if (area.isEmpty() || underANotice(area, w, alerts, picture, ratio)) return;
     const QColor background = mostFrequent(picture, area);

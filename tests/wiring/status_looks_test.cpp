@@ -2,6 +2,9 @@
 // its colour comes from and its icon, read from the kind's look table; a text
 // outside the spelling table keeps its text in the `other` row's look.
 
+#include "features/appointments/data/models/appointment_model.h"
+#include "features/bookings/data/models/booking_model.h"
+#include "features/bookings/data/models/room_model.h"
 #include "features/business/data/models/business_model.h"
 #include "features/cash_drawer/data/models/drawer_model.h"
 #include "features/cash_drawer/data/models/owner_handover_model.h"
@@ -9,10 +12,14 @@
 #include "features/employees/data/models/employee_model.h"
 #include "features/grn/data/models/grn_model.h"
 #include "features/pos/data/models/pos_sale_model.h"
+#include "features/products/data/models/product_serial_model.h"
+#include "features/products/presentation/widgets/stock_report/stock_report_table.h"
 #include "features/repairs/data/models/repair_model.h"
 #include "features/settings/data/models/support_ticket_model.h"
 #include "features/sms/data/models/sms_log_model.h"
+#include "features/sms/data/models/sms_quota_model.h"
 #include "features/stock_transfers/data/models/stock_transfer_model.h"
+#include "features/warranties/data/models/warranty_claim_model.h"
 
 #include "core/theme/status_look.h"
 #include "core/theme/theme_tokens.h"
@@ -103,11 +110,56 @@ TEST(StatusLooksTest, RecordStatusesReadTheirRows) {
                   {"repair", "repaired", "Repaired", R::success, I::check},
                   {"repair", "returned", "Returned", R::info, I::refresh},
                   {"repair", "cancelled", "Cancelled", R::danger, I::close},
-                  {"repair", "sent_to_workshop", "At Workshop", R::neutral, I::building},
-                  {"repair", "workshop_received", "Workshop Received", R::neutral, I::cube},
-                  {"repair", "ready_for_pickup", "Ready for Pickup", R::neutral, I::checkCircle},
-                  {"repair", "delivered", "Delivered", R::neutral, I::checkCircle},
+                  {"repair", "sent_to_workshop", "At Workshop", R::warning, I::building},
+                  {"repair", "workshop_received", "Workshop Received", R::brand, I::cube},
+                  {"repair", "ready_for_pickup", "Ready for Pickup", R::success, I::checkCircle},
+                  {"repair", "delivered", "Delivered", R::info, I::checkCircle},
+                  // The workshop's own words for its steps.
+                  {"repair", "under_repair", "Under Repair", R::warning, I::wrench},
+                  {"repair", "waiting_for_parts", "Waiting For Parts", R::warning, I::clock},
+                  {"repair", "sent_to_handover", "Sent To Handover", R::orange, I::swapArrows},
+                  {"repair", "COMPLETED", "Completed", R::success, I::check},
                   {"repair", "on_hold", "on_hold", R::neutral, I::questionCircle},
+              });
+  expectLooks(reader<RepairItemStatus>(),
+              {
+                  {"device", "received", "RECEIVED", R::brand, I::archive},
+                  {"device", "under_repair", "UNDER REPAIR", R::warning, I::wrench},
+                  {"device", "IN_TRANSIT", "IN TRANSIT", R::orange, I::swapArrows},
+                  {"device", "outsourced", "OUTSOURCED", R::indigo, I::building},
+                  {"device", "ready_for_delivery", "READY FOR DELIVERY", R::success, I::checkCircle},
+                  {"device", "non_repairable", "NON REPAIRABLE", R::danger, I::warning},
+                  {"device", "waiting_parts", "waiting_parts", R::neutral, I::questionCircle},
+              });
+  expectLooks(reader<SerialStatus>(), {
+                                          {"serial", "IN_STOCK", "In Stock", R::info, I::archive},
+                                          {"serial", "in_transit", "In Transit", R::accent, I::swapArrows},
+                                          {"serial", "SOLD", "Sold", R::orange, I::shoppingBag},
+                                          {"serial", "USED_IN_REPAIR", "Used in Repair", R::brand, I::wrench},
+                                          {"serial", "SCRAPPED", "Scrapped", R::danger, I::close},
+                                          {"serial", "RESERVED", "RESERVED", R::neutral, I::questionCircle},
+                                      });
+  // A stock report row's level, spelled as the report's chips.
+  expectLooks(reader<StockReport::Status>(), {
+                                                 {"stock", "IN_STOCK", "In Stock", R::success, I::checkCircle},
+                                                 {"stock", "LOW_STOCK", "Low Stock", R::warning, I::warning},
+                                                 {"stock", "OUT_OF_STOCK", "Out of Stock", R::danger, I::close},
+                                             });
+  expectLooks(reader<WarrantyClaimStatus>(), {
+                                                 {"claim", "PENDING", "Pending", R::warning, I::clock},
+                                                 {"claim", "approved", "Approved", R::brand, I::checkCircle},
+                                                 {"claim", "REJECTED", "Rejected", R::danger, I::close},
+                                                 {"claim", "RESOLVED", "Resolved", R::success, I::shieldCheck},
+                                                 {"claim", "CANCELLED", "CANCELLED", R::neutral, I::questionCircle},
+                                             });
+  expectLooks(reader<VendorClaimStatus>(),
+              {
+                  {"supplier", "not_sent", "Not Sent", R::neutral, I::clock},
+                  {"supplier", "PENDING_RESPONSE", "Pending Supplier", R::warning, I::hourglass},
+                  {"supplier", "REPLACED", "Replaced by Supplier", R::success, I::refresh},
+                  {"supplier", "REFUNDED", "Refunded by Supplier", R::info, I::dollarCircle},
+                  {"supplier", "REJECTED", "Rejected by Supplier", R::danger, I::close},
+                  {"supplier", "IN_TRANSIT", "IN_TRANSIT", R::neutral, I::questionCircle},
               });
   expectLooks(reader<RepairPaymentStatus>(), {
                                                  {"repair payment", "paid", "Paid", R::success, I::checkCircle},
@@ -167,6 +219,49 @@ TEST(StatusLooksTest, RecordStatusesReadTheirRows) {
                                      });
 }
 
+// The calendars' tables: an appointment and a booking keep their hues on every
+// view (a chip, a card, a calendar block, the room board); an unknown status is
+// grey, where a booking's used to fall back to the scheduled indigo.
+TEST(StatusLooksTest, CalendarStatusesReadTheirRows) {
+  expectLooks(reader<AppointmentStatusValue>(),
+              {
+                  {"appointment", "scheduled", "Scheduled", R::sky, I::calendar},
+                  {"appointment", "confirmed", "Confirmed", R::teal, I::checkCircle},
+                  {"appointment", "completed", "Completed", R::success, I::check},
+                  {"appointment", "cancelled", "Cancelled", R::danger, I::close},
+                  {"appointment", "no_show", "No Show", R::orange, I::warning},
+                  {"appointment", "Confirmed", "Confirmed", R::teal, I::checkCircle},
+                  {"appointment", "postponed", "postponed", R::neutral, I::questionCircle},
+              });
+  expectLooks(reader<BookingStatusValue>(),
+              {
+                  {"booking", "scheduled", "Scheduled", R::indigo, I::calendar},
+                  {"booking", "confirmed", "Confirmed", R::teal, I::checkCircle},
+                  {"booking", "completed", "Completed", R::sky, I::check},
+                  {"booking", "cancelled", "Cancelled", R::danger, I::close},
+                  {"booking", "no_show", "No show", R::orange, I::warning},
+                  {"booking", "checked_in", "Checked in", R::green, I::bed},
+                  {"booking", "checked_out", "Checked out", R::slate, I::arrowRightCircle},
+                  {"booking", "on_hold", "on_hold", R::neutral, I::questionCircle},
+              });
+  expectLooks(reader<HousekeepingStatus>(), {
+                                                {"room", "available", "Available", R::green, I::checkCircle},
+                                                {"room", "ready", "Ready", R::green, I::checkCircle},
+                                                {"room", "clean", "CLEAN", R::neutral, I::check},
+                                                {"room", "dirty", "Dirty", R::danger, I::warning},
+                                                {"room", "cleaning", "Cleaning", R::warning, I::refresh},
+                                                {"room", "out_of_order", "Out of Order", R::voided, I::close},
+                                                {"room", "inspecting", "inspecting", R::neutral, I::questionCircle},
+                                            });
+  // The calendar hues are the ones the calendars painted before the tables.
+  EXPECT_EQ(StatusLooks::colorOfText<AppointmentStatusValue>(QStringLiteral("scheduled")), QColor(0x21, 0x96, 0xF3));
+  EXPECT_EQ(StatusLooks::colorOfText<BookingStatusValue>(QStringLiteral("confirmed")), QColor(0x00, 0x96, 0x88));
+  EXPECT_EQ(StatusLooks::colorOfText<BookingStatusValue>(QStringLiteral("checked_in")), QColor(0x43, 0xA0, 0x47));
+  EXPECT_EQ(StatusLooks::colorOfText<BookingStatusValue>(QStringLiteral("scheduled")), QColor(0x3F, 0x51, 0xB5));
+  EXPECT_EQ(StatusLooks::colorOfText<BookingStatusValue>(QStringLiteral("no_show")), QColor(0xFF, 0x98, 0x00));
+  EXPECT_EQ(StatusLooks::colorOfText<BookingStatusValue>(QStringLiteral("checked_out")), QColor(0x60, 0x7D, 0x8B));
+}
+
 // The cash, goods received and text message tables: an unknown text keeps its
 // text in the `other` row's look, which here is not always grey (an unknown
 // handover waits on the owner; an unknown message failed to send).
@@ -180,6 +275,16 @@ TEST(StatusLooksTest, CashGoodsAndMessageStatusesReadTheirRows) {
                                            {"grn", "CANCELLED", "CANCELLED", R::success, I::close},
                                            {"grn", "VOID", "VOID", R::success, I::document},
                                        });
+  // The approval timeline tells the steps apart (in any case); a step it does
+  // not know, "RECEIVED" included, is grey.
+  expectLooks(reader<GrnApprovalStep>(),
+              {
+                  {"grn step", "approved", "Approved", R::success, I::checkCircle},
+                  {"grn step", "PENDING_APPROVAL", "Pending Approval", R::warning, I::hourglass},
+                  {"grn step", "REJECTED", "Rejected", R::danger, I::clearCircle},
+                  {"grn step", "DRAFT", "Draft", R::slate, I::pencil},
+                  {"grn step", "RECEIVED", "RECEIVED", R::neutral, I::stopCircle},
+              });
   expectLooks(reader<OwnerHandoverStatus>(), {
                                                  {"handover", "PENDING", "PENDING", R::danger, I::hourglass},
                                                  {"handover", "ACCEPTED", "ACCEPTED", R::success, I::checkCircle},
@@ -201,6 +306,12 @@ TEST(StatusLooksTest, CashGoodsAndMessageStatusesReadTheirRows) {
                                                {"sms", "DELIVERED", "Delivered", R::success, I::checkCircle},
                                                {"sms", "failed", "failed", R::danger, I::warning},
                                            });
+  // A sender name not yet approved or rejected is still waiting.
+  expectLooks(reader<SenderIdStatus>(), {
+                                            {"sender", "approved", "Approved", R::success, I::checkCircle},
+                                            {"sender", "REJECTED", "Rejected", R::danger, I::close},
+                                            {"sender", "pending", "pending", R::brand, I::hourglass},
+                                        });
 }
 
 TEST(StatusLooksTest, EverySpelledStatusHasItsOwnRow) {
@@ -217,9 +328,19 @@ TEST(StatusLooksTest, EverySpelledStatusHasItsOwnRow) {
   expectEveryValueHasItsRow<ShiftStatus>("shift");
   expectEveryValueHasItsRow<SalePaymentStatus>("sale");
   expectEveryValueHasItsRow<GrnNoteStatus>("grn");
+  expectEveryValueHasItsRow<GrnApprovalStep>("grn step");
   expectEveryValueHasItsRow<OwnerHandoverStatus>("handover");
   expectEveryValueHasItsRow<XReportVarianceType>("variance");
   expectEveryValueHasItsRow<SmsDeliveryStatus>("sms");
+  expectEveryValueHasItsRow<SenderIdStatus>("sender");
+  expectEveryValueHasItsRow<RepairItemStatus>("device");
+  expectEveryValueHasItsRow<SerialStatus>("serial");
+  expectEveryValueHasItsRow<StockReport::Status>("stock");
+  expectEveryValueHasItsRow<WarrantyClaimStatus>("claim");
+  expectEveryValueHasItsRow<VendorClaimStatus>("supplier");
+  expectEveryValueHasItsRow<AppointmentStatusValue>("appointment");
+  expectEveryValueHasItsRow<BookingStatusValue>("booking");
+  expectEveryValueHasItsRow<HousekeepingStatus>("room");
 }
 
 // The roles' colours are the theme's tokens; a voided record takes the voided
@@ -231,6 +352,15 @@ TEST(StatusLooksTest, RolesAreTheThemeTokensAndChipsFollowTheTable) {
     EXPECT_EQ(StatusLooks::color(R::success, dark), t.success);
     EXPECT_EQ(StatusLooks::color(R::warning, dark), t.warning);
     EXPECT_EQ(StatusLooks::color(R::danger, dark), t.danger);
+  }
+  // Each calendar hue has a colour and a pale pair of its own, not the grey.
+  for (const R hue : {R::sky, R::teal, R::indigo, R::orange, R::green, R::slate}) {
+    for (const bool dark : {false, true}) {
+      SCOPED_TRACE(int(hue));
+      EXPECT_NE(StatusLooks::color(hue, dark), StatusLooks::color(R::neutral, dark));
+      EXPECT_NE(StatusLooks::pale(hue, dark).fill, StatusLooks::pale(R::neutral, dark).fill);
+      EXPECT_NE(StatusLooks::pale(hue, dark).text, StatusLooks::pale(R::neutral, dark).text);
+    }
   }
   EXPECT_EQ(StatusLooks::voided().label, QStringLiteral("Void"));
   EXPECT_EQ(StatusLooks::voided().role, R::voided);

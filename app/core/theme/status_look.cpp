@@ -1,5 +1,6 @@
 #include "core/theme/status_look.h"
 
+#include "core/theme/accent_colors.h"
 #include "core/theme/document_colors.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
@@ -33,6 +34,18 @@ QColor color(StatusRole role, bool isDark) {
       return ThemeColors::Palette::kViolet500;
     case StatusRole::voided:
       return DocumentColors::voided(isDark);
+    case StatusRole::sky:
+      return AccentColors::kSky;
+    case StatusRole::teal:
+      return AccentColors::kTeal;
+    case StatusRole::indigo:
+      return AccentColors::kBookingScheduled;
+    case StatusRole::orange:
+      return AccentColors::kDeepOrange;
+    case StatusRole::green:
+      return AccentColors::kBookingCheckedIn;
+    case StatusRole::slate:
+      return AccentColors::kBlueGrey;
     case StatusRole::neutral:
       break;
   }
@@ -58,7 +71,18 @@ StatusLookPalePair statusLookPalePair(StatusRole role) {
     case StatusRole::accent:
       return {0x6D28D9, 0xF5F3FF, 0xC4B5FD, 0x8B5CF6};
     case StatusRole::info:
+    case StatusRole::teal:
       return {0x0F766E, 0xF0FDFA, 0x5EEAD4, 0x14B8A6};
+    case StatusRole::sky:
+      return {0x0369A1, 0xF0F9FF, 0x7DD3FC, 0x0EA5E9};
+    case StatusRole::indigo:
+      return {0x4338CA, 0xEEF2FF, 0xA5B4FC, 0x6366F1};
+    case StatusRole::orange:
+      return {0xC2410C, 0xFFF7ED, 0xFDBA74, 0xF97316};
+    case StatusRole::green:
+      return {0x15803D, 0xF0FDF4, 0x86EFAC, 0x22C55E};
+    case StatusRole::slate:
+      return {0x334155, 0xF1F5F9, 0xCBD5E1, 0x64748B};
     case StatusRole::neutral:
     case StatusRole::voided:
       break;

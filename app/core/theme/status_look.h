@@ -29,8 +29,26 @@
 // danger), a grey for states with no colour of their own, teal for a state that
 // is done but not a success (returned, handed back), the accent violet for a
 // state under way between two others (dispatched, diagnosing), and the grey of
-// a voided record.
-enum class StatusRole { neutral, brand, info, success, warning, danger, accent, voided };
+// a voided record. The calendars (appointments, bookings, the room board) tell
+// more states apart than the tokens do and add their own hues: sky (booked,
+// not yet confirmed), teal (confirmed), indigo (a stay booked), orange
+// (missed), green (a guest in the room) and slate (a stay over).
+enum class StatusRole {
+  neutral,
+  brand,
+  info,
+  success,
+  warning,
+  danger,
+  accent,
+  voided,
+  sky,
+  teal,
+  indigo,
+  orange,
+  green,
+  slate
+};
 
 struct StatusLook {
   const char* label;
@@ -119,6 +137,15 @@ QList<std::pair<QString, QString>> chipsOf(std::initializer_list<E> values) {
   return out;
 }
 
+// The solid colour of a status (a calendar block, a chip's accent, a dot); of
+// a value, its own row (`other` for a spelling a kind compares exactly).
+template <typename E>
+QColor colorOf(const WireStatus<E>& status, bool isDark = false);
+template <typename E>
+QColor colorOf(E value, bool isDark = false);
+template <typename E>
+QColor colorOfText(const QString& text, bool isDark = false);
+
 // A record in the trash or deactivated, whatever its status: "Void".
 [[nodiscard]] ShownStatus voided();
 
@@ -133,5 +160,20 @@ struct PaleColors {
   QColor text;
 };
 [[nodiscard]] PaleColors pale(StatusRole role, bool isDark);
+
+template <typename E>
+QColor colorOf(const WireStatus<E>& status, bool isDark) {
+  return color(of(status).role, isDark);
+}
+
+template <typename E>
+QColor colorOf(E value, bool isDark) {
+  return color(rowOf(value).role, isDark);
+}
+
+template <typename E>
+QColor colorOfText(const QString& text, bool isDark) {
+  return colorOf(WireStatus<E>::fromWire(text), isDark);
+}
 
 }  // namespace StatusLooks

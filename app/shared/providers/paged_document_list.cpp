@@ -68,3 +68,7 @@ std::function<void()> PagedDocumentList::bindNotices(Ref& ref, const void* holde
   }
   return [ref, holder, topic] { announceDataChanged(ref, topic, holder); };
 }
+
+std::function<void(DataTopic)> PagedDocumentList::topicAnnouncer(Ref& ref, const void* holder) {
+  return [ref, holder](DataTopic topic) { announceDataChanged(ref, topic, holder); };
+}

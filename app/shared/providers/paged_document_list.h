@@ -139,6 +139,10 @@ QCoro::Task<QList<Entry>> logOf(Ref ref, QString id) {
   const auto repository = ref.readShared(*Repository);
   co_return co_await ((*repository).*Get)(std::move(id));
 }
+// The function that announces another topic a holder's change moved (the stock
+// an invoice return takes back, the cash a payment brings in), naming it as the
+// source.
+std::function<void(DataTopic)> topicAnnouncer(Ref& ref, const void* holder);
 }  // namespace PagedDocumentList
 
 // What a conversion into another kind (a quotation into an invoice) came to:
@@ -165,6 +169,7 @@ class PagedDocumentListHolder : public StateNotifier<State> {
     m_announce = PagedDocumentList::bindNotices(
         ref, this, [this] { resetList(); }, [this] { return reloadAfterChangeElsewhere(); }, reloadName, topic,
         provider);
+    m_announceOther = PagedDocumentList::topicAnnouncer(ref, this);
   }
   // Each filter given replaces the current one (unset ones keep the state's, an
   // empty text clears one), then page 1 is reloaded.
@@ -316,6 +321,10 @@ class PagedDocumentListHolder : public StateNotifier<State> {
   void announceChange() {
     if (m_announce) m_announce();
   }
+  // Tells the readers of another topic that the change moved their data too.
+  void announceAlso(DataTopic topic) {
+    if (m_announceOther) m_announceOther(topic);
+  }
 
   // Every held record with the id replaced by `record`.
   void replaceHeld(const Record& record) {
@@ -441,4 +450,5 @@ class PagedDocumentListHolder : public StateNotifier<State> {
 
  private:
   std::function<void()> m_announce;
+  std::function<void(DataTopic)> m_announceOther;
 };

@@ -233,8 +233,13 @@ TEST_F(BookingFormTest, AnEditByItsIdAloneLoadsFirstAndSendsItsKeys) {
 // Reservation"; each stop is named for assistive technology.
 TEST_F(BookingFormTest, TabWalksTheFormInReadingOrderToItsButton) {
   openForm(QStringLiteral("/bookings/create"), QVariantMap{{"bookingCategory", "consultation"}});
-  // The form is drawn again once the booking settings are in: its parts are read afresh.
-  ASSERT_TRUE(testui::waitUntil([&] { return form()->customerCard()->rows().size() >= 2; }));
+  // The form is drawn again once the booking settings are in (they may land after
+  // the customers): its parts are read afresh.
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return container->read(bookingProvider).state().activeConfig.has_value() &&
+           form()->customerCard()->rows().size() >= 2;
+  }));
+  settle();
   for (const int width : {1440, 700}) {
     SCOPED_TRACE(width);
     root->resize(width, 900);

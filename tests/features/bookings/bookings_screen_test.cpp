@@ -82,20 +82,12 @@ AuthState bookingsOwner(std::optional<QJsonObject> permissions = std::nullopt) {
 }
 
 TEST(BookingDisplayHelpers, StatusesCategoriesAndLengths) {
-  struct Colour {
-    const char* status;
-    QColor colour;
-  };
-  for (const Colour& c : {Colour{"confirmed", QColor(0x00, 0x96, 0x88)}, Colour{"Confirmed", QColor(0x3F, 0x51, 0xB5)},
-                          Colour{"checked_in", QColor(0x43, 0xA0, 0x47)}, Colour{"no_show", QColor(0xFF, 0x98, 0x00)},
-                          Colour{"other", QColor(0x3F, 0x51, 0xB5)}}) {
-    EXPECT_EQ(bookings::statusColor(QString::fromLatin1(c.status)), c.colour) << c.status;
-  }
   EXPECT_EQ(bookings::statusLabel(QStringLiteral("no_show")), "No show");
   EXPECT_EQ(bookings::statusLabel(QString()), "");
   EXPECT_EQ(bookings::categoryLabel(QStringLiteral("salon_booking")), "Salon Booking");
   EXPECT_EQ(bookings::housekeepingStatusLabel(QStringLiteral("clean")), "CLEAN");
-  EXPECT_EQ(bookings::housekeepingStatusColor(QStringLiteral("clean")), AccentColors::kGrey);
+  EXPECT_EQ(bookings::housekeepingStatusLabel(QStringLiteral("inspecting")), "INSPECTING");
+  EXPECT_EQ(bookings::statusLabel(QStringLiteral("on_hold")), "On hold");
   const std::pair<int, const char*> lengths[] = {{45, "45 min"}, {60, "1h"}, {90, "1h 30min"}, {125, "2h 5min"}};
   for (const auto& [minutes, label] : lengths) EXPECT_EQ(durationLabel(minutes), label) << minutes;
 }

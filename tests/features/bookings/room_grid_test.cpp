@@ -189,8 +189,8 @@ TEST(RoomGridLayout, WhatAClickLandsOn) {
   QStringList legend;
   for (const auto& e : grid::legend()) legend << e.text;
   EXPECT_EQ(legend, (QStringList{"Scheduled", "Confirmed", "Checked In", "Checked Out", "Cancelled", "OOO"}));
-  for (const char* grey : {"completed", "no_show", ""}) EXPECT_EQ(grid::statusColor(grey), AccentColors::kGrey);
-  EXPECT_EQ(grid::statusColor("scheduled").alphaF(), 0.8f);
+  // The swatches are the bars' colours: each status's look.
+  EXPECT_EQ(grid::legend().at(2).colour, StatusLooks::colorOfText<BookingStatusValue>("checked_in"));
   EXPECT_EQ(grid::statusText("checked_in"), "Checked In");
   EXPECT_EQ(grid::statusText("no_show"), "No show");
 }

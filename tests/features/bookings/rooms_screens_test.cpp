@@ -140,19 +140,22 @@ TEST(RoomDisplayTest, LabelsColoursAndTheDeviceFilters) {
   struct StatusCase {
     const char* status;
     const char* label;
-    QColor color;
+    bool grey;
   };
-  const StatusCase statuses[] = {{"available", "Available", QColor(0x4C, 0xAF, 0x50)},
-                                 {"ready", "Ready", QColor(0x4C, 0xAF, 0x50)},
-                                 {"dirty", "Dirty", QColor(0xF4, 0x43, 0x36)},
-                                 {"cleaning", "Cleaning", QColor(0xFF, 0xC1, 0x07)},
-                                 {"out_of_order", "Out of Order", QColor(0x61, 0x61, 0x61)},
-                                 {"clean", "CLEAN", QColor(0x9E, 0x9E, 0x9E)},
-                                 {"Ready", "READY", QColor(0x9E, 0x9E, 0x9E)}};
+  // A housekeeping state is compared exactly: "Ready" is no state the screens list.
+  const StatusCase statuses[] = {{"available", "Available", false},
+                                 {"ready", "Ready", false},
+                                 {"dirty", "Dirty", false},
+                                 {"cleaning", "Cleaning", false},
+                                 {"out_of_order", "Out of Order", false},
+                                 {"clean", "CLEAN", true},
+                                 {"Ready", "READY", true}};
   for (const StatusCase& c : statuses) {
     SCOPED_TRACE(c.status);
-    EXPECT_EQ(bookings::housekeepingStatusLabel(QString::fromLatin1(c.status)), c.label);
-    EXPECT_EQ(bookings::housekeepingStatusColor(QString::fromLatin1(c.status)), c.color);
+    const WireStatus<HousekeepingStatus> status =
+        WireStatus<HousekeepingStatus>::fromWire(QString::fromLatin1(c.status));
+    EXPECT_EQ(bookings::housekeepingStatusLabel(status), c.label);
+    EXPECT_EQ(StatusLooks::colorOf(status.value()) == StatusLooks::color(StatusRole::neutral, false), c.grey);
   }
   EXPECT_EQ(bookings::roomCategoryLabel("family"), "Family Room");
   EXPECT_EQ(bookings::roomCategoryLabel("luxury_suite"), "Luxury Suite");

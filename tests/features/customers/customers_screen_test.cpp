@@ -3,18 +3,24 @@
 #include "features/customers/presentation/screens/customers_screen.h"
 
 #include "features/customers/presentation/widgets/customer_list_model.h"
+#include "features/pos/data/local/pos_hive_service.h"
+#include "features/pos/presentation/providers/quick_add_customer_flow.h"
 
 #include "core/providers/detached_task.h"
 #include "core/widgets/app_icon_button.h"
 #include "core/widgets/app_search_bar.h"
 #include "customers_screen_fixture.h"
 #include "support/manual_clock.h"
+#include "support/reply_gate.h"
+#include "support/task_result.h"
 
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <mutex>
 
 namespace {
 
@@ -177,6 +183,52 @@ TEST_F(CustomersDirectoryTest, AnAppendedPageRenumbersFromTheCount) {
   runDetached(container->read(customerProvider).fetchCustomers(), "test.reload");
   ASSERT_TRUE(testui::waitUntil([&] { return screen()->listModel()->customerCount() == 3; }));
   EXPECT_EQ(QList<int>({rowNumber(0), rowNumber(1), rowNumber(2)}), QList<int>({3, 2, 1}));
+}
+
+// A client added at the till (its quick add, with no call to the directory)
+// joins the directory by itself: the list reads the clients again and keeps its
+// rows on screen until the new page lands.
+TEST_F(CustomersDirectoryTest, AClientAddedAtTheTillJoinsTheListKeepingItsRows) {
+  struct Directory {
+    std::mutex mutex;
+    QJsonArray clients = numbered(3, "a");
+    std::shared_ptr<ReplyGate> gate;
+  };
+  auto d = std::make_shared<Directory>();
+  backend.on("GET", "/api/v1/customers", [d](const RecordedRequest&) {
+    std::lock_guard lock(d->mutex);
+    ScriptedResponse reply = ScriptedResponse::data(d->clients);
+    reply.gate = d->gate;
+    return reply;
+  });
+  backend.on("POST", "/api/v1/customers", [d](const RecordedRequest& r) {
+    std::lock_guard lock(d->mutex);
+    QJsonObject created = r.json().toObject();
+    created.insert("_id", "till-1");
+    d->clients.prepend(created);
+    return ScriptedResponse::data(created);
+  });
+  const std::shared_ptr<PosHiveService> hive = testscope::posStore(QStringLiteral("customers-till"));
+  extraOverrides = {posHiveProvider.overrideWithValue(hive)};
+  start();
+  ASSERT_TRUE(listed());
+  ASSERT_EQ(screen()->listModel()->customerCount(), 3);
+  const size_t asked = customerGets().size();
+  {
+    std::lock_guard lock(d->mutex);
+    d->gate = ReplyGate::make();
+  }
+  QuickAddCustomerFlow till(*container, [] { return true; });
+  const QuickAddOutcome added =
+      tasktest::awaitTask(till.save(QStringLiteral("Till Client"), QStringLiteral("0771234567")), "a quick add");
+  ASSERT_EQ(added.kind, QuickAddOutcome::Kind::savedOnline);
+  ASSERT_TRUE(testui::waitUntil([&] { return customerGets().size() == asked + 1; }));
+  EXPECT_EQ(container->read(customerProvider).state().status, CustomerStatus::loading);
+  EXPECT_EQ(screen()->shownBody(), "list");
+  EXPECT_EQ(screen()->listModel()->customerCount(), 3);
+  d->gate->open();
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->listModel()->customerCount() == 4; }));
+  EXPECT_EQ(container->read(customerProvider).state().customers.first().customerName, "Till Client");
 }
 
 TEST_F(CustomersDirectoryTest, WithoutPermissionsTheDirectoryIsDeniedAndFiguresHidden) {

@@ -337,8 +337,6 @@ TEST(GrnDetailRules, TheCardsTexts) {
   EXPECT_EQ(R::logActor(entry), "By System (Business Owner)");
   entry.actorRole.clear();
   EXPECT_EQ(R::logActor(entry), "By System");
-  EXPECT_EQ(R::logTone(QStringLiteral("approved")), R::LogTone::approved);
-  EXPECT_EQ(R::logTone(QStringLiteral("RECEIVED")), R::LogTone::other);
   EXPECT_EQ(R::logTime(QDateTime(QDate(2026, 3, 2), QTime(13, 5))), "Mar 2, 2026  1:05 PM");
 }
 

@@ -1,6 +1,7 @@
 #include "features/invoices/domain/repositories/invoice_repository.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
 
+#include "core/providers/data_changed_notice.h"
 #include "shared/models/document_totals.h"
 #include "support/dev_backend/demo_store.h"
 #include "support/task_result.h"
@@ -223,6 +224,48 @@ TEST_F(InvoiceNotifierTest, CreateAndUpdateSendTheirBodiesAndTheBackEndWorksOutT
   EXPECT_EQ(history[0].action, "UPDATED");
   EXPECT_EQ(history[1].action, "CREATED");
   EXPECT_EQ(history[0].userName, "Demo Owner");
+}
+
+// A payment or return tells the documents' readers; one in cash tells the
+// cash's readers too, and a return the stock's (the goods go back on the
+// shelf), whatever the method's case.
+TEST_F(InvoiceNotifierTest, PaymentsAndReturnsTellTheCashAndTheStockTheyMove) {
+  const QJsonObject reply{{"data", QJsonObject{{"_id", "i1"}, {"invoiceNumber", "INV-1"}}}};
+  env.backend.onJson("POST", "/api/v1/invoices/i1/pay", 200, reply);
+  env.backend.onJson("POST", "/api/v1/invoices/i1/return", 200, reply);
+  std::vector<DataTopic> heard;
+  const Subscription notices = env.container->listen(
+      dataChangedNoticeProvider, [&] { heard.push_back(env.container->read(dataChangedNoticeProvider).topic()); });
+  using T = DataTopic;
+  struct Case {
+    bool isReturn;
+    const char* method;
+    double amount;
+    std::vector<DataTopic> topics;
+  };
+  const Case cases[] = {
+      {false, "Card", 50, {T::documents}},
+      {false, "Cash", 50, {T::documents, T::cash}},
+      {false, " CASH ", 50, {T::documents, T::cash}},
+      {true, "CASH", 20, {T::documents, T::stock, T::cash}},
+      {true, "CASH", 0, {T::documents, T::stock}},
+      {true, "BANK", 20, {T::documents, T::stock}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.isReturn ? "return " : "payment ") + c.method);
+    heard.clear();
+    if (c.isReturn) {
+      OrderedJson items = OrderedJson::array();
+      items.append(OrderedJson(QJsonObject{{"title", "Tea"}, {"quantity", 1}}));
+      (void)awaitTask(notifier().processReturn(QStringLiteral("i1"), items, QString::fromLatin1(c.method), c.amount));
+    } else {
+      InvoicePayment payment;
+      payment.amount = c.amount;
+      payment.paymentMethod = QString::fromLatin1(c.method);
+      EXPECT_EQ(awaitTask(notifier().payInvoice(QStringLiteral("i1"), payment)), InvoicePaymentResult::recorded);
+    }
+    EXPECT_EQ(heard, c.topics);
+  }
 }
 
 TEST_F(InvoiceNotifierTest, APaymentFailureIsReadNotThrownAReturnFailureThrows) {

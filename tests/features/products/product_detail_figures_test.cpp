@@ -12,6 +12,7 @@
 #include "features/repairs/data/models/repair_model.h"
 #include "features/warranties/data/models/warranty_claim_model.h"
 
+#include "core/theme/status_look.h"
 #include "support/time_zone.h"
 
 #include <QClipboard>
@@ -292,16 +293,18 @@ TEST(DetailFiguresTest, RelatedRowsBadgesAndLines) {
   const QList<LedgerEntry> quotes = RelatedRows::quotations(
       {QuotationModel::fromJson({{"_id", "q1"}, {"quotationNumber", "Q-1"}, {"status", "expired"}}),
        QuotationModel::fromJson({{"_id", "q2"}, {"quotationNumber", "Q-2"}, {"status", "draft"}})});
+  // The badges take their kinds' status looks, as the documents' own pages do;
+  // a status outside the table keeps its text in grey.
   EXPECT_EQ(quotes.at(0).pillText, "EXPIRED");
-  EXPECT_EQ(quotes.at(0).pillColor, DetailUi::toneColor(DetailTone::red, false));
+  EXPECT_EQ(quotes.at(0).pillColor, StatusLooks::color(StatusRole::neutral, false));
   EXPECT_EQ(quotes.at(1).pillText, "DRAFT");
-  EXPECT_EQ(quotes.at(1).pillColor, DetailUi::toneColor(DetailTone::blue, false));
+  EXPECT_EQ(quotes.at(1).pillColor, StatusLooks::color(StatusRole::warning, false));
   EXPECT_EQ(quotes.at(1).subtitle, "Unassigned Customer");
 
   const QList<LedgerEntry> invoices = RelatedRows::invoices(
       {InvoiceModel::fromJson({{"_id", "i1"}, {"invoiceNumber", "INV-1"}, {"paymentStatus", "partially_paid"}})});
   EXPECT_EQ(invoices.at(0).pillText, "PARTIALLY_PAID");
-  EXPECT_EQ(invoices.at(0).pillColor, DetailUi::toneColor(DetailTone::blue, false));
+  EXPECT_EQ(invoices.at(0).pillColor, StatusLooks::color(StatusRole::warning, false));
   EXPECT_EQ(invoices.at(0).note, "Due: No Due Date");
 
   const QList<LedgerEntry> jobs = RelatedRows::repairs(
@@ -311,8 +314,8 @@ TEST(DetailFiguresTest, RelatedRowsBadgesAndLines) {
                               {"status", "in_progress"},
                               {"usedItems", QJsonArray{QJsonObject{{"productId", "P1"}, {"quantity", 2}}}}})},
       "P1");
-  EXPECT_EQ(jobs.at(0).pillText, "READY_FOR_PICKUP");
-  EXPECT_EQ(jobs.at(0).pillColor, DetailUi::toneColor(DetailTone::grey, false));
+  EXPECT_EQ(jobs.at(0).pillText, "READY FOR PICKUP");
+  EXPECT_EQ(jobs.at(0).pillColor, StatusLooks::color(StatusRole::success, false));
   EXPECT_EQ(jobs.at(0).subtitle, "Walk-in Client");
   EXPECT_EQ(jobs.at(0).note, "Qty Used: 0 | Created: Date not set");
   EXPECT_EQ(jobs.at(1).pillText, "IN PROGRESS");

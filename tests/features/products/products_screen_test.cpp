@@ -3,6 +3,7 @@
 
 #include "features/products/presentation/screens/products_screen.h"
 
+#include "features/invoices/presentation/providers/invoice_provider.h"
 #include "features/products/presentation/providers/product_provider.h"
 #include "features/products/presentation/widgets/product_list_model.h"
 
@@ -377,6 +378,45 @@ TEST_F(ProductsScreenTest, AHeldRecipeFilterGoesWithTheModuleInOneReload) {
   EXPECT_EQ(listRequests().back().param("isActive"), "true");
   EXPECT_EQ(screen()->chip(QStringLiteral("Status"))->text(), "Status: Active Only");
   EXPECT_EQ(screen()->chip(QStringLiteral("Recipes")), nullptr);
+}
+
+// A return taken on an invoice (the invoices' holder, no call to the catalogue)
+// puts stock back: the list on screen reads the catalogue again by itself and
+// keeps its rows until the new page lands.
+TEST_F(ProductsScreenTest, AnInvoiceReturnReadsTheCatalogueAgainKeepingTheRows) {
+  installInvoiceRoutes(backend, demo);
+  useNumbered(3);
+  start(QStringLiteral("/products"));
+  ASSERT_TRUE(listed());
+  const size_t before = listRequests().size();
+  QJsonObject sold;
+  QJsonObject line;
+  for (const QJsonValue& v : demo.invoices()) {
+    const QJsonArray items = v.toObject().value("items").toArray();
+    if (items.isEmpty() || items.first().toObject().value("quantity").toDouble() < 1) continue;
+    sold = v.toObject();
+    line = items.first().toObject();
+    break;
+  }
+  ASSERT_FALSE(sold.isEmpty());
+  QJsonObject returned{{"quantity", 1}};
+  if (line.contains("productId")) {
+    returned.insert("productId", line.value("productId"));
+  } else {
+    returned.insert("title", line.value("title"));
+  }
+  holdReplies();
+  tasktest::awaitTask(
+      container->read(invoiceProvider)
+          .processReturn(sold.value("_id").toString(), OrderedJson(QJsonArray{returned}), QStringLiteral("CASH"), 0),
+      "an invoice return");
+  ASSERT_TRUE(testui::waitUntil([&] { return listRequests().size() == before + 1; }));
+  settle();
+  EXPECT_EQ(container->read(productProvider).state().status, ProductStatus::loading);
+  EXPECT_EQ(screen()->shownBody(), "list");
+  EXPECT_EQ(screen()->listModel()->productCount(), 3);
+  releaseReplies();
+  ASSERT_TRUE(listed());
 }
 
 TEST_F(ProductsScreenTest, AManagerSeesNoValuationAction) {

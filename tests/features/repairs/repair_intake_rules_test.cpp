@@ -482,11 +482,9 @@ TEST(RepairJourneyTest, TheStepTheLinesAndTheChipsOfEachCase) {
   EXPECT_TRUE(chips(transit, 1, Operations{}).isEmpty());
 }
 
-TEST(RepairDeviceStatusTest, LabelsColoursAndTheMenu) {
+TEST(RepairDeviceStatusTest, LabelsAndTheMenu) {
   EXPECT_EQ(RepairDeviceStatus::label("in_transit"), "IN TRANSIT");
   EXPECT_EQ(RepairDeviceStatus::label("waiting_parts"), "WAITING PARTS");
-  EXPECT_EQ(RepairDeviceStatus::color("IN_TRANSIT"), QColor(0xFF, 0x57, 0x22));
-  EXPECT_EQ(RepairDeviceStatus::color("waiting_parts"), QColor(0x9E, 0x9E, 0x9E));
   EXPECT_EQ(RepairDeviceStatus::menuValues(), (QStringList{"received", "diagnosing", "under_repair", "repaired",
                                                            "ready_for_delivery", "delivered", "cancelled"}));
   EXPECT_EQ(RepairDeviceStatus::shown("received", QString("")), "received");

@@ -11,6 +11,7 @@
 #include "features/repairs/presentation/providers/repair_provider.h"
 
 #include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_search_bar.h"
 
@@ -49,8 +50,9 @@ TEST_F(RepairLedgerTest, NimalsThreeJobsNarrowedOnTheBackEndWithTheirFigures) {
   const QList<LedgerEntry> rows = page->filteredEntries();
   EXPECT_EQ(rows.at(0).pillText, "Received");
   EXPECT_EQ(rows.at(1).pillText, "In Progress");
-  EXPECT_EQ(rows.at(1).pillColor, ThemeColors::Palette::Vivid::kDeepOrange500);
-  EXPECT_EQ(rows.at(2).pillText, "DELIVERED");  // outside the tab's table
+  // The tab's pills read the job status table, as the list and the detail do.
+  EXPECT_EQ(rows.at(1).pillColor, Tokens::light().warning);
+  EXPECT_EQ(rows.at(2).pillText, "Delivered");
   EXPECT_TRUE(rows.at(0).subtitle.startsWith(QStringLiteral("Created: ")));
   QStringList labels;
   for (AppFilterChip* c : page->chips()) labels << c->text();

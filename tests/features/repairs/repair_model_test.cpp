@@ -154,7 +154,7 @@ TEST(RepairModel, PopulatedRecordsSurviveTheWorkersMap) {
     EXPECT_EQ(r.createdAt->toUTC(), QDateTime(QDate(2025, 3, 5), QTime(8, 30), Qt::UTC));
     EXPECT_FALSE(r.expectedReturnDate);
     EXPECT_EQ(r.status, QStringLiteral("completed"));
-    EXPECT_EQ(r.status.value(), RepairJobStatus::other);
+    EXPECT_EQ(r.status.value(), RepairJobStatus::completed);
     ASSERT_EQ(r.usedItems.size(), 2);
     ASSERT_TRUE(r.usedItems[0].product);
     EXPECT_EQ(r.usedItems[0].product->name, QStringLiteral("Battery"));

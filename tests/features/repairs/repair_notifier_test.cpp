@@ -6,6 +6,7 @@
 #include "features/repairs/domain/repositories/repair_repository.h"
 #include "features/repairs/presentation/providers/repair_provider.h"
 
+#include "core/providers/data_changed_notice.h"
 #include "core/providers/sign_out_notice.h"
 #include "support/reply_gate.h"
 #include "support/task_result.h"
@@ -48,6 +49,31 @@ class RepairClientTest : public ::testing::Test {
   RepairNotifier& notifier() { return env.container->read(repairProvider); }
   RepairRepository& repo() { return env.container->read(repairRepositoryProvider); }
 };
+
+// A payment or refund on a job tells the repairs' readers; one in cash moves the
+// drawer too and tells the cash's readers.
+TEST_F(RepairClientTest, ACashPaymentOrRefundTellsTheCashReaders) {
+  const QJsonObject reply{{"data", repairJobs(1, "r").first()}};
+  env.backend.onJson("POST", "/api/v1/repairs/r0/pay", 200, reply);
+  env.backend.onJson("POST", "/api/v1/repairs/r0/refund", 200, reply);
+  std::vector<DataTopic> heard;
+  const Subscription notices = env.container->listen(
+      dataChangedNoticeProvider, [&] { heard.push_back(env.container->read(dataChangedNoticeProvider).topic()); });
+  RepairPayment pay;
+  pay.amount = 1500;
+  pay.paymentDate = QDateTime(QDate(2025, 3, 14), QTime(10, 0), QTimeZone(19800));
+  pay.paymentMethod = QStringLiteral("CARD");
+  (void)awaitTask(notifier().recordPayment(QStringLiteral("r0"), pay));
+  EXPECT_EQ(heard, (std::vector<DataTopic>{DataTopic::repairs}));
+  heard.clear();
+  pay.paymentMethod = QStringLiteral("cash");
+  (void)awaitTask(notifier().recordPayment(QStringLiteral("r0"), pay));
+  EXPECT_EQ(heard, (std::vector<DataTopic>{DataTopic::repairs, DataTopic::cash}));
+  heard.clear();
+  pay.paymentMethod = QStringLiteral("CASH");
+  (void)awaitTask(notifier().refundPayment(QStringLiteral("r0"), pay));
+  EXPECT_EQ(heard, (std::vector<DataTopic>{DataTopic::repairs, DataTopic::cash}));
+}
 
 TEST_F(RepairClientTest, TheListQueryAndTheReplyShapes) {
   env.backend.on("GET", "/api/v1/repairs", [](const RecordedRequest&) {

@@ -274,37 +274,25 @@ TEST(RepairListTextTest, TheTextsOfACardAndARow) {
   EXPECT_EQ(RepairListText::deviceCount(RepairModel{}), "0 items");
 }
 
-// The three colour tables and the labels, from the vivid palette.
-TEST(RepairStatusUtilsTest, LabelsAndTheColoursOfTheListTheChipAndTheCustomerTab) {
-  namespace V = ThemeColors::Palette::Vivid;
-  struct Case {
-    const char* status;
-    const char* label;
-    QColor list;
-    QColor chip;
+// The labels of the list and of the customer's repair tab; the colours are the
+// job status table's (the status looks test).
+TEST(RepairStatusUtilsTest, TheLabelsOfTheListAndTheCustomerTab) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"received", "Received"},
+      {"repaired", "Repaired"},
+      {"returned", "Returned"},
+      {"delivered", "Delivered"},
+      {"sent_to_workshop", "At Workshop"},
+      {"RECEIVED", "Received"},
+      {"sent_to_handover", "Sent To Handover"},
+      {"waiting_for_parts", "Waiting For Parts"},
+      {"completed", "Completed"},
+      {"on_call", "On Call"},
   };
-  const Case cases[] = {
-      {"received", "Received", V::kBlue500, V::kBlue500},
-      {"repaired", "Repaired", V::kTeal500, V::kGreen500},
-      {"returned", "Returned", V::kGreen500, V::kGrey500},
-      {"delivered", "Delivered", V::kGrey500, V::kTeal500},
-      {"sent_to_workshop", "At Workshop", V::kGrey500, V::kGrey500},
-      {"RECEIVED", "Received", V::kGrey500, V::kBlue500},
-      {"sent_to_handover", "Sent To Handover", V::kGrey500, V::kGrey500},
-      {"waiting_for_parts", "Waiting For Parts", V::kGrey500, V::kGrey500},
-      {"completed", "Completed", V::kGrey500, V::kGrey500},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.status);
-    const QString s = QString::fromLatin1(c.status);
-    EXPECT_EQ(RepairStatusUtils::label(s), c.label);
-    EXPECT_EQ(RepairStatusUtils::listColor(s), c.list);
-    EXPECT_EQ(RepairStatusUtils::getStatusColor(s), c.chip);
-  }
+  for (const auto& [status, label] : cases)
+    EXPECT_EQ(RepairStatusUtils::label(QString::fromLatin1(status)), label) << status;
   EXPECT_EQ(RepairStatusUtils::ledgerLabel(QStringLiteral("In_Progress")), "In Progress");
-  EXPECT_EQ(RepairStatusUtils::ledgerColor(QStringLiteral("In_Progress")), V::kDeepOrange500);
   EXPECT_EQ(RepairStatusUtils::ledgerLabel(QStringLiteral("on_hold")), "ON_HOLD");
-  EXPECT_EQ(RepairStatusUtils::ledgerColor(QStringLiteral("on_hold")), V::kGrey500);
 }
 
 }  // namespace

@@ -46,6 +46,19 @@ std::span<const StatusSpelling<AppointmentStatusValue>> statusSpellings(Appointm
   return table;
 }
 
+std::span<const StatusLookRow<AppointmentStatusValue>> statusLooks(AppointmentStatusValue) {
+  using S = AppointmentStatusValue;
+  static constexpr StatusLookRow<S> table[] = {
+      {S::scheduled, {"Scheduled", StatusRole::sky, LineIcon::calendar}},
+      {S::confirmed, {"Confirmed", StatusRole::teal, LineIcon::checkCircle}},
+      {S::completed, {"Completed", StatusRole::success, LineIcon::check}},
+      {S::cancelled, {"Cancelled", StatusRole::danger, LineIcon::close}},
+      {S::noShow, {"No Show", StatusRole::orange, LineIcon::warning}},
+      {S::other, {"", StatusRole::neutral, LineIcon::questionCircle}},
+  };
+  return table;
+}
+
 std::span<const StatusTransition<AppointmentStatusValue, AppointmentStatusValue>> appointmentStatusMoves() {
   using S = AppointmentStatusValue;
   static constexpr StatusTransition<S, S> table[] = {
@@ -137,15 +150,7 @@ AppointmentModel AppointmentModel::fromJson(const QJsonObject& json) {
 OrderedJson AppointmentModel::toJson() const { return fieldsOf<AppointmentModel>().write(*this); }
 
 QString AppointmentModel::statusLabelOf(const QString& status) {
-  static const std::pair<const char*, const char*> labels[] = {{"scheduled", "Scheduled"},
-                                                               {"confirmed", "Confirmed"},
-                                                               {"completed", "Completed"},
-                                                               {"cancelled", "Cancelled"},
-                                                               {"no_show", "No Show"}};
-  for (const auto& [value, label] : labels) {
-    if (status == QLatin1String(value)) return QString::fromLatin1(label);
-  }
-  return status;
+  return StatusLooks::ofText<AppointmentStatusValue>(status).label;
 }
 
 QString AppointmentModel::statusLabel() const { return statusLabelOf(status.wire()); }

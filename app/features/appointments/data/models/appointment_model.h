@@ -14,6 +14,7 @@
 
 #include "features/customers/data/models/customer_model.h"
 
+#include "core/theme/status_look.h"
 #include "core/utils/ordered_json.h"
 #include "core/utils/wire_status.h"
 
@@ -28,6 +29,10 @@
 // Where an appointment stands; a value outside these is kept as sent.
 enum class AppointmentStatusValue { scheduled, confirmed, completed, cancelled, noShow, other };
 std::span<const StatusSpelling<AppointmentStatusValue>> statusSpellings(AppointmentStatusValue);
+// How each shows on every appointment view (chips, cards, calendar dots and
+// blocks, the history): sky scheduled, teal confirmed, green completed, red
+// cancelled, orange a no-show, grey any other.
+std::span<const StatusLookRow<AppointmentStatusValue>> statusLooks(AppointmentStatusValue);
 
 // The moves of an appointment's status that its page offers (the event is the
 // status sent): a scheduled one is confirmed or cancelled, a confirmed one

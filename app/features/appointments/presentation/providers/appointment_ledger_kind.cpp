@@ -57,7 +57,7 @@ class AppointmentLedgerKind final : public CustomerLedgerKind {
       e.subtitle =
           english.toString(TimeSyncService::toSriLanka(a.appointmentDate), QStringLiteral("ddd d MMM, h:mm AP"));
       e.pillText = a.statusLabel();
-      e.pillColor = appointments::statusColor(a.status.wire());
+      e.pillColor = StatusLooks::colorOf(a.status);
       e.status = a.status.wire();
       e.filterDate = a.appointmentDate;
       e.record = a;

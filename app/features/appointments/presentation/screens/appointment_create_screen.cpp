@@ -492,7 +492,6 @@ QCoro::Task<> AppointmentCreateScreen::addNewCustomer(QPointer<AppointmentCreate
   self->m_input.customerId = created->id;
   self->m_preselect.reset();
   self->renderCustomer();
-  runDetached(self->m_container.read(customerProvider).fetchCustomers(QString()), "AppointmentForm.created");
 }
 
 void AppointmentCreateScreen::setSubmitting(bool submitting) {

@@ -108,7 +108,7 @@ AppointmentsScreen::AppointmentsScreen(ProviderContainer& container, AppRouter& 
       m_container.read(appointmentProvider).updateFilters(f);
     });
     chip->setObjectName(QStringLiteral("statusChip"));
-    chip->setAccent(value.isEmpty() ? Tokens::light().brand : appointments::statusColor(value));
+    chip->setAccent(value.isEmpty() ? Tokens::light().brand : StatusLooks::colorOfText<AppointmentStatusValue>(value));
     chip->installEventFilter(this);
     chips->addWidget(chip);
     m_chips.append({value, chip});

@@ -1,20 +1,13 @@
 #include "features/appointments/presentation/utils/appointment_looks.h"
 
+#include "features/appointments/data/models/appointment_model.h"
+
 #include "core/services/time_sync_service.h"
-#include "core/theme/accent_colors.h"
+#include "core/theme/status_look.h"
 
 #include <QLocale>
 
 namespace appointments {
-
-QColor statusColor(const QString& status) {
-  if (status == QLatin1String("scheduled")) return AccentColors::kSky;
-  if (status == QLatin1String("confirmed")) return AccentColors::kTeal;
-  if (status == QLatin1String("completed")) return AccentColors::kEmerald;
-  if (status == QLatin1String("cancelled")) return AccentColors::kRed;
-  if (status == QLatin1String("no_show")) return AccentColors::kDeepOrange;
-  return AccentColors::kGrey;
-}
 
 LineIcon typeIcon(const QString& type) {
   if (type == QLatin1String("service")) return LineIcon::wrench;
@@ -30,10 +23,10 @@ QString sriLankaText(const QDateTime& at, const QString& qtPattern) {
 }
 
 QList<StatusChip> statusChips() {
+  using S = AppointmentStatusValue;
   QList<StatusChip> out;
-  for (const char* value : {"scheduled", "confirmed", "completed", "cancelled"}) {
-    const QString v = QString::fromLatin1(value);
-    out.append({v.left(1).toUpper() + v.mid(1), v});
+  for (const auto& [label, value] : StatusLooks::chipsOf({S::scheduled, S::confirmed, S::completed, S::cancelled})) {
+    out.append({label, value});
   }
   return out;
 }

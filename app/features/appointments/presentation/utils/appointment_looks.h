@@ -1,8 +1,8 @@
 #pragma once
 
-// How an appointment's status and type show on every appointment view: the
-// status colour (chips, cards, calendar dots, timeline blocks) and the type's
-// icon. A namespace of their own: the bookings have their own status colours.
+// How an appointment's type shows on every appointment view (its icon), and
+// the list's status chips; the status's own look is its row of the status
+// table (appointment_model.h).
 
 #include "core/widgets/line_icon.h"
 
@@ -13,9 +13,6 @@
 
 namespace appointments {
 
-// Blue "scheduled", teal "confirmed", green "completed", red "cancelled",
-// orange "no_show", grey for any other value (compared exactly).
-[[nodiscard]] QColor statusColor(const QString& status);
 // A wrench "service", two speech bubbles "consultation", a bag "pickup", an
 // arrow in a circle "delivery", a circular arrow "follow_up", a calendar for
 // any other value.

@@ -27,8 +27,8 @@ void AppointmentCard::paintCard(QPainter& p, const QRect& row, const Appointment
   how.hovered = hovered;
   how.focused = focused;
   const QDateTime at = TimeSyncService::toSriLanka(a.appointmentDate);
-  const QRect room = CalendarCardPaint::paint(
-      p, row, how, {appointments::statusColor(a.status.wire()), at, a.statusLabel(), a.durationLabel()});
+  const QRect room =
+      CalendarCardPaint::paint(p, row, how, {StatusLooks::colorOf(a.status), at, a.statusLabel(), a.durationLabel()});
   const QColor muted = PanelParts::mutedText(isDark);
 
   // The middle: title, type and time, customer.

@@ -34,7 +34,7 @@ class DayTimelineViewBlocks : public DayTimelineDelegate {
          QLocale(QLocale::English).toString(at, QStringLiteral("h:mm AP")) + QStringLiteral(" - ") + a.durationLabel(),
          CalendarBlockPaint::kTwoLines}};
     if (a.customer) lines.append({LineIcon::person, a.customer->customerName, kDayTimelineCustomer});
-    CalendarBlockPaint::paint(p, r, state, appointments::statusColor(a.status.wire()), a.title, lines);
+    CalendarBlockPaint::paint(p, r, state, StatusLooks::colorOf(a.status), a.title, lines);
   }
 
  private:
@@ -71,7 +71,7 @@ QList<TimelineBlock> DayTimelineView::layoutDay(QDate day) {
     b.start = QTime(item.startMinute / 60, item.startMinute % 60);
     if (item.endMinute < 1440) b.end = QTime(item.endMinute / 60, item.endMinute % 60);
     b.title = item.record.title;
-    b.color = appointments::statusColor(item.record.status.wire());
+    b.color = StatusLooks::colorOf(item.record.status);
     b.accessibleName = AppointmentListModel::describeAppointment(item.record);
     blocks.append(b);
   }

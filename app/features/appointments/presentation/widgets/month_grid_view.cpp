@@ -40,7 +40,7 @@ void MonthGridView::setState(const AppointmentState& state) {
     ++mark.count;
     mark.text = mark.count == 1 ? QStringLiteral("1 appointment") : QStringLiteral("%1 appointments").arg(mark.count);
     QList<QColor>& colors = dots[day];
-    if (colors.size() < 3) colors.append(appointments::statusColor(a.status.wire()));
+    if (colors.size() < 3) colors.append(StatusLooks::colorOf(a.status));
   }
   setDays(std::move(marks), std::move(dots), m_held.isEmpty(), state.status == AppointmentStatus::error,
           state.errorMessage);

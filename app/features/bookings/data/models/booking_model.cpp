@@ -36,6 +36,21 @@ std::span<const StatusSpelling<BookingStatusValue>> statusSpellings(BookingStatu
   return table;
 }
 
+std::span<const StatusLookRow<BookingStatusValue>> statusLooks(BookingStatusValue) {
+  using S = BookingStatusValue;
+  static constexpr StatusLookRow<S> table[] = {
+      {S::scheduled, {"Scheduled", StatusRole::indigo, LineIcon::calendar}},
+      {S::confirmed, {"Confirmed", StatusRole::teal, LineIcon::checkCircle}},
+      {S::completed, {"Completed", StatusRole::sky, LineIcon::check}},
+      {S::cancelled, {"Cancelled", StatusRole::danger, LineIcon::close}},
+      {S::noShow, {"No show", StatusRole::orange, LineIcon::warning}},
+      {S::checkedIn, {"Checked in", StatusRole::green, LineIcon::bed}},
+      {S::checkedOut, {"Checked out", StatusRole::slate, LineIcon::arrowRightCircle}},
+      {S::other, {"", StatusRole::neutral, LineIcon::questionCircle}},
+  };
+  return table;
+}
+
 const RecordFields<BookingModel>& recordFields(const BookingModel*) {
   using M = BookingModel;
   using fieldkind::AnyText;

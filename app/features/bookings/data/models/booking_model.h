@@ -17,6 +17,7 @@
 
 #include "features/customers/data/models/customer_model.h"
 
+#include "core/theme/status_look.h"
 #include "core/utils/ordered_json.h"
 #include "core/utils/wire_status.h"
 
@@ -33,6 +34,10 @@
 // Where a booking stands; a value outside these is kept as sent.
 enum class BookingStatusValue { scheduled, confirmed, completed, cancelled, noShow, checkedIn, checkedOut, other };
 std::span<const StatusSpelling<BookingStatusValue>> statusSpellings(BookingStatusValue);
+// How each shows on every booking view (list, calendars, room board, detail):
+// indigo scheduled, teal confirmed, sky completed, red cancelled, orange a
+// no-show, green checked in, slate checked out, grey any other.
+std::span<const StatusLookRow<BookingStatusValue>> statusLooks(BookingStatusValue);
 
 // A linked record of a booking, as the detail lists them.
 struct BookingLinkedDocument {

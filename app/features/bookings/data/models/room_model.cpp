@@ -35,6 +35,20 @@ std::span<const StatusSpelling<HousekeepingStatus>> statusSpellings(Housekeeping
   return kHousekeepingSpellings;
 }
 
+std::span<const StatusLookRow<HousekeepingStatus>> statusLooks(HousekeepingStatus) {
+  using S = HousekeepingStatus;
+  static constexpr StatusLookRow<S> table[] = {
+      {S::available, {"Available", StatusRole::green, LineIcon::checkCircle}},
+      {S::clean, {"CLEAN", StatusRole::neutral, LineIcon::check}},
+      {S::ready, {"Ready", StatusRole::green, LineIcon::checkCircle}},
+      {S::dirty, {"Dirty", StatusRole::danger, LineIcon::warning}},
+      {S::cleaning, {"Cleaning", StatusRole::warning, LineIcon::refresh}},
+      {S::outOfOrder, {"Out of Order", StatusRole::voided, LineIcon::close}},
+      {S::other, {"", StatusRole::neutral, LineIcon::questionCircle}},
+  };
+  return table;
+}
+
 const RecordFields<RoomModel>& recordFields(const RoomModel*) {
   using M = RoomModel;
   using fieldkind::AnyText;

@@ -6,6 +6,7 @@
 // use. Every change of a room comes back from the back end as a whole new
 // record that replaces the old one.
 
+#include "core/theme/status_look.h"
 #include "core/utils/ordered_json.h"
 #include "core/utils/wire_status.h"
 
@@ -20,6 +21,10 @@
 // The housekeeping states the screens know; any other spelling is kept as sent.
 enum class HousekeepingStatus { available, clean, ready, dirty, cleaning, outOfOrder, other };
 std::span<const StatusSpelling<HousekeepingStatus>> statusSpellings(HousekeepingStatus);
+// How each shows on the room board and the room pages: green ready to let
+// (available, ready), red dirty, amber cleaning, the void grey out of order,
+// grey any other ("clean" included, which reads upper-cased).
+std::span<const StatusLookRow<HousekeepingStatus>> statusLooks(HousekeepingStatus);
 
 struct RoomModel {
   QString id{};  // "_id", else "id"

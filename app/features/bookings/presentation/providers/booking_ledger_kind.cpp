@@ -5,7 +5,6 @@
 #include "features/customers/presentation/providers/customer_ledger_provider.h"
 
 #include "core/services/time_sync_service.h"
-#include "core/theme/accent_colors.h"
 
 #include <QLocale>
 
@@ -26,15 +25,6 @@ LedgerKindSpec bookingLedgerSpec() {
   s.emptyText = QStringLiteral("No bookings yet");
   s.createRoute = QStringLiteral("/bookings/create");
   return s;
-}
-
-// The page's pill: the list's colours for the five statuses of a stay or a
-// visit, grey for the front desk's and any other.
-QColor bookingLedgerPillColor(const QString& status) {
-  static const QStringList coloured{QStringLiteral("scheduled"), QStringLiteral("confirmed"),
-                                    QStringLiteral("completed"), QStringLiteral("cancelled"),
-                                    QStringLiteral("no_show")};
-  return coloured.contains(status) ? bookings::statusColor(status) : AccentColors::kGrey;
 }
 
 class BookingLedgerKind final : public CustomerLedgerKind {
@@ -68,7 +58,7 @@ class BookingLedgerKind final : public CustomerLedgerKind {
       e.subtitle = english.toString(TimeSyncService::toSriLanka(b.startDateTime), QStringLiteral("ddd d MMM, h:mm AP"));
       const QString status = b.status.wire();
       e.pillText = bookings::statusLabel(status);
-      e.pillColor = bookingLedgerPillColor(status);
+      e.pillColor = StatusLooks::colorOfText<BookingStatusValue>(status);
       e.status = status;
       e.filterDate = b.startDateTime;
       e.record = b;

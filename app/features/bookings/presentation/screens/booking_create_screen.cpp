@@ -502,7 +502,6 @@ QCoro::Task<> BookingCreateScreen::addNewCustomer(QPointer<BookingCreateScreen> 
   self->m_input.customer = *created;
   self->m_input.customerId = created->id;
   self->renderCustomer();
-  runDetached(self->m_container.read(customerProvider).fetchCustomers(QString()), "BookingForm.created");
 }
 
 void BookingCreateScreen::pickStartDate() {

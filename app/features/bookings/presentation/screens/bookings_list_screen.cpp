@@ -104,14 +104,15 @@ BookingsListScreen::BookingsListScreen(ProviderContainer& container, AppRouter& 
   m_chipRow->setContentsMargins(0, 2, 0, 2);
   m_chipRow->setSpacing(8);
   QList<std::pair<QString, QString>> statuses{{QStringLiteral("All Statuses"), QString()}};
-  for (const QString& value : bookings::statusChipValues()) statuses.append({bookings::statusLabel(value), value});
+  statuses += bookings::statusChips();
   for (const auto& [label, value] : statuses) {
     const QString v = value;
-    AppFilterChip* chip = addChip(label, v.isEmpty() ? Tokens::light().brand : bookings::statusColor(v), [this, v] {
-      BookingFilters f;
-      f.statusFilter = v;
-      m_container.read(bookingProvider).updateFilters(f);
-    });
+    AppFilterChip* chip = addChip(
+        label, v.isEmpty() ? Tokens::light().brand : StatusLooks::colorOfText<BookingStatusValue>(v), [this, v] {
+          BookingFilters f;
+          f.statusFilter = v;
+          m_container.read(bookingProvider).updateFilters(f);
+        });
     chip->setObjectName(QStringLiteral("statusChip"));
     m_chipRow->addWidget(chip);
     m_statusChips.append({v, chip});

@@ -264,5 +264,4 @@ QCoro::Task<> HotelCheckinScreen::newCustomerTask(QPointer<HotelCheckinScreen> s
   if (!created) co_return;
   self->m_selected = *created;
   self->showGuest();
-  runDetached(self->m_container.read(customerProvider).fetchCustomers(QString()), "HotelCheckin.created");
 }

@@ -11,10 +11,8 @@
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
-#include "core/theme/accent_colors.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
-#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
@@ -52,14 +50,19 @@ struct RoomTileLook {
 };
 
 // The status tiles' looks, in the order of RoomCreateEditScreenState::statuses().
+// The tile's words and icon are the form's own; its colour is the status's
+// look, as the room board and the room pages show it.
 RoomTileLook roomTileLook(const QString& status) {
-  using namespace ThemeColors::Palette;
-  if (status == QLatin1String("clean")) return {"Clean", LineIcon::sparkles, Vivid::kBlue500};
-  if (status == QLatin1String("ready")) return {"Ready", LineIcon::star, AccentColors::kViolet};
-  if (status == QLatin1String("dirty")) return {"Dirty", LineIcon::warning, Vivid::kAmber500};
-  if (status == QLatin1String("cleaning")) return {"Cleaning", LineIcon::refresh, AccentColors::kCyan};
-  if (status == QLatin1String("out_of_order")) return {"Out of Order", LineIcon::close, Vivid::kRed500};
-  return {"Available", LineIcon::check, Vivid::kGreen500};
+  using S = HousekeepingStatus;
+  const WireStatus<S> read = WireStatus<S>::fromWire(status);
+  const S value = read.isKnown() ? read.value() : S::available;
+  const QColor colour = StatusLooks::colorOf(value);
+  if (value == S::clean) return {"Clean", LineIcon::sparkles, colour};
+  if (value == S::ready) return {"Ready", LineIcon::star, colour};
+  if (value == S::dirty) return {"Dirty", LineIcon::warning, colour};
+  if (value == S::cleaning) return {"Cleaning", LineIcon::refresh, colour};
+  if (value == S::outOfOrder) return {"Out of Order", LineIcon::close, colour};
+  return {"Available", LineIcon::check, colour};
 }
 
 // One housekeeping tile: a button (Tab, Space, Return, a click) that is tinted,

@@ -366,7 +366,7 @@ void RoomDetailScreen::showRoom() {
   const bool manage = mayManage();
   m_name->setText(r.roomName.isEmpty() ? QStringLiteral("Room ") + r.roomNumber : r.roomName);
   m_number->setText(QStringLiteral("Room Number: ") + r.roomNumber);
-  const QColor status = bookings::housekeepingStatusColor(r.housekeepingStatus);
+  const QColor status = StatusLooks::colorOf(r.housekeepingStatus.value());
   static_cast<TintPanel*>(m_pill)->setLook({Tokens::withAlpha(status, 0.12), QColor(), 0, 14});
   m_pillText->setText(QStringLiteral("\u25CF ") + bookings::housekeepingStatusLabel(r.housekeepingStatus));
   QPalette pal = m_pillText->palette();

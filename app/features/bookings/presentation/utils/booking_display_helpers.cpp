@@ -1,24 +1,15 @@
 #include "features/bookings/presentation/utils/booking_display_helpers.h"
 
 #include "core/services/time_sync_service.h"
-#include "core/theme/accent_colors.h"
+#include "core/theme/status_look.h"
 
 #include <QLocale>
 
 namespace bookings {
 
-QColor statusColor(const QString& status) {
-  if (status == QLatin1String("confirmed")) return AccentColors::kTeal;
-  if (status == QLatin1String("completed")) return AccentColors::kSky;
-  if (status == QLatin1String("cancelled")) return AccentColors::kRed;
-  if (status == QLatin1String("no_show")) return AccentColors::kDeepOrange;
-  if (status == QLatin1String("checked_in")) return AccentColors::kBookingCheckedIn;
-  if (status == QLatin1String("checked_out")) return AccentColors::kBlueGrey;
-  return AccentColors::kBookingScheduled;
-}
-
 QString statusLabel(const QString& status) {
-  if (status.isEmpty()) return status;
+  const ShownStatus shown = StatusLooks::ofText<BookingStatusValue>(status);
+  if (shown.known || status.isEmpty()) return shown.label;
   QString rest = status.mid(1);
   rest.replace(QLatin1Char('_'), QLatin1Char(' '));
   return status.left(1).toUpper() + rest;
@@ -32,10 +23,9 @@ QString categoryLabel(const QString& category) {
   return parts.join(QLatin1Char(' '));
 }
 
-const QList<QString>& statusChipValues() {
-  static const QList<QString> values{QStringLiteral("scheduled"), QStringLiteral("confirmed"),
-                                     QStringLiteral("completed"), QStringLiteral("cancelled")};
-  return values;
+QList<std::pair<QString, QString>> statusChips() {
+  using S = BookingStatusValue;
+  return StatusLooks::chipsOf({S::scheduled, S::confirmed, S::completed, S::cancelled});
 }
 
 LineIcon categoryIcon(const QString& category) {
@@ -73,40 +63,7 @@ QString roomCategoryLabel(const QString& category) {
 }
 
 QString housekeepingStatusLabel(const WireStatus<HousekeepingStatus>& status) {
-  switch (status.value()) {
-    case HousekeepingStatus::available:
-      return QStringLiteral("Available");
-    case HousekeepingStatus::ready:
-      return QStringLiteral("Ready");
-    case HousekeepingStatus::dirty:
-      return QStringLiteral("Dirty");
-    case HousekeepingStatus::cleaning:
-      return QStringLiteral("Cleaning");
-    case HousekeepingStatus::outOfOrder:
-      return QStringLiteral("Out of Order");
-    case HousekeepingStatus::clean:
-    case HousekeepingStatus::other:
-      break;
-  }
-  return status.wire().toUpper();
-}
-
-QColor housekeepingStatusColor(const WireStatus<HousekeepingStatus>& status) {
-  switch (status.value()) {
-    case HousekeepingStatus::available:
-    case HousekeepingStatus::ready:
-      return AccentColors::kRoomReady;
-    case HousekeepingStatus::dirty:
-      return AccentColors::kRoomDirty;
-    case HousekeepingStatus::cleaning:
-      return AccentColors::kRoomCleaning;
-    case HousekeepingStatus::outOfOrder:
-      return AccentColors::kRoomOutOfOrder;
-    case HousekeepingStatus::clean:
-    case HousekeepingStatus::other:
-      break;
-  }
-  return AccentColors::kRoomUnlisted;
+  return status.isKnown() ? QString::fromUtf8(StatusLooks::rowOf(status.value()).label) : status.wire().toUpper();
 }
 
 QString sriLankaText(const QDateTime& at, const QString& qtPattern) {

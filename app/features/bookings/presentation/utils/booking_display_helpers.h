@@ -1,34 +1,31 @@
 #pragma once
 
-// The fixed texts and colours with which the booking and hotel screens show a
-// booking's status, category and length, and a room's category and
-// housekeeping state. A value outside the tables never fails: a booking status
-// is indigo, a room value reads upper-cased and, for a housekeeping state, in
-// grey.
+// The fixed texts with which the booking and hotel screens show a booking's
+// status, category and length, and a room's category and housekeeping state;
+// a status's colour is its row of the status tables (booking_model.h,
+// room_model.h). A value outside the tables never fails: a room value reads
+// upper-cased.
 
 #include "features/bookings/data/models/booking_model.h"
 #include "features/bookings/data/models/room_model.h"
 
 #include "core/widgets/line_icon.h"
 
-#include <QColor>
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 namespace bookings {
 
-// Teal "confirmed", blue "completed", red "cancelled", orange "no_show", green
-// "checked_in", blue grey "checked_out"; indigo for "scheduled" and any other
-// value (compared exactly: "Confirmed" is indigo).
-QColor statusColor(const QString& status);
-// The first character upper-cased and every "_" a blank: "no_show" reads
-// "No show", "checked_in" "Checked in"; "" stays "".
+// The status table's label ("No show", "Checked in"); any other value with its
+// first character upper-cased and every "_" a blank; "" stays "".
 QString statusLabel(const QString& status);
 // Each "_"-separated part with its first character upper-cased, joined by
 // blanks: "hotel_room" reads "Hotel Room", "salon_booking" "Salon Booking".
 QString categoryLabel(const QString& category);
-// The statuses the list's chips offer after "All Statuses", in their order.
-const QList<QString>& statusChipValues();
+// The list's status chips after "All Statuses", in their order: (label, value).
+QList<std::pair<QString, QString>> statusChips();
 
 // A bed for "hotel_room", a calendar for any other category; the resource's
 // icon is the bed or a tag.
@@ -45,13 +42,10 @@ QString timeRange(const BookingModel& booking);
 // "presidential_suite" "Presidential Suite", "family" "Family Room", "villa"
 // "Villa"; any other value upper-cased.
 QString roomCategoryLabel(const QString& category);
-// "available" "Available", "ready" "Ready", "dirty" "Dirty", "cleaning"
-// "Cleaning", "out_of_order" "Out of Order"; any other value upper-cased, so
-// "clean" reads "CLEAN".
+// The housekeeping table's label, its spelling compared exactly; any other
+// value upper-cased ("Ready" reads "READY"). Its colour is likewise its
+// value's row (StatusLooks::colorOf(status.value())).
 QString housekeepingStatusLabel(const WireStatus<HousekeepingStatus>& status);
-// Green for available and ready, red for dirty, amber for cleaning, dark grey
-// for out of order, grey for any other value ("clean" included).
-QColor housekeepingStatusColor(const WireStatus<HousekeepingStatus>& status);
 
 // The six room categories the screens offer, in their order.
 const QList<QString>& roomCategories();

@@ -2,7 +2,7 @@
 
 #include "features/bookings/presentation/utils/booking_display_helpers.h"
 
-#include "core/theme/accent_colors.h"
+#include "core/theme/status_look.h"
 
 #include <QHash>
 #include <QUrl>
@@ -194,26 +194,15 @@ QString createPath(const QString& roomId, QDate day) {
          day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QColor statusColor(const QString& status) {
-  if (status == QLatin1String("scheduled")) {
-    QColor indigo = AccentColors::kBookingScheduled;
-    indigo.setAlphaF(0.8f);
-    return indigo;
-  }
-  if (status == QLatin1String("confirmed")) return AccentColors::kSky;
-  if (status == QLatin1String("checked_in")) return AccentColors::kBookingCheckedIn;
-  if (status == QLatin1String("checked_out")) return AccentColors::kBlueGrey;
-  if (status == QLatin1String("cancelled")) return AccentColors::kRoomGridCancelled;
-  return AccentColors::kGrey;
-}
-
 QList<LegendEntry> legend() {
-  return {{QStringLiteral("Scheduled"), statusColor(QStringLiteral("scheduled"))},
-          {QStringLiteral("Confirmed"), statusColor(QStringLiteral("confirmed"))},
-          {QStringLiteral("Checked In"), statusColor(QStringLiteral("checked_in"))},
-          {QStringLiteral("Checked Out"), statusColor(QStringLiteral("checked_out"))},
-          {QStringLiteral("Cancelled"), statusColor(QStringLiteral("cancelled"))},
-          {QStringLiteral("OOO"), statusColor(QString())}};
+  using S = BookingStatusValue;
+  const auto swatch = [](S value) { return StatusLooks::colorOf(WireStatus<S>(value)); };
+  return {{QStringLiteral("Scheduled"), swatch(S::scheduled)},
+          {QStringLiteral("Confirmed"), swatch(S::confirmed)},
+          {QStringLiteral("Checked In"), swatch(S::checkedIn)},
+          {QStringLiteral("Checked Out"), swatch(S::checkedOut)},
+          {QStringLiteral("Cancelled"), swatch(S::cancelled)},
+          {QStringLiteral("OOO"), StatusLooks::color(StatusRole::neutral, false)}};
 }
 
 QString statusText(const QString& status) {

@@ -116,11 +116,8 @@ QDate dayOf(const Layout& layout, int day);
 // "/bookings/create?bookingCategory=hotel_room&resourceId=<id>&startDateTime=2024-05-03".
 QString createPath(const QString& roomId, QDate day);
 
-// The fill of a booking status: indigo at 80 % for "scheduled", blue
-// "confirmed", green "checked_in", blue grey "checked_out", light red
-// "cancelled", grey for any other value.
-QColor statusColor(const QString& status);
-// The legend's texts and swatches, in their order; the last is out of order.
+// The legend's texts and swatches (each status's look), in their order; the
+// last is out of order.
 struct LegendEntry {
   QString text;
   QColor colour;

@@ -33,10 +33,10 @@ void BookingCard::paintCard(QPainter& p, const QRect& row, const BookingModel& b
   how.hovered = hovered;
   how.focused = focused;
   const QString status = b.status.wire();
-  const QRect room =
-      CalendarCardPaint::paint(p, row, how,
-                               {bookings::statusColor(status), TimeSyncService::toSriLanka(b.startDateTime),
-                                bookings::statusLabel(status), durationLabel(b.durationMinutes)});
+  const QRect room = CalendarCardPaint::paint(
+      p, row, how,
+      {StatusLooks::colorOfText<BookingStatusValue>(status), TimeSyncService::toSriLanka(b.startDateTime),
+       bookings::statusLabel(status), durationLabel(b.durationMinutes)});
   const QColor muted = PanelParts::mutedText(isDark);
 
   // The middle: the title; the category and the times; the resource; the customer.

@@ -37,7 +37,7 @@ class BookingDayTimelineBlocks : public DayTimelineDelegate {
     if (b.resourceName && !b.resourceName->isEmpty()) {
       lines.append({bookings::resourceIcon(b.bookingCategory), bookings::resourceLine(b), kBookingDayResource});
     }
-    CalendarBlockPaint::paint(p, r, state, bookings::statusColor(b.status.wire()), b.title, lines);
+    CalendarBlockPaint::paint(p, r, state, StatusLooks::colorOf(b.status), b.title, lines);
   }
 
  private:
@@ -74,7 +74,7 @@ QList<TimelineBlock> BookingDayTimelineView::layoutDay(QDate day) {
     b.start = QTime(item.startMinute / 60, item.startMinute % 60);
     if (item.endMinute < 1440) b.end = QTime(item.endMinute / 60, item.endMinute % 60);
     b.title = item.record.title;
-    b.color = bookings::statusColor(item.record.status.wire());
+    b.color = StatusLooks::colorOf(item.record.status);
     b.accessibleName = BookingListModel::describeBooking(item.record);
     blocks.append(b);
   }

@@ -39,7 +39,7 @@ void BookingMonthGridView::setState(const BookingState& state) {
     ++mark.count;
     mark.text = mark.count == 1 ? QStringLiteral("1 booking") : QStringLiteral("%1 bookings").arg(mark.count);
     QList<QColor>& colors = dots[day];
-    if (colors.size() < 3) colors.append(bookings::statusColor(b.status.wire()));
+    if (colors.size() < 3) colors.append(StatusLooks::colorOf(b.status));
   }
   setDays(std::move(marks), std::move(dots), m_held.isEmpty(), state.status == BookingStatus::error,
           state.errorMessage);

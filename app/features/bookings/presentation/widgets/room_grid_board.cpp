@@ -286,7 +286,7 @@ void RoomGridBoard::paintRoomColumn(QPainter& p, int firstRow, int lastRow) cons
       p.drawText(QRectF(12, row.top + 10, w - 18, 22), Qt::AlignVCenter | Qt::AlignLeft,
                  QFontMetrics(numberFont).elidedText(room.roomNumber, Qt::ElideRight, int(w - 18)));
       const QString badge = bookings::housekeepingStatusLabel(room.housekeepingStatus);
-      const QColor colour = bookings::housekeepingStatusColor(room.housekeepingStatus);
+      const QColor colour = StatusLooks::colorOf(room.housekeepingStatus.value());
       const QFontMetrics bm(badgeFont);
       const double bw = std::min<double>(bm.horizontalAdvance(badge) + 12, w - 18);
       const QRectF pill(12, row.top + 36, bw, 17);
@@ -377,7 +377,7 @@ void RoomGridBoard::paintBody(QPainter& p, int firstRow, int lastRow, double lef
     for (const layout_ns::Bar& bar : m_layout.bars.at(r)) {
       if (bar.rect.right() < left || bar.rect.left() > right) continue;
       const RoomGridBooking& b = m_data.bookings.at(bar.booking);
-      const QColor fill = layout_ns::statusColor(b.status);
+      const QColor fill = StatusLooks::colorOfText<BookingStatusValue>(b.status);
       if (const QImage* image = barFill(bar.rect, fill, scale)) {
         p.drawImage(QPointF(std::floor(bar.rect.left()), std::floor(bar.rect.top())), *image);
       } else {

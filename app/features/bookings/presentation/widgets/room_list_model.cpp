@@ -49,7 +49,7 @@ QString roomElided(const QFont& font, const QString& text, int width) {
 
 // The status colour's dot and its label, from `left` on the line's centre.
 void paintRoomStatus(QPainter& p, const RoomModel& room, const QRect& line, const QFont& font) {
-  const QColor color = bookings::housekeepingStatusColor(room.housekeepingStatus);
+  const QColor color = StatusLooks::colorOf(room.housekeepingStatus.value());
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
@@ -194,7 +194,7 @@ void RoomCard::paint(QPainter& p, const QRect& rect, const RoomModel& room, int 
   const RoomFonts& fonts = roomFontsOf(style.isDark);
   const QColor strong = PanelParts::strongText(style.isDark);
   const QColor muted = PanelParts::mutedText(style.isDark);
-  const QColor status = bookings::housekeepingStatusColor(room.housekeepingStatus);
+  const QColor status = StatusLooks::colorOf(room.housekeepingStatus.value());
   const QRect card = rect.adjusted(5, 5, -5, -5);
   CardTablePainter::frame(p, card, style.isDark, hovered, focused);
 

@@ -66,11 +66,6 @@ bool isSuspended(const EmployeeModel& e) { return e.status.valueIgnoringCase() =
 
 QString statusText(const EmployeeModel& e) { return e.status.wire().toUpper(); }
 
-// The colour of the status's row: red for a suspended account, green for any other.
-QColor employeeStatusInk(const EmployeeModel& e, bool isDark) {
-  return StatusLooks::color(StatusLooks::of(e.status).role, isDark);
-}
-
 int employeeChipRows(const QStringList& chips, bool isDark, int width) {
   if (chips.isEmpty()) return 1;
   int rows = 1;
@@ -373,7 +368,7 @@ void EmployeeRowDelegate::paintRow(QPainter& p, const QRect& rect, const QModelI
   // Status, and "Reset Pending" under it.
   const QRect status = cols[3];
   const int badgeY = e.isPasswordChangeRequired ? status.center().y() - 10 : status.center().y();
-  Pill::paintTag(p, status.left(), badgeY, statusText(e), employeeStatusInk(e, m_dark), 11);
+  Pill::paintTag(p, status.left(), badgeY, statusText(e), StatusLooks::colorOf(e.status, m_dark), 11);
   if (e.isPasswordChangeRequired) {
     QFont f = fonts.small;
     f.setPixelSize(11);
@@ -414,7 +409,8 @@ void EmployeeRowDelegate::paintCard(QPainter& p, const QRect& rect, const QModel
   p.drawText(avatar, Qt::AlignCenter, initial);
   const QString status = statusText(e);
   const int badgeWidth = Pill::tagWidth(status, 11);
-  Pill::paintTag(p, inner.right() - badgeWidth + 1, inner.top() + 11, status, employeeStatusInk(e, m_dark), 11);
+  Pill::paintTag(p, inner.right() - badgeWidth + 1, inner.top() + 11, status, StatusLooks::colorOf(e.status, m_dark),
+                 11);
   const int left = avatar.right() + 13;
   const QString number = QString::number(index.data(EmployeeListModel::RowNumberRole).toInt()) + QStringLiteral(". ");
   const int numberWidth = QFontMetrics(fonts.title).horizontalAdvance(number);

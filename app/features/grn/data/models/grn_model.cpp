@@ -63,6 +63,27 @@ std::span<const StatusLookRow<GrnNoteStatus>> statusLooks(GrnNoteStatus) {
   return kLooks;
 }
 
+std::span<const StatusSpelling<GrnApprovalStep>> statusSpellings(GrnApprovalStep) {
+  using S = GrnApprovalStep;
+  static constexpr StatusSpelling<S> kSpellings[] = {{S::draft, "DRAFT"},
+                                                     {S::pendingApproval, "PENDING_APPROVAL"},
+                                                     {S::approved, "APPROVED"},
+                                                     {S::rejected, "REJECTED"}};
+  return kSpellings;
+}
+
+std::span<const StatusLookRow<GrnApprovalStep>> statusLooks(GrnApprovalStep) {
+  using S = GrnApprovalStep;
+  static constexpr StatusLookRow<S> kLooks[] = {
+      {S::draft, {"Draft", StatusRole::slate, LineIcon::pencil}},
+      {S::pendingApproval, {"Pending Approval", StatusRole::warning, LineIcon::hourglass}},
+      {S::approved, {"Approved", StatusRole::success, LineIcon::checkCircle}},
+      {S::rejected, {"Rejected", StatusRole::danger, LineIcon::clearCircle}},
+      {S::other, {"", StatusRole::neutral, LineIcon::stopCircle}},
+  };
+  return kLooks;
+}
+
 std::span<const StatusSpelling<GrnPaymentStatus>> statusSpellings(GrnPaymentStatus) {
   using S = GrnPaymentStatus;
   static constexpr StatusSpelling<S> kSpellings[] = {

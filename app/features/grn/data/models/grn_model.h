@@ -29,6 +29,15 @@ std::span<const StatusSpelling<GrnNoteStatus>> statusSpellings(GrnNoteStatus);
 // (an unknown one too) in green.
 std::span<const StatusLookRow<GrnNoteStatus>> statusLooks(GrnNoteStatus);
 
+// A step of a note's approval as its audit timeline shows it (the status the
+// step led to, read without regard to case): approved green, waiting for
+// approval amber, rejected red, a draft slate, any other step grey. The
+// timeline tells the steps apart where the note's own chip shows most of them
+// green.
+enum class GrnApprovalStep { draft, pendingApproval, approved, rejected, other };
+std::span<const StatusSpelling<GrnApprovalStep>> statusSpellings(GrnApprovalStep);
+std::span<const StatusLookRow<GrnApprovalStep>> statusLooks(GrnApprovalStep);
+
 // What of the bill is paid: "UNPAID", "PARTIALLY_PAID", "PAID".
 enum class GrnPaymentStatus { unpaid, partiallyPaid, paid, other };
 std::span<const StatusSpelling<GrnPaymentStatus>> statusSpellings(GrnPaymentStatus);

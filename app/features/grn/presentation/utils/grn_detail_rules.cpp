@@ -356,31 +356,6 @@ QString formatRole(const QString& role) {
   return pieces.join(QLatin1Char(' '));
 }
 
-LogTone logTone(const QString& status) {
-  const QString s = status.toUpper();
-  if (s == QLatin1String("APPROVED")) return LogTone::approved;
-  if (s == QLatin1String("PENDING_APPROVAL")) return LogTone::pending;
-  if (s == QLatin1String("REJECTED")) return LogTone::rejected;
-  if (s == QLatin1String("DRAFT")) return LogTone::draft;
-  return LogTone::other;
-}
-
-LineIcon logIcon(LogTone tone) {
-  switch (tone) {
-    case LogTone::approved:
-      return LineIcon::checkCircle;
-    case LogTone::pending:
-      return LineIcon::hourglass;
-    case LogTone::rejected:
-      return LineIcon::clearCircle;
-    case LogTone::draft:
-      return LineIcon::pencil;
-    case LogTone::other:
-      break;
-  }
-  return LineIcon::stopCircle;
-}
-
 QString logActor(const GrnApprovalLogModel& entry) {
   QString text = QStringLiteral("By ") + (entry.actorName.isEmpty() ? QStringLiteral("System") : entry.actorName);
   if (!entry.actorRole.isEmpty()) text += QStringLiteral(" (") + formatRole(entry.actorRole) + QLatin1Char(')');

@@ -212,13 +212,10 @@ enum class PaymentBadge { paidInFull, partiallyPaid, overdue, unpaid };
 [[nodiscard]] QString dayText(const std::optional<QDateTime>& instant, const char* pattern);
 [[nodiscard]] QString paymentTime(const std::optional<QDateTime>& instant);
 
-// The approval timeline: "Business Owner" for "business_owner"; the status's
-// icon and colour (compared in capitals); an entry's time
-// ("MMM d, yyyy  h:mm a" of the Sri Lanka time it holds).
+// The approval timeline: "Business Owner" for "business_owner"; an entry's
+// time ("MMM d, yyyy  h:mm a" of the Sri Lanka time it holds). A step's icon
+// and colour are its row of the approval steps' table (grn_model.h).
 [[nodiscard]] QString formatRole(const QString& role);
-enum class LogTone { approved, pending, rejected, draft, other };
-[[nodiscard]] LogTone logTone(const QString& status);
-[[nodiscard]] LineIcon logIcon(LogTone tone);
 [[nodiscard]] QString logActor(const GrnApprovalLogModel& entry);
 [[nodiscard]] QString logTime(const QDateTime& performedAt);
 

@@ -121,15 +121,25 @@ QCoro::Task<InvoiceModel> InvoiceNotifier::updateInvoice(QString id, InvoiceValu
   }
 }
 
+namespace {
+
+bool invoicePaidInCash(const QString& method) {
+  return method.trimmed().compare(QLatin1String("cash"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
 QCoro::Task<InvoicePaymentResult> InvoiceNotifier::payInvoice(QString id, InvoicePayment payment) {
   const OperationGuard alive = guard();
   const auto repository = m_repository;
   submitting();
   try {
+    const bool cash = invoicePaidInCash(payment.paymentMethod);
     QCoro::Task<InvoiceModel> request = repository->recordPayment(id, payment);
     const InvoiceModel updated = co_await std::move(request);
     if (alive.lost()) co_return InvoicePaymentResult::recorded;
     replaceHeld(updated);
+    if (cash) announceAlso(DataTopic::cash);
     co_return InvoicePaymentResult::recorded;
   } catch (const InvoiceReplyUnread&) {
     if (!alive.lost()) acceptedUnread();
@@ -146,10 +156,14 @@ QCoro::Task<InvoiceModel> InvoiceNotifier::processReturn(QString id, OrderedJson
   const auto repository = m_repository;
   submitting();
   try {
+    const bool cashRefund = refundAmount > 0 && invoicePaidInCash(refundMethod);
     QCoro::Task<InvoiceModel> request = repository->returnInvoice(id, std::move(items), refundMethod, refundAmount);
     InvoiceModel updated = co_await std::move(request);
     if (alive.lost()) co_return updated;
     replaceHeld(updated);
+    // The returned goods go back on the shelf; a cash refund leaves the drawer.
+    announceAlso(DataTopic::stock);
+    if (cashRefund) announceAlso(DataTopic::cash);
     co_return updated;
   } catch (const InvoiceReplyUnread&) {
     if (!alive.lost()) acceptedUnread();

@@ -73,3 +73,16 @@ std::span<const StatusSpelling<SerialStatus>> statusSpellings(SerialStatus) {
                                                      {S::scrapped, "SCRAPPED"}};
   return kSpellings;
 }
+
+std::span<const StatusLookRow<SerialStatus>> statusLooks(SerialStatus) {
+  using S = SerialStatus;
+  static constexpr StatusLookRow<S> kLooks[] = {
+      {S::inStock, {"In Stock", StatusRole::info, LineIcon::archive}},
+      {S::inTransit, {"In Transit", StatusRole::accent, LineIcon::swapArrows}},
+      {S::sold, {"Sold", StatusRole::orange, LineIcon::shoppingBag}},
+      {S::usedInRepair, {"Used in Repair", StatusRole::brand, LineIcon::wrench}},
+      {S::scrapped, {"Scrapped", StatusRole::danger, LineIcon::close}},
+      {S::other, {"", StatusRole::neutral, LineIcon::questionCircle}},
+  };
+  return kLooks;
+}

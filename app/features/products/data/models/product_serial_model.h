@@ -7,6 +7,7 @@
 
 #include "features/grn/data/models/grn_model.h"
 
+#include "core/theme/status_look.h"
 #include "core/utils/ordered_json.h"
 #include "core/utils/wire_status.h"
 
@@ -21,6 +22,9 @@
 // "SCRAPPED".
 enum class SerialStatus { inStock, inTransit, sold, usedInRepair, scrapped, other };
 std::span<const StatusSpelling<SerialStatus>> statusSpellings(SerialStatus);
+// In stock teal, in transit violet, sold orange, used in a repair blue,
+// scrapped red, any other grey.
+std::span<const StatusLookRow<SerialStatus>> statusLooks(SerialStatus);
 
 struct ProductSerialModel {
   QString id{};

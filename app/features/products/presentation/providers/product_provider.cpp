@@ -341,10 +341,11 @@ const Provider<ProductNotifier> productProvider("productProvider", [](Ref& ref) 
   ProductNotifier* held = notifier.get();
   ref.listen(signOutNoticeProvider, [held] { held->reset(); });
   // Its own changes are announced to the other readers of the catalogue; theirs
-  // (an item restored from the trash) read the list again.
+  // (an item restored from the trash) and a change of stock made elsewhere (an
+  // invoice return, a transfer received) read the list again.
   notifier->announceChangesWith([ref, held] { announceDataChanged(ref, DataTopic::products, held); });
   onDataChanged(
-      ref, {DataTopic::products},
+      ref, {DataTopic::products, DataTopic::stock},
       [held] { runDetached(held->reloadAfterChangeElsewhere(), "ProductNotifier.dataChanged"); }, held);
   return notifier;
 });

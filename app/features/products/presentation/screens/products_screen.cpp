@@ -729,7 +729,8 @@ void ProductsScreen::render() {
   m_model->setProducts(state.products, state.total, state.hasMore && !state.products.isEmpty());
   m_view->viewport()->update();
 
-  if (state.status == ProductStatus::loading) {
+  // A reload keeps the rows on screen until its page lands.
+  if (state.status == ProductStatus::loading && state.products.isEmpty()) {
     m_body->showLoading();
   } else if (state.status == ProductStatus::error) {
     const QString error = state.errorMessage.value_or(QString()).trimmed();

@@ -361,7 +361,7 @@ void StockValuationScreen::renderBody(const StockValuationModel& v) {
     head->addWidget(valuationText(title,
                                   AppTextStyles::bodyMedium(dark).withWeight(700).withColor(
                                       bordered ? accent : PanelParts::strongText(dark)),
-                                  card),
+                                  card, Qt::AlignLeft, true),
                     1);
     c->addLayout(head);
     QLabel* amount = valuationText(

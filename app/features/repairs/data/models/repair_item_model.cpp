@@ -177,3 +177,35 @@ RepairUsedItemModel RepairUsedItemModel::copyWith(const Changes& c) const {
   if (c.repairItemId) out.repairItemId = c.repairItemId;
   return out;
 }
+
+std::span<const StatusSpelling<RepairItemStatus>> statusSpellings(RepairItemStatus) {
+  using S = RepairItemStatus;
+  static constexpr StatusSpelling<S> table[] = {
+      {S::received, "received"},        {S::diagnosing, "diagnosing"},
+      {S::underRepair, "under_repair"}, {S::inProgress, "in_progress"},
+      {S::inTransit, "in_transit"},     {S::outsourced, "outsourced"},
+      {S::repaired, "repaired"},        {S::readyForDelivery, "ready_for_delivery"},
+      {S::delivered, "delivered"},      {S::nonRepairable, "non_repairable"},
+      {S::cancelled, "cancelled"},
+  };
+  return table;
+}
+
+std::span<const StatusLookRow<RepairItemStatus>> statusLooks(RepairItemStatus) {
+  using S = RepairItemStatus;
+  static constexpr StatusLookRow<S> table[] = {
+      {S::received, {"RECEIVED", StatusRole::brand, LineIcon::archive}},
+      {S::diagnosing, {"DIAGNOSING", StatusRole::accent, LineIcon::search}},
+      {S::underRepair, {"UNDER REPAIR", StatusRole::warning, LineIcon::wrench}},
+      {S::inProgress, {"IN PROGRESS", StatusRole::warning, LineIcon::wrench}},
+      {S::inTransit, {"IN TRANSIT", StatusRole::orange, LineIcon::swapArrows}},
+      {S::outsourced, {"OUTSOURCED", StatusRole::indigo, LineIcon::building}},
+      {S::repaired, {"REPAIRED", StatusRole::success, LineIcon::check}},
+      {S::readyForDelivery, {"READY FOR DELIVERY", StatusRole::success, LineIcon::checkCircle}},
+      {S::delivered, {"DELIVERED", StatusRole::info, LineIcon::checkCircle}},
+      {S::nonRepairable, {"NON REPAIRABLE", StatusRole::danger, LineIcon::warning}},
+      {S::cancelled, {"CANCELLED", StatusRole::danger, LineIcon::close}},
+      {S::other, {"", StatusRole::neutral, LineIcon::questionCircle}},
+  };
+  return table;
+}

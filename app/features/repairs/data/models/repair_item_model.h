@@ -8,7 +8,9 @@
 
 #include "features/products/data/models/product_model.h"
 
+#include "core/theme/status_look.h"
 #include "core/utils/ordered_json.h"
+#include "core/utils/wire_status.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -16,6 +18,28 @@
 #include <QStringList>
 
 #include <optional>
+#include <span>
+
+// Where one device of a job stands (not the job's own status), read without
+// regard to case; another value is kept as sent and shows grey.
+enum class RepairItemStatus {
+  received,
+  diagnosing,
+  underRepair,
+  inProgress,
+  inTransit,
+  outsourced,
+  repaired,
+  readyForDelivery,
+  delivered,
+  nonRepairable,
+  cancelled,
+  other
+};
+std::span<const StatusSpelling<RepairItemStatus>> statusSpellings(RepairItemStatus);
+// Its label is its spelling in capitals with blanks for "_"; its colour
+// follows the job's statuses where they share a step.
+std::span<const StatusLookRow<RepairItemStatus>> statusLooks(RepairItemStatus);
 
 struct RepairItemAccessoryModel {
   std::optional<QString> id{};  // "_id", else "id"

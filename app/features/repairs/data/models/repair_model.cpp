@@ -17,6 +17,10 @@ std::span<const StatusSpelling<RepairJobStatus>> statusSpellings(RepairJobStatus
       {S::returned, "returned"},
       {S::delivered, "delivered"},
       {S::cancelled, "cancelled"},
+      {S::underRepair, "under_repair"},
+      {S::waitingForParts, "waiting_for_parts"},
+      {S::sentToHandover, "sent_to_handover"},
+      {S::completed, "completed"},
   };
   return table;
 }
@@ -28,13 +32,17 @@ std::span<const StatusLookRow<RepairJobStatus>> statusLooks(RepairJobStatus) {
       {S::diagnosing, {"Diagnosing", StatusRole::accent, LineIcon::search}},
       {S::waitingParts, {"Waiting Parts", StatusRole::warning, LineIcon::clock}},
       {S::inProgress, {"In Progress", StatusRole::warning, LineIcon::wrench}},
-      {S::sentToWorkshop, {"At Workshop", StatusRole::neutral, LineIcon::building}},
-      {S::workshopReceived, {"Workshop Received", StatusRole::neutral, LineIcon::cube}},
-      {S::readyForPickup, {"Ready for Pickup", StatusRole::neutral, LineIcon::checkCircle}},
+      {S::sentToWorkshop, {"At Workshop", StatusRole::warning, LineIcon::building}},
+      {S::workshopReceived, {"Workshop Received", StatusRole::brand, LineIcon::cube}},
+      {S::readyForPickup, {"Ready for Pickup", StatusRole::success, LineIcon::checkCircle}},
       {S::repaired, {"Repaired", StatusRole::success, LineIcon::check}},
       {S::returned, {"Returned", StatusRole::info, LineIcon::refresh}},
-      {S::delivered, {"Delivered", StatusRole::neutral, LineIcon::checkCircle}},
+      {S::delivered, {"Delivered", StatusRole::info, LineIcon::checkCircle}},
       {S::cancelled, {"Cancelled", StatusRole::danger, LineIcon::close}},
+      {S::underRepair, {"Under Repair", StatusRole::warning, LineIcon::wrench}},
+      {S::waitingForParts, {"Waiting For Parts", StatusRole::warning, LineIcon::clock}},
+      {S::sentToHandover, {"Sent To Handover", StatusRole::orange, LineIcon::swapArrows}},
+      {S::completed, {"Completed", StatusRole::success, LineIcon::check}},
       {S::other, {"", StatusRole::neutral, LineIcon::questionCircle}},
   };
   return table;

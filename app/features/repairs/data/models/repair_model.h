@@ -27,9 +27,11 @@
 #include <optional>
 #include <span>
 
-// Where a repair job stands, as the back end spells it (lower case). A text
-// outside the table ("completed", "sent_to_handover", "waiting_for_parts") is
-// kept as sent in `other`.
+// Where a repair job stands, as the back end spells it (lower case), with the
+// workshop's own words for some steps (under repair, waiting for parts, sent
+// back to the branch, completed); another text is kept as sent in `other`.
+// Every page that shows a job's status (the list, the detail's chip, the
+// customer's repair tab, the workshop queue) takes its look from one row.
 enum class RepairJobStatus {
   received,
   diagnosing,
@@ -42,6 +44,10 @@ enum class RepairJobStatus {
   returned,
   delivered,
   cancelled,
+  underRepair,
+  waitingForParts,
+  sentToHandover,
+  completed,
   other
 };
 std::span<const StatusSpelling<RepairJobStatus>> statusSpellings(RepairJobStatus);

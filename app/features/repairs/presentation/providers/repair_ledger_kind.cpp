@@ -42,7 +42,7 @@ LedgerEntry repairLedgerEntry(const RepairModel& job) {
       QStringLiteral("Created: ") + (job.createdAt ? LedgerDates::day(*job.createdAt) : QStringLiteral("Date not set"));
   e.note = job.notes.value_or(QString());
   e.pillText = RepairStatusUtils::ledgerLabel(job.status.wire());
-  e.pillColor = RepairStatusUtils::ledgerColor(job.status.wire());
+  e.pillColor = StatusLooks::colorOf(job.status);
   e.amount = job.grandTotal;
   e.paidAmount = job.paidAmount;
   e.balanceAmount = job.balanceAmount;

@@ -100,14 +100,35 @@ QCoro::Task<RepairModel> RepairNotifier::updateItemStatus(QString id, QString it
       id);
 }
 
+namespace {
+
+bool repairPaidInCash(const RepairPayment& payment) {
+  return payment.amount > 0 && payment.paymentMethod.trimmed().compare(QLatin1String("cash"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+// A payment or refund in cash moves the drawer's cash too: its readers are told.
 QCoro::Task<RepairModel> RepairNotifier::recordPayment(QString id, RepairPayment payment) {
+  const OperationGuard alive = guard();
   const auto repository = m_repository;
-  return act([repository, id, payment]() { return repository->recordPayment(id, payment); }, id);
+  const bool cash = repairPaidInCash(payment);
+  QCoro::Task<RepairModel> change =
+      act([repository, id, payment]() { return repository->recordPayment(id, payment); }, id);
+  RepairModel job = co_await std::move(change);
+  if (cash && !alive.lost()) announceAlso(DataTopic::cash);
+  co_return job;
 }
 
 QCoro::Task<RepairModel> RepairNotifier::refundPayment(QString id, RepairPayment refund) {
+  const OperationGuard alive = guard();
   const auto repository = m_repository;
-  return act([repository, id, refund]() { return repository->refundPayment(id, refund); }, id);
+  const bool cash = repairPaidInCash(refund);
+  QCoro::Task<RepairModel> change =
+      act([repository, id, refund]() { return repository->refundPayment(id, refund); }, id);
+  RepairModel job = co_await std::move(change);
+  if (cash && !alive.lost()) announceAlso(DataTopic::cash);
+  co_return job;
 }
 
 QCoro::Task<RepairModel> RepairNotifier::refundInspectionCharge(QString id) {

@@ -1,11 +1,10 @@
 #pragma once
 
-// The statuses of one device of a repair job (not the job's own statuses): the
-// one table of their wire values, colours and the order the status menu offers
-// them in. A value is looked up in lower case; its label is the value in
-// capitals with every "_" a blank, also for a value outside the table (grey).
+// The statuses of one device of a repair job (not the job's own statuses) as
+// the device card shows them: the label, the order the status menu offers them
+// in and the status a device shows. Their colours are the rows of the device
+// status table (repair_item_model.h).
 
-#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,17 +13,8 @@
 
 namespace RepairDeviceStatus {
 
-struct Row {
-  const char* value;
-  QColor color;
-  int menuOrder;  // 0: not offered in the status menu
-};
-
-[[nodiscard]] const QList<Row>& table();
-// "under_repair" -> "UNDER REPAIR".
+// "under_repair" -> "UNDER REPAIR", also for a value outside the table.
 [[nodiscard]] QString label(const QString& status);
-// The table's colour of the status in lower case; grey outside it.
-[[nodiscard]] QColor color(const QString& status);
 // The seven values the status menu offers, in its order.
 [[nodiscard]] QStringList menuValues();
 // The status a device shows: its item status when not empty, else its status.

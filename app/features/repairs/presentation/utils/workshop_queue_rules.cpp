@@ -1,9 +1,5 @@
 #include "features/repairs/presentation/utils/workshop_queue_rules.h"
 
-#include "core/theme/theme_colors.h"
-
-namespace V = ThemeColors::Palette::Vivid;
-
 namespace WorkshopQueue {
 
 namespace {
@@ -113,23 +109,6 @@ QString statusLabel(const QString& status) {
   if (s == QLatin1String("ready_for_pickup")) return QStringLiteral("Ready for Pickup");
   if (s == QLatin1String("repaired") || s == QLatin1String("completed")) return QStringLiteral("Repaired");
   return QString(status).replace(QLatin1Char('_'), QLatin1Char(' ')).toUpper();
-}
-
-QColor statusColor(const QString& status) {
-  const QString s = status.toLower();
-  if (s == QLatin1String("sent_to_workshop")) return V::kAmber700;
-  if (s == QLatin1String("workshop_received") || s == QLatin1String("in_progress") ||
-      s == QLatin1String("under_repair")) {
-    return V::kBlue800;
-  }
-  if (s == QLatin1String("diagnosing")) return V::kPurple500;
-  if (s == QLatin1String("sent_to_handover")) return V::kDeepOrange500;
-  if (s == QLatin1String("ready_for_pickup")) return V::kGreen600;
-  if (s == QLatin1String("repaired") || s == QLatin1String("completed")) return V::kTeal500;
-  if (s == QLatin1String("received")) return V::kBlue600;
-  if (s == QLatin1String("delivered")) return V::kGreen500;
-  if (s == QLatin1String("cancelled")) return V::kRed600;
-  return V::kGrey600;
 }
 
 QString customerName(const RepairModel& job) {

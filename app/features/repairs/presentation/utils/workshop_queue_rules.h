@@ -6,7 +6,6 @@
 
 #include "features/repairs/data/models/repair_model.h"
 
-#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -44,7 +43,6 @@ using Rows = std::array<QList<int>, kTabCount>;
                               const std::optional<QString>& branchId, const QString& search);
 
 [[nodiscard]] QString statusLabel(const QString& status);
-[[nodiscard]] QColor statusColor(const QString& status);
 
 [[nodiscard]] QString customerName(const RepairModel& job);
 [[nodiscard]] QString intakeChip(const RepairModel& job);

@@ -2,6 +2,22 @@
 
 #include "features/sms/data/models/sms_fields.h"
 
+std::span<const StatusSpelling<SenderIdStatus>> statusSpellings(SenderIdStatus) {
+  static constexpr StatusSpelling<SenderIdStatus> table[] = {{SenderIdStatus::approved, "approved"},
+                                                             {SenderIdStatus::rejected, "rejected"}};
+  return table;
+}
+
+std::span<const StatusLookRow<SenderIdStatus>> statusLooks(SenderIdStatus) {
+  using S = SenderIdStatus;
+  static constexpr StatusLookRow<S> table[] = {
+      {S::approved, {"Approved", StatusRole::success, LineIcon::checkCircle}},
+      {S::rejected, {"Rejected", StatusRole::danger, LineIcon::close}},
+      {S::other, {"", StatusRole::brand, LineIcon::hourglass}},
+  };
+  return table;
+}
+
 namespace {
 
 // The stages' switches: an object whose values are flags or null (off).

@@ -5,10 +5,21 @@
 // its approval, the business's own switch, the operator's switch and which
 // repair stages send a message.
 
+#include "core/theme/status_look.h"
+#include "core/utils/wire_status.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
+
+#include <span>
+
+// Where the sender name's approval stands: approved in green, rejected in red;
+// any other state is still waiting and shows in the brand blue with its text.
+enum class SenderIdStatus { approved, rejected, other };
+std::span<const StatusSpelling<SenderIdStatus>> statusSpellings(SenderIdStatus);
+std::span<const StatusLookRow<SenderIdStatus>> statusLooks(SenderIdStatus);
 
 struct SmsQuotaModel {
   int monthlyAllocation = 100;

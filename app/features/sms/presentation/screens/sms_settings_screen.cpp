@@ -399,9 +399,7 @@ void SmsSettingsScreen::render() {
   m_sender->setText(m_senderId.isEmpty() ? QStringLiteral("None") : m_senderId);
   PanelParts::showWhen(m_senderStatusRow, !m_senderIdStatus.isEmpty());
   m_senderStatus->setText(m_senderIdStatus.toUpper());
-  const QColor statusTone = m_senderIdStatus == QLatin1String("approved")   ? Tokens::light().success
-                            : m_senderIdStatus == QLatin1String("rejected") ? Tokens::light().danger
-                                                                            : Tokens::light().brand;
+  const QColor statusTone = StatusLooks::colorOfText<SenderIdStatus>(m_senderIdStatus);
   AppTextStyles::bodyMedium(m_dark)
       .withWeight(700)
       .withColor(TextColors::onSurface(statusTone, m_dark))

@@ -132,3 +132,45 @@ OrderedJson WarrantyClaimModel::toJson() const {
   o.insert(QStringLiteral("history"), std::move(entries));
   return o;
 }
+
+std::span<const StatusSpelling<WarrantyClaimStatus>> statusSpellings(WarrantyClaimStatus) {
+  using S = WarrantyClaimStatus;
+  static constexpr StatusSpelling<S> table[] = {
+      {S::pending, "PENDING"}, {S::approved, "APPROVED"}, {S::rejected, "REJECTED"}, {S::resolved, "RESOLVED"}};
+  return table;
+}
+
+std::span<const StatusLookRow<WarrantyClaimStatus>> statusLooks(WarrantyClaimStatus) {
+  using S = WarrantyClaimStatus;
+  static constexpr StatusLookRow<S> table[] = {
+      {S::pending, {"Pending", StatusRole::warning, LineIcon::clock}},
+      {S::approved, {"Approved", StatusRole::brand, LineIcon::checkCircle}},
+      {S::rejected, {"Rejected", StatusRole::danger, LineIcon::close}},
+      {S::resolved, {"Resolved", StatusRole::success, LineIcon::shieldCheck}},
+      {S::other, {"", StatusRole::neutral, LineIcon::questionCircle}},
+  };
+  return table;
+}
+
+std::span<const StatusSpelling<VendorClaimStatus>> statusSpellings(VendorClaimStatus) {
+  using S = VendorClaimStatus;
+  static constexpr StatusSpelling<S> table[] = {{S::notSent, "NOT_SENT"},
+                                                {S::pendingResponse, "PENDING_RESPONSE"},
+                                                {S::replaced, "REPLACED"},
+                                                {S::refunded, "REFUNDED"},
+                                                {S::rejected, "REJECTED"}};
+  return table;
+}
+
+std::span<const StatusLookRow<VendorClaimStatus>> statusLooks(VendorClaimStatus) {
+  using S = VendorClaimStatus;
+  static constexpr StatusLookRow<S> table[] = {
+      {S::notSent, {"Not Sent", StatusRole::neutral, LineIcon::clock}},
+      {S::pendingResponse, {"Pending Supplier", StatusRole::warning, LineIcon::hourglass}},
+      {S::replaced, {"Replaced by Supplier", StatusRole::success, LineIcon::refresh}},
+      {S::refunded, {"Refunded by Supplier", StatusRole::info, LineIcon::dollarCircle}},
+      {S::rejected, {"Rejected by Supplier", StatusRole::danger, LineIcon::close}},
+      {S::other, {"", StatusRole::neutral, LineIcon::questionCircle}},
+  };
+  return table;
+}

@@ -13,7 +13,9 @@
 #include "features/repairs/data/models/repair_model.h"
 #include "features/vendors/data/models/vendor_model.h"
 
+#include "core/theme/status_look.h"
 #include "core/utils/ordered_json.h"
+#include "core/utils/wire_status.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -21,6 +23,21 @@
 #include <QString>
 
 #include <optional>
+#include <span>
+
+// Where a claim stands (the back end's capitals, read without regard to case):
+// pending amber, approved blue, rejected red, resolved green; another value is
+// kept as sent and shows grey.
+enum class WarrantyClaimStatus { pending, approved, rejected, resolved, other };
+std::span<const StatusSpelling<WarrantyClaimStatus>> statusSpellings(WarrantyClaimStatus);
+std::span<const StatusLookRow<WarrantyClaimStatus>> statusLooks(WarrantyClaimStatus);
+
+// The supplier's answer to the claim: not sent (also when none is held) grey,
+// waiting amber, replaced green, refunded teal, rejected red; another value
+// grey.
+enum class VendorClaimStatus { notSent, pendingResponse, replaced, refunded, rejected, other };
+std::span<const StatusSpelling<VendorClaimStatus>> statusSpellings(VendorClaimStatus);
+std::span<const StatusLookRow<VendorClaimStatus>> statusLooks(VendorClaimStatus);
 
 // One entry of a claim's history: who did what, and when.
 struct WarrantyHistoryModel {

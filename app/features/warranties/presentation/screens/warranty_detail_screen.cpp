@@ -132,7 +132,7 @@ void WarrantyDetailScreen::build(const WarrantyClaimModel& c) {
   const BusinessState& business = m_container.read(businessProvider).state();
   ctx.currencySymbol = CurrencyUtils::getSymbol(business.business ? business.currencyCode() : QStringLiteral("LKR"));
   const QString status = c.status.toUpper();
-  const QColor statusColor = WarrantyUiHelpers::getStatusColor(c.status);
+  const QColor statusColor = StatusLooks::colorOfText<WarrantyClaimStatus>(c.status);
 
   // The header across the full width.
   auto* header = new WarrantyDetailInfoCard(dark, QStringLiteral("warrantyHeaderCard"), m_content);

@@ -431,10 +431,7 @@ void WarrantyEditScreen::renderHeader() {
   auto* top = new QHBoxLayout;
   top->addWidget(PanelParts::label(c.claimNumber, AppTextStyles::h3(dark), card), 1);
   const QString status = c.status.toUpper();
-  const QColor badge = status == QLatin1String("APPROVED")   ? WarrantyColors::kBlue
-                       : status == QLatin1String("RESOLVED") ? WarrantyColors::kGreen
-                       : status == QLatin1String("REJECTED") ? WarrantyColors::kRed
-                                                             : ThemeColors::Palette::kOrange500;
+  const QColor badge = StatusLooks::colorOfText<WarrantyClaimStatus>(c.status);
   Pill::Look look;
   look.fontWeight = 700;
   auto* pill = new Pill(status, badge, look, card);

@@ -1,5 +1,8 @@
 #include "features/warranties/presentation/utils/warranty_ui_helpers.h"
 
+#include "features/warranties/data/models/warranty_claim_model.h"
+
+#include "core/theme/status_look.h"
 #include "core/theme/warranty_colors.h"
 
 #include <QStringList>
@@ -26,13 +29,6 @@ const WarrantyLook* warrantyRowOf(const WarrantyLook (&table)[N], const QString&
   return nullptr;
 }
 
-const WarrantyLook kClaimStatuses[] = {
-    {"PENDING", "Pending", &W::kAmber},
-    {"APPROVED", "Approved", &W::kBlue},
-    {"REJECTED", "Rejected", &W::kRed},
-    {"RESOLVED", "Resolved", &W::kGreen},
-};
-
 const WarrantyLook kResolutions[] = {
     {"", "-", &W::kLightSlate, LineIcon::shieldCheck},
     {"-", "-", &W::kLightSlate, LineIcon::shieldCheck},
@@ -46,15 +42,6 @@ const WarrantyLook kResolutions[] = {
     {"REJECTED", "Rejected", &W::kRed, LineIcon::shieldCheck},
 };
 
-const WarrantyLook kVendorStatuses[] = {
-    {"", "Not Sent", &W::kLightSlate},
-    {"NOT_SENT", "Not Sent", &W::kLightSlate},
-    {"PENDING_RESPONSE", "Pending Supplier", &W::kAmber},
-    {"REPLACED", "Replaced by Supplier", &W::kGreen},
-    {"REFUNDED", "Refunded by Supplier", &W::kTeal},
-    {"REJECTED", "Rejected by Supplier", &W::kRed},
-};
-
 const WarrantyLook kDispositions[] = {
     {"", "Not Specified", &W::kSlate},
     {"SENT_TO_VENDOR", "Sent to Vendor", &W::kBlue},
@@ -63,13 +50,6 @@ const WarrantyLook kDispositions[] = {
     {"REPAIRED_AND_RETURNED", "Repaired & Returned", &W::kGreen},
     {"REPAIRED_AND_RESTOCKED", "Repaired & Restocked", &W::kGreen},
     {"PENDING_ASSESSMENT", "Pending Assessment", &W::kSlate},
-};
-
-const WarrantyLook kRepairStatuses[] = {
-    {"received", "Received", &W::kBlue},        {"diagnosing", "Diagnosing", &W::kViolet},
-    {"in_progress", "In Progress", &W::kAmber}, {"workshop_received", "At Workshop", &W::kAmber},
-    {"repaired", "Repaired", &W::kGreen},       {"completed", "Completed", &W::kGreen},
-    {"returned", "Returned", &W::kGreen},       {"cancelled", "Cancelled", &W::kRed},
 };
 
 }  // namespace
@@ -88,13 +68,8 @@ QString capitalised(const QString& value) {
 
 QString getStatusLabel(const QString& status) {
   if (status.isEmpty()) return QStringLiteral("Unknown");
-  const WarrantyLook* row = warrantyRowOf(kClaimStatuses, status.toUpper());
-  return row ? QString::fromLatin1(row->label) : capitalised(status);
-}
-
-QColor getStatusColor(const QString& status) {
-  const WarrantyLook* row = warrantyRowOf(kClaimStatuses, status.toUpper());
-  return row ? *row->colour : W::kSlate;
+  const ShownStatus shown = StatusLooks::ofText<WarrantyClaimStatus>(status);
+  return shown.known ? shown.label : capitalised(status);
 }
 
 QString getResolutionLabel(const std::optional<QString>& type) {
@@ -116,13 +91,12 @@ LineIcon getResolutionIcon(const std::optional<QString>& type) {
 }
 
 QString getVendorStatusLabel(const std::optional<QString>& status) {
-  const WarrantyLook* row = warrantyRowOf(kVendorStatuses, status.value_or(QString()).toUpper());
-  return row ? QString::fromLatin1(row->label) : wordForm(*status);
+  const ShownStatus shown = StatusLooks::ofText<VendorClaimStatus>(vendorStatusText(status));
+  return shown.known ? shown.label : wordForm(*status);
 }
 
-QColor getVendorStatusColor(const std::optional<QString>& status) {
-  const WarrantyLook* row = warrantyRowOf(kVendorStatuses, status.value_or(QString()).toUpper());
-  return row ? *row->colour : W::kSlate;
+QString vendorStatusText(const std::optional<QString>& status) {
+  return status && !status->isEmpty() ? *status : WireStatus<VendorClaimStatus>::spelling(VendorClaimStatus::notSent);
 }
 
 QString getDispositionLabel(const QString& disposition) {
@@ -137,13 +111,8 @@ QColor getDispositionColor(const QString& disposition) {
 
 QString getRepairStatusLabel(const QString& status) {
   if (status.isEmpty()) return QStringLiteral("Unknown");
-  const WarrantyLook* row = warrantyRowOf(kRepairStatuses, status.toLower());
-  return row ? QString::fromLatin1(row->label) : capitalised(status);
-}
-
-QColor getRepairStatusColor(const QString& status) {
-  const WarrantyLook* row = warrantyRowOf(kRepairStatuses, status.toLower());
-  return row ? *row->colour : W::kSlate;
+  const ShownStatus shown = StatusLooks::ofText<RepairJobStatus>(status);
+  return shown.known ? shown.label : capitalised(status);
 }
 
 }  // namespace WarrantyUiHelpers

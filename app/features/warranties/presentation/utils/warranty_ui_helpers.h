@@ -3,7 +3,9 @@
 // The words, colours and icons of a claim's coded values: claim status,
 // resolution type, supplier claim status, defective-item disposition and the
 // status of a linked repair job. Plain functions; every value gets an answer
-// (unlisted ones a readable form of themselves, in slate).
+// (unlisted ones a readable form of themselves, in slate). The colours of the
+// three statuses are their rows of the status tables (the claim's and the
+// supplier's in warranty_claim_model.h, the repair job's in repair_model.h).
 
 #include "core/widgets/line_icon.h"
 
@@ -20,19 +22,18 @@ QString wordForm(const QString& value);
 QString capitalised(const QString& value);
 
 QString getStatusLabel(const QString& status);
-QColor getStatusColor(const QString& status);
 
 QString getResolutionLabel(const std::optional<QString>& type);
 QColor getResolutionColor(const std::optional<QString>& type);
 LineIcon getResolutionIcon(const std::optional<QString>& type);
 
 QString getVendorStatusLabel(const std::optional<QString>& status);
-QColor getVendorStatusColor(const std::optional<QString>& status);
+// The supplier's status as its table reads it: "NOT_SENT" when none is held.
+QString vendorStatusText(const std::optional<QString>& status);
 
 QString getDispositionLabel(const QString& disposition);
 QColor getDispositionColor(const QString& disposition);
 
 QString getRepairStatusLabel(const QString& status);
-QColor getRepairStatusColor(const QString& status);
 
 }  // namespace WarrantyUiHelpers

@@ -67,7 +67,7 @@ DetailHeaderCard::DetailHeaderCard(bool dark, QWidget* parent)
 }
 
 void DetailHeaderCard::setAppointment(const AppointmentModel& a) {
-  const QColor color = appointments::statusColor(a.status.wire());
+  const QColor color = StatusLooks::colorOf(a.status);
   auto* badge = new IconBadge(appointments::typeIcon(a.type), color, Tokens::withAlpha(color, m_dark ? 0.25 : 0.12), 52,
                               26, false, this);
   m_head->replaceWidget(m_badge, badge);

@@ -20,7 +20,7 @@ namespace {
 DocumentTimeline::Kind detailHistoryKindOf(const AppointmentHistoryModel& entry) {
   if (entry.action == QLatin1String("CREATED")) return {LineIcon::plus, AccentColors::kSky};
   if (entry.action == QLatin1String("STATUS_CHANGED")) {
-    return {LineIcon::swapArrows, appointments::statusColor(entry.status.wire())};
+    return {LineIcon::swapArrows, StatusLooks::colorOf(entry.status)};
   }
   if (entry.action == QLatin1String("DEACTIVATED")) return {LineIcon::trash, AccentColors::kRed};
   return {LineIcon::pencil, AccentColors::kAmber};

@@ -53,7 +53,7 @@ void DetailStatusActions::setStatus(const QString& status) {
   for (AppointmentStatusValue to : nextAppointmentStatuses(from.value())) {
     const QString wire = WireStatus<AppointmentStatusValue>::spelling(to);
     const DetailStatusLook look = detailStatusLookOf(to);
-    const QColor color = appointments::statusColor(wire);
+    const QColor color = StatusLooks::colorOfText<AppointmentStatusValue>(wire);
     const QString label = QString::fromLatin1(look.label);
     // A filled button deepens its colour until its white label reads at 4.5:1.
     QPushButton* button =

@@ -60,7 +60,7 @@ void BookingHeaderCard::setBooking(const BookingModel& b) {
   m_category->setText(bookings::categoryLabel(b.bookingCategory));
   m_status->setText(b.status.wire().toUpper());
   // The status in its colour (the label's style sheet holds the text colour).
-  PanelParts::tintLabel(m_status, TextColors::onSurface(bookings::statusColor(b.status.wire()), m_dark),
+  PanelParts::tintLabel(m_status, TextColors::onSurface(StatusLooks::colorOf(b.status), m_dark),
                         QColor(Qt::transparent));
   m_title->setText(b.title);
   m_description->setText(b.description);

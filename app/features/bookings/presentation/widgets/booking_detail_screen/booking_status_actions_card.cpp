@@ -27,7 +27,7 @@ BookingStatusActionsCard::BookingStatusActionsCard(bool isDark, std::function<vo
           if (status != m_status && m_onStatus) m_onStatus(status);
         },
         chips);
-    chip->setAccent(bookings::statusColor(status));
+    chip->setAccent(StatusLooks::colorOfText<BookingStatusValue>(status));
     flow->addWidget(chip);
     m_chips.append(chip);
   }

@@ -1,5 +1,6 @@
 #include "features/grn/presentation/widgets/grn_detail_screen/grn_approval_log_widget.h"
 
+#include "features/grn/data/models/grn_model.h"
 #include "features/grn/presentation/utils/grn_detail_rules.h"
 #include "features/grn/presentation/widgets/grn_detail_screen/grn_detail_parts.h"
 
@@ -16,12 +17,6 @@
 namespace R = GrnDetailRules;
 
 QString GrnApprovalLogWidget::formatRole(const QString& role) { return R::formatRole(role); }
-
-LineIcon GrnApprovalLogWidget::getStatusIcon(const QString& status) { return R::logIcon(R::logTone(status)); }
-
-QColor GrnApprovalLogWidget::getStatusColor(const QString& status, bool isDark) {
-  return GrnDetailParts::logColor(R::logTone(status), isDark);
-}
 
 GrnApprovalLogWidget::GrnApprovalLogWidget(const QList<GrnApprovalLogModel>& entries, bool isDark, QWidget* parent)
     : QWidget(parent) {
@@ -45,7 +40,8 @@ GrnApprovalLogWidget::GrnApprovalLogWidget(const QList<GrnApprovalLogModel>& ent
   head->addWidget(heading(QStringLiteral("Audit & Approval Timeline"), isDark, frame.card), 1);
   frame.column->addLayout(head);
   for (const GrnApprovalLogModel& entry : entries) {
-    const QColor color = getStatusColor(entry.toStatus, isDark);
+    const ShownStatus step = StatusLooks::ofText<GrnApprovalStep>(entry.toStatus);
+    const QColor color = StatusLooks::color(step.role, isDark);
     auto* row = new QWidget(frame.card);
     row->setObjectName(QStringLiteral("grnLogEntry"));
     auto* line = new QHBoxLayout(row);
@@ -53,7 +49,7 @@ GrnApprovalLogWidget::GrnApprovalLogWidget(const QList<GrnApprovalLogModel>& ent
     line->setSpacing(Spacing::md);
     QColor tint = color;
     tint.setAlphaF(isDark ? 0.2 : 0.12);
-    line->addWidget(new IconBadge(getStatusIcon(entry.toStatus), color, tint, 36, 18, true, row), 0, Qt::AlignTop);
+    line->addWidget(new IconBadge(step.icon, color, tint, 36, 18, true, row), 0, Qt::AlignTop);
     auto* text = new QVBoxLayout;
     text->setSpacing(Spacing::xs);
     auto* top = new QHBoxLayout;

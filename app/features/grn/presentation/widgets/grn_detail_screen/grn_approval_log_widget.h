@@ -7,7 +7,6 @@
 
 #include "features/grn/data/models/grn_approval_model.h"
 
-#include <QColor>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -17,6 +16,4 @@ class GrnApprovalLogWidget : public QWidget {
   GrnApprovalLogWidget(const QList<GrnApprovalLogModel>& entries, bool isDark, QWidget* parent = nullptr);
 
   [[nodiscard]] static QString formatRole(const QString& role);
-  [[nodiscard]] static LineIcon getStatusIcon(const QString& status);
-  [[nodiscard]] static QColor getStatusColor(const QString& status, bool isDark);
 };

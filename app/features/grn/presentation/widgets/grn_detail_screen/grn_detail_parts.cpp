@@ -69,23 +69,6 @@ QColor grey(bool isDark) { return PanelParts::mutedText(isDark); }
 QColor teal(bool isDark) { return isDark ? P::kTeal400 : P::kTeal700; }
 QColor purple(bool isDark) { return isDark ? P::kViolet300 : P::kViolet600; }
 
-QColor logColor(GrnDetailRules::LogTone tone, bool isDark) {
-  using T = GrnDetailRules::LogTone;
-  switch (tone) {
-    case T::approved:
-      return green(isDark);
-    case T::pending:
-      return amber(isDark);
-    case T::rejected:
-      return red(isDark);
-    case T::draft:
-      return blueGrey(isDark);
-    case T::other:
-      break;
-  }
-  return grey(isDark);
-}
-
 QColor badgeColor(GrnDetailRules::PaymentBadge badge, bool isDark) {
   using B = GrnDetailRules::PaymentBadge;
   switch (badge) {

@@ -54,7 +54,6 @@ inline constexpr int kHeadingRowHeight = 40;
 [[nodiscard]] QColor grey(bool isDark);
 [[nodiscard]] QColor teal(bool isDark);
 [[nodiscard]] QColor purple(bool isDark);
-[[nodiscard]] QColor logColor(GrnDetailRules::LogTone tone, bool isDark);
 [[nodiscard]] QColor badgeColor(GrnDetailRules::PaymentBadge badge, bool isDark);
 
 // A tag: the icon and the text on a faint tint of the colour (the text made

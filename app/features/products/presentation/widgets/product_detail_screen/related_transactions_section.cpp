@@ -5,6 +5,7 @@
 
 #include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
+#include "core/theme/status_look.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_tab_bar.h"
 #include "core/widgets/panel_parts.h"
@@ -29,24 +30,6 @@ QString relatedDay(const QDateTime& t) {
 QString relatedCustomer(const std::optional<CustomerModel>& customer, const QString& none) {
   return customer && !customer->customerName.isEmpty() ? customer->customerName : none;
 }
-
-QColor relatedTone(DetailTone tone) { return DetailUi::toneColor(tone, false); }
-
-struct RelatedRepairLook {
-  const char* status;
-  const char* label;
-  DetailTone tone;
-};
-
-constexpr RelatedRepairLook kRelatedRepairLooks[] = {
-    {"received", "Received", DetailTone::blue},
-    {"diagnosing", "Diagnosing", DetailTone::purple},
-    {"waiting_parts", "Waiting Parts", DetailTone::orange},
-    {"in_progress", "In Progress", DetailTone::amber},
-    {"repaired", "Repaired", DetailTone::green},
-    {"returned", "Returned", DetailTone::teal},
-    {"cancelled", "Cancelled", DetailTone::red},
-};
 
 // Opens the chosen row by mouse, Return or Enter.
 class RelatedRowOpener : public QObject {
@@ -98,11 +81,8 @@ QList<LedgerEntry> invoices(const QList<InvoiceModel>& invoices) {
     LedgerEntry e;
     e.id = inv.id;
     e.title = inv.invoiceNumber;
-    const QString status = inv.paymentStatus.wire();
-    e.pillText = status.toUpper();
-    e.pillColor = relatedTone(status == QLatin1String("paid")     ? DetailTone::green
-                              : status == QLatin1String("unpaid") ? DetailTone::red
-                                                                  : DetailTone::blue);
+    e.pillText = inv.paymentStatus.wire().toUpper();
+    e.pillColor = StatusLooks::colorOf(inv.paymentStatus);
     e.subtitle = relatedCustomer(inv.customer, QStringLiteral("Unassigned Customer"));
     e.note = QStringLiteral("Due: ") + (inv.dueDate ? relatedDay(*inv.dueDate) : QStringLiteral("No Due Date"));
     e.amount = inv.grandTotal;
@@ -119,7 +99,7 @@ QList<LedgerEntry> sales(const QList<PosSaleModel>& sales) {
     e.id = sale.id;
     e.title = sale.saleNumber;
     e.pillText = sale.paymentStatus.wire().toUpper();
-    e.pillColor = relatedTone(DetailTone::green);
+    e.pillColor = StatusLooks::colorOf(sale.paymentStatus);
     e.subtitle = sale.customerName;
     e.note = QStringLiteral("Date: ") + relatedDay(sale.createdAt);
     e.amount = sale.grandTotal;
@@ -134,12 +114,8 @@ QList<LedgerEntry> quotations(const QList<QuotationModel>& quotations) {
     LedgerEntry e;
     e.id = q.id;
     e.title = q.quotationNumber;
-    const QString status = q.status.wire();
-    e.pillText = status.toUpper();
-    e.pillColor =
-        relatedTone(status == QLatin1String("accepted")                                         ? DetailTone::green
-                    : status == QLatin1String("rejected") || status == QLatin1String("expired") ? DetailTone::red
-                                                                                                : DetailTone::blue);
+    e.pillText = q.status.wire().toUpper();
+    e.pillColor = StatusLooks::colorOf(q.status);
     e.subtitle = relatedCustomer(q.customer, QStringLiteral("Unassigned Customer"));
     e.note = QStringLiteral("Issued: ") + relatedDay(q.issueDate);
     e.amount = q.grandTotal;
@@ -155,15 +131,9 @@ QList<LedgerEntry> repairs(const QList<RepairModel>& repairs, const QString& pro
     LedgerEntry e;
     e.id = job.id;
     e.title = job.repairNumber;
-    const QString status = job.status.wire().toLower();
-    e.pillText = status.toUpper();
-    e.pillColor = relatedTone(DetailTone::grey);
-    for (const RelatedRepairLook& look : kRelatedRepairLooks) {
-      if (status == QLatin1String(look.status)) {
-        e.pillText = QString::fromLatin1(look.label).toUpper();
-        e.pillColor = relatedTone(look.tone);
-      }
-    }
+    const ShownStatus shown = StatusLooks::of(job.status);
+    e.pillText = shown.label.toUpper();
+    e.pillColor = StatusLooks::color(shown.role, false);
     e.subtitle = relatedCustomer(job.customer, QStringLiteral("Walk-in Client"));
     // A job that used none of the product (listed by another filter) reads 0.
     int used = 0;

@@ -36,15 +36,6 @@ QString serialShownStatus(const ProductSerialModel& r) {
   return s.isEmpty() ? QStringLiteral("IN_STOCK") : s;
 }
 
-DetailTone serialTone(const QString& status) {
-  if (status == QLatin1String("IN_STOCK")) return DetailTone::teal;
-  if (status == QLatin1String("IN_TRANSIT")) return DetailTone::purple;
-  if (status == QLatin1String("SOLD")) return DetailTone::orange;
-  if (status == QLatin1String("USED_IN_REPAIR")) return DetailTone::blue;
-  if (status == QLatin1String("SCRAPPED")) return DetailTone::red;
-  return DetailTone::grey;
-}
-
 QString serialGrnId(const ProductSerialModel& r) {
   if (r.grnId && !r.grnId->isEmpty()) return *r.grnId;
   return r.grn ? r.grn->id : QString();
@@ -97,7 +88,7 @@ class SerialRowDelegate : public QStyledItemDelegate {
     const bool invoices = m_model->showsInvoices();
     const ColorTokens& t = Tokens::of(m_dark);
     const QString status = serialShownStatus(r);
-    const QColor tone = DetailUi::toneColor(serialTone(status), m_dark);
+    const QColor tone = StatusLooks::colorOfText<SerialStatus>(status, m_dark);
     const QColor brand = DetailUi::toneColor(DetailTone::brand, m_dark);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);

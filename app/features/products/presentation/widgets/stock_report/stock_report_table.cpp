@@ -17,17 +17,23 @@ Status statusOf(const LocationValuationItemModel& item) {
   return Status::inStock;
 }
 
-QString statusText(Status status) {
-  switch (status) {
-    case Status::outOfStock:
-      return QStringLiteral("Out of Stock");
-    case Status::lowStock:
-      return QStringLiteral("Low Stock");
-    case Status::inStock:
-      break;
-  }
-  return QStringLiteral("In Stock");
+std::span<const StatusSpelling<Status>> statusSpellings(Status) {
+  static constexpr StatusSpelling<Status> table[] = {
+      {Status::inStock, kInStock}, {Status::lowStock, kLowStock}, {Status::outOfStock, kOutOfStock}};
+  return table;
 }
+
+std::span<const StatusLookRow<Status>> statusLooks(Status) {
+  static constexpr StatusLookRow<Status> table[] = {
+      {Status::inStock, {"In Stock", StatusRole::success, LineIcon::checkCircle}},
+      {Status::lowStock, {"Low Stock", StatusRole::warning, LineIcon::warning}},
+      {Status::outOfStock, {"Out of Stock", StatusRole::danger, LineIcon::close}},
+      {Status::other, {"", StatusRole::neutral, LineIcon::questionCircle}},
+  };
+  return table;
+}
+
+QString statusText(Status status) { return QString::fromUtf8(StatusLooks::rowOf(status).label); }
 
 namespace {
 
@@ -40,18 +46,6 @@ bool passesStatus(const LocationValuationItemModel& item, const QString& key) {
 
 QString haystackOf(const LocationValuationItemModel& item) {
   return item.productName.toLower() + QChar(0x1F) + item.sku.toLower() + QChar(0x1F) + item.category.toLower();
-}
-
-QColor statusColour(Status status, const ColorTokens& t) {
-  switch (status) {
-    case Status::outOfStock:
-      return t.danger;
-    case Status::lowStock:
-      return t.warning;
-    case Status::inStock:
-      break;
-  }
-  return t.success;
 }
 
 }  // namespace
@@ -228,7 +222,7 @@ void StockReportDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
   // The status badge.
   const StockReport::Status status = StockReport::statusOf(item);
-  const QColor colour = StockReport::statusColour(status, t);
+  const QColor colour = StatusLooks::colorOf(status, t.isDark);
   QFont badgeFont = small;
   badgeFont.setBold(true);
   const QFontMetrics badgeM(badgeFont);

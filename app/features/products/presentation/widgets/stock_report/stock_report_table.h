@@ -7,12 +7,16 @@
 
 #include "features/analytics/data/models/location_valuation_model.h"
 
+#include "core/theme/status_look.h"
+#include "core/utils/wire_status.h"
+
 #include <QAbstractListModel>
 #include <QList>
 #include <QString>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
+#include <span>
 #include <vector>
 
 namespace StockReport {
@@ -23,8 +27,11 @@ inline constexpr const char* kLowStock = "LOW_STOCK";
 inline constexpr const char* kOutOfStock = "OUT_OF_STOCK";
 inline constexpr const char* kInStock = "IN_STOCK";
 
-// The row's status: out of stock first, then low stock, else in stock.
-enum class Status { inStock, lowStock, outOfStock };
+// The row's status: out of stock first, then low stock, else in stock. Spelled
+// as the chips' keys; it shows in green, amber and red.
+enum class Status { inStock, lowStock, outOfStock, other };
+std::span<const StatusSpelling<Status>> statusSpellings(Status);
+std::span<const StatusLookRow<Status>> statusLooks(Status);
 [[nodiscard]] Status statusOf(const LocationValuationItemModel& item);
 [[nodiscard]] QString statusText(Status status);
 // The item passes the chip's key and the search (trimmed, any case, a part of

@@ -101,7 +101,7 @@ QWidget* jobInfoCard(const RepairModel& job, bool dark, QWidget* parent) {
 
 QWidget* statusChip(const QString& status, std::function<void(const QString&)> onSelect, bool dark, QWidget* parent) {
   Q_UNUSED(dark);
-  const QColor colour = RepairStatusUtils::getStatusColor(status);
+  const QColor colour = StatusLooks::colorOfText<RepairJobStatus>(status);
   Pill::Look look;
   look.fill = 1.0;
   look.background = colour;

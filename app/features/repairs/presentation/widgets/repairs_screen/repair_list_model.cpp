@@ -53,9 +53,6 @@ const RepairRowFonts& repairFonts() {
 QColor repairNoteColor(bool isDark) { return isDark ? V::kAmber500 : V::kAmber700; }
 // The primary blue of the amounts and the location, lighter on the dark cards.
 QColor repairPrimary(bool isDark) { return isDark ? ThemeColors::kBrandOnDark : Tokens::light().brand; }
-QColor repairPaidColor(const RepairModel& job) {
-  return job.paymentStatus.value() == RepairPaymentStatus::paid ? V::kGreen600 : V::kOrange800;
-}
 
 void repairText(QPainter& p, const QRect& r, const QString& t, const QFont& f, const QColor& c,
                 Qt::Alignment a = Qt::AlignLeft) {
@@ -66,7 +63,7 @@ void repairText(QPainter& p, const QRect& r, const QString& t, const QFont& f, c
 
 // The status badge: the label in bold in the status colour on a 12 % tint.
 void repairBadge(QPainter& p, const RepairModel& job, const QRect& box, Qt::Alignment align) {
-  const QColor colour = RepairStatusUtils::listColor(job.status.wire());
+  const QColor colour = StatusLooks::colorOf(job.status);
   const QString label = RepairStatusUtils::label(job.status);
   const QFont& f = repairFonts().badge;
   const int w = std::min(QFontMetrics(f).horizontalAdvance(label) + 16, box.width());
@@ -184,7 +181,8 @@ void paint(QPainter& p, const QRect& rect, const RepairModel& job, const Documen
     repairText(p, QRect(cells[5].left(), top, cells[5].width(), ah), paid, fonts.body, strong);
     const bool whole = job.paymentStatus.value() == RepairPaymentStatus::paid;
     repairText(p, QRect(cells[5].left(), top + ah + 2, cells[5].width(), uh),
-               whole ? QStringLiteral("Paid") : QStringLiteral("Partial"), fonts.under, repairPaidColor(job));
+               whole ? QStringLiteral("Paid") : QStringLiteral("Partial"), fonts.under,
+               StatusLooks::colorOf(job.paymentStatus));
   } else {
     repairText(p, cells[5], paid, fonts.body, strong);
   }
@@ -309,7 +307,7 @@ void paint(QPainter& p, const QRect& rect, const RepairModel& job, const Documen
   if (job.paidAmount > 0) {
     repairText(p, QRect(left, y + 24, right - left, 20),
                QStringLiteral("Paid: ") + RepairListText::amount(how.symbol, job.paidAmount), fonts.cardBody,
-               repairPaidColor(job), Qt::AlignRight);
+               StatusLooks::colorOf(job.paymentStatus), Qt::AlignRight);
   }
   p.restore();
 }

@@ -210,7 +210,7 @@ void WorkshopQueueDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 
   // Number and status chip.
   const QString status = job.status.wire();
-  const QColor statusInk = Q::statusColor(status);
+  const QColor statusInk = StatusLooks::colorOfText<RepairJobStatus>(status);
   const QString statusText = Q::statusLabel(status);
   const int statusWidth = textWidth(12, 700, statusText);
   const int chipWidth = statusWidth + 34;

@@ -82,7 +82,8 @@ QRect warrantyPill(QPainter& p, const QRect& box, const QString& label, const QC
 }
 
 void warrantyStatusPill(QPainter& p, const QRect& box, const WarrantyClaimModel& c, Qt::Alignment align) {
-  warrantyPill(p, box, H::getStatusLabel(c.status), H::getStatusColor(c.status), align, true);
+  warrantyPill(p, box, H::getStatusLabel(c.status), StatusLooks::colorOfText<WarrantyClaimStatus>(c.status), align,
+               true);
 }
 
 void warrantyResolutionChip(QPainter& p, const QRect& box, const WarrantyClaimModel& c, Qt::Alignment align) {
@@ -270,7 +271,7 @@ void paint(QPainter& p, const QRect& rect, const WarrantyClaimModel& c, const Do
   const int right = card.right() - kPad;
   const int half = (right - left) / 2;
   int y = warrantyCardHeading(p, card, how, true, c.claimNumber, H::getStatusLabel(c.status),
-                              H::getStatusColor(c.status), true);
+                              StatusLooks::colorOfText<WarrantyClaimStatus>(c.status), true);
 
   auto line = [&](LineIcon icon, const QString& text) {
     warrantyIcon(p, icon, left, y + kLine / 2, muted);
@@ -323,8 +324,9 @@ void paint(QPainter& p, const QRect& rect, const WarrantyClaimModel& c, const Do
                c.vendor ? strong : muted);
   warrantyPill(p, cells[4].adjusted(0, 0, -6, 0), H::getDispositionLabel(c.defectiveItemDisposition),
                H::getDispositionColor(c.defectiveItemDisposition), Qt::AlignLeft, false);
-  warrantyPill(p, cells[5], H::getVendorStatusLabel(c.vendorClaimStatus), H::getVendorStatusColor(c.vendorClaimStatus),
-               Qt::AlignRight, true);
+  warrantyPill(p, cells[5], H::getVendorStatusLabel(c.vendorClaimStatus),
+               StatusLooks::colorOfText<VendorClaimStatus>(H::vendorStatusText(c.vendorClaimStatus)), Qt::AlignRight,
+               true);
   p.restore();
 }
 
@@ -370,7 +372,8 @@ void paint(QPainter& p, const QRect& rect, const WarrantyClaimModel& c, const Do
   QFont name = c.vendor ? f.bold : f.italic;
   warrantyText(p, QRect(left, y + 18, half, 22), T::supplier(c), name, c.vendor ? strong : muted);
   warrantyPill(p, QRect(left + half, y + 4, right - left - half, 32), H::getVendorStatusLabel(c.vendorClaimStatus),
-               H::getVendorStatusColor(c.vendorClaimStatus), Qt::AlignRight, true);
+               StatusLooks::colorOfText<VendorClaimStatus>(H::vendorStatusText(c.vendorClaimStatus)), Qt::AlignRight,
+               true);
   p.restore();
 }
 

@@ -458,7 +458,7 @@ QWidget* WarrantyDetailCards::repairCard(const WarrantyDetailCardContext& c, con
   const std::optional<RepairModel>& r = claim.repair;
   const QString ticket = r ? r->repairNumber : QStringLiteral("Linked Ticket");
   const QString status = r ? H::getRepairStatusLabel(r->status) : QStringLiteral("Assigned");
-  const QColor statusColor = r ? H::getRepairStatusColor(r->status) : WarrantyColors::kBlue;
+  const QColor statusColor = r ? StatusLooks::colorOf(r->status) : WarrantyColors::kBlue;
   const bool outsourced = r && r->isOutsourced;
   auto* card = new WarrantyDetailInfoCard(dark, QStringLiteral("warrantyRepairCard"), parent);
   QVBoxLayout* col = card->column();
@@ -514,9 +514,9 @@ QWidget* WarrantyDetailCards::supplierCard(const WarrantyDetailCardContext& c, c
       warrantyTitleRow(LineIcon::refresh, WarrantyColors::kTeal, QStringLiteral("Supplier Reimbursement"), dark, card));
   col->addWidget(PanelParts::divider(dark, card));
   col->addWidget(WarrantyDetailParts::infoRow(QStringLiteral("Supplier / Vendor"), supplier, dark, card));
-  col->addWidget(WarrantyDetailParts::pillInfoRow(QStringLiteral("Supplier Claim Status"),
-                                                  H::getVendorStatusLabel(status), H::getVendorStatusColor(status),
-                                                  dark, card));
+  col->addWidget(WarrantyDetailParts::pillInfoRow(
+      QStringLiteral("Supplier Claim Status"), H::getVendorStatusLabel(status),
+      StatusLooks::colorOfText<VendorClaimStatus>(H::vendorStatusText(status)), dark, card));
   QPushButton* b = PanelParts::outlinedButton(QStringLiteral("Update Supplier Response"), WarrantyColors::kBrand,
                                               WarrantyColors::kBrand, card);
   b->setObjectName(QStringLiteral("warrantyUpdateSupplier"));

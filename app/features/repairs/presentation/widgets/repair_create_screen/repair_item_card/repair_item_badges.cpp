@@ -96,8 +96,6 @@ void DeviceBadge::paintEvent(QPaintEvent*) {
   p.drawText(QRect(x, 0, width() - x - 8, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 
-QColor RepairItemBadges::getStatusColor(const QString& status) { return RepairDeviceStatus::color(status); }
-
 QMenu* RepairItemBadges::statusMenu(bool isDark, const RepairItemModel& item,
                                     const OnStatusChanged& onItemStatusChanged, QWidget* parent) {
   auto* menu = new QMenu(parent);
@@ -105,7 +103,8 @@ QMenu* RepairItemBadges::statusMenu(bool isDark, const RepairItemModel& item,
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->setAccessibleName(QStringLiteral("Change Status"));
   for (const QString& value : RepairDeviceStatus::menuValues()) {
-    QAction* a = menu->addAction(deviceBadgeDot(RepairDeviceStatus::color(value)), RepairDeviceStatus::label(value));
+    QAction* a = menu->addAction(deviceBadgeDot(StatusLooks::colorOfText<RepairItemStatus>(value)),
+                                 RepairDeviceStatus::label(value));
     a->setData(value);
     QObject::connect(a, &QAction::triggered, menu,
                      [item, value, onItemStatusChanged] { onItemStatusChanged(item, value); });
@@ -117,8 +116,8 @@ QMenu* RepairItemBadges::statusMenu(bool isDark, const RepairItemModel& item,
 DeviceBadge* RepairItemBadges::buildStatusBadge(bool isDark, const RepairItemModel& item,
                                                 const OnStatusChanged& onItemStatusChanged, QWidget* parent) {
   const QString shown = RepairDeviceStatus::shown(item.status, item.itemStatus);
-  auto* badge =
-      new DeviceBadge(RepairDeviceStatus::label(shown), getStatusColor(shown), std::nullopt, true, {}, parent);
+  auto* badge = new DeviceBadge(RepairDeviceStatus::label(shown), StatusLooks::colorOfText<RepairItemStatus>(shown),
+                                std::nullopt, true, {}, parent);
   if (onItemStatusChanged) {
     badge->setToolTip(QStringLiteral("Change Status"));
     badge->setFocusPolicy(Qt::StrongFocus);

@@ -46,7 +46,6 @@ class DeviceBadge : public QAbstractButton {
 struct RepairItemBadges {
   using OnStatusChanged = std::function<void(const RepairItemModel&, const QString&)>;
 
-  [[nodiscard]] static QColor getStatusColor(const QString& status);
   // The shown status (item status, else status); with the operation the badge
   // opens the status menu (tooltip "Change Status").
   static DeviceBadge* buildStatusBadge(bool isDark, const RepairItemModel& item,
