@@ -24,6 +24,8 @@ QList<DocumentStatusChoice> quotationKindStatusChoices() {
 QList<DocumentStatusChoice> noStatusChoices() { return {}; }
 
 constexpr DocumentKind kQuotationFollows[] = {DocumentKind::invoice};
+constexpr DocumentListFilter kInvoiceFilters[] = {{"Returned", "returned"}, {"Deactivated", "deactivated"}};
+constexpr DocumentListFilter kQuotationFilters[] = {{"Deactivated", "deactivated"}};
 
 const DocumentKindSpec kInvoiceSpec{
     .kind = DocumentKind::invoice,
@@ -45,6 +47,15 @@ const DocumentKindSpec kInvoiceSpec{
     .noSecondDate = "No due date",
     .historyTitle = "Change History",
     .historyEmptyLine = "System logs and payment status changes will appear here.",
+    .listEmptyTitle = "No invoices yet",
+    .listEmptyLine = "Tap \"New Invoice\" to create your first invoice",
+    .customerNeeded = nullptr,
+    .restoreVerb = "Restore",
+    .restoredWord = "restored",
+    .restoreLine =
+        "Are you sure you want to restore invoice %1 from Trash? This will return it to active status and "
+        "recalculate inventory.",
+    .restoreTitleReadable = false,
     .form = {.dueDate = true,
              .serials = true,
              .linesFirstWhenEditing = true,
@@ -54,6 +65,7 @@ const DocumentKindSpec kInvoiceSpec{
              .framedTextCards = true},
     .statusOf = &invoiceKindStatusOf,
     .statusChips = &StatusLooks::chips<InvoicePaymentStatus>,
+    .listFilters = kInvoiceFilters,
     .statusChoices = &noStatusChoices,
     .follows = {},
 };
@@ -78,9 +90,17 @@ const DocumentKindSpec kQuotationSpec{
     .noSecondDate = "",
     .historyTitle = "Quotation History",
     .historyEmptyLine = "System logs and status transition changes will appear here.",
+    .listEmptyTitle = "No quotations drafted yet",
+    .listEmptyLine = "Tap \"New Quotation\" to draft your first client quotation",
+    .customerNeeded = "Please select a client before saving the quotation.",
+    .restoreVerb = "Reactivate",
+    .restoredWord = "reactivated",
+    .restoreLine = "Are you sure you want to reactivate and restore quotation %1? This will restore its active status.",
+    .restoreTitleReadable = true,
     .form = {.expiryDate = true, .terms = true},
     .statusOf = &StatusLooks::ofText<QuotationDocumentStatus>,
     .statusChips = &StatusLooks::chips<QuotationDocumentStatus>,
+    .listFilters = kQuotationFilters,
     .statusChoices = &quotationKindStatusChoices,
     .follows = kQuotationFollows,
 };

@@ -45,6 +45,12 @@ struct DocumentStatusChoice {
   ShownStatus look;     // label, role and icon from the kind's look table
 };
 
+// A filter of the kind's list beside its statuses.
+struct DocumentListFilter {
+  const char* label;  // "Deactivated"
+  const char* key;    // "deactivated"
+};
+
 struct DocumentKindSpec {
   DocumentKind kind;
   // The kind's name in object names, routes and rights ("invoice").
@@ -72,12 +78,26 @@ struct DocumentKindSpec {
   const char* noSecondDate;       // its text without a date ("No due date")
   const char* historyTitle;       // "Change History"
   const char* historyEmptyLine;   // under "No history yet"
+  const char* listEmptyTitle;     // the empty list's title ("No invoices yet")
+  const char* listEmptyLine;      // under it
+  // The save's refusal of a document without a customer; none: the customer
+  // may be left out.
+  const char* customerNeeded;
+  // Bringing back a deactivated document: the verb ("Restore"), its past
+  // ("restored"), the question's line (%1: the number), and whether the
+  // question's title is kept readable on the dialog's surface.
+  const char* restoreVerb;
+  const char* restoredWord;
+  const char* restoreLine;
+  bool restoreTitleReadable;
   DocumentFormCards form;
 
   // The look of a status as sent, from the kind's table.
   ShownStatus (*statusOf)(const QString& wire);
   // The list screen's status chips, in the table's order.
   QList<std::pair<QString, QString>> (*statusChips)();
+  // The list's chips after "All" and the statuses.
+  std::span<const DocumentListFilter> listFilters;
   // The statuses a user may give by hand (the status sheet's rows): none for a
   // kind whose status follows from other changes (an invoice's payments).
   QList<DocumentStatusChoice> (*statusChoices)();

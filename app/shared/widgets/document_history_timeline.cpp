@@ -9,6 +9,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/async_view.h"
 #include "core/widgets/centred_column.h"
+#include "core/widgets/compact_amount_text.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/progress_ring.h"
@@ -79,6 +80,19 @@ QLabel* tag(const QString& text, const QColor& color, QWidget* parent, int px) {
   look.fontPixelSize = px;
   look.fontWeight = 700;
   return new Pill(text, color, look, parent);
+}
+
+QLabel* statusValue(const QString& text, const QColor& color, bool isDark, QWidget* box) {
+  return PanelParts::label(text,
+                           AppTextStyles::bodySmall(isDark).withWeight(700).withColor(
+                               TextColors::readable(color, PanelParts::fieldFill(isDark))),
+                           box);
+}
+
+QLabel* amountValue(double amount, const QString& symbol, bool isDark, std::optional<QColor> color) {
+  TextStyle bold = AppTextStyles::bodyMedium(isDark).withWeight(700);
+  if (color) bold = bold.withColor(TextColors::readable(*color, PanelParts::fieldFill(isDark)));
+  return new CompactAmountText(amount, symbol, bold, Qt::AlignRight);
 }
 
 QWidget* item(const Entry& entry, bool last, bool isDark, const FillBox& fill) {

@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class AsyncView;
 class QLabel;
@@ -56,6 +57,12 @@ using FillBox = std::function<void(QWidget* box, const AddRow& add)>;
 [[nodiscard]] QWidget* rail(const Kind& kind, bool last, QWidget* parent, int circle = 36);
 // A tinted badge whose text keeps 4.5:1 on its tint.
 QLabel* tag(const QString& text, const QColor& color, QWidget* parent, int px = 11);
+// Values of the inset box, each colour kept readable on the box's fill: a
+// status in bold, and an amount (compact, bold, at the right; in `color` when
+// given).
+[[nodiscard]] QLabel* statusValue(const QString& text, const QColor& color, bool isDark, QWidget* box);
+[[nodiscard]] QLabel* amountValue(double amount, const QString& symbol, bool isDark,
+                                  std::optional<QColor> color = std::nullopt);
 // One row of the timeline; `last`: no line under its circle.
 [[nodiscard]] QWidget* item(const Entry& entry, bool last, bool isDark, const FillBox& fill);
 

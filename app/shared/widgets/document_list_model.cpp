@@ -213,4 +213,22 @@ QList<QRect> tableRow(QPainter& p, const QRect& rect, const DocumentRowPaint& ho
   return rowSlots;
 }
 
+CardColumns card(QPainter& p, const QRect& row, const DocumentRowPaint& how, const CardTexts& t) {
+  CardColumns c;
+  c.card = frame(p, row, how);
+  c.left = statusMark(p, c.card, t.status);
+  const QFont amountFont = font(15, 700);
+  const int rightWidth = std::max(QFontMetrics(amountFont).horizontalAdvance(t.amount), 80) + 8;
+  c.textWidth = c.card.right() - 14 - rightWidth - c.left;
+  line(p, QRect(c.left, c.card.top() + 12, c.textWidth, 22), t.number, font(15, 700),
+       PanelParts::strongText(how.isDark));
+  line(p, QRect(c.left, c.card.top() + 36, c.textWidth, 20), t.customer, font(13, 400),
+       PanelParts::mutedText(how.isDark));
+  c.right = QRect(c.card.right() - 14 - rightWidth, c.card.top() + 10, rightWidth, 24);
+  badge(p, t.badge, t.status, c.right, Qt::AlignRight, how.isDark);
+  line(p, QRect(c.right.left(), c.card.top() + 38, rightWidth, 22), t.amount, amountFont, t.amountColor,
+       Qt::AlignRight);
+  return c;
+}
+
 }  // namespace DocumentCardPaint

@@ -193,4 +193,25 @@ void line(QPainter& p, const QRect& rect, const QString& text, const QFont& font
 // flex, the trailing slot last), lined up with the header's columns.
 QList<QRect> tableRow(QPainter& p, const QRect& rect, const DocumentRowPaint& how, int gap, const QList<int>& flexes,
                       int trailing = 0);
+
+// What a document's card shows: the number over the customer at the left, the
+// status badge over the amount at the right.
+struct CardTexts {
+  QString number;
+  QString customer;
+  QString badge;
+  QString amount;
+  QColor status;       // the mark and the badge
+  QColor amountColor;  // as painted
+};
+// Where more lines of a card go: the card, the left column (from its x, its
+// width) and the right column's first box.
+struct CardColumns {
+  QRect card;
+  int left = 0;
+  int textWidth = 0;
+  QRect right;
+};
+// The card's frame, status mark and texts.
+CardColumns card(QPainter& p, const QRect& row, const DocumentRowPaint& how, const CardTexts& texts);
 }  // namespace DocumentCardPaint

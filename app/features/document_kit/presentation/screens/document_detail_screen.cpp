@@ -9,6 +9,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
@@ -273,6 +274,18 @@ QCoro::Task<> DocumentDetailScreen::runDocumentAction(QPointer<DocumentDetailScr
     co_return;
   }
   if (self->m_preview) self->m_preview->setDocumentActionsEnabled(true);
+}
+
+DocumentDetailScreen::RestoreWords DocumentDetailScreen::restoreWords() const {
+  const QString verb = QString::fromLatin1(m_spec.restoreVerb);
+  const QColor success = Tokens::light().success;
+  return {
+      {verb + QLatin1Char(' ') + QString::fromLatin1(m_spec.singular), QString::fromLatin1(m_spec.restoreLine), verb,
+       success, m_spec.restoreTitleReadable ? TextColors::readable(success, PanelParts::surface(m_dark)) : success,
+       verb.toLower() + QString::fromLatin1(m_spec.singular) + QStringLiteral("Dialog")},
+      QString::fromLatin1(m_spec.singular) + QStringLiteral(" %1 ") + QString::fromLatin1(m_spec.restoredWord) +
+          QStringLiteral(" successfully!"),
+      QStringLiteral("Failed to ") + verb.toLower() + QLatin1Char(' ') + m_spec.lower()};
 }
 
 QCoro::Task<bool> DocumentDetailScreen::ask(QWidget* context, Question question, bool dark) {

@@ -102,10 +102,11 @@ class DocumentDetailScreen : public RecordDetailPage {
   virtual DocumentPreviewScreen* buildPreview() = 0;
   // The kind's app bar buttons after "Edit" (an active document it may change).
   virtual void addKindActions(QList<Action>& actions) { Q_UNUSED(actions); }
-  // The restore: whether it is offered, its words, and the back end's part
-  // (none when done, else what went wrong; "" for the kind's failure line).
+  // The restore: whether it is offered, its words (the kind's), and the back
+  // end's part (none when done, else what went wrong; "" for the kind's
+  // failure line).
   [[nodiscard]] virtual bool mayRestore() const = 0;
-  [[nodiscard]] virtual RestoreWords restoreWords() const = 0;
+  [[nodiscard]] RestoreWords restoreWords() const;
   virtual QCoro::Task<std::optional<QString>> activateDocument() = 0;
   // After the header and state are shown.
   virtual void rendered() {}
@@ -180,6 +181,19 @@ class DocumentDetailOf : public DocumentDetailScreen {
     m_list = m_container.listen(list, [] {});
     showRecord();
     if (!m_record) fetchDetails();
+  }
+
+  // The restore through the kind's list holder: none when done, else the
+  // holder's failure text.
+  template <class Holder>
+  static QCoro::Task<std::optional<QString>> restoreThrough(std::shared_ptr<Holder> holder,
+                                                            QCoro::Task<> (Holder::*activate)(QString), QString id) {
+    QCoro::Task<> request = (holder.get()->*activate)(std::move(id));
+    co_await std::move(request);
+    if (holder->state().status == PagedListStatus::error) {
+      co_return holder->state().errorMessage.value_or(QString());
+    }
+    co_return std::nullopt;
   }
 
   [[nodiscard]] bool hasDocument() const override { return m_record.has_value(); }

@@ -36,6 +36,13 @@ DocumentListTexts DocumentKindListScreen::textsOf(const DocumentKindSpec& spec) 
   t.title = plural;
   t.searchHint = QStringLiteral("Search by ") + spec.lower() + QStringLiteral(" number, customer, phone...");
   t.loadFailed = QStringLiteral("Failed to load ") + plural.toLower();
+  t.emptyTitle = QString::fromLatin1(spec.listEmptyTitle);
+  t.emptyLine = QString::fromLatin1(spec.listEmptyLine);
+  t.statusChips = {{QStringLiteral("All"), QString()}};
+  t.statusChips << spec.statusChips();
+  for (const DocumentListFilter& f : spec.listFilters) {
+    t.statusChips.append({QString::fromLatin1(f.label), QString::fromLatin1(f.key)});
+  }
   return t;
 }
 

@@ -51,7 +51,8 @@ class DocumentKindListScreen : public DocumentListScreen {
   ~DocumentKindListScreen() override;
 
   // The kind's words of the list ("invoice", "invoices", "Invoices", "Search by
-  // invoice number, customer, phone...", "Failed to load invoices").
+  // invoice number, customer, phone...", "Failed to load invoices", the empty
+  // list's) and its chips: "All", the statuses, then the kind's other filters.
   [[nodiscard]] static DocumentListTexts textsOf(const DocumentKindSpec& spec);
 
  protected:

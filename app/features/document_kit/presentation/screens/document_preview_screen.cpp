@@ -359,5 +359,9 @@ void DocumentPreviewScreen::rebuild() {
 
 void DocumentPreviewScreen::save() {
   if (m_saved || m_saving) return;
+  if (m_spec.customerNeeded && !hasCustomer()) {
+    AppToast::showError(QString::fromLatin1(m_spec.customerNeeded));
+    return;
+  }
   runDetached(saveDocument(), "DocumentPreviewScreen.save");
 }

@@ -186,6 +186,9 @@ class DocumentPreviewScreen : public QWidget {
   // edit) or "<Kind> saved successfully!", else the failure ("Failed to save"
   // for an empty one).
   void saveSucceeded(bool edit) const;
+  // The record's customer is chosen (a kind that needs one sends no draft
+  // without it).
+  [[nodiscard]] virtual bool hasCustomer() const { return true; }
   static void saveFailed(const QString& failure);
   void rebuild();
   void finishBuild();
@@ -243,6 +246,7 @@ class DocumentPreviewOf : public DocumentPreviewScreen {
  public:
   // The customer block of a record of the page: its own customer, else the
   // given record's.
+  [[nodiscard]] bool hasCustomer() const override { return m_record.customerId && !m_record.customerId->isEmpty(); }
   [[nodiscard]] BillToDetails getCustomerDetails(const Record& r) const {
     return customerDetails(r.customer, r.customerId, m_record.customer, m_record.customerId);
   }
@@ -277,6 +281,14 @@ class DocumentPreviewOf : public DocumentPreviewScreen {
 
   // The end of a save the kind sent: the back end's copy kept and the page
   // stored, or (`failed`, or no copy) the failure shown. True when stored.
+  // The page shown again for another record: a stored one (with an id) is the
+  // copy sharing works on, unless `keepSaved` and this page saved its own.
+  void showRecord(const Record& record, bool keepSaved) {
+    m_record = record;
+    if (!keepSaved || !isSaved()) m_saved = record.id.isEmpty() ? std::nullopt : std::optional<Record>(record);
+    rebuild();
+  }
+
   bool storeEnded(bool edit, bool failed, const QString& failure, const std::optional<Record>& copy) {
     if (failed || !copy) {
       saveFailed(failure);

@@ -151,22 +151,8 @@ QStringList InvoiceDetailScreen::serialNumbersOf(const InvoiceModel& invoice) {
   return out;
 }
 
-DocumentDetailScreen::RestoreWords InvoiceDetailScreen::restoreWords() const {
-  return {{QStringLiteral("Restore Invoice"),
-           QStringLiteral("Are you sure you want to restore invoice %1 from Trash? This will return it to active "
-                          "status and recalculate inventory."),
-           QStringLiteral("Restore"), Tokens::light().success, Tokens::light().success,
-           QStringLiteral("restoreInvoiceDialog")},
-          QStringLiteral("Invoice %1 restored successfully!"),
-          QStringLiteral("Failed to restore invoice")};
-}
-
 QCoro::Task<std::optional<QString>> InvoiceDetailScreen::activateDocument() {
-  const std::shared_ptr<InvoiceNotifier> notifier = m_container.readShared(invoiceProvider);
-  QCoro::Task<> request = notifier->activateInvoice(documentId());
-  co_await std::move(request);
-  if (notifier->state().status == InvoiceStatus::error) co_return notifier->state().errorMessage.value_or(QString());
-  co_return std::nullopt;
+  return restoreThrough(m_container.readShared(invoiceProvider), &InvoiceNotifier::activateInvoice, documentId());
 }
 
 void InvoiceDetailScreen::addKindActions(QList<Action>& actions) {

@@ -38,7 +38,6 @@ class InvoiceDetailScreen : public InvoiceDetailBase {
   DocumentPreviewScreen* buildPreview() override;
   void addKindActions(QList<Action>& actions) override;
   [[nodiscard]] bool mayRestore() const override { return may("invoices_void"); }
-  [[nodiscard]] RestoreWords restoreWords() const override;
   QCoro::Task<std::optional<QString>> activateDocument() override;
 
  private:

@@ -4,10 +4,8 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/document_colors.h"
-#include "core/theme/text_colors.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
-#include "core/widgets/compact_amount_text.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "shared/widgets/document_history_timeline.h"
@@ -41,25 +39,19 @@ QWidget* InvoiceHistoryScreen::buildTimelineItem(const InvoiceHistoryModel& entr
   const DocumentTimeline::Entry shown{entry.action, invoiceHistoryKindOf(entry.action), entry.createdAt, entry.details,
                                       entry.userName};
   return DocumentTimeline::item(shown, last, isDark, [&](QWidget* box, const DocumentTimeline::AddRow& add) {
-    // The box's fill under every value: each colour kept readable on it.
-    const QColor fill = PanelParts::fieldFill(isDark);
     add(QStringLiteral("Payment Status"),
-        PanelParts::label(entry.paymentStatus.wire().toUpper(),
-                          AppTextStyles::bodySmall(isDark).withWeight(700).withColor(TextColors::readable(
-                              StatusLooks::color(StatusLooks::of(entry.paymentStatus).role, false), fill)),
-                          box),
+        DocumentTimeline::statusValue(entry.paymentStatus.wire().toUpper(),
+                                      StatusLooks::color(StatusLooks::of(entry.paymentStatus).role, false), isDark,
+                                      box),
         QStringLiteral("paymentStatus"));
-    const TextStyle bold = AppTextStyles::bodyMedium(isDark).withWeight(700);
-    add(QStringLiteral("Grand Total"), new CompactAmountText(entry.grandTotal, symbol, bold, Qt::AlignRight),
+    add(QStringLiteral("Grand Total"), DocumentTimeline::amountValue(entry.grandTotal, symbol, isDark),
         QStringLiteral("grandTotal"));
     add(QStringLiteral("Amount Paid"),
-        new CompactAmountText(entry.paidAmount, symbol,
-                              bold.withColor(TextColors::readable(DocumentColors::kTeal, fill)), Qt::AlignRight),
+        DocumentTimeline::amountValue(entry.paidAmount, symbol, isDark, DocumentColors::kTeal),
         QStringLiteral("paidAmount"));
-    const QColor balanceColor =
-        TextColors::readable(entry.balanceAmount > 0 ? DocumentColors::kUnpaid : DocumentColors::kPaid, fill);
     add(QStringLiteral("Balance Due"),
-        new CompactAmountText(entry.balanceAmount, symbol, bold.withColor(balanceColor), Qt::AlignRight),
+        DocumentTimeline::amountValue(entry.balanceAmount, symbol, isDark,
+                                      entry.balanceAmount > 0 ? DocumentColors::kUnpaid : DocumentColors::kPaid),
         QStringLiteral("balanceAmount"));
     if (entry.paymentMethod && !entry.paymentMethod->isEmpty()) {
       auto* method = new QWidget(box);

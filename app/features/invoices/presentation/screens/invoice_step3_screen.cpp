@@ -102,12 +102,6 @@ InvoiceStep3Screen::InvoiceStep3Screen(ProviderContainer& container, AppRouter& 
 
 InvoiceStep3Screen::~InvoiceStep3Screen() = default;
 
-void InvoiceStep3Screen::setInvoice(const InvoiceModel& invoice) {
-  m_record = invoice;
-  m_saved = invoice.id.isEmpty() ? std::nullopt : std::optional<InvoiceModel>(invoice);
-  rebuild();
-}
-
 const InvoiceModel& InvoiceStep3Screen::displayedInvoice() const { return m_saved ? *m_saved : m_record; }
 
 bool InvoiceStep3Screen::isRawMongoId(const std::optional<QString>& text) {

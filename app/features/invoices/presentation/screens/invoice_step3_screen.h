@@ -36,7 +36,7 @@ class InvoiceStep3Screen : public InvoicePreviewBase {
   ~InvoiceStep3Screen() override;
 
   // The page shown again for another input invoice (a new hand-over, a reload).
-  void setInvoice(const InvoiceModel& invoice);
+  void setInvoice(const InvoiceModel& invoice) { showRecord(invoice, false); }
 
   [[nodiscard]] static bool isRawMongoId(const std::optional<QString>& text);
   // The refund dialog: the chosen method ("Cash", "Card", "Bank Transfer",

@@ -9,13 +9,6 @@ namespace {
 
 DocumentListTexts invoiceListTexts() {
   DocumentListTexts t = DocumentKindListScreen::textsOf(documentKindSpec(DocumentKind::invoice));
-  t.emptyTitle = QStringLiteral("No invoices yet");
-  t.emptyLine = QStringLiteral("Tap \"New Invoice\" to create your first invoice");
-  t.statusChips = {{QStringLiteral("All"), QString()}};
-  t.statusChips << StatusLooks::chips<InvoicePaymentStatus>();
-  // Two filters beside the payment statuses: returned and deactivated invoices.
-  t.statusChips.append({QStringLiteral("Returned"), QStringLiteral("returned")});
-  t.statusChips.append({QStringLiteral("Deactivated"), QStringLiteral("deactivated")});
   // A filter such as "paid,partially_paid" from a link selects both chips.
   t.chipsMatchEachStatus = true;
   return t;

@@ -100,31 +100,22 @@ void InvoiceRowDelegate::paintCardOf(QPainter& p, const QRect& r, const InvoiceM
   // A card: a status badge, number, customer and (part paid) what was paid at
   // the left; the badge and the amount due at the right.
   using namespace DocumentCardPaint;
-  const QColor strong = PanelParts::strongText(how.isDark);
   const QColor muted = PanelParts::mutedText(how.isDark);
-  const QString number = inv.invoiceNumber.isEmpty() ? QStringLiteral("DRAFT") : inv.invoiceNumber;
-  const QColor status = StatusLooks::color(inv.shownStatus().role, how.isDark);
-  const QRect card = frame(p, r, how);
-  const int left = statusMark(p, card, status);
   const bool partial = isPartial(inv);
-  const QString amount =
-      CurrencyNumExt::toCompactCurrencyDisplay(partial ? inv.balanceAmount : inv.grandTotal, how.symbol);
-  const QFont amountFont = font(15, 700);
-  const int rightWidth = std::max(QFontMetrics(amountFont).horizontalAdvance(amount), 80) + 8;
-  const int textWidth = card.right() - 14 - rightWidth - left;
-  line(p, QRect(left, card.top() + 12, textWidth, 22), number, font(15, 700), strong);
-  line(p, QRect(left, card.top() + 36, textWidth, 20), inv.customerDisplayName(), font(13, 400), muted);
+  const CardColumns c =
+      card(p, r, how,
+           {inv.invoiceNumber.isEmpty() ? QStringLiteral("DRAFT") : inv.invoiceNumber, inv.customerDisplayName(),
+            inv.statusBadge(),
+            CurrencyNumExt::toCompactCurrencyDisplay(partial ? inv.balanceAmount : inv.grandTotal, how.symbol),
+            StatusLooks::color(inv.shownStatus().role, how.isDark),
+            TextColors::onSurface(partial ? kAmber : kBlue, how.isDark)});
   if (partial) {
-    line(p, QRect(left, card.top() + 58, textWidth, 20),
+    line(p, QRect(c.left, c.card.top() + 58, c.textWidth, 20),
          QStringLiteral("Paid: ") + CurrencyNumExt::toCurrencyDisplay(inv.paidAmount, how.symbol), font(13, 400),
          muted);
   }
-  const QRect right(card.right() - 14 - rightWidth, card.top() + 10, rightWidth, 24);
-  badge(p, inv.statusBadge(), status, right, Qt::AlignRight, how.isDark);
-  line(p, QRect(right.left(), card.top() + 38, rightWidth, 22), amount, amountFont,
-       TextColors::onSurface(partial ? kAmber : kBlue, how.isDark), Qt::AlignRight);
   if (partial) {
-    line(p, QRect(card.left(), card.top() + 62, card.width() - 14, 20),
+    line(p, QRect(c.card.left(), c.card.top() + 62, c.card.width() - 14, 20),
          QStringLiteral("Total: ") + CurrencyNumExt::toCurrencyDisplay(inv.grandTotal, how.symbol), font(12, 400),
          muted, Qt::AlignRight);
   }

@@ -5,11 +5,8 @@
 #include "features/quotations/presentation/screens/quotation_step3_screen.h"
 
 #include "core/providers/detached_task.h"
-#include "core/theme/text_colors.h"
-#include "core/theme/theme_tokens.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/async_view.h"
-#include "core/widgets/panel_parts.h"
 
 QuotationDetailScreen::QuotationDetailScreen(ProviderContainer& container, AppRouter& router, QString quotationId,
                                              std::optional<QuotationModel> quotation, QWidget* parent)
@@ -29,24 +26,8 @@ QuotationDetailScreen::~QuotationDetailScreen() = default;
 
 bool QuotationDetailScreen::mayRestore() const { return may("quotations_delete") && may("quotations_update"); }
 
-DocumentDetailScreen::RestoreWords QuotationDetailScreen::restoreWords() const {
-  RestoreWords w{{QStringLiteral("Reactivate Quotation"),
-                  QStringLiteral("Are you sure you want to reactivate and restore quotation %1? This will restore "
-                                 "its active status."),
-                  QStringLiteral("Reactivate"), Tokens::light().success,
-                  TextColors::readable(Tokens::light().success, PanelParts::surface(isDark())),
-                  QStringLiteral("reactivateQuotationDialog")},
-                 QStringLiteral("Quotation %1 reactivated successfully!"),
-                 QStringLiteral("Failed to reactivate quotation")};
-  return w;
-}
-
 QCoro::Task<std::optional<QString>> QuotationDetailScreen::activateDocument() {
-  const std::shared_ptr<QuotationNotifier> notifier = m_container.readShared(quotationProvider);
-  QCoro::Task<> request = notifier->activateQuotation(m_record->id);
-  co_await std::move(request);
-  if (notifier->state().status == QuotationStatus::error) co_return notifier->state().errorMessage.value_or(QString());
-  co_return std::nullopt;
+  return restoreThrough(m_container.readShared(quotationProvider), &QuotationNotifier::activateQuotation, m_record->id);
 }
 
 DocumentPreviewScreen* QuotationDetailScreen::buildPreview() {

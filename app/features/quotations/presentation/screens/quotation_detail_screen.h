@@ -29,7 +29,6 @@ class QuotationDetailScreen : public QuotationDetailBase {
  protected:
   DocumentPreviewScreen* buildPreview() override;
   [[nodiscard]] bool mayRestore() const override;
-  [[nodiscard]] RestoreWords restoreWords() const override;
   QCoro::Task<std::optional<QString>> activateDocument() override;
   [[nodiscard]] ShownStatus documentStatus() const override { return m_record->shownStatus(); }
   [[nodiscard]] QString documentStatusWire() const override { return m_record->status.wire(); }

@@ -2,16 +2,10 @@
 
 #include "features/quotations/presentation/providers/quotation_provider.h"
 
-#include "core/theme/app_text_styles.h"
 #include "core/theme/document_colors.h"
-#include "core/theme/text_colors.h"
 #include "core/theme/theme_tokens.h"
-#include "core/widgets/compact_amount_text.h"
 #include "core/widgets/line_icons.h"
-#include "core/widgets/panel_parts.h"
 #include "shared/widgets/document_history_timeline.h"
-
-#include <QLabel>
 
 namespace {
 
@@ -38,17 +32,11 @@ QWidget* QuotationHistoryScreen::buildTimelineItem(const QuotationHistoryModel& 
   const DocumentTimeline::Entry shown{entry.action, quotationHistoryKindOf(entry.action), entry.createdAt,
                                       entry.details, entry.userName};
   return DocumentTimeline::item(shown, last, isDark, [&](QWidget* box, const DocumentTimeline::AddRow& add) {
-    // The box's fill under every value: each colour kept readable on it.
-    const QColor fill = PanelParts::fieldFill(isDark);
     add(QStringLiteral("Quotation Status"),
-        PanelParts::label(entry.status.wire().toUpper(),
-                          AppTextStyles::bodySmall(isDark).withWeight(700).withColor(TextColors::readable(
-                              StatusLooks::color(StatusLooks::of(entry.status).role, false), fill)),
-                          box),
+        DocumentTimeline::statusValue(entry.status.wire().toUpper(),
+                                      StatusLooks::color(StatusLooks::of(entry.status).role, false), isDark, box),
         QStringLiteral("quotationStatus"));
-    add(QStringLiteral("Quotation Total"),
-        new CompactAmountText(entry.grandTotal, symbol, AppTextStyles::bodyMedium(isDark).withWeight(700),
-                              Qt::AlignRight),
+    add(QStringLiteral("Quotation Total"), DocumentTimeline::amountValue(entry.grandTotal, symbol, isDark),
         QStringLiteral("grandTotal"));
   });
 }

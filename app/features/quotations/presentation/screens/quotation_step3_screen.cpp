@@ -33,12 +33,6 @@ QuotationStep3Screen::QuotationStep3Screen(ProviderContainer& container, AppRout
 
 QuotationStep3Screen::~QuotationStep3Screen() = default;
 
-void QuotationStep3Screen::setQuotation(const QuotationModel& quotation) {
-  m_record = quotation;
-  if (!isSaved()) m_saved = quotation.id.isEmpty() ? std::nullopt : std::optional<QuotationModel>(quotation);
-  rebuild();
-}
-
 BillToDetails QuotationStep3Screen::shownCustomer() const { return getCustomerDetails(m_record); }
 
 DocumentView QuotationStep3Screen::view() const {
@@ -56,12 +50,6 @@ QCoro::Task<> QuotationStep3Screen::saveDocument() { return saveTask(QPointer<Qu
 QCoro::Task<> QuotationStep3Screen::saveTask(QPointer<QuotationStep3Screen> self) {
   if (!self || self->isSaved()) co_return;
   const QuotationModel input = self->m_record;
-  // The form refuses to go on without a client; a draft without one never
-  // reaches the back end.
-  if (!input.customerId || input.customerId->isEmpty()) {
-    AppToast::showError(QStringLiteral("Please select a client before saving the quotation."));
-    co_return;
-  }
   self->setSaving(true);
   const bool edit = !input.id.isEmpty();
   const std::optional<QString> appointmentId = self->m_inputs.appointmentId;

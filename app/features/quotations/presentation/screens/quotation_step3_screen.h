@@ -32,7 +32,7 @@ class QuotationStep3Screen : public QuotationPreviewBase {
   ~QuotationStep3Screen() override;
 
   // The page shown again for another hand-over of the form.
-  void setQuotation(const QuotationModel& quotation);
+  void setQuotation(const QuotationModel& quotation) { showRecord(quotation, true); }
 
   [[nodiscard]] const QuotationModel& quotation() const { return m_record; }
   [[nodiscard]] const std::optional<QuotationModel>& savedQuotation() const { return m_saved; }

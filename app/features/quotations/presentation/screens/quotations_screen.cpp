@@ -6,25 +6,11 @@
 
 #include "core/routes/app_router.h"
 
-namespace {
-
-DocumentListTexts quotationListTexts() {
-  DocumentListTexts t = DocumentKindListScreen::textsOf(documentKindSpec(DocumentKind::quotation));
-  t.emptyTitle = QStringLiteral("No quotations drafted yet");
-  t.emptyLine = QStringLiteral("Tap \"New Quotation\" to draft your first client quotation");
-  t.statusChips = {{QStringLiteral("All"), QString()}};
-  t.statusChips << StatusLooks::chips<QuotationDocumentStatus>();
-  // A filter beside the statuses: deactivated quotations.
-  t.statusChips.append({QStringLiteral("Deactivated"), QStringLiteral("deactivated")});
-  return t;
-}
-
-}  // namespace
-
 QuotationsScreen::QuotationsScreen(ProviderContainer& container, AppRouter& router,
                                    std::shared_ptr<const QuotationTableLook> table, QString dateFrom, QString dateTo,
                                    QString statusFilter, QWidget* parent)
-    : DocumentKindListScreen(container, router, documentKindSpec(DocumentKind::quotation), quotationListTexts(),
+    : DocumentKindListScreen(container, router, documentKindSpec(DocumentKind::quotation),
+                             DocumentKindListScreen::textsOf(documentKindSpec(DocumentKind::quotation)),
                              documentListHolder<QuotationFilters>(
                                  container, quotationProvider, &QuotationState::quotations,
                                  &QuotationNotifier::fetchQuotations, &QuotationNotifier::fetchNextQuotations),
