@@ -24,6 +24,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pill.h"
+#include "core/widgets/progress_ring.h"
 #include "core/widgets/segmented_control.h"
 #include "engine/plugin_registrar.h"
 #include "file_open_dialog/file_open_dialog_plugin.h"
@@ -44,6 +45,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -462,13 +464,11 @@ void BarcodePrintCenterScreen::render() {
   if (state.isImporting != m_spinner.isActive()) {
     m_import->setLabel(state.isImporting ? QStringLiteral("Ingesting...") : QStringLiteral("Import Excel"));
     if (state.isImporting) {
-      // A small turning arc in place of the upload icon.
+      // The kit's turning ring in place of the upload icon, beside the label.
       m_import->setPaintIcon([this](QPainter& p, const QRectF& box, const QColor& colour) {
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(box.adjusted(2, 2, -2, -2), -m_spinAngle * 16, 270 * 16);
-        p.restore();
+        ProgressRing::Look look;
+        look.strokeDivisor = 8;
+        ProgressRing::paint(p, box, static_cast<int>(std::min(box.width(), box.height())), colour, look, m_spinAngle);
       });
       m_spinner.start();
     } else {
