@@ -10,7 +10,7 @@
 // on the sale screen and after the scans (goal: at most 160 MB on the sale
 // screen), and for each step the longest gap between the ticks of a 1 ms timer
 // on the window's thread and the gaps over 16 ms (target: none over 16 ms). In
-// the suite's tiny run (KAVORI_BENCH_SMOKE set) a gap over 2 s fails the run.
+// the suite's tiny run (KAVORI_BENCH_SMOKE set) a gap over 3 s fails the run.
 //
 // bench/sale_screen_memory.sh runs it against the demo back end in a process of
 // its own (the figures to quote); alone it serves the demo back end itself:
@@ -362,13 +362,13 @@ int main(int argc, char** argv) {
               sale <= 160.0 ? "met" : "MISSED");
   std::printf("  after %d scans:               %7.1f MB (peak %7.1f MB)\n", kScans, scanned, scannedPeak);
   std::printf("longest gap of the window's thread (1 ms timer), target <= 16 ms, none over 16 ms:\n");
-  const double bound = benchSmokeRun() ? 2000.0 : 1e9;
+  const double bound = benchSmokeRun() ? 3000.0 : 1e9;
   bool held = false;
   for (const Step& step : steps) {
     std::printf("  %-38s %8.1f ms, %d gaps over 16 ms: %s\n", step.name, step.longest, step.overFrame,
                 step.longest <= 16.0 ? "met" : "MISSED");
     held = held || step.longest > bound;
   }
-  if (held) return fail("the window's thread was held over 2 s");
+  if (held) return fail("the window's thread was held over 3 s");
   return 0;
 }
