@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QRegularExpression>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cstring>
@@ -155,14 +156,114 @@ void PosProductIndex::RowTable::forEach(quint32 hash, Visit visit) const {
 // ---------------------------------------------------------------------------
 // PosProductIndex
 
+// A refill's index waiting beside the collection (a child of it, found by its
+// name): first for the refill's notice, then for the index to be made; any
+// later write to the collection makes it stale, and it goes.
+class PosProductIndex::Offer : public QObject {
+ public:
+  static constexpr const char* kName = "posProductIndexOffer";
+  Offer(LocalCollection& products, std::shared_ptr<Builder> built) : QObject(&products), m_built(std::move(built)) {
+    setObjectName(QString::fromLatin1(kName));
+    QObject::connect(&products, &LocalCollection::changed, this, [this](const LocalStoreEvent& event) {
+      if (!m_built) return;
+      if (!m_committed && event.kind == LocalStoreEvent::Kind::replaceAll && !event.values) {
+        m_committed = true;
+      } else {
+        discard();
+      }
+    });
+  }
+  // The content, once (none before the refill's notice, unless `atNotice`).
+  std::shared_ptr<Builder> take(bool atNotice) {
+    if (!m_built || (!m_committed && !atNotice)) return nullptr;
+    std::shared_ptr<Builder> out = std::move(m_built);
+    deleteLater();
+    return out;
+  }
+  void discard() {
+    if (m_built) dispose(std::move(m_built));
+    deleteLater();
+  }
+  // A large index is let go of away from the window's thread.
+  static void dispose(std::shared_ptr<Builder> built) {
+    if (!built) return;
+    QThreadPool::globalInstance()->start([held = std::move(built)]() mutable { held.reset(); });
+  }
+
+ private:
+  std::shared_ptr<Builder> m_built;
+  bool m_committed = false;
+};
+
+PosProductIndex::Offer* PosProductIndex::offerOf(const LocalCollection& products) {
+  // Only an Offer carries this name.
+  return static_cast<Offer*>(
+      products.findChild<QObject*>(QString::fromLatin1(Offer::kName), Qt::FindDirectChildrenOnly));
+}
+
+void PosProductIndex::offerRefill(LocalCollection& products, std::shared_ptr<Builder> built) {
+  withdrawRefill(products);
+  new Offer(products, std::move(built));
+}
+
+void PosProductIndex::withdrawRefill(LocalCollection& products) {
+  if (Offer* offer = offerOf(products)) {
+    offer->setObjectName(QString());  // gone at once for the next look
+    offer->discard();
+  }
+}
+
+PosProductIndex::Builder::Builder() : m_index(new PosProductIndex()) {}
+
+PosProductIndex::Builder::~Builder() = default;
+
+void PosProductIndex::Builder::add(const QString& key, const QJsonObject& product) {
+  m_index->drop(key);
+  m_index->add(key, product);
+}
+
+void PosProductIndex::Builder::finish() {
+  m_index->compactText();
+  (void)m_index->gridMatches(QString::fromLatin1(kAllCategories), QString(), {});
+}
+
+PosProductIndex::PosProductIndex() = default;
+
 PosProductIndex::PosProductIndex(LocalCollection& products, std::shared_ptr<const void> owner)
-    : m_owner(std::move(owner)), m_products(products) {
-  m_connection = QObject::connect(&m_products, &LocalCollection::changed,
+    : m_owner(std::move(owner)), m_products(&products) {
+  m_connection = QObject::connect(m_products, &LocalCollection::changed,
                                   [this](const LocalStoreEvent& event) { onChanged(event); });
-  rebuild();
+  Offer* offer = offerOf(products);
+  if (std::shared_ptr<Builder> built = offer ? offer->take(false) : nullptr) {
+    swapContent(*built->m_index);
+    Offer::dispose(std::move(built));
+  } else {
+    rebuild();
+  }
 }
 
 PosProductIndex::~PosProductIndex() { QObject::disconnect(m_connection); }
+
+void PosProductIndex::swapContent(PosProductIndex& other) noexcept {
+  using std::swap;
+  swap(m_rows, other.m_rows);
+  swap(m_freeRows, other.m_freeRows);
+  swap(m_text, other.m_text);
+  swap(m_deadText, other.m_deadText);
+  swap(m_sales, other.m_sales);
+  swap(m_deadSales, other.m_deadSales);
+  swap(m_words, other.m_words);
+  swap(m_wordIds, other.m_wordIds);
+  swap(m_byKey, other.m_byKey);
+  swap(m_barcodes, other.m_barcodes);
+  swap(m_skus, other.m_skus);
+  swap(m_pluTexts, other.m_pluTexts);
+  swap(m_pluValues, other.m_pluValues);
+  swap(m_displayOrder, other.m_displayOrder);
+  swap(m_orderDirty, other.m_orderDirty);
+  swap(m_unfilteredGrid, other.m_unfilteredGrid);
+  swap(m_unfilteredGridKnown, other.m_unfilteredGridKnown);
+}
 
 std::optional<QString> PosProductIndex::scalePluGroup(const QString& code) {
   static const QRegularExpression pattern(QStringLiteral(R"(^2\d(\d{4})\d{5}\d?$)"));
@@ -435,10 +536,10 @@ void PosProductIndex::clearAll() {
 
 void PosProductIndex::rebuild() {
   clearAll();
-  m_rows.reserve(static_cast<std::size_t>(m_products.length()));
+  m_rows.reserve(static_cast<std::size_t>(m_products->length()));
   // Only the members the index reads are decoded of each stored product.
   static const QList<QByteArray> members = PosProduct::saleKeys() + QList<QByteArray>{"createdAt", "serverUpdatedAt"};
-  m_products.forEachEncoded([this](const QString& key, const QByteArray& text) {
+  m_products->forEachEncoded([this](const QString& key, const QByteArray& text) {
     try {
       if (const std::optional<QJsonObject> product = LocalStore::decodeMembers(text, members)) add(key, *product);
     } catch (const LocalStoreException&) {
@@ -458,7 +559,14 @@ void PosProductIndex::onChanged(const LocalStoreEvent& event) {
       return;
     case LocalStoreEvent::Kind::replaceAll:
       if (!event.values) {
-        rebuild();
+        // A refill put in place: its index was built beside it, when offered.
+        Offer* offer = offerOf(*m_products);
+        if (std::shared_ptr<Builder> built = offer ? offer->take(true) : nullptr) {
+          swapContent(*built->m_index);
+          Offer::dispose(std::move(built));
+        } else {
+          rebuild();
+        }
         return;
       }
       clearAll();
@@ -475,7 +583,7 @@ void PosProductIndex::onChanged(const LocalStoreEvent& event) {
       } else {
         for (const QString& key : event.keys) {
           drop(key);
-          if (const auto value = m_products.get(key)) add(key, *value);
+          if (const auto value = m_products->get(key)) add(key, *value);
         }
       }
       compactText();

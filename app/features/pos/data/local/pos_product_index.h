@@ -74,7 +74,40 @@ class PosProductIndex {
   [[nodiscard]] QStringList gridMatches(const QString& categoryId, const QString& query,
                                         const QSet<QString>& pinned = {}) const;
 
+  // An index of a refill's products, filled while the refill is written, away
+  // from the window's thread (on one thread at a time), then offered to the
+  // collection's index with offerRefill().
+  class Builder {
+   public:
+    Builder();
+    ~Builder();
+    Builder(const Builder&) = delete;
+    Builder& operator=(const Builder&) = delete;
+    // A stored product as the refill writes it; a key given again replaces the
+    // earlier one.
+    void add(const QString& key, const QJsonObject& product);
+    // Makes the grid's order and its unfiltered list ready; the last call.
+    void finish();
+
+   private:
+    friend class PosProductIndex;
+    std::unique_ptr<PosProductIndex> m_index;
+  };
+  // On the window's thread, right before the commit that puts the refill in
+  // place is started: at the refill's notice the index over `products` (the one
+  // there is, or the next one made while nothing else was written) takes the
+  // builder's content instead of reading the collection again.
+  static void offerRefill(LocalCollection& products, std::shared_ptr<Builder> built);
+  // The offer again, when that commit failed.
+  static void withdrawRefill(LocalCollection& products);
+
  private:
+  PosProductIndex();  // a builder's: no collection
+  class Offer;
+  [[nodiscard]] static Offer* offerOf(const LocalCollection& products);
+  // Swaps the whole content with `other`'s.
+  void swapContent(PosProductIndex& other) noexcept;
+
   // Where one text lies in the shared text pool.
   struct Span {
     quint32 at = 0;
@@ -148,7 +181,7 @@ class PosProductIndex {
   void compactText();
 
   std::shared_ptr<const void> m_owner;
-  LocalCollection& m_products;
+  LocalCollection* m_products = nullptr;  // none for a builder's
   QMetaObject::Connection m_connection;
   std::vector<Row> m_rows;
   std::vector<qint32> m_freeRows;

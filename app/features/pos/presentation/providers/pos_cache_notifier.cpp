@@ -8,12 +8,14 @@
 #include "features/pos/data/local/models/pos_product.h"
 #include "features/pos/data/local/models/pos_sync_meta.h"
 #include "features/pos/data/local/pos_hive_service.h"
+#include "features/pos/data/local/pos_product_index.h"
 #include "features/pos/data/repositories/pos_repository.h"
 #include "features/pos/domain/services/pos_sale_number_helper.h"
 #include "features/products/data/models/category_model.h"
 #include "features/products/data/models/product_model.h"
 
 #include "core/errors/app_exception.h"
+#include "core/network/api_reply.h"
 #include "core/providers/plugin_registry_provider.h"
 #include "core/storage/local_store.h"
 #include "core/utils/json_reader.h"
@@ -38,6 +40,51 @@ std::optional<QDateTime> storedTime(const QJsonValue& value) {
   QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
   if (!t.isValid()) t = QDateTime::fromString(text, Qt::ISODate);
   return t.isValid() ? std::optional<QDateTime>(t) : std::nullopt;
+}
+
+// A catalogue download under way: the refill its pages go to, the code index
+// built beside it, and the records stored so far.
+struct CatalogueDownload {
+  explicit CatalogueDownload(LocalStore::Refill r) : refill(std::move(r)) {}
+  LocalStore::Refill refill;
+  std::shared_ptr<PosProductIndex::Builder> index = std::make_shared<PosProductIndex::Builder>();
+  int loaded = 0;  // the window's thread only
+  std::function<void(int loaded, std::optional<int> total)> progress;
+  std::optional<OperationGuard> alive;
+};
+
+// One page: read, converted to the stored products and written by the store's
+// worker, the index filled beside; then its progress. A notifier gone ends the
+// download (a page without data).
+QCoro::Task<PosCataloguePageRead> storePage(std::shared_ptr<CatalogueDownload> download, QByteArray body, bool json) {
+  if (download->alive && download->alive->lost()) co_return PosCataloguePageRead{};
+  auto read = std::make_shared<PosCataloguePageRead>();
+  // Named, not a temporary of the co_await: GCC 12 destroys those twice.
+  std::function<LocalStoreEncodedEntries()> convert = [read, index = download->index, body = std::move(body), json] {
+    const PosCataloguePage page = PosCataloguePage::read(body, json);
+    read->hasData = page.hasData;
+    read->records = static_cast<int>(page.records.size());
+    read->pageCount = page.pageCount;
+    read->total = page.total;
+    LocalStoreEncodedEntries stored;
+    stored.reserve(static_cast<std::size_t>(page.records.size()));
+    for (const QJsonValue& reply : page.records) {
+      if (!reply.isObject()) ApiReply::shapeError("a product is not an object");
+      const PosProduct cached = PosProduct::fromProductModel(ProductModel::fromJson(reply.toObject()));
+      const QJsonObject product = cached.toJson().toQJson().toObject();
+      index->add(cached.serverId, product);
+      stored.emplace_back(cached.serverId, LocalStore::encode(product));
+    }
+    return stored;
+  };
+  QCoro::Task<> written = download->refill.write(std::move(convert));
+  co_await std::move(written);
+  download->loaded += read->records;
+  if (read->hasData && download->progress) {
+    download->progress(download->loaded,
+                       read->total ? std::optional<int>(static_cast<int>(*read->total)) : std::nullopt);
+  }
+  co_return *read;
 }
 
 }  // namespace
@@ -174,31 +221,47 @@ QCoro::Task<> PosCacheNotifier::download(OperationGuard alive) {
     if (alive.lost()) co_return;
 
     setState(state().copyWith(QStringLiteral("Fetching all products..."), 0.55));
+    // Each page is read, converted and written on the store's worker as it
+    // arrives, and the code index is built there beside it: the window's
+    // thread only passes the pages on and shows the progress.
+    auto catalogue = std::make_shared<CatalogueDownload>(hive->store().refill(hive->productsBox()));
     PosCacheNotifier* self = this;
-    const auto onPage = [self, alive](int loaded, std::optional<int> total) {
+    catalogue->progress = [self, alive](int loaded, std::optional<int> total) {
       if (!alive.lost()) self->setState(afterPage(self->state(), loaded, total));
     };
-    const QList<ProductModel> products = co_await repository->fetchProducts(branchId, onPage);
+    catalogue->alive = alive;
+    PosCataloguePageReader store = [catalogue](QByteArray body, bool json) {
+      return storePage(catalogue, std::move(body), json);
+    };
+    QCoro::Task<> pages = repository->fetchProductPages(branchId, std::move(store));
+    co_await std::move(pages);
     if (alive.lost()) co_return;
-    setState(state().copyWith(QStringLiteral("Caching %1 products & recipes...").arg(products.size()), 0.92));
-    LocalStoreEntries productEntries;
-    productEntries.reserve(static_cast<std::size_t>(products.size()));
-    for (const ProductModel& p : products) {
-      const PosProduct cached = PosProduct::fromProductModel(p);
-      productEntries.emplace_back(cached.serverId, cached.toJson().toQJson());
-    }
+    std::function<LocalStoreEncodedEntries()> finish = [index = catalogue->index] {
+      index->finish();
+      return LocalStoreEncodedEntries();
+    };
+    QCoro::Task<> finished = catalogue->refill.write(std::move(finish));
+    co_await std::move(finished);
+    if (alive.lost()) co_return;
+    setState(state().copyWith(QStringLiteral("Caching %1 products & recipes...").arg(catalogue->loaded), 0.92));
     PosSyncMeta record{.entity = QStringLiteral("products"),
                        .lastSyncedAt = QDateTime::currentDateTime(),
-                       .recordCount = static_cast<int>(products.size()),
+                       .recordCount = catalogue->loaded,
                        .fullCatalogSynced = true};
     OrderedJson meta = record.toJson();
     meta.insert(QStringLiteral("branchId"), branch);
     meta.insert(kActiveLocationKey, activeLocation);
     // The catalogue and its meta in one commit: a meta never describes another catalogue.
     LocalStore::Transaction refill = hive->transaction();
-    refill.replaceAll(hive->productsBox(), std::move(productEntries))
+    refill.replaceWith(std::move(catalogue->refill))
         .put(hive->syncMetaBox(), QString::fromLatin1(kMetaKey), meta.toQJson());
-    co_await refill.commit();
+    PosProductIndex::offerRefill(hive->productsBox(), std::move(catalogue->index));
+    try {
+      co_await refill.commit();
+    } catch (...) {
+      PosProductIndex::withdrawRefill(hive->productsBox());
+      throw;
+    }
     if (alive.lost()) co_return;
     setState(state().copyWith(QStringLiteral("Fetching business configuration..."), 0.96));
   } catch (...) {
