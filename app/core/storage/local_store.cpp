@@ -201,6 +201,7 @@ class LocalStore::Connection {
   Entries load(const QString& name, bool keptInFile);
   void write(std::vector<Op>& ops);
   void writePart(Refill::State& refill, const LocalStoreEncodedEntries& part);
+  void scan(const QString& name, const std::function<bool(const QString&, const QByteArray&)>& visit);
   ConnectionSettings settings();
 
  private:
@@ -553,6 +554,23 @@ void LocalStore::Connection::write(std::vector<Op>& ops) {
     op.keys.reserve(static_cast<qsizetype>(op.snapshot->size()));
     for (const auto& entry : *op.snapshot) op.keys.append(entry.first);
   }
+}
+
+void LocalStore::Connection::scan(const QString& name,
+                                  const std::function<bool(const QString&, const QByteArray&)>& visit) {
+  Statement select(m_db, QStringLiteral("SELECT key, value FROM \"%1\"").arg(tableOf(name)).toUtf8());
+  if (!select.ok()) fail(QStringLiteral("cannot read collection %1").arg(name));
+  int step;
+  QByteArray bytes;
+  while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
+    const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
+    const int keySize = sqlite3_column_bytes(select.get(), 0);
+    // The row's text, without a copy: valid until the next step.
+    bytes.setRawData(static_cast<const char*>(sqlite3_column_blob(select.get(), 1)),
+                     sqlite3_column_bytes(select.get(), 1));
+    if (!visit(QString::fromUtf8(keyText, keySize), bytes)) return;
+  }
+  if (step != SQLITE_DONE) fail(QStringLiteral("cannot read collection %1").arg(name));
 }
 
 void LocalStore::Connection::startRefill(Refill::State& refill) {
@@ -1168,6 +1186,19 @@ void LocalStore::Transaction::commitNow() {
   job->ops = std::move(ops);
   job->work = [](Connection& connection, Job& self) { connection.write(self.ops); };
   store->runNow(job);
+}
+
+QCoro::Task<> LocalStore::readOnWorker(LocalCollection& collection,
+                                       std::function<bool(const QString& key, const QByteArray& text)> visit,
+                                       std::function<void()> done) {
+  if (collection.m_store != this) throw std::invalid_argument("the collection belongs to another local store");
+  auto job = std::make_shared<Job>();
+  job->work = [name = collection.name(), visit = std::move(visit), done = std::move(done)](Connection& connection,
+                                                                                           Job&) {
+    connection.scan(name, visit);
+    if (done) done();
+  };
+  return runAsync(this, std::move(job));
 }
 
 // ---------------------------------------------------------------------------

@@ -190,6 +190,14 @@ class LocalStore {
   // A whole new content for a collection kept in the file, written in parts
   // (see Refill). One refill of a collection at a time.
   [[nodiscard]] Refill refill(LocalCollection& collection);
+  // Every stored entry of the collection, in key order and undecoded, handed to
+  // `visit` on the store's worker (after the writes started before), until it
+  // answers false; then `done` runs there too. For work that reads a large
+  // collection whole away from the event loop; what it learns may already be
+  // older than memory when it ends.
+  [[nodiscard]] QCoro::Task<> readOnWorker(LocalCollection& collection,
+                                           std::function<bool(const QString& key, const QByteArray& text)> visit,
+                                           std::function<void()> done = {});
 
   // Transactions committed since the store was opened.
   [[nodiscard]] qint64 commitCount() const { return m_commits.load(); }

@@ -380,6 +380,28 @@ TEST(PosCacheNotifierTest, AWarmUpLeavesTheWindowsThreadFree) {
   }
 }
 
+// A stored catalogue that is kept is indexed on the store's worker before the
+// sale screen asks; a write after that indexing (a sale's stock, an edit) is
+// still in the index the screen gets.
+TEST(PosCacheNotifierTest, AKeptCatalogueIsIndexedBeforeTheSaleScreenAsks) {
+  for (const bool writtenBetween : {false, true}) {
+    SCOPED_TRACE(writtenBetween ? "written between" : "as stored");
+    CacheEnv env;
+    env.storeCatalogue(meta(60));
+    env.hive->productsBox().putNow(QStringLiteral("old0"), QJsonObject{{"name", "Old"}, {"sku", "OLD-0"}});
+    awaitTask(env.cache().warmCache());
+    EXPECT_EQ(env.cache().state().message, "Loaded from Local DB");
+    EXPECT_EQ(env.downloads(), 0);
+    if (writtenBetween) {
+      awaitTask(env.hive->productsBox().put(QStringLiteral("old1"), QJsonObject{{"name", "Edited"}, {"sku", "NEW-1"}}));
+    }
+    const PosProductIndex& index = env.container->read(posProductIndexProvider);
+    EXPECT_EQ(index.exactMatches(QStringLiteral("old-0")), QStringList{"old0"});
+    EXPECT_EQ(index.exactMatches(QStringLiteral("new-1")).size(), writtenBetween ? 1 : 0);
+    EXPECT_EQ(index.gridMatches(PosProductIndex::kAllCategories, QString()).size(), 2);
+  }
+}
+
 // Each refill (categories, customers, products) is one transaction: a write
 // the disk refuses halfway leaves that collection as it was.
 TEST(PosCacheNotifierTest, ARefillTheDiskRefusesKeepsTheOldContent) {

@@ -162,7 +162,8 @@ void PosProductIndex::RowTable::forEach(quint32 hash, Visit visit) const {
 class PosProductIndex::Offer : public QObject {
  public:
   static constexpr const char* kName = "posProductIndexOffer";
-  Offer(LocalCollection& products, std::shared_ptr<Builder> built) : QObject(&products), m_built(std::move(built)) {
+  Offer(LocalCollection& products, std::shared_ptr<Builder> built, bool committed)
+      : QObject(&products), m_built(std::move(built)), m_committed(committed) {
     setObjectName(QString::fromLatin1(kName));
     QObject::connect(&products, &LocalCollection::changed, this, [this](const LocalStoreEvent& event) {
       if (!m_built) return;
@@ -203,7 +204,12 @@ PosProductIndex::Offer* PosProductIndex::offerOf(const LocalCollection& products
 
 void PosProductIndex::offerRefill(LocalCollection& products, std::shared_ptr<Builder> built) {
   withdrawRefill(products);
-  new Offer(products, std::move(built));
+  new Offer(products, std::move(built), /*committed=*/false);
+}
+
+void PosProductIndex::offerBuilt(LocalCollection& products, std::shared_ptr<Builder> built) {
+  withdrawRefill(products);
+  new Offer(products, std::move(built), /*committed=*/true);
 }
 
 void PosProductIndex::withdrawRefill(LocalCollection& products) {
@@ -220,6 +226,11 @@ PosProductIndex::Builder::~Builder() = default;
 void PosProductIndex::Builder::add(const QString& key, const QJsonObject& product) {
   m_index->drop(key);
   m_index->add(key, product);
+}
+
+void PosProductIndex::Builder::addStored(const QString& key, const QByteArray& text) {
+  m_index->drop(key);
+  m_index->addEncoded(key, text);
 }
 
 void PosProductIndex::Builder::finish() {
@@ -537,14 +548,8 @@ void PosProductIndex::clearAll() {
 void PosProductIndex::rebuild() {
   clearAll();
   m_rows.reserve(static_cast<std::size_t>(m_products->length()));
-  // Only the members the index reads are decoded of each stored product.
-  static const QList<QByteArray> members = PosProduct::saleKeys() + QList<QByteArray>{"createdAt", "serverUpdatedAt"};
   m_products->forEachEncoded([this](const QString& key, const QByteArray& text) {
-    try {
-      if (const std::optional<QJsonObject> product = LocalStore::decodeMembers(text, members)) add(key, *product);
-    } catch (const LocalStoreException&) {
-      // A damaged record is left out, as a read of it would give none.
-    }
+    addEncoded(key, text);
     return true;
   });
   // The grid's order and its unfiltered list are ready with the index; later
@@ -635,6 +640,16 @@ void PosProductIndex::add(const QString& key, const QJsonValue& value) {
   if (r.hasPluValue) m_pluValues.insert(hashOf(r.pluValue), at);
   m_orderDirty = true;
   m_unfilteredGridKnown = false;
+}
+
+void PosProductIndex::addEncoded(const QString& key, const QByteArray& text) {
+  // Only the members the index reads are decoded of each stored product.
+  static const QList<QByteArray> members = PosProduct::saleKeys() + QList<QByteArray>{"createdAt", "serverUpdatedAt"};
+  try {
+    if (const std::optional<QJsonObject> product = LocalStore::decodeMembers(text, members)) add(key, *product);
+  } catch (const LocalStoreException&) {
+    // A damaged record is left out, as a read of it would give none.
+  }
 }
 
 void PosProductIndex::drop(const QString& key) {

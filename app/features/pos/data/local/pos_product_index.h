@@ -86,6 +86,8 @@ class PosProductIndex {
     // A stored product as the refill writes it; a key given again replaces the
     // earlier one.
     void add(const QString& key, const QJsonObject& product);
+    // The same from its stored text (a damaged one is left out).
+    void addStored(const QString& key, const QByteArray& text);
     // Makes the grid's order and its unfiltered list ready; the last call.
     void finish();
 
@@ -100,6 +102,10 @@ class PosProductIndex {
   static void offerRefill(LocalCollection& products, std::shared_ptr<Builder> built);
   // The offer again, when that commit failed.
   static void withdrawRefill(LocalCollection& products);
+  // An index of the stored collection as it is, built away from the window's
+  // thread: the next index made over `products` takes it, unless the collection
+  // was written since (a notice came).
+  static void offerBuilt(LocalCollection& products, std::shared_ptr<Builder> built);
 
  private:
   PosProductIndex();  // a builder's: no collection
@@ -177,6 +183,7 @@ class PosProductIndex {
   void clearAll();
   void onChanged(const LocalStoreEvent& event);
   void add(const QString& key, const QJsonValue& value);
+  void addEncoded(const QString& key, const QByteArray& text);
   void drop(const QString& key);
   void compactText();
 

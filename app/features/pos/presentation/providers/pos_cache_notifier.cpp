@@ -169,11 +169,36 @@ QCoro::Task<> PosCacheNotifier::warmCache(bool forceRefresh) {
   const bool sameBranch = (storedBranch.isEmpty() || storedBranch == branch) && sameLocation;
 
   if (offline || (!forceRefresh && hive.productsBox().isNotEmpty() && complete && fresh && sameBranch)) {
+    if (!m_ref.exists(posProductIndexProvider) && hive.productsBox().isNotEmpty()) {
+      // The sale screen's code index over the stored catalogue is built on the
+      // store's worker, not when the screen first asks for it.
+      QCoro::Task<> indexing = indexStoredCatalogue(opening);
+      co_await std::move(indexing);
+      if (alive.lost()) co_return;
+    }
     setState(state().copyWith(offline ? QStringLiteral("Offline Mode Active") : QStringLiteral("Loaded from Local DB"),
                               1, false, true, std::nullopt, true));
     co_return;
   }
   co_await download(alive);
+}
+
+QCoro::Task<> PosCacheNotifier::indexStoredCatalogue(std::shared_ptr<PosHiveService> hive) {
+  auto built = std::make_shared<PosProductIndex::Builder>();
+  std::function<bool(const QString&, const QByteArray&)> visit = [built](const QString& key, const QByteArray& text) {
+    built->addStored(key, text);
+    return true;
+  };
+  std::function<void()> finish = [built] { built->finish(); };
+  try {
+    QCoro::Task<> read = hive->store().readOnWorker(hive->productsBox(), std::move(visit), std::move(finish));
+    co_await std::move(read);
+  } catch (const std::exception& e) {
+    // The index then reads the file itself when it is made.
+    qCDebug(lcPosCache).noquote() << "Notice: Unable to index the stored catalogue: " + QString::fromUtf8(e.what());
+    co_return;
+  }
+  PosProductIndex::offerBuilt(hive->productsBox(), std::move(built));
 }
 
 QCoro::Task<> PosCacheNotifier::download(OperationGuard alive) {
