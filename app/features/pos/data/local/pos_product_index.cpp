@@ -600,21 +600,59 @@ void PosProductIndex::onChanged(const LocalStoreEvent& event) {
   }
 }
 
+// One stored product as the index reads it, before it takes a row.
+struct PosProductIndex::Builder::Entry {
+  QString key;
+  QString name;  // lower-cased, as the codes
+  QString barcode;
+  QString sku;
+  QString plu;
+  QString category;
+  qint64 shownAt = 0;
+  bool isWeighted = false;
+  bool isIngredient = false;
+  PosProduct sale;
+};
+
+std::shared_ptr<const PosProductIndex::Builder::Entry> PosProductIndex::Builder::entryOf(const QString& key,
+                                                                                         const QJsonObject& product) {
+  auto e = std::make_shared<Entry>();
+  e->key = key;
+  e->name = product.value(QStringLiteral("name")).toString().toLower();
+  e->barcode = lowerText(product, QStringLiteral("barcode"));
+  e->sku = lowerText(product, QStringLiteral("sku"));
+  e->plu = lowerText(product, QStringLiteral("pluCode"));
+  e->category = product.value(QStringLiteral("categoryId")).toString();
+  e->shownAt = shownAtOf(product);
+  e->isWeighted = product.value(QStringLiteral("isWeighted")).toBool();
+  e->isIngredient = product.value(QStringLiteral("productType")).toString() == QLatin1String("ingredient");
+  e->sale = PosProduct::saleFieldsFromJson(product);
+  return e;
+}
+
+void PosProductIndex::Builder::add(const Entry& entry) {
+  m_index->drop(entry.key);
+  m_index->addEntry(entry);
+}
+
 void PosProductIndex::add(const QString& key, const QJsonValue& value) {
   if (!value.isObject()) return;
-  const QJsonObject product = value.toObject();
+  addEntry(*Builder::entryOf(key, value.toObject()));
+}
+
+void PosProductIndex::addEntry(const Builder::Entry& e) {
   Row row;
-  row.key = key;
-  row.name = keep(product.value(QStringLiteral("name")).toString().toLower());
-  row.barcode = keep(lowerText(product, QStringLiteral("barcode")));
-  row.sku = keep(lowerText(product, QStringLiteral("sku")));
-  row.plu = keep(lowerText(product, QStringLiteral("pluCode")));
-  row.category = keep(product.value(QStringLiteral("categoryId")).toString());
-  row.shownAt = shownAtOf(product);
-  row.isWeighted = product.value(QStringLiteral("isWeighted")).toBool();
-  row.isIngredient = product.value(QStringLiteral("productType")).toString() == QLatin1String("ingredient");
+  row.key = e.key;
+  row.name = keep(e.name);
+  row.barcode = keep(e.barcode);
+  row.sku = keep(e.sku);
+  row.plu = keep(e.plu);
+  row.category = keep(e.category);
+  row.shownAt = e.shownAt;
+  row.isWeighted = e.isWeighted;
+  row.isIngredient = e.isIngredient;
   row.live = true;
-  keepSale(row, PosProduct::saleFieldsFromJson(product));
+  keepSale(row, e.sale);
   const QStringView barcode = text(row.barcode).trimmed();
   const QStringView sku = text(row.sku).trimmed();
   const QStringView plu = text(row.plu).trimmed();

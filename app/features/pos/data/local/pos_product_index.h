@@ -83,9 +83,13 @@ class PosProductIndex {
     ~Builder();
     Builder(const Builder&) = delete;
     Builder& operator=(const Builder&) = delete;
+    // What the index reads of one stored product, read on any thread.
+    struct Entry;
+    [[nodiscard]] static std::shared_ptr<const Entry> entryOf(const QString& key, const QJsonObject& product);
     // A stored product as the refill writes it; a key given again replaces the
     // earlier one.
     void add(const QString& key, const QJsonObject& product);
+    void add(const Entry& entry);
     // The same from its stored text (a damaged one is left out).
     void addStored(const QString& key, const QByteArray& text);
     // Makes the grid's order and its unfiltered list ready; the last call.
@@ -183,6 +187,7 @@ class PosProductIndex {
   void clearAll();
   void onChanged(const LocalStoreEvent& event);
   void add(const QString& key, const QJsonValue& value);
+  void addEntry(const Builder::Entry& entry);
   void addEncoded(const QString& key, const QByteArray& text);
   void drop(const QString& key);
   void compactText();

@@ -22,11 +22,15 @@
 #include "network_status/network_status_plugin.h"
 #include "session/providers/active_branch_id.h"
 
+#include <QCoroFuture>
+#include <QFuture>
 #include <QJsonArray>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <deque>
 
 Q_LOGGING_CATEGORY(lcPosCache, "kavori.pos.cache")
 
@@ -42,49 +46,138 @@ std::optional<QDateTime> storedTime(const QJsonValue& value) {
   return t.isValid() ? std::optional<QDateTime>(t) : std::nullopt;
 }
 
+// A page's products converted to their stored form, with what the code index
+// reads of them, or why they could not be.
+struct ConvertedPage {
+  LocalStoreEncodedEntries stored;
+  std::vector<std::shared_ptr<const PosProductIndex::Builder::Entry>> indexed;
+  std::exception_ptr error;
+};
+
+// A page of the reply, read.
+struct ParsedPage {
+  PosCataloguePage page;
+  std::exception_ptr error;
+};
+
 // A catalogue download under way: the refill its pages go to, the code index
-// built beside it, and the records stored so far.
+// built beside it, and the pages still being converted or written, oldest
+// first. Pages are read and converted on the thread pool, several at a time;
+// the store's worker writes them and fills the index in page order. Touched on
+// the window's thread only.
 struct CatalogueDownload {
+  // Pages converted at once, and written ahead of the oldest awaited: what the
+  // download holds in memory beside the index.
+  static constexpr std::size_t kConverting = 4;
+  static constexpr std::size_t kWriting = 2;
+
   explicit CatalogueDownload(LocalStore::Refill r) : refill(std::move(r)) {}
   LocalStore::Refill refill;
   std::shared_ptr<PosProductIndex::Builder> index = std::make_shared<PosProductIndex::Builder>();
-  int loaded = 0;  // the window's thread only
+  int loaded = 0;
   std::function<void(int loaded, std::optional<int> total)> progress;
   std::optional<OperationGuard> alive;
+  std::deque<QFuture<std::shared_ptr<ConvertedPage>>> converting;
+  std::deque<QCoro::Task<>> writing;
 };
 
-// One page: read, converted to the stored products and written by the store's
-// worker, the index filled beside; then its progress. A notifier gone ends the
-// download (a page without data).
-QCoro::Task<PosCataloguePageRead> storePage(std::shared_ptr<CatalogueDownload> download, QByteArray body, bool json) {
-  if (download->alive && download->alive->lost()) co_return PosCataloguePageRead{};
-  auto read = std::make_shared<PosCataloguePageRead>();
-  // Named, not a temporary of the co_await: GCC 12 destroys those twice.
-  std::function<LocalStoreEncodedEntries()> convert = [read, index = download->index, body = std::move(body), json] {
-    const PosCataloguePage page = PosCataloguePage::read(body, json);
-    read->hasData = page.hasData;
-    read->records = static_cast<int>(page.records.size());
-    read->pageCount = page.pageCount;
-    read->total = page.total;
-    LocalStoreEncodedEntries stored;
-    stored.reserve(static_cast<std::size_t>(page.records.size()));
-    for (const QJsonValue& reply : page.records) {
+std::shared_ptr<ConvertedPage> convertPage(const QJsonArray& records) {
+  auto out = std::make_shared<ConvertedPage>();
+  try {
+    out->stored.reserve(static_cast<std::size_t>(records.size()));
+    out->indexed.reserve(static_cast<std::size_t>(records.size()));
+    for (const QJsonValue& reply : records) {
       if (!reply.isObject()) ApiReply::shapeError("a product is not an object");
       const PosProduct cached = PosProduct::fromProductModel(ProductModel::fromJson(reply.toObject()));
       const QJsonObject product = cached.toJson().toQJson().toObject();
-      index->add(cached.serverId, product);
-      stored.emplace_back(cached.serverId, LocalStore::encode(product));
+      out->indexed.push_back(PosProductIndex::Builder::entryOf(cached.serverId, product));
+      out->stored.emplace_back(cached.serverId, LocalStore::encode(product));
     }
-    return stored;
-  };
-  QCoro::Task<> written = download->refill.write(std::move(convert));
-  co_await std::move(written);
-  download->loaded += read->records;
-  if (read->hasData && download->progress) {
-    download->progress(download->loaded,
-                       read->total ? std::optional<int>(static_cast<int>(*read->total)) : std::nullopt);
+  } catch (...) {
+    out->error = std::current_exception();
   }
-  co_return *read;
+  return out;
+}
+
+// Hands the oldest converted page to the store's worker (which fills the index
+// with it and writes it), keeping at most kWriting writes out.
+QCoro::Task<> writeOldest(std::shared_ptr<CatalogueDownload> download) {
+  QFuture<std::shared_ptr<ConvertedPage>> oldest = std::move(download->converting.front());
+  download->converting.pop_front();
+  const std::shared_ptr<ConvertedPage> page = co_await oldest;
+  if (page->error) std::rethrow_exception(page->error);
+  std::function<LocalStoreEncodedEntries()> write = [page, index = download->index] {
+    for (const auto& entry : page->indexed) index->add(*entry);
+    page->indexed.clear();
+    return std::exchange(page->stored, {});
+  };
+  download->writing.push_back(download->refill.write(std::move(write)));
+  while (download->writing.size() > CatalogueDownload::kWriting) {
+    QCoro::Task<> written = std::move(download->writing.front());
+    download->writing.pop_front();
+    co_await std::move(written);
+  }
+}
+
+// Every page still under way converted and written; the first failure, after
+// all of them ended.
+QCoro::Task<> finishPages(std::shared_ptr<CatalogueDownload> download) {
+  std::exception_ptr failure;
+  while (!download->converting.empty()) {
+    if (failure) {
+      download->converting.pop_front();  // its conversion ends on its own; nothing is written
+      continue;
+    }
+    try {
+      QCoro::Task<> next = writeOldest(download);
+      co_await std::move(next);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  while (!download->writing.empty()) {
+    QCoro::Task<> written = std::move(download->writing.front());
+    download->writing.pop_front();
+    try {
+      co_await std::move(written);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+// One page: read on the thread pool, its conversion started there, its
+// progress shown. A notifier gone ends the download (a page without data).
+QCoro::Task<PosCataloguePageRead> storePage(std::shared_ptr<CatalogueDownload> download, QByteArray body, bool json) {
+  if (download->alive && download->alive->lost()) co_return PosCataloguePageRead{};
+  QFuture<std::shared_ptr<ParsedPage>> reading = QtConcurrent::run([body = std::move(body), json] {
+    auto out = std::make_shared<ParsedPage>();
+    try {
+      out->page = PosCataloguePage::read(body, json);
+    } catch (...) {
+      out->error = std::current_exception();
+    }
+    return out;
+  });
+  const std::shared_ptr<ParsedPage> parsed = co_await reading;
+  if (parsed->error) std::rethrow_exception(parsed->error);
+  const PosCataloguePage& page = parsed->page;
+  if (!page.records.isEmpty()) {
+    download->converting.push_back(QtConcurrent::run([records = page.records] { return convertPage(records); }));
+  }
+  while (download->converting.size() > CatalogueDownload::kConverting) {
+    QCoro::Task<> written = writeOldest(download);
+    co_await std::move(written);
+  }
+  download->loaded += static_cast<int>(page.records.size());
+  if (page.hasData && download->progress) {
+    download->progress(download->loaded, page.total ? std::optional<int>(static_cast<int>(*page.total)) : std::nullopt);
+  }
+  co_return PosCataloguePageRead{.hasData = page.hasData,
+                                 .records = static_cast<int>(page.records.size()),
+                                 .pageCount = page.pageCount,
+                                 .total = page.total};
 }
 
 }  // namespace
@@ -258,8 +351,21 @@ QCoro::Task<> PosCacheNotifier::download(OperationGuard alive) {
     PosCataloguePageReader store = [catalogue](QByteArray body, bool json) {
       return storePage(catalogue, std::move(body), json);
     };
-    QCoro::Task<> pages = repository->fetchProductPages(branchId, std::move(store));
-    co_await std::move(pages);
+    std::exception_ptr failure;
+    try {
+      QCoro::Task<> pages = repository->fetchProductPages(branchId, std::move(store));
+      co_await std::move(pages);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    // Nothing is left converting or writing behind the download.
+    try {
+      QCoro::Task<> rest = finishPages(catalogue);
+      co_await std::move(rest);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+    if (failure) std::rethrow_exception(failure);
     if (alive.lost()) co_return;
     std::function<LocalStoreEncodedEntries()> finish = [index = catalogue->index] {
       index->finish();
