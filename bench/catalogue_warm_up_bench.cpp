@@ -44,6 +44,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,12 +171,26 @@ int main(int argc, char** argv) {
   int ticks = 0;
   QTimer ticker;
   ticker.setInterval(1);
+  // The thread's own CPU time in the longest gap: its work there, the rest
+  // being the machine's other threads.
+  qint64 lastCpu = 0;
+  qint64 longestGapCpu = 0;
+  const auto threadCpu = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+  };
   QObject::connect(&ticker, &QTimer::timeout, [&] {
     const qint64 now = steady.nsecsElapsed();
+    const qint64 cpu = threadCpu();
     const qint64 gap = now - lastTick;
-    longestGap = std::max(longestGap, gap);
+    if (gap > longestGap) {
+      longestGap = gap;
+      longestGapCpu = cpu - lastCpu;
+    }
     if (gap > 16'000'000) ++gapsOver16;
     lastTick = now;
+    lastCpu = cpu;
     ++ticks;
   });
 
@@ -183,6 +198,7 @@ int main(int argc, char** argv) {
   QElapsedTimer clock;
   clock.start();
   steady.start();
+  lastCpu = threadCpu();
   ticker.start();
   QCoro::waitFor(container.read(posCacheNotifierProvider).warmCache(true));
   ticker.stop();
@@ -201,8 +217,10 @@ int main(int argc, char** argv) {
 
   std::printf("warmCache(forceRefresh) of %d products in pages of %d: %.0f ms, peak RSS %ld kB (target <= 400 MB)\n",
               kProducts, kPage, warmMs, warmPeak);
-  std::printf("window thread during it: longest gap %.1f ms (target <= 8), %d gaps over 16 ms (target 0), %d ticks\n",
-              double(longestGap) / 1e6, gapsOver16, ticks);
+  std::printf(
+      "window thread during it: longest gap %.1f ms (target <= 8; %.1f ms of it the thread's own CPU), %d gaps over "
+      "16 ms (target 0), %d ticks\n",
+      double(longestGap) / 1e6, double(longestGapCpu) / 1e6, gapsOver16, ticks);
   std::printf(
       "parse the same pages (fromJson) + raw SQLite insert as they came, one transaction: %.0f ms, peak RSS "
       "%ld kB\n",

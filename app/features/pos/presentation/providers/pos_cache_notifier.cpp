@@ -160,24 +160,28 @@ QCoro::Task<PosCataloguePageRead> storePage(std::shared_ptr<CatalogueDownload> d
     }
     return out;
   });
-  const std::shared_ptr<ParsedPage> parsed = co_await reading;
+  std::shared_ptr<ParsedPage> parsed = co_await reading;
+  reading = {};
   if (parsed->error) std::rethrow_exception(parsed->error);
-  const PosCataloguePage& page = parsed->page;
-  if (!page.records.isEmpty()) {
-    download->converting.push_back(QtConcurrent::run([records = page.records] { return convertPage(records); }));
+  const PosCataloguePageRead read{.hasData = parsed->page.hasData,
+                                  .records = static_cast<int>(parsed->page.records.size()),
+                                  .pageCount = parsed->page.pageCount,
+                                  .total = parsed->page.total};
+  if (read.records > 0) {
+    // The page's records go with their conversion, and are let go of there.
+    download->converting.push_back(
+        QtConcurrent::run([records = std::exchange(parsed->page.records, {})] { return convertPage(records); }));
   }
+  parsed.reset();
   while (download->converting.size() > CatalogueDownload::kConverting) {
     QCoro::Task<> written = writeOldest(download);
     co_await std::move(written);
   }
-  download->loaded += static_cast<int>(page.records.size());
-  if (page.hasData && download->progress) {
-    download->progress(download->loaded, page.total ? std::optional<int>(static_cast<int>(*page.total)) : std::nullopt);
+  download->loaded += read.records;
+  if (read.hasData && download->progress) {
+    download->progress(download->loaded, read.total ? std::optional<int>(static_cast<int>(*read.total)) : std::nullopt);
   }
-  co_return PosCataloguePageRead{.hasData = page.hasData,
-                                 .records = static_cast<int>(page.records.size()),
-                                 .pageCount = page.pageCount,
-                                 .total = page.total};
+  co_return read;
 }
 
 }  // namespace
