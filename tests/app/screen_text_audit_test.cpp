@@ -15,6 +15,7 @@
 #include "core/theme/theme_notifier.h"
 #include "core/widgets/overlay_host.h"
 #include "pos_flow_support.h"
+#include "support/saved_picture.h"
 #include "support/text_audit.h"
 
 #include <QAbstractScrollArea>
@@ -67,18 +68,22 @@ struct Walk {
     flow.root->resize(size);
     testui::waitForRest(flow.root, 1000);
   }
-  void check(const QString& where) {
+  // Saves the window's picture under the name and checks the frame it shows: the
+  // picture and the painted texts are taken once for the screenshot and every check.
+  void shootAndCheck(const QString& where) {
+    const textaudit::WindowView view(flow.root->window());
+    testui::savePicture(view.picture(), QStringLiteral("audit_") + where);
     for (const textaudit::Finding& f : textaudit::clippedTexts(flow.root)) {
       findings << where + QStringLiteral(": cut: ") + f.widget + QStringLiteral(" ") + f.problem;
     }
-    for (const textaudit::Finding& f : textaudit::clippedPaintedTexts(flow.root)) {
+    for (const textaudit::Finding& f : textaudit::clippedPaintedTexts(flow.root, view)) {
       findings << where + QStringLiteral(": cut: ") + f.widget + QStringLiteral(" ") + f.problem;
     }
     if (!contrast) return;
-    for (const textaudit::Finding& f : textaudit::lowContrastTexts(flow.root)) {
+    for (const textaudit::Finding& f : textaudit::lowContrastTexts(flow.root, view)) {
       findings << where + QStringLiteral(": ") + f.widget + QStringLiteral(" ") + f.problem;
     }
-    for (const textaudit::Finding& f : textaudit::lowContrastPaintedTexts(flow.root)) {
+    for (const textaudit::Finding& f : textaudit::lowContrastPaintedTexts(flow.root, view)) {
       findings << where + QStringLiteral(": ") + f.widget + QStringLiteral(" ") + f.problem;
     }
   }
@@ -105,9 +110,7 @@ struct Walk {
         value = std::min(bar->maximum(), value + std::max(1, area->viewport()->height() - 24));
         bar->setValue(value);
         testui::waitForRest(flow.root, 500);
-        const QString at = QStringLiteral("%1_scrolled%2").arg(where).arg(++shot);
-        testui::saveScreenshot(flow.root, QStringLiteral("audit_") + at);
-        check(at);
+        shootAndCheck(QStringLiteral("%1_scrolled%2").arg(where).arg(++shot));
         if (!area) break;
       }
       if (area) bar->setValue(start);
@@ -127,8 +130,8 @@ struct Walk {
                               .arg(dark ? "dark" : "light");
     // What a user reads: the page once its transitions and fades have ended and
     // what it loads beside it (a badge's count) is painted.
-    testui::saveRestingScreenshot(flow.root, QStringLiteral("audit_") + where, 3000);
-    check(where);
+    testui::waitForRest(flow.root, 3000);
+    shootAndCheck(where);
     walkScrolled(where);
   }
   // What is left once the walk is done: each finding once, but for those left open.

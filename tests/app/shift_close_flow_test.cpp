@@ -21,6 +21,7 @@
 #include "pos_flow_support.h"
 #include "pos_sale_steps.h"
 #include "session/providers/branch_context_provider.h"
+#include "support/held_reply.h"
 
 #include <QAbstractButton>
 #include <QJsonObject>
@@ -54,7 +55,7 @@ void signOutFromSidebar(posflow::DemoPosFlow& flow) {
   ASSERT_TRUE(flow.at("/"));
   // The shell rebuilds its sidebar and the sidebar its footer as the profile
   // loads: the button standing once things have settled, found afresh.
-  QTest::qWait(800);
+  ASSERT_TRUE(testui::settleWithCalls(flow.root));
   QPointer<QAbstractButton> button;
   ASSERT_TRUE(testui::waitUntil([&] {
     button = nullptr;

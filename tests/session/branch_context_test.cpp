@@ -14,6 +14,7 @@
 #include "core/utils/global_keys.h"
 #include "session/providers/branch_context_provider.h"
 #include "session/providers/feature_gates.h"
+#include "support/reply_gate.h"
 #include "support/scripted_reachability.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
@@ -70,17 +71,18 @@ class BranchContextTest : public ::testing::Test {
     backend.on("GET", "/api/v1/locations", [this](const RecordedRequest&) {
       std::lock_guard lock(mutex);
       ScriptedResponse response = ScriptedResponse::data(locations);
-      response.delayMs = delayMs;
+      response.gate = listGate;
       return response;
     });
     backend.onJson("GET", "/api/v1/ping", 200, QJsonObject{{"data", "pong"}});
     backend.onJson("GET", "/api/v1/auth/permissions", 200, QJsonObject{{"data", QJsonObject{{"updated", false}}}});
   }
 
-  void setLocations(QJsonArray list, int delay = 0) {
+  // The list, and the gate its answers wait behind (none: at once).
+  void setLocations(QJsonArray list, std::shared_ptr<ReplyGate> gate = nullptr) {
     std::lock_guard lock(mutex);
     locations = std::move(list);
-    delayMs = delay;
+    listGate = std::move(gate);
   }
 
   void signIn(const QJsonObject& user) {
@@ -120,7 +122,7 @@ class BranchContextTest : public ::testing::Test {
   TestBackend backend;
   std::mutex mutex;
   QJsonArray locations;
-  int delayMs = 0;
+  std::shared_ptr<ReplyGate> listGate;
   std::shared_ptr<SecureStorageService> store;
   std::shared_ptr<PosHiveService> posHive;
   std::unique_ptr<ProviderContainer> container;
@@ -243,13 +245,15 @@ TEST_F(BranchContextTest, AnInitialisationOvertakenByANewerOneIsDropped) {
   EXPECT_EQ(state().activeLocationName, QString("Main Branch"));
 
   // The older one waits for a slow list load; the newer one has its list at hand.
-  setLocations(threeLocations(), 300);
+  auto slowList = ReplyGate::make();
+  setLocations(threeLocations(), slowList);
   auto older = branch().initialize(QStringList{"l2"}, false, {}, QStringLiteral("employee"), QStringLiteral("l2"));
   LocationModel shop;
   shop.id = "l9";
   shop.name = "Matara";
   QCoro::waitFor(branch().initialize({}, false, {shop}, QStringLiteral("business_owner"), std::nullopt));
   EXPECT_EQ(state().currentLocationId, QString("l9"));
+  slowList->open();
   QCoro::waitFor(std::move(older));
   // The older result (locked to l2) never lands; the list load's own
   // re-initialisation for the signed-in owner does.

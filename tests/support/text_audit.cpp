@@ -466,9 +466,9 @@ bool beyond(const QRectF& ink, const QRegion& clip) {
 
 // The painted texts of widgets below (and including) root; with `measured`,
 // labels' and stock buttons' too.
-QList<PaintedText> textsUnder(QWidget* root, bool measured) {
+QList<PaintedText> textsUnder(QWidget* root, const QList<PaintedText>& painted, bool measured) {
   QList<PaintedText> out;
-  for (const PaintedText& t : paintedTexts(root->window())) {
+  for (const PaintedText& t : painted) {
     if (!t.widget || (t.widget != root && !root->isAncestorOf(t.widget))) continue;
     if (!measured && measuredElsewhere(t.widget)) continue;
     out.append(t);
@@ -530,9 +530,21 @@ QList<PaintedText> paintedTexts(QWidget* window) {
   return engine.texts;
 }
 
-QList<Finding> clippedPaintedTexts(QWidget* root) {
+const QImage& WindowView::picture() const {
+  if (!m_picture) m_picture = windowPicture(m_window);
+  return *m_picture;
+}
+
+const QList<PaintedText>& WindowView::texts() const {
+  if (!m_texts) m_texts = paintedTexts(m_window);
+  return *m_texts;
+}
+
+QList<Finding> clippedPaintedTexts(QWidget* root) { return clippedPaintedTexts(root, WindowView(root->window())); }
+
+QList<Finding> clippedPaintedTexts(QWidget* root, const WindowView& view) {
   QList<Finding> out;
-  for (const PaintedText& t : textsUnder(root, true)) {
+  for (const PaintedText& t : textsUnder(root, view.texts(), true)) {
     if (!t.widget->isVisible() || covered(t)) continue;
     if (auto* edit = qobject_cast<QLineEdit*>(t.widget.data())) {
       // A line edit shortens its hint by itself when the field is too narrow.
@@ -558,10 +570,14 @@ QList<Finding> clippedPaintedTexts(QWidget* root) {
 }
 
 QList<Finding> lowContrastPaintedTexts(QWidget* root, double minimum) {
+  return lowContrastPaintedTexts(root, WindowView(root->window()), minimum);
+}
+
+QList<Finding> lowContrastPaintedTexts(QWidget* root, const WindowView& view, double minimum) {
   QList<Finding> out;
-  const QList<PaintedText> texts = textsUnder(root, false);
+  const QList<PaintedText> texts = textsUnder(root, view.texts(), false);
   if (texts.isEmpty()) return out;
-  const QImage picture = windowPicture(root);
+  const QImage& picture = view.picture();
   const qreal ratio = root->window()->devicePixelRatioF();
   const QList<QWidget*> alerts = shownAlerts(root->window());
   for (const PaintedText& t : texts) {
@@ -612,8 +628,12 @@ QColor backgroundBehind(QWidget* widget) {
 }
 
 QList<Finding> lowContrastTexts(QWidget* root, double minimum) {
+  return lowContrastTexts(root, WindowView(root->window()), minimum);
+}
+
+QList<Finding> lowContrastTexts(QWidget* root, const WindowView& view, double minimum) {
   QList<Finding> out;
-  const QImage picture = windowPicture(root);
+  const QImage& picture = view.picture();
   const qreal ratio = root->window()->devicePixelRatioF();
   const QList<QWidget*> alerts = shownAlerts(root->window());
   forEachText(root, [&](QWidget* w, const QString& text) {

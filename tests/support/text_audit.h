@@ -30,12 +30,15 @@
 // message says which text to look at.
 
 #include <QColor>
+#include <QImage>
 #include <QPointer>
 #include <QRectF>
 #include <QRegion>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include <optional>
 
 namespace textaudit {
 
@@ -72,6 +75,28 @@ struct PaintedText {
 
 // Every run of text the window paints.
 [[nodiscard]] QList<PaintedText> paintedTexts(QWidget* window);
+
+// What the window shows at one moment: its picture and the texts it paints, each
+// taken once, when first asked for. Checks handed the same view judge the same
+// frame without drawing the window again; a view is stale once anything changed.
+class WindowView {
+ public:
+  explicit WindowView(QWidget* window) : m_window(window) {}
+  [[nodiscard]] QWidget* window() const { return m_window; }
+  // Device pixels, ARGB32.
+  [[nodiscard]] const QImage& picture() const;
+  [[nodiscard]] const QList<PaintedText>& texts() const;
+
+ private:
+  QWidget* m_window;
+  mutable std::optional<QImage> m_picture;
+  mutable std::optional<QList<PaintedText>> m_texts;
+};
+
+// The checks below, judged on a view taken once for several of them.
+[[nodiscard]] QList<Finding> lowContrastTexts(QWidget* root, const WindowView& view, double minimum = 4.5);
+[[nodiscard]] QList<Finding> clippedPaintedTexts(QWidget* root, const WindowView& view);
+[[nodiscard]] QList<Finding> lowContrastPaintedTexts(QWidget* root, const WindowView& view, double minimum = 4.5);
 
 // The painted texts below root that are cut (see above): labels and buttons
 // too, which clippedTexts measures against their own room, where what is

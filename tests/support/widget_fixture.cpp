@@ -1,5 +1,6 @@
 #include "support/widget_fixture.h"
 
+#include "support/saved_picture.h"
 #include "support/test_env.h"
 
 #include <QAbstractAnimation>
@@ -95,10 +96,11 @@ QString describeAnimation(QAbstractAnimation* a) {
 
 }  // namespace
 
-QString saveScreenshot(QWidget* widget, const QString& name) {
+QString saveScreenshot(QWidget* widget, const QString& name) { return savePicture(widget->grab().toImage(), name); }
+
+QString savePicture(const QImage& picture, const QString& name) {
   const QString path = QDir(testenv::artifactsDir()).filePath(name + QStringLiteral(".png"));
-  QImage picture = widget->grab().toImage();
-  screenshotWriter().start([picture = std::move(picture), path] {
+  screenshotWriter().start([picture, path] {
     if (!picture.save(path, "PNG", kScreenshotPngQuality))
       std::fprintf(stderr, "could not write %s\n", qPrintable(path));
   });

@@ -3,6 +3,7 @@
 #include "core/config/api_config.h"
 #include "core/errors/app_exception.h"
 #include "core/errors/error_text.h"
+#include "core/network/api_calls.h"
 #include "core/network/api_interceptor.h"
 #include "core/network/interceptors/auth_interceptor.h"
 #include "core/network/interceptors/branch_interceptor.h"
@@ -30,6 +31,7 @@
 #include <QPromise>
 #include <QUrl>
 
+#include <atomic>
 #include <stdexcept>
 #include <utility>
 
@@ -429,7 +431,27 @@ QCoro::Task<ApiOutcome> ApiClient::transport(ApiRequest request) {
   co_return outcomeOf(*reply, std::move(request));
 }
 
+namespace {
+
+// Touched on the GUI thread only (the calls' coroutines run there); atomic so
+// that reading it from anywhere is harmless.
+std::atomic<int> apiCallsUnderWay{0};
+
+// Counts one call for as long as it lives in its coroutine's frame: its end
+// comes when the reply or the failure is handed back.
+struct ApiCallUnderWay {
+  ApiCallUnderWay() { ++apiCallsUnderWay; }
+  ~ApiCallUnderWay() { --apiCallsUnderWay; }
+  ApiCallUnderWay(const ApiCallUnderWay&) = delete;
+  ApiCallUnderWay& operator=(const ApiCallUnderWay&) = delete;
+};
+
+}  // namespace
+
+int ApiCalls::underWay() { return apiCallsUnderWay.load(); }
+
 QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request) {
+  const ApiCallUnderWay counted;
   ApiOutcome outcome = co_await fetch(std::move(request));
   if (auto* response = std::get_if<ApiResponse>(&outcome)) co_return std::move(*response);
   std::rethrow_exception(handleError(std::get<ApiFailure>(outcome)));

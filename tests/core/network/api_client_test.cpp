@@ -2,6 +2,7 @@
 #include "core/network/api_fixture.h"
 #include "core/services/network_service.h"
 #include "core/utils/global_keys.h"
+#include "support/held_reply.h"
 #include "support/log_capture.h"
 #include "support/raw_http_capture.h"
 #include "support/reply_gate.h"
@@ -79,6 +80,38 @@ TEST_F(ApiClientTest, OfflineRequestsFailAtOnceAndReachNoServer) {
   checker->report(true);
   EXPECT_FALSE(tasktest::run(api().get(QStringLiteral("/api/v1/products"))).error);
   EXPECT_EQ(backend.count("GET", "/api/v1/products"), 1);
+}
+
+// A call counts as under way, a failing one too, until its caller has the
+// answer and has gone on to its next wait: what a test that lets an older
+// reply go waits on.
+TEST_F(ApiClientTest, ACallIsUnderWayUntilItsCallerHasTheAnswer) {
+  auto gate = ReplyGate::make();
+  backend.on("GET", "/api/v1/items", [gate](const RecordedRequest& r) {
+    ScriptedResponse reply = r.param("fail") == QStringLiteral("1")
+                                 ? ScriptedResponse::message(500, QStringLiteral("down"))
+                                 : ScriptedResponse::data(QJsonObject{});
+    reply.gate = gate;
+    return reply;
+  });
+  const int before = ApiCalls::underWay();
+  bool handled[2] = {false, false};
+  const auto ask = [this](QueryParams query, bool* done) -> QCoro::Task<> {
+    try {
+      (void)co_await api().get(QStringLiteral("/api/v1/items"), std::move(query));
+    } catch (const std::exception&) {
+    }
+    *done = true;
+  };
+  QCoro::Task<> answered = ask({}, &handled[0]);
+  QCoro::Task<> refused = ask({{QStringLiteral("fail"), QStringLiteral("1")}}, &handled[1]);
+  ASSERT_TRUE(testui::waitForValue(
+      "the replies held", [&] { return gate->held(); }, 2));
+  EXPECT_EQ(ApiCalls::underWay(), before + 2);
+  EXPECT_FALSE(handled[0] || handled[1]);
+  ASSERT_TRUE(testui::letGoAndWaitUntilHandled(*gate));
+  EXPECT_TRUE(handled[0]);
+  EXPECT_TRUE(handled[1]);
 }
 
 TEST_F(ApiClientTest, ConcurrentUnauthorizedRequestsShareOneRefresh) {

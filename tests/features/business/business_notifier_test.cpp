@@ -4,6 +4,7 @@
 #include "core/errors/app_exception.h"
 #include "core/providers/sign_out_notice.h"
 #include "core/services/business_logo_storage_service.h"
+#include "support/reply_gate.h"
 #include "support/widget_fixture.h"
 
 #include <QDir>
@@ -125,9 +126,10 @@ TEST_F(BusinessNotifierTest, CachedCopyIsShownAtOnceAndKeptWhenTheBackEndIsDown)
 
 TEST_F(BusinessNotifierTest, CopyOfAnotherBusinessIsNotShownAndASecondLoadWaitsForNothing) {
   seed("business_owner", profile("old", "Old Shop"));
-  env.backend.on("GET", "/api/v1/business/:id", [](const RecordedRequest& r) {
+  auto loading = ReplyGate::make();
+  env.backend.on("GET", "/api/v1/business/:id", [loading](const RecordedRequest& r) {
     ScriptedResponse reply = ScriptedResponse::data(profile(r.pathParams.at("id").c_str(), "New Shop"));
-    reply.delayMs = 300;
+    reply.gate = loading;
     return reply;
   });
   auto running = notifier().loadCachedBusiness(QString("b2"));
@@ -136,6 +138,7 @@ TEST_F(BusinessNotifierTest, CopyOfAnotherBusinessIsNotShownAndASecondLoadWaitsF
   awaitTask(notifier().loadCachedBusiness(QString("b2")));  // returns at once while loading
   EXPECT_EQ(state().status, BusinessStatus::loading);
 
+  loading->open();
   awaitTask(std::move(running));
   EXPECT_EQ(state().status, BusinessStatus::loaded);
   EXPECT_EQ(state().business->id, "b2");
@@ -483,15 +486,17 @@ TEST_F(BusinessNotifierTest, TakenOverProfileIsStoredAndResetForgetsIt) {
 // Sign-out resets the holder while a load may still be waiting for its answer:
 // that answer belongs to the previous user and is neither shown nor stored.
 TEST_F(BusinessNotifierTest, ReplyArrivingAfterResetIsDropped) {
-  env.backend.on("GET", "/api/v1/business/profile/me", [](const RecordedRequest&) {
+  auto previousUsers = ReplyGate::make();
+  env.backend.on("GET", "/api/v1/business/profile/me", [previousUsers](const RecordedRequest&) {
     ScriptedResponse reply = ScriptedResponse::data(profile("prev", "Previous Owner's Shop"));
-    reply.delayMs = 200;
+    reply.gate = previousUsers;
     return reply;
   });
   seed("business_owner");
   auto running = notifier().loadCachedBusiness();
   ASSERT_TRUE(testui::waitUntil([&] { return state().status == BusinessStatus::loading; }));
   notifier().reset();
+  previousUsers->open();
   awaitTask(std::move(running));
   EXPECT_EQ(env.backend.count("GET", "/api/v1/business/profile/me"), 1);
   EXPECT_EQ(state().status, BusinessStatus::initial);

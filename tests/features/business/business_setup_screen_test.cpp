@@ -29,6 +29,7 @@
 #include "shared/widgets/app_network_image.h"
 #include "support/fake_plugins.h"
 #include "support/notice_recorder.h"
+#include "support/reply_gate.h"
 #include "support/router_window.h"
 #include "support/test_auth.h"
 #include "support/test_backend.h"
@@ -559,9 +560,10 @@ TEST_F(BusinessSetupScreenTest, FieldMessagesAndStepperJumps) {
 
 TEST_F(BusinessSetupScreenTest, UploadsKeepWhatWasTypedAndIgnoreOtherFiles) {
   loadProfile(profileJson());
-  backend.on("POST", "/api/v1/business/upload-logo", [](const RecordedRequest&) {
+  auto uploading = ReplyGate::make();
+  backend.on("POST", "/api/v1/business/upload-logo", [uploading](const RecordedRequest&) {
     ScriptedResponse r = ScriptedResponse::data(QJsonObject{{"logoUrl", "/uploads/logo-1.png"}});
-    r.delayMs = 600;
+    r.gate = uploading;
     return r;
   });
   backend.on("POST", "/api/v1/business/upload-signature", [](const RecordedRequest&) {
@@ -624,6 +626,7 @@ TEST_F(BusinessSetupScreenTest, UploadsKeepWhatWasTypedAndIgnoreOtherFiles) {
   EXPECT_TRUE(screen()->primaryButton->isLoading());
   EXPECT_FALSE(screen()->backButton->isEnabled());
   shot("branding_uploading");
+  uploading->open();
   ASSERT_TRUE(testui::waitUntil([&] { return holder().state().status == BusinessStatus::success; }));
   settle();
 
@@ -700,9 +703,10 @@ TEST_F(BusinessSetupScreenTest, LoadingShowsOnlyItsTextAndKeepsTheInputs) {
   open();
   type(screen()->companyStep->companyName, QStringLiteral("Perera Super"));
   tapStep(1);
-  backend.on("GET", "/api/v1/business/b1", [](const RecordedRequest&) {
+  auto loading = ReplyGate::make();
+  backend.on("GET", "/api/v1/business/b1", [loading](const RecordedRequest&) {
     ScriptedResponse r = ScriptedResponse::data(profileJson());
-    r.delayMs = 800;
+    r.gate = loading;
     return r;
   });
   // A load with a different id finds no usable copy: the holder shows loading.
@@ -715,6 +719,7 @@ TEST_F(BusinessSetupScreenTest, LoadingShowsOnlyItsTextAndKeepsTheInputs) {
   EXPECT_EQ(text->text(), "Loading business profile…");
   EXPECT_TRUE(text->isVisible());
   shot("loading");
+  loading->open();
   QCoro::waitFor(std::move(load));
   settle();
   EXPECT_EQ(screen()->bodyKind(), "page");

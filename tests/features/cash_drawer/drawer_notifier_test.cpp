@@ -4,6 +4,7 @@
 
 #include "core/providers/data_changed_notice.h"
 #include "core/providers/sign_out_notice.h"
+#include "support/reply_gate.h"
 #include "support/widget_fixture.h"
 
 #include <QJsonArray>
@@ -159,26 +160,30 @@ TEST(DrawerNotifierTest, OnlyTheLatestCallsAnswerIsApplied) {
   DrawerEnv env;
   env.serveDay();
   // The first load's day comes back last.
-  env.backend.on("GET", kDrawerNotifierDrawer + "/today", [](const RecordedRequest& r) {
+  auto lateDay = ReplyGate::make();
+  env.backend.on("GET", kDrawerNotifierDrawer + "/today", [lateDay](const RecordedRequest& r) {
     ScriptedResponse out = ScriptedResponse::data(QJsonObject{{"drawerDate", r.param("date")}});
-    if (r.param("date") == "2025-05-01") out.delayMs = 600;
+    if (r.param("date") == "2025-05-01") out.gate = lateDay;
     return out;
   });
   QCoro::Task<> older = env.drawer().fetchDrawer(QDateTime(QDate(2025, 5, 1), QTime(0, 0)));
   awaitTask(env.drawer().fetchDrawer(may7()));
+  lateDay->open();
   awaitTask(std::move(older));
   EXPECT_EQ(env.state().data->drawerDate, "2025-05-07");
   EXPECT_EQ(env.state().selectedDate.date(), QDate(2025, 5, 7));
   EXPECT_EQ(env.state().status, DrawerStatus::loaded);
 
-  env.backend.on("GET", kDrawerNotifierDrawer + "/shift/current", [](const RecordedRequest& r) {
+  auto lateShift = ReplyGate::make();
+  env.backend.on("GET", kDrawerNotifierDrawer + "/shift/current", [lateShift](const RecordedRequest& r) {
     const bool old = r.param("locationId") == "OLD";
     ScriptedResponse out = ScriptedResponse::data(QJsonObject{{"hasActiveShift", old}});
-    if (old) out.delayMs = 600;
+    if (old) out.gate = lateShift;
     return out;
   });
   QCoro::Task<> olderShift = env.drawer().fetchCurrentShift(QStringLiteral("OLD"));
   awaitTask(env.drawer().fetchCurrentShift(QStringLiteral("L1")));
+  lateShift->open();
   awaitTask(std::move(olderShift));
   EXPECT_FALSE(env.state().currentShift->hasActiveShift);
 }
@@ -189,17 +194,19 @@ TEST(DrawerNotifierTest, ALoadsShiftAnswerDoesNotOverrideALaterShiftRequest) {
   DrawerEnv env;
   env.serveDay();
   std::atomic<int> calls = 0;
-  env.backend.on("GET", kDrawerNotifierDrawer + "/shift/current", [&calls](const RecordedRequest&) {
+  auto loadsShift = ReplyGate::make();
+  env.backend.on("GET", kDrawerNotifierDrawer + "/shift/current", [&calls, loadsShift](const RecordedRequest&) {
     // The load's request comes first and answers last, with no shift.
     const bool first = calls.fetch_add(1) == 0;
     ScriptedResponse out = ScriptedResponse::data(QJsonObject{{"hasActiveShift", !first}});
-    if (first) out.delayMs = 600;
+    if (first) out.gate = loadsShift;
     return out;
   });
   QCoro::Task<> load = env.drawer().fetchDrawer(may7());
   ASSERT_TRUE(testui::waitUntil([&] { return calls.load() == 1; }));
   awaitTask(env.drawer().fetchCurrentShift(QStringLiteral("L1")));
   ASSERT_TRUE(env.state().currentShift && env.state().currentShift->hasActiveShift);
+  loadsShift->open();
   awaitTask(std::move(load));
   EXPECT_EQ(env.state().status, DrawerStatus::loaded);
   ASSERT_TRUE(env.state().currentShift);

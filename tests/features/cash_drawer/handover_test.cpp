@@ -7,6 +7,7 @@
 #include "features/cash_drawer/presentation/utils/handover_cash.h"
 
 #include "core/providers/sign_out_notice.h"
+#include "support/reply_gate.h"
 #include "support/widget_fixture.h"
 
 #include <QJsonArray>
@@ -102,11 +103,12 @@ TEST(HandoverNotifierTest, OfOverlappingChecksTheLatestApplies) {
   DrawerEnv env;
   HandoverNotifier& handover = env.container->read(handoverProvider);
   std::atomic<int> calls{0};
+  auto firstAnswer = ReplyGate::make();
   // The first check's answer (a handover) arrives after the second's (none).
-  env.backend.on("GET", kHandoverPending, [&calls](const RecordedRequest&) {
+  env.backend.on("GET", kHandoverPending, [&calls, firstAnswer](const RecordedRequest&) {
     if (calls++ == 0) {
       ScriptedResponse slow = ScriptedResponse::data(pendingJson());
-      slow.delayMs = 600;
+      slow.gate = firstAnswer;
       return slow;
     }
     return ScriptedResponse::json(200, QJsonObject{{"data", QJsonValue()}});
@@ -115,6 +117,7 @@ TEST(HandoverNotifierTest, OfOverlappingChecksTheLatestApplies) {
   // The second check goes out once the first has reached the back end.
   ASSERT_TRUE(testui::waitUntil([&calls] { return calls.load() == 1; }));
   awaitTask(handover.checkPendingHandover());
+  firstAnswer->open();
   awaitTask(std::move(older));
   EXPECT_FALSE(handover.state().pendingHandover.has_value());
   EXPECT_FALSE(handover.state().isLoading);
@@ -183,13 +186,15 @@ TEST(HandoverNotifierTest, SignOutForgetsThePendingHandoverAndDropsAnswersInFlig
   env.container->read(signOutNoticeProvider).signedOut();
   EXPECT_FALSE(handover.state().pendingHandover.has_value());
 
-  env.backend.on("GET", kHandoverPending, [](const RecordedRequest&) {
+  auto underWay = ReplyGate::make();
+  env.backend.on("GET", kHandoverPending, [underWay](const RecordedRequest&) {
     ScriptedResponse slow = ScriptedResponse::data(pendingJson());
-    slow.delayMs = 400;
+    slow.gate = underWay;
     return slow;
   });
   QCoro::Task<> inFlight = handover.checkPendingHandover();
   env.container->read(signOutNoticeProvider).signedOut();
+  underWay->open();
   awaitTask(std::move(inFlight));
   EXPECT_FALSE(handover.state().pendingHandover.has_value()) << "the previous user's answer";
   EXPECT_FALSE(handover.state().isLoading);

@@ -8,6 +8,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/toast_card.h"
 #include "support/accessibility_tree.h"
+#include "support/held_reply.h"
 #include "support/notice_recorder.h"
 #include "support/widget_fixture.h"
 
@@ -58,7 +59,8 @@ class ShiftStartDialogTest : public ::testing::Test {
   ShiftStartDialogState* dialog() const {
     return host ? dynamic_cast<ShiftStartDialogState*>(host->topContent()) : nullptr;
   }
-  void settle() { testui::runFor(150); }
+  // The dialog at rest, with what it asked the back end for on opening in.
+  void settle() { EXPECT_TRUE(testui::settleWithCalls(root.get())); }
   void shot(const QString& name) { testui::saveRestingScreenshot(root.get(), name); }
   static QString toast() { return testui::toastText(); }
   static void type(QLineEdit* field, const QString& text) {

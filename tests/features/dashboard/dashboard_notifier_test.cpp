@@ -4,6 +4,7 @@
 #include "core/providers/sign_out_notice.h"
 #include "core/storage/secure_storage_service.h"
 #include "session/providers/branch_context_provider.h"
+#include "support/held_reply.h"
 #include "support/task_result.h"
 #include "support/test_scope.h"
 
@@ -197,17 +198,19 @@ TEST_F(DashboardNotifierTest, LoadsCarryTheActiveBranchAndOnlyGivenFilters) {
 
 TEST_F(DashboardNotifierTest, SwitchingBranchesFastLeavesTheLastBranchsFigures) {
   // B's reply comes last; C was asked for last.
-  env.backend.on("GET", "/api/v1/dashboard", [](const RecordedRequest& r) {
+  auto bReply = ReplyGate::make();
+  env.backend.on("GET", "/api/v1/dashboard", [bReply](const RecordedRequest& r) {
     const QString location = r.param("locationId");
     ScriptedResponse out = ScriptedResponse::data(
         QJsonObject{{"metrics", QJsonObject{{"thisMonthRevenue", location == "B" ? 2000 : 3000}}}});
-    out.delayMs = location == "B" ? 600 : 50;
+    if (location == "B") out.gate = bReply;
     return out;
   });
   awaitTask(branches().switchBranch(QStringLiteral("B")));
   awaitTask(branches().switchBranch(QStringLiteral("C")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return loads().size() == 2u; }));
-  QTest::qWait(900);
+  ASSERT_TRUE(testui::waitUntil([&] { return notifier().state().status == DashboardStatus::loaded; }));
+  ASSERT_TRUE(testui::letGoAndWaitUntilHandled(*bReply));
   ASSERT_EQ(notifier().state().status, DashboardStatus::loaded);
   EXPECT_EQ(notifier().state().dashboardData->metrics.thisMonthRevenue, 3000);
 }
@@ -217,14 +220,16 @@ TEST_F(DashboardNotifierTest, SignOutEmptiesTheHolderAndDropsALoadUnderWay) {
   awaitTask(notifier().fetchDashboardData());
   ASSERT_TRUE(notifier().state().dashboardData.has_value());
 
-  env.backend.on("GET", "/api/v1/dashboard", [](const RecordedRequest&) {
+  auto underWay = ReplyGate::make();
+  env.backend.on("GET", "/api/v1/dashboard", [underWay](const RecordedRequest&) {
     ScriptedResponse out = ScriptedResponse::data(QJsonObject{});
-    out.delayMs = 300;
+    out.gate = underWay;
     return out;
   });
   auto running = notifier().fetchDashboardData();
   container->read(signOutNoticeProvider).signedOut();
   EXPECT_EQ(notifier().state().status, DashboardStatus::initial);
+  underWay->open();
   awaitTask(std::move(running));
   EXPECT_EQ(notifier().state().status, DashboardStatus::initial);
   EXPECT_FALSE(notifier().state().dashboardData.has_value());

@@ -4,6 +4,7 @@
 #include "core/providers/data_changed_notice.h"
 #include "shared/models/document_totals.h"
 #include "support/dev_backend/demo_store.h"
+#include "support/reply_gate.h"
 #include "support/task_result.h"
 #include "support/test_scope.h"
 
@@ -123,9 +124,10 @@ TEST_F(InvoiceNotifierTest, PagesOfTwentyUntilAShortPage) {
 }
 
 TEST_F(InvoiceNotifierTest, FiltersMergeClearAndTheLatestRequestWins) {
-  env.backend.on("GET", "/api/v1/invoices", [](const RecordedRequest& r) {
+  auto slowAnswer = ReplyGate::make();
+  env.backend.on("GET", "/api/v1/invoices", [slowAnswer](const RecordedRequest& r) {
     ScriptedResponse reply = ScriptedResponse::data(invoices(r.param("search") == "slow" ? 3 : 1, r.param("search")));
-    if (r.param("search") == "slow") reply.delayMs = 400;
+    if (r.param("search") == "slow") reply.gate = slowAnswer;
     return reply;
   });
   InvoiceFilters first;
@@ -137,6 +139,7 @@ TEST_F(InvoiceNotifierTest, FiltersMergeClearAndTheLatestRequestWins) {
   second.searchQuery = QStringLiteral("fast");
   QCoro::Task<> newer = notifier().applyFilters(second);
   awaitTask(std::move(newer));
+  slowAnswer->open();
   awaitTask(std::move(older));
   // The older search answered last, and was dropped.
   ASSERT_EQ(notifier().state().invoices.size(), 1);

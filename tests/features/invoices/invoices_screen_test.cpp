@@ -13,6 +13,7 @@
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
 #include "support/log_capture.h"
+#include "support/reply_gate.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -111,10 +112,11 @@ TEST_F(InvoicesScreenTest, NothingFoundErrorWithRetryAndLoading) {
 
   // A failing list shows its message; "Retry" loads again.
   auto failing = std::make_shared<std::atomic<bool>>(true);
-  backend.on("GET", "/api/v1/invoices", [failing](const RecordedRequest&) {
+  auto loading = ReplyGate::make();
+  backend.on("GET", "/api/v1/invoices", [failing, loading](const RecordedRequest&) {
     if (*failing) return ScriptedResponse::message(500, QStringLiteral("Invoices are resting"));
     ScriptedResponse slow = ScriptedResponse::data(QJsonObject{{"docs", QJsonArray{}}});
-    slow.delayMs = 600;
+    slow.gate = loading;
     return slow;
   });
   start(QStringLiteral("/invoices"), 500);
@@ -125,6 +127,7 @@ TEST_F(InvoicesScreenTest, NothingFoundErrorWithRetryAndLoading) {
   QTest::mouseClick(screen()->retryButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return screen()->shownBody() == QLatin1String("loading"); }));
   shot(QStringLiteral("invoices_loading_narrow"));
+  loading->open();
   ASSERT_TRUE(testui::waitUntil([&] { return screen()->emptyHeading() == QLatin1String("No invoices yet"); }));
   EXPECT_FALSE(screen()->clearFiltersButton()->isVisible());
   shot(QStringLiteral("invoices_empty_narrow"));

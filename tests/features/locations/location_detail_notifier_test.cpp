@@ -13,6 +13,7 @@
 
 #include "core/providers/clock_provider.h"
 #include "core/providers/sign_out_notice.h"
+#include "support/held_reply.h"
 #include "support/manual_clock.h"
 #include "support/widget_fixture.h"
 #include "support/wire_status_check.h"
@@ -78,15 +79,18 @@ TEST_F(LocationDetailNotifierTest, AFreshEntryLoadsTheLocationThePageAndTheLowSt
 TEST_F(LocationDetailNotifierTest, OnlyTheLatestStockRequestSetsTheLinesAndNoneClearsTheLocationError) {
   env.backend.onJson("GET", "/api/v1/locations/L1", 404, QJsonObject{{"message", "Location not found"}});
   // The first (unfiltered) load answers last.
-  env.backend.on("GET", "/api/v1/locations/L1/stock", [](const RecordedRequest& r) {
+  auto stale = ReplyGate::make();
+  env.backend.on("GET", "/api/v1/locations/L1/stock", [stale](const RecordedRequest& r) {
     if (r.param("limit") == "1") return stockReply({}, 0, 0);
     if (r.param("outOfStock") == "true") return stockReply({stockLine("out", 0)}, 50, 250);
-    return stockReply({stockLine("stale", 9)}, 700);
+    ScriptedResponse older = stockReply({stockLine("stale", 9)});
+    older.gate = stale;
+    return older;
   });
   LocationDetailNotifier& n = holder();
   n.setStockFilter(QStringLiteral("OUT_OF_STOCK"));
   ASSERT_TRUE(testui::waitUntil([&] { return !n.state().isLoadingStock; }));
-  QTest::qWait(900);
+  ASSERT_TRUE(testui::letGoAndWaitUntilHandled(*stale));
   ASSERT_EQ(n.state().stockItems.size(), 1);
   EXPECT_EQ(n.state().stockItems[0].productName, QStringLiteral("out"));
   EXPECT_EQ(n.state().totalStockCount, 250);
@@ -219,32 +223,37 @@ TEST(NeighbourHoldersTest, TransfersOfALocationStayUntilInvalidatedAndLeaveAtSig
 TEST(NeighbourHoldersTest, OfOverlappingEmployeeAndRevenueLoadsTheLatestWins) {
   BackendContainer env;
   std::atomic<int> employeeCalls{0};
-  env.backend.on("GET", "/api/v1/employees", [&employeeCalls](const RecordedRequest&) {
+  auto olderEmployees = ReplyGate::make();
+  env.backend.on("GET", "/api/v1/employees", [&employeeCalls, olderEmployees](const RecordedRequest&) {
     const int n = ++employeeCalls;
     ScriptedResponse r = ScriptedResponse::data(
         QJsonArray{QJsonObject{{"_id", n == 1 ? "old" : "new"}, {"fullName", n == 1 ? "Old" : "New"}}});
-    r.delayMs = n == 1 ? 600 : 0;
+    if (n == 1) r.gate = olderEmployees;
     return r;
   });
   Subscription keepEmployees = env.container->listen(employeesProvider, [] {});
   EmployeesNotifier& employees = env.container->read(employeesProvider);
-  QTest::qWait(50);
+  ASSERT_TRUE(testui::waitForValue(
+      "the first load held", [&] { return olderEmployees->held(); }, 1));
   QCoro::waitFor(employees.loadEmployees());
-  QTest::qWait(800);
+  ASSERT_TRUE(testui::letGoAndWaitUntilHandled(*olderEmployees));
   ASSERT_TRUE(employees.state().hasValue());
   EXPECT_EQ(employees.state().value().at(0).id, QStringLiteral("new"));
 
-  env.backend.on("GET", "/api/v1/analytics/locations/L1/revenue", [](const RecordedRequest& r) {
+  auto olderRevenue = ReplyGate::make();
+  env.backend.on("GET", "/api/v1/analytics/locations/L1/revenue", [olderRevenue](const RecordedRequest& r) {
     const bool all = r.param("dateFrom").isEmpty();
     ScriptedResponse reply =
         ScriptedResponse::data(QJsonObject{{"summary", QJsonObject{{"totalRevenue", all ? 1 : 2}}}});
-    reply.delayMs = all ? 600 : 0;
+    if (all) reply.gate = olderRevenue;
     return reply;
   });
   Subscription keepRevenue = env.container->listen(locationRevenueProvider(QStringLiteral("L1")), [] {});
   LocationRevenueNotifier& revenue = env.container->read(locationRevenueProvider(QStringLiteral("L1")));
+  ASSERT_TRUE(testui::waitForValue(
+      "the whole period's load held", [&] { return olderRevenue->held(); }, 1));
   QCoro::waitFor(revenue.fetchRevenue(QStringLiteral("2025-04-01"), QStringLiteral("2025-04-01")));
-  QTest::qWait(800);
+  ASSERT_TRUE(testui::letGoAndWaitUntilHandled(*olderRevenue));
   ASSERT_TRUE(revenue.state().data.has_value());
   EXPECT_DOUBLE_EQ(revenue.state().data->totalRevenue, 2.0);
   EXPECT_FALSE(revenue.state().isLoading);

@@ -19,6 +19,7 @@
 #include "core/widgets/toast_card.h"
 #include "locations_screen_fixture.h"
 #include "session/providers/active_branch_id.h"
+#include "support/held_reply.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,12 +63,13 @@ class LocationDetailScreenTest : public LocationsScreenTest {
 };
 
 TEST_F(LocationDetailScreenTest, ByPathTheLoadingViewThenThePageWithTheLowStockCountOfAllLines) {
-  backend.on("GET", "/api/v1/locations/:id", [this](const RecordedRequest& request) {
+  auto loading = ReplyGate::make();
+  backend.on("GET", "/api/v1/locations/:id", [this, loading](const RecordedRequest& request) {
     std::scoped_lock lock(demo.mutex);
     for (const QJsonValue& l : demo.locations) {
       if (l.toObject().value("_id").toString() != QString::fromStdString(request.pathParams.at("id"))) continue;
       ScriptedResponse r = ScriptedResponse::data(l);
-      r.delayMs = 700;
+      r.gate = loading;
       return r;
     }
     return ScriptedResponse::message(404, QStringLiteral("Location not found"));
@@ -80,6 +82,7 @@ TEST_F(LocationDetailScreenTest, ByPathTheLoadingViewThenThePageWithTheLowStockC
   EXPECT_NE(WidgetLookup::find<ProgressRing>(detail()), nullptr);
   shot(QStringLiteral("location_detail_loading"));
 
+  loading->open();
   ASSERT_TRUE(mainView());
   EXPECT_NE(shownText(QStringLiteral("Main Branch")), nullptr);
   // The low-stock figure counts every low line of the location from one small page.
@@ -270,7 +273,8 @@ TEST_F(LocationDetailScreenTest, ASwitchTheBranchContextRefusedIsNotReportedAsDo
 
 TEST_F(LocationDetailScreenTest, AnalyticsPeriodsFollowTheSriLankaDateAndTheLatestChoice) {
   // The whole period answers slowly; a single day at once, with a margin above 100 %.
-  backend.on("GET", "/api/v1/analytics/locations/:id/revenue", [](const RecordedRequest& r) {
+  auto wholePeriod = ReplyGate::make();
+  backend.on("GET", "/api/v1/analytics/locations/:id/revenue", [wholePeriod](const RecordedRequest& r) {
     const bool all = r.param("dateFrom").isEmpty();
     ScriptedResponse reply = ScriptedResponse::data(QJsonObject{
         {"summary", QJsonObject{{"totalRevenue", all ? 1000 : 200},
@@ -281,7 +285,7 @@ TEST_F(LocationDetailScreenTest, AnalyticsPeriodsFollowTheSriLankaDateAndTheLate
         {"timeline",
          QJsonArray{QJsonObject{
              {"date", "2025-04-01"}, {"revenue", 200}, {"cogs", 250}, {"profit", -50}, {"transactions", 1}}}}});
-    reply.delayMs = all ? 900 : 0;
+    if (all) reply.gate = wholePeriod;
     return reply;
   });
   setServerTime("2025-03-31T20:00:00Z");
@@ -296,7 +300,7 @@ TEST_F(LocationDetailScreenTest, AnalyticsPeriodsFollowTheSriLankaDateAndTheLate
   clickChip(detail()->analyticsTab(), QStringLiteral("Today"));
   ASSERT_TRUE(waitForText(QStringLiteral("120.0%")));
   // Past the slow whole-period reply: the day's figures stay.
-  QTest::qWait(1200);
+  ASSERT_TRUE(testui::letGoAndWaitUntilHandled(*wholePeriod));
   settle();
   EXPECT_NE(shownText(QStringLiteral("120.0%")), nullptr);
   EXPECT_NE(shownText(QStringLiteral("100.0% Retained")), nullptr);

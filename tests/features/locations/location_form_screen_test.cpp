@@ -13,6 +13,7 @@
 #include "core/widgets/progress_ring.h"
 #include "core/widgets/toast_card.h"
 #include "locations_screen_fixture.h"
+#include "support/reply_gate.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -94,12 +95,13 @@ TEST_F(LocationFormScreenTest, NewLocationStartsAsRetailBranchAndPostsTheElevenK
 }
 
 TEST_F(LocationFormScreenTest, AnEditOpenedByPathLoadsTheRecordBeforeItCanBeSaved) {
-  backend.on("GET", "/api/v1/locations/:id", [this](const RecordedRequest& request) {
+  auto loading = ReplyGate::make();
+  backend.on("GET", "/api/v1/locations/:id", [this, loading](const RecordedRequest& request) {
     std::scoped_lock lock(demo.mutex);
     for (const QJsonValue& l : demo.locations) {
       if (l.toObject().value("_id").toString() == QString::fromStdString(request.pathParams.at("id"))) {
         ScriptedResponse r = ScriptedResponse::data(l);
-        r.delayMs = 600;
+        r.gate = loading;
         return r;
       }
     }
@@ -117,6 +119,7 @@ TEST_F(LocationFormScreenTest, AnEditOpenedByPathLoadsTheRecordBeforeItCanBeSave
   settle();
   EXPECT_EQ(backend.count("PUT", path), 0);
 
+  loading->open();
   ASSERT_TRUE(testui::waitUntil([&] { return form()->isReady(); }));
   EXPECT_EQ(backend.requestsTo("GET", path).size(), 1u);
   EXPECT_EQ(form()->nameField()->text(), QStringLiteral("North Warehouse"));

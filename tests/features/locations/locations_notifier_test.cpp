@@ -3,6 +3,7 @@
 
 #include "core/errors/app_exception.h"
 #include "core/providers/sign_out_notice.h"
+#include "support/reply_gate.h"
 #include "support/widget_fixture.h"
 
 #include <QCoroTask>
@@ -28,9 +29,10 @@ class LocationsNotifierTest : public ::testing::Test {
 };
 
 TEST_F(LocationsNotifierTest, CreationStartsOneLoadAndASecondLoadReturnsAtOnce) {
-  env.backend.on("GET", "/api/v1/locations", [](const RecordedRequest&) {
+  auto firstLoad = ReplyGate::make();
+  env.backend.on("GET", "/api/v1/locations", [firstLoad](const RecordedRequest&) {
     ScriptedResponse r = ScriptedResponse::data(twoLocations());
-    r.delayMs = 300;
+    r.gate = firstLoad;
     return r;
   });
   LocationsNotifier& n = notifier();
@@ -40,6 +42,7 @@ TEST_F(LocationsNotifierTest, CreationStartsOneLoadAndASecondLoadReturnsAtOnce) 
   // Forced or not, a load while one runs does not wait and sends nothing.
   awaitTask(n.loadLocations(true));
   EXPECT_TRUE(n.state().isLoading);
+  firstLoad->open();
 
   ASSERT_TRUE(testui::waitUntil([&] { return loaded(); }));
   EXPECT_EQ(env.backend.count("GET", "/api/v1/locations"), 1);
@@ -151,9 +154,10 @@ TEST_F(LocationsNotifierTest, ChangeDoneButReloadFailedIsAWarningNotAFailure) {
 // then is dropped.
 TEST_F(LocationsNotifierTest, ResetForgetsTheListAndDropsARunningLoad) {
   std::atomic<int> calls{0};
-  env.backend.on("GET", "/api/v1/locations", [&calls](const RecordedRequest&) {
+  auto dropped = ReplyGate::make();
+  env.backend.on("GET", "/api/v1/locations", [&calls, dropped](const RecordedRequest&) {
     ScriptedResponse r = ScriptedResponse::data(twoLocations());
-    if (calls++ == 1) r.delayMs = 200;
+    if (calls++ == 1) r.gate = dropped;
     return r;
   });
   ASSERT_TRUE(testui::waitUntil([&] { return loaded(); }));
@@ -164,6 +168,7 @@ TEST_F(LocationsNotifierTest, ResetForgetsTheListAndDropsARunningLoad) {
   EXPECT_TRUE(notifier().state().locations.isEmpty());
   EXPECT_FALSE(notifier().state().isLoading);
   EXPECT_EQ(notifier().state().filterType, "ALL");
+  dropped->open();
   awaitTask(std::move(running));
   EXPECT_TRUE(notifier().state().locations.isEmpty());
 

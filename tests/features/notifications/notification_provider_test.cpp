@@ -5,6 +5,7 @@
 #include "core/storage/secure_storage_service.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/unread_notifications_source.h"
+#include "support/held_reply.h"
 #include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/test_scope.h"
@@ -110,19 +111,21 @@ TEST_F(NotificationProviderTest, OverlappingFetchesKeepTheLatestReply) {
   // The first fetch answers slowly with an old inbox; the second at once with a
   // newer one. The slow, older reply must not overwrite the newer list.
   auto calls = std::make_shared<std::atomic<int>>(0);
-  backend.on("GET", "/api/v1/notification", [calls](const RecordedRequest&) {
+  auto older = ReplyGate::make();
+  backend.on("GET", "/api/v1/notification", [calls, older](const RecordedRequest&) {
     const int n = ++*calls;
     ScriptedResponse r = ScriptedResponse::data(inbox(n == 1 ? 1 : 5));
-    if (n == 1) r.delayMs = 400;
+    if (n == 1) r.gate = older;
     return r;
   });
   CustomAppBar bar(*container);
   auto& holder = container->read(notificationProvider);
   runDetached(holder.fetchNotifications(), "[test] first fetch");
-  QTest::qWait(100);  // the first request is at the back end
+  ASSERT_TRUE(testui::waitForValue(
+      "the first fetch held", [&] { return older->held(); }, 1));
   tasktest::awaitTask(holder.fetchNotifications());
   ASSERT_TRUE(testui::waitUntil([&] { return *calls == 2; }));
-  QTest::qWait(600);
+  ASSERT_TRUE(testui::letGoAndWaitUntilHandled(*older));
   EXPECT_EQ(holder.state().status, NotificationStatus::loaded);
   EXPECT_EQ(holder.state().unreadCount(), 5);
 }
@@ -130,9 +133,11 @@ TEST_F(NotificationProviderTest, OverlappingFetchesKeepTheLatestReply) {
 TEST_F(NotificationProviderTest, AReadConfirmedWhileAFetchIsOutStaysRead) {
   // The fetch's reply was made before the read reached the back end, and it
   // lands after the read was confirmed.
-  backend.on("GET", "/api/v1/notification", [](const RecordedRequest&) {
+  auto fetches = std::make_shared<std::atomic<int>>(0);
+  auto slowFetch = ReplyGate::make();
+  backend.on("GET", "/api/v1/notification", [fetches, slowFetch](const RecordedRequest&) {
     ScriptedResponse r = ScriptedResponse::data(inbox(3));
-    r.delayMs = 400;
+    if (++*fetches > 1) r.gate = slowFetch;
     return r;
   });
   backend.on("PATCH", "/api/v1/notification/:id/read",
@@ -142,8 +147,11 @@ TEST_F(NotificationProviderTest, AReadConfirmedWhileAFetchIsOutStaysRead) {
   tasktest::awaitTask(holder.fetchNotifications());
   ASSERT_EQ(holder.state().unreadCount(), 3);
   runDetached(holder.fetchNotifications(), "[test] slow fetch");
+  ASSERT_TRUE(testui::waitForValue(
+      "the second fetch held", [&] { return slowFetch->held(); }, 1));
   tasktest::awaitTask(holder.markRead(QStringLiteral("n1")));
   EXPECT_EQ(holder.state().unreadCount(), 2);
+  slowFetch->open();
   ASSERT_TRUE(testui::waitUntil([&] { return holder.state().status == NotificationStatus::loaded; }));
   EXPECT_EQ(holder.state().unreadCount(), 2);
   // A sign-out's reset forgets it: the next user's inbox is read as sent.

@@ -7,6 +7,7 @@
 #include "core/errors/api_exception.h"
 #include "core/errors/error_text.h"
 #include "core/utils/ordered_json.h"
+#include "support/reply_gate.h"
 #include "support/task_result.h"
 #include "support/test_scope.h"
 #include "support/widget_fixture.h"
@@ -201,15 +202,17 @@ TEST(CartCheckout, RefusesSerialisedLinesWithoutTheirSerials) {
 
 TEST(CartCheckout, OverlappingCheckoutsSendOneSale) {
   CheckoutEnv s;
-  s.env.backend.on("POST", "/api/v1/pos-sales", [](const RecordedRequest&) {
+  auto answer = ReplyGate::make();
+  s.env.backend.on("POST", "/api/v1/pos-sales", [answer](const RecordedRequest&) {
     ScriptedResponse r =
         ScriptedResponse::json(201, QJsonObject{{"success", true}, {"data", QJsonObject{{"saleNumber", "POS-9"}}}});
-    r.delayMs = 300;
+    r.gate = answer;
     return r;
   });
   s.fillRowThree();
   QCoro::Task<std::optional<CheckoutResult>> first = s.cart().checkout();
   QCoro::Task<std::optional<CheckoutResult>> second = s.cart().checkout();
+  answer->open();
   const std::optional<CheckoutResult> a = awaitTask(std::move(first));
   const std::optional<CheckoutResult> b = awaitTask(std::move(second));
   ASSERT_TRUE(a);

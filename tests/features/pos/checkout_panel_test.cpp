@@ -37,6 +37,7 @@
 #include "support/fake_plugins.h"
 #include "support/manual_clock.h"
 #include "support/pos_sales_server.h"
+#include "support/reply_gate.h"
 #include "support/router_window.h"
 #include "support/task_result.h"
 #include "support/test_auth.h"
@@ -173,7 +174,7 @@ class CheckoutPanelTest : public ::testing::Test {
     fx->backend.on("GET", "/api/v1/dashboard/drawer/shift/current", [this](const RecordedRequest&) {
       std::lock_guard lock(mutex);
       ScriptedResponse out = ScriptedResponse::data(backendShift);
-      out.delayMs = shiftDelayMs;
+      out.gate = shiftGate;
       return out;
     });
     // The shift start dialog, cancelled unless a case answers otherwise; its start is accepted.
@@ -250,7 +251,8 @@ class CheckoutPanelTest : public ::testing::Test {
   int completed = 0;
   std::unique_ptr<cart_test::HeldCheckout> held;
   std::mutex mutex;
-  int shiftDelayMs = 0;
+  // Holds the current shift's answers while set (under the mutex).
+  std::shared_ptr<ReplyGate> shiftGate;
   std::unique_ptr<ShiftDialogAnswers> shiftDialogs;
   QJsonObject backendShift{{"hasActiveShift", true}, {"shift", QJsonObject{{"_id", "s1"}, {"shiftNumber", 1}}}};
   QJsonArray banks;
@@ -583,7 +585,8 @@ TEST_F(CheckoutPanelTest, AnAnswerWithoutASaleNumberStillReportsTheSale) {
 // starts nothing; the cart takes no new lines until the checkout ends.
 TEST_F(CheckoutPanelTest, OneCheckoutAtATimeAndTheCartHoldsStill) {
   start();
-  server->script(PosSalesServer::Route::create, PosScriptedReply{.status = 201, .delayMs = 600, .storeFirst = true});
+  auto answer = ReplyGate::make();
+  server->script(PosSalesServer::Route::create, PosScriptedReply{.status = 201, .storeFirst = true, .gate = answer});
   showPanel();
   addLines();
   cart().setAmountTendered(1750);
@@ -597,6 +600,7 @@ TEST_F(CheckoutPanelTest, OneCheckoutAtATimeAndTheCartHoldsStill) {
   cart().addProduct(cached("soap"));
   EXPECT_EQ(cart().state().items.size(), 2);
   EXPECT_TRUE(cart().isCheckoutBusy());
+  answer->open();
   ASSERT_TRUE(testui::waitUntil([&] { return completed == 1; }));
   QTest::qWait(100);
   EXPECT_EQ(posts(), 1);
@@ -613,7 +617,11 @@ TEST_F(CheckoutPanelTest, OneCheckoutAtATimeAndTheCartHoldsStill) {
 TEST_F(CheckoutPanelTest, ASecondPressDuringTheShiftCheckStartsNothing) {
   start();
   setShift(QJsonObject{{"hasActiveShift", false}});
-  shiftDelayMs = 400;
+  auto shiftAnswers = ReplyGate::make();
+  {
+    std::lock_guard lock(mutex);
+    shiftGate = shiftAnswers;
+  }
   showPanel();
   addLines();
   cart().setAmountTendered(2000);
@@ -631,6 +639,7 @@ TEST_F(CheckoutPanelTest, ASecondPressDuringTheShiftCheckStartsNothing) {
   EXPECT_FALSE(panel->printButton()->isEnabled());
   shiftDialogs->probe = fetches;
   pressAgain();  // during the shift fetch
+  shiftAnswers->open();
   ASSERT_TRUE(testui::waitUntil([&] { return shiftDialogs->opened == 1; }));
   EXPECT_EQ(shiftDialogs->probedWhenOpened, 1);
   // The dialog, with no float to offer, asks for the shift once itself.

@@ -15,6 +15,7 @@
 #include "core/providers/shown_views.h"
 #include "core/widgets/shown_watch.h"
 #include "session/providers/branch_context_provider.h"
+#include "support/held_reply.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -188,11 +189,12 @@ TEST_F(PosHistoryTest, AFailedReloadAsksForNoNextPageOfTheListItKept) {
 
 TEST_F(PosHistoryTest, TheOlderOfTwoLoadsAnsweringLastChangesNothing) {
   std::atomic<int> calls{0};
-  env.backend.on("GET", "/api/v1/pos-sales", [&calls](const RecordedRequest& r) {
+  auto older = ReplyGate::make();
+  env.backend.on("GET", "/api/v1/pos-sales", [&calls, older](const RecordedRequest& r) {
     ++calls;
     const bool searched = !r.param("search").isEmpty();
     ScriptedResponse reply = ScriptedResponse::data(QJsonArray{serverSale(searched ? 2 : 1)});
-    if (!searched) reply.delayMs = 700;
+    if (!searched) reply.gate = older;
     return reply;
   });
   watch = env.container->listen(posHistoryProvider, [] {});
@@ -201,7 +203,9 @@ TEST_F(PosHistoryTest, TheOlderOfTwoLoadsAnsweringLastChangesNothing) {
   f.searchQuery = QStringLiteral("POS-0002");
   awaitTask(history.applyFilters(f));
   EXPECT_EQ(numbers(), (QStringList{"POS-0002"}));
-  QTest::qWait(1000);
+  ASSERT_TRUE(testui::waitForValue(
+      "the first load held", [&] { return older->held(); }, 1));
+  ASSERT_TRUE(testui::letGoAndWaitUntilHandled(*older));
   EXPECT_EQ(calls.load(), 2);
   EXPECT_EQ(numbers(), (QStringList{"POS-0002"}));
 }
@@ -416,7 +420,8 @@ TEST(PosAnalyticsTopProducts, QuantitiesAreTruncatedAndFiveKept) {
 
 TEST_F(PosHistoryTest, AnalyticsReadsEveryPageOfAThousandAndTheLatestPeriodWins) {
   std::atomic<int> calls{0};
-  env.backend.on("GET", "/api/v1/pos-sales", [&calls](const RecordedRequest& r) {
+  auto older = ReplyGate::make();
+  env.backend.on("GET", "/api/v1/pos-sales", [&calls, older](const RecordedRequest& r) {
     ++calls;
     const int page = r.param("page").toInt();
     const bool week =
@@ -425,7 +430,7 @@ TEST_F(PosHistoryTest, AnalyticsReadsEveryPageOfAThousandAndTheLatestPeriodWins)
     const int n = week ? 3 : (page == 1 ? 1000 : 500);
     for (int i = 0; i < n; ++i) docs.append(serverSale(page * 10000 + i));
     ScriptedResponse reply = ScriptedResponse::data(docs);
-    if (week) reply.delayMs = 600;
+    if (week) reply.gate = older;
     return reply;
   });
   Subscription keep = env.container->listen(posAnalyticsProvider, [] {});
@@ -435,7 +440,9 @@ TEST_F(PosHistoryTest, AnalyticsReadsEveryPageOfAThousandAndTheLatestPeriodWins)
   if (today.dayOfWeek() == 1) GTEST_SKIP() << "on a Monday the week is today";
   runDetached(analytics.setPeriod(QStringLiteral("week")), "test.week");
   awaitTask(analytics.setPeriod(QStringLiteral("today")));
-  QTest::qWait(900);
+  ASSERT_TRUE(testui::waitForValue(
+      "the week's load held", [&] { return older->held(); }, 1));
+  ASSERT_TRUE(testui::letGoAndWaitUntilHandled(*older));
   EXPECT_EQ(analytics.state().selectedPeriod, QStringLiteral("today"));
   ASSERT_TRUE(analytics.state().metrics);
   EXPECT_EQ(analytics.state().metrics->completedCount, 1500);

@@ -12,6 +12,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/toast_card.h"
 #include "support/notice_recorder.h"
+#include "support/reply_gate.h"
 #include "support/router_window.h"
 #include "wiring/routes/unavailable_route.h"
 
@@ -250,7 +251,8 @@ TEST_F(ReceiptCardTest, SyncNowIsJudgedByThisSale) {
   ASSERT_NE(sync, nullptr);
   EXPECT_EQ(sync->text(), "Sync Now");
   EXPECT_TRUE(sync->isEnabled());
-  env.server.script(PosReceiptCardRoute::batch, {.status = 503, .message = "Busy", .delayMs = 600});
+  auto batchAnswer = ReplyGate::make();
+  env.server.script(PosReceiptCardRoute::batch, {.status = 503, .message = "Busy", .gate = batchAnswer});
   env.server.script(PosReceiptCardRoute::create, {.status = 503, .message = "Busy"});  // L1, first in the queue
   QTest::mouseClick(sync, Qt::LeftButton);
   EXPECT_EQ(toast(), "Syncing offline bills with server...");
@@ -258,6 +260,7 @@ TEST_F(ReceiptCardTest, SyncNowIsJudgedByThisSale) {
   EXPECT_FALSE(sync->isEnabled());
   testui::saveScreenshot(root.get(), QStringLiteral("pos_receipt_card_syncing_720_light"));
   QTest::mouseClick(sync, Qt::LeftButton);  // ignored while the run lasts
+  batchAnswer->open();
   ASSERT_TRUE(
       testui::waitUntil([&] { return toast() == QStringLiteral("Bill synced to server successfully!"); }, 10000));
   EXPECT_EQ(refreshes, 1);

@@ -2,6 +2,7 @@
 #include "features/products/products_test_support.h"
 
 #include "core/providers/sign_out_notice.h"
+#include "support/held_reply.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -58,11 +59,12 @@ TEST_F(CategoryNotifierTest, AnEditLandingWhileTheListLoadsIsNotUndoneByTheOlder
   std::mutex lock;
   QString code = QStringLiteral("SPC");
   int gets = 0;
+  auto slowRefresh = ReplyGate::make();
   env.backend.on("GET", "/api/v1/categories", [&](const RecordedRequest&) {
     std::lock_guard guard(lock);
     ScriptedResponse reply =
         ScriptedResponse::data(QJsonArray{QJsonObject{{"_id", "c1"}, {"name", "Spices"}, {"code", code}}});
-    if (++gets == 2) reply.delayMs = 600;  // the refresh is slow to arrive
+    if (++gets == 2) reply.gate = slowRefresh;  // the refresh is slow to arrive
     return reply;
   });
   env.backend.on("PUT", "/api/v1/categories/:id", [&](const RecordedRequest& r) {
@@ -73,13 +75,15 @@ TEST_F(CategoryNotifierTest, AnEditLandingWhileTheListLoadsIsNotUndoneByTheOlder
   awaitTask(notifier().fetchCategories());
   ASSERT_EQ(state().categories.size(), 1);
   auto fetch = notifier().fetchCategories();
-  QTest::qWait(100);  // the refresh is out
+  ASSERT_TRUE(testui::waitForValue(
+      "the refresh held", [&] { return slowRefresh->held(); }, 1));
   EXPECT_TRUE(awaitTask(notifier().updateCategory(QStringLiteral("c1"), QStringLiteral("Spices"), QString(), {})));
   ASSERT_EQ(state().categories.size(), 1);
   EXPECT_EQ(state().categories.at(0).code.value_or(QString()), QString());
+  slowRefresh->open();
   awaitTask(std::move(fetch));
   ASSERT_TRUE(QTest::qWaitFor([&] { return state().status == CategoryStatus::loaded; }, 5000));
-  QTest::qWait(700);  // past the slow reply
+  ASSERT_TRUE(testui::letGoAndWaitUntilHandled(*slowRefresh));  // and the list fetched again
   ASSERT_EQ(state().categories.size(), 1);
   EXPECT_EQ(state().categories.at(0).code.value_or(QString()), QString());
   EXPECT_EQ(env.backend.count("GET", "/api/v1/categories"), 3);
@@ -127,16 +131,19 @@ TEST_F(CategoryNotifierTest, WritesSendTheirBodiesAndLeaveTheStatus) {
 TEST_F(CategoryNotifierTest, LaterFetchWinsAndSignOutEmpties) {
   int calls = 0;
   std::mutex m;
+  auto older = ReplyGate::make();
   env.backend.on("GET", "/api/v1/categories", [&](const RecordedRequest&) {
     std::lock_guard lock(m);
     ++calls;
     ScriptedResponse r = ScriptedResponse::data(QJsonArray{category(calls == 1 ? "old" : "new", "x")});
-    if (calls == 1) r.delayMs = 400;
+    if (calls == 1) r.gate = older;
     return r;
   });
   auto slow = notifier().fetchCategories();
-  QTest::qWait(50);
+  ASSERT_TRUE(testui::waitForValue(
+      "the first fetch held", [&] { return older->held(); }, 1));
   awaitTask(notifier().fetchCategories());
+  older->open();
   awaitTask(std::move(slow));
   ASSERT_EQ(state().categories.size(), 1);
   EXPECT_EQ(state().categories[0].id, "new");

@@ -4,6 +4,7 @@
 
 #include "core/providers/sign_out_notice.h"
 #include "session/providers/active_branch_id.h"
+#include "support/reply_gate.h"
 #include "support/widget_fixture.h"
 
 #include <QJsonArray>
@@ -98,9 +99,10 @@ TEST_F(ProductNotifierTest, FurtherPages) {
 }
 
 TEST_F(ProductNotifierTest, FetchTakesOnlyTheFiltersItIsGivenAndALaterFetchWins) {
-  env.backend.on("GET", "/api/v1/products", [](const RecordedRequest& r) {
+  auto slowAnswer = ReplyGate::make();
+  env.backend.on("GET", "/api/v1/products", [slowAnswer](const RecordedRequest& r) {
     ScriptedResponse reply = ScriptedResponse::data(QJsonArray{product(r.param("search"))});
-    if (r.param("search") == "slow") reply.delayMs = 400;
+    if (r.param("search") == "slow") reply.gate = slowAnswer;
     return reply;
   });
   ProductFilters all;
@@ -125,6 +127,7 @@ TEST_F(ProductNotifierTest, FetchTakesOnlyTheFiltersItIsGivenAndALaterFetchWins)
   // A slow earlier fetch is overtaken by a later one: its reply is dropped.
   auto slow = notifier().fetchProducts(searchFor(QStringLiteral("slow")));
   awaitTask(notifier().fetchProducts(searchFor(QStringLiteral("fast"))));
+  slowAnswer->open();
   awaitTask(std::move(slow));
   ASSERT_EQ(state().products.size(), 1);
   EXPECT_EQ(state().products[0].id, "fast");
@@ -194,13 +197,15 @@ TEST_F(ProductNotifierTest, NextPluFailureGivesNoCode) {
 }
 
 TEST_F(ProductNotifierTest, SignOutEmptiesTheListAndDropsWhatIsInFlight) {
-  env.backend.on("GET", "/api/v1/products", [](const RecordedRequest&) {
+  auto inFlight = ReplyGate::make();
+  env.backend.on("GET", "/api/v1/products", [inFlight](const RecordedRequest&) {
     ScriptedResponse r = ScriptedResponse::data(products(3));
-    r.delayMs = 300;
+    r.gate = inFlight;
     return r;
   });
   auto running = notifier().fetchProducts();
   env.container->read(signOutNoticeProvider).signedOut();
+  inFlight->open();
   awaitTask(std::move(running));
   EXPECT_TRUE(state().products.isEmpty());
   EXPECT_EQ(state().status, ProductStatus::initial);

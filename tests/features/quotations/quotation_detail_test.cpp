@@ -205,14 +205,15 @@ TEST_F(QuotationDetailTest, ANewStatusIsSentAndTheCurrentOneSendsNothing) {
 
   // While a change is on its way the quotation stays on screen, but neither the
   // status nor the document's actions take a second one.
-  backend.on("PATCH", "/api/v1/quotations/:id/status", [](const RecordedRequest&) {
+  auto held = ReplyGate::make();
+  backend.on("PATCH", "/api/v1/quotations/:id/status", [held](const RecordedRequest&) {
     ScriptedResponse r = ScriptedResponse::message(409, QStringLiteral("Quotation is locked"));
-    r.delayMs = 600;
+    r.gate = held;
     return r;
   });
   const std::size_t sent = backend.requestsTo("PATCH", "/api/v1/quotations/qt-demo-1/status").size();
   ASSERT_TRUE(chooseStatus(QStringLiteral("Accepted")));
-  ASSERT_TRUE(testui::waitUntil([&] { return detail()->isLoading() && top() == nullptr; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return detail()->isLoading() && top() == nullptr && held->held() == 1; }));
   EXPECT_EQ(badge(), "SENT");
   QuotationStep3Screen* p = detail()->preview();
   ASSERT_NE(p->deleteButton(), nullptr);
@@ -220,6 +221,7 @@ TEST_F(QuotationDetailTest, ANewStatusIsSentAndTheCurrentOneSendsNothing) {
   QTest::mouseClick(detail()->changeStatusButton(), Qt::LeftButton);
   settle(150);
   EXPECT_EQ(top(), nullptr);  // no second sheet
+  held->open();
   ASSERT_TRUE(testui::waitUntil([&] { return !detail()->isLoading(); }));
   EXPECT_EQ(backend.requestsTo("PATCH", "/api/v1/quotations/qt-demo-1/status").size(), sent + 1);
   EXPECT_TRUE(detail()->preview()->deleteButton()->isEnabled());
@@ -257,21 +259,23 @@ TEST_F(QuotationDetailTest, AConversionIsDoneOnTheConvertAnswerAndOnePressMakesO
   backend.on("GET", "/api/v1/quotations", [](const RecordedRequest&) {
     return ScriptedResponse::message(500, QStringLiteral("List store offline"));
   });
-  backend.on("POST", "/api/v1/quotations/:id/convert", [](const RecordedRequest&) {
+  auto held = ReplyGate::make();
+  backend.on("POST", "/api/v1/quotations/:id/convert", [held](const RecordedRequest&) {
     ScriptedResponse r = ScriptedResponse::data(QJsonObject{{"invoiceId", "inv-x"}, {"invoiceNumber", "INV-0099"}});
-    r.delayMs = 600;
+    r.gate = held;
     return r;
   });
   ASSERT_TRUE(opened(QStringLiteral("qt-demo-7")));  // opened directly: nothing to go back to
   QuotationStep3Screen* p = detail()->preview();
   QTest::mouseClick(p->convertButton(), Qt::LeftButton);
   ASSERT_TRUE(confirm(QStringLiteral("Convert")));
-  ASSERT_TRUE(testui::waitUntil([&] { return detail()->isActing(); }));
+  ASSERT_TRUE(testui::waitUntil([&] { return detail()->isActing() && held->held() == 1; }));
   EXPECT_FALSE(p->convertButton()->isEnabled());
   EXPECT_FALSE(p->deleteButton()->isEnabled());
   QTest::mouseClick(p->convertButton(), Qt::LeftButton);
   settle(100);
   EXPECT_EQ(top(), nullptr);  // no second question
+  held->open();
   ASSERT_TRUE(testui::waitUntil([&] { return detail() == nullptr; }));
   EXPECT_EQ(backend.requestsTo("POST", "/api/v1/quotations/qt-demo-7/convert").size(), 1u);
   EXPECT_EQ(router->location(), "/documents?tab=quotations");

@@ -29,6 +29,7 @@
 #include "core/widgets/toast_card.h"
 #include "support/fake_plugins.h"
 #include "support/notice_recorder.h"
+#include "support/reply_gate.h"
 #include "support/router_window.h"
 #include "support/scripted_reachability.h"
 #include "support/task_result.h"
@@ -45,6 +46,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -85,7 +88,7 @@ class SettingsScreenTest : public settingstest::SettingsScreenFixture {
     backend.on("GET", "/api/v1/business/b1", [this](const RecordedRequest&) {
       ScriptedResponse r =
           businessFails ? ScriptedResponse::message(500, "Server error") : ScriptedResponse::data(profile);
-      r.delayMs = businessDelayMs;
+      if (holdBusiness) r.gate = businessGate;
       return r;
     });
   }
@@ -153,7 +156,9 @@ class SettingsScreenTest : public settingstest::SettingsScreenFixture {
   QDateTime now = QDateTime::currentDateTimeUtc();
   QJsonObject profile = profileJson();
   bool businessFails = false;
-  int businessDelayMs = 0;
+  // The profile's answers wait behind businessGate while holdBusiness is set.
+  std::atomic<bool> holdBusiness{false};
+  std::shared_ptr<ReplyGate> businessGate = ReplyGate::make();
   std::shared_ptr<SecurityNotifier> security;
 };
 
@@ -247,12 +252,13 @@ TEST_F(SettingsScreenTest, TheProfileCardNamesWhoIsSignedIn) {
   awaitTask(store->clearAll());
   const int before = backend.count("GET", "/api/v1/business/b1");
   businessFails = true;
-  businessDelayMs = 400;
+  holdBusiness = true;
   signIn(user(QStringLiteral("employee"), QStringLiteral("Sunil")), false);
   open(kWide);
   EXPECT_TRUE(testui::waitUntil(
       [&] { return screen()->profileSubtitle() == QStringLiteral("Connecting to workspace..."); }, 2000));
   shot(QStringLiteral("employee_loading_light"));
+  businessGate->open();
   EXPECT_TRUE(
       testui::waitUntil([&] { return screen()->profileSubtitle() == QStringLiteral("Workspace Staff"); }, 4000));
   // The page does not ask again for a profile that failed to load.

@@ -23,6 +23,7 @@
 #include "core/widgets/toast_card.h"
 #include "support/dev_backend/demo_store.h"
 #include "support/notice_recorder.h"
+#include "support/reply_gate.h"
 #include "support/router_window.h"
 #include "support/task_result.h"
 #include "support/test_backend.h"
@@ -355,15 +356,18 @@ TEST_F(SupportTicketsTest, TheFormChecksItsFieldsAndKeepsATicketThatFailed) {
   shot(QStringLiteral("form_wide_light"));
 
   // A refused ticket: the form stays with what was typed, "Submit" back on.
-  backend.on("POST", "/api/v1/support-tickets", [](const RecordedRequest&) {
+  auto sending = ReplyGate::make();
+  backend.on("POST", "/api/v1/support-tickets", [sending](const RecordedRequest&) {
     ScriptedResponse r = ScriptedResponse::message(500, "Ticket service down");
-    r.delayMs = 400;
+    r.gate = sending;
     return r;
   });
   QTest::mouseClick(form()->submitButton(), Qt::LeftButton);
-  QTest::qWait(100);
+  ASSERT_TRUE(testui::waitForValue(
+      "the ticket held", [&] { return sending->held(); }, 1));
   ASSERT_NE(form(), nullptr);
   EXPECT_FALSE(form()->submitButton()->isEnabled());  // while sending
+  sending->open();
   ASSERT_TRUE(testui::waitUntil([&] { return toast().startsWith(QStringLiteral("Error: ")); }));
   EXPECT_TRUE(toast().contains(QStringLiteral("Ticket service down")));
   ASSERT_NE(form(), nullptr);

@@ -156,30 +156,45 @@ void MainNavigationShell::relayout(bool force) {
   m_dark = dark;
   m_laidOut = true;
 
-  // Take the branch view out of the old frame before that goes.
-  if (m_branchView) {
-    m_branchView->setParent(this);
-    m_branchView->hide();
-  }
-  if (m_frame) {
-    m_frame->hide();
-    m_frame->deleteLater();
-  }
-  if (m_drawerLayer) {
-    m_drawerLayer->hide();
-    m_drawerLayer->deleteLater();
-  }
+  // The old frame goes once the new one holds the branch view: the view moves
+  // from one frame into the other in one step (each move of the page's widgets
+  // to another parent costs a pass over all of them).
+  QPointer<QWidget> oldFrame = m_frame;
+  QPointer<QWidget> oldLayer = m_drawerLayer;
+  const auto dropOldFrame = [&] {
+    if (oldFrame) {
+      oldFrame->hide();
+      oldFrame->deleteLater();
+    }
+    if (oldLayer) {
+      oldLayer->hide();
+      oldLayer->deleteLater();
+    }
+  };
+  if (oldFrame) oldFrame->hide();
+  if (oldLayer) oldLayer->hide();
+  m_frame = nullptr;
+  m_drawerLayer = nullptr;
   m_sidebar = nullptr;
   m_bottomBar = nullptr;
   m_drawer = nullptr;
   m_topBarBox = nullptr;
   m_appBar = nullptr;
   m_appBarConfig.reset();
-  if (m_shellAlive.expired() || !m_branchView) return;
+  if (m_shellAlive.expired() || !m_branchView) {
+    // Take the branch view out of the old frame before that goes.
+    if (m_branchView) {
+      m_branchView->setParent(this);
+      m_branchView->hide();
+    }
+    dropOldFrame();
+    return;
+  }
 
   if (wide) {
     m_sidebar = new NavigationSidebar(m_container, *m_shell, nullptr, dark, this);
     m_frame = m_sidebar;
+    dropOldFrame();
     m_layout->addWidget(m_sidebar);
     m_sidebar->show();
     m_branchView->show();
@@ -198,6 +213,7 @@ void MainNavigationShell::relayout(bool force) {
   m_bottomBar = new NavigationBottomBar(m_container, *m_shell, dark, frame);
   column->addWidget(m_bottomBar);
   m_frame = frame;
+  dropOldFrame();
   m_layout->addWidget(frame);
   frame->show();
   m_branchView->show();
