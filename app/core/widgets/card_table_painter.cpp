@@ -30,6 +30,20 @@ void frame(QPainter& p, const QRect& card, bool isDark, bool hovered, bool focus
   p.restore();
 }
 
+QList<QRect> flexColumns(const QRect& content, int leadWidth, const QList<int>& flexes) {
+  int total = 0;
+  for (int f : flexes) total += f;
+  QList<QRect> out{QRect(content.left(), content.top(), leadWidth, content.height())};
+  const int rest = content.width() - leadWidth;
+  int x = content.left() + leadWidth;
+  for (int i = 0; i < flexes.size(); ++i) {
+    const int w = i + 1 == flexes.size() ? content.right() + 1 - x : rest * flexes[i] / total;
+    out.append(QRect(x, content.top(), w, content.height()));
+    x += w;
+  }
+  return out;
+}
+
 QList<QRect> cells(const QRect& row, const QList<int>& flexes, int trailingWidth) {
   const QRect content = row.adjusted(kCardTableInset, 0, -kCardTableInset, 0);
   QList<QRect> out;

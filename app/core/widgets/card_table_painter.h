@@ -23,6 +23,10 @@ void frame(QPainter& p, const QRect& card, bool isDark, bool hovered, bool focus
 // rectangle without one). Each slot leaves the header's eight pixels after its
 // content.
 [[nodiscard]] QList<QRect> cells(const QRect& row, const QList<int>& flexes, int trailingWidth);
+// The columns of a painted row's content: a leading slot `leadWidth` wide (the
+// row number), then one column per flex sharing the rest, the last one taking
+// what the rounding leaves.
+[[nodiscard]] QList<QRect> flexColumns(const QRect& content, int leadWidth, const QList<int>& flexes);
 
 // A small rounded chip of the text on a tint of `color` (`alpha`), its left
 // edge at `left` on the vertical centre `centerY`, at most `maxWidth` wide; its

@@ -6,6 +6,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_card_table.h"
 #include "core/widgets/card_table_painter.h"
+#include "core/widgets/loading_more_row.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/rounded_frame.h"
 
@@ -74,10 +75,7 @@ QVariant DocumentListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const bool progress = isProgressRow(index.row());
   if (role == ProgressRowRole) return progress;
-  if (progress) {
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return m_progressText;
-    return {};
-  }
+  if (progress) return LoadingMoreRow::text(role, m_progressText);
   if (role == RecordIdRole) return recordId(index.row());
   if (role == RowNumberRole) return recordCount() - index.row();
   if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return describe(index.row());
@@ -94,7 +92,8 @@ void DocumentRowDelegate::setLook(bool wide, bool isDark, QString symbol) {
 }
 
 QSize DocumentRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  if (index.data(DocumentListModel::ProgressRowRole).toBool()) return {option.rect.width(), 48};
+  if (index.data(DocumentListModel::ProgressRowRole).toBool())
+    return {option.rect.width(), LoadingMoreRow::kCaptionHeight};
   if (m_wide) return {option.rect.width(), tableRowHeight()};
   if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget)) {
     m_measureWidth = view->viewport()->width();
@@ -107,9 +106,7 @@ void DocumentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   if (index.data(DocumentListModel::ProgressRowRole).toBool()) {
-    p.setPen(PanelParts::mutedText(m_dark));
-    p.setFont(DocumentCardPaint::font(13, 400));
-    p.drawText(option.rect, Qt::AlignCenter, m_progressText + QStringLiteral("\u2026"));
+    LoadingMoreRow::paintCaption(p, option.rect, m_progressText, PanelParts::mutedText(m_dark));
     p.restore();
     return;
   }

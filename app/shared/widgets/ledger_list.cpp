@@ -123,10 +123,7 @@ QVariant LedgerEntryModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const bool progress = index.row() >= m_entries.size();
   if (role == ProgressRowRole) return progress;
-  if (progress) {
-    if (role == Qt::AccessibleTextRole || role == Qt::DisplayRole) return QStringLiteral("Loading");
-    return {};
-  }
+  if (progress) return LoadingMoreRow::text(role, QStringLiteral("Loading"));
   const LedgerEntry& e = m_entries.at(index.row());
   switch (role) {
     case EntryIdRole:

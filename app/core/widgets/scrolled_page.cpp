@@ -1,0 +1,36 @@
+#include "core/widgets/scrolled_page.h"
+
+#include "core/widgets/panel_parts.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace ScrolledPage {
+
+Parts build(QWidget* page, QWidget* appBar, const Options& options) {
+  Parts parts;
+  parts.page = new QVBoxLayout(page);
+  parts.page->setContentsMargins(0, 0, 0, 0);
+  parts.page->setSpacing(0);
+  if (appBar) parts.page->addWidget(appBar);
+
+  parts.scroll = new QScrollArea(page);
+  parts.scroll->setObjectName(options.scrollName);
+  parts.scroll->setFrameShape(QFrame::NoFrame);
+  parts.scroll->setWidgetResizable(true);
+  parts.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  parts.body = new QWidget();
+  parts.column = new QVBoxLayout(parts.body);
+  parts.column->setContentsMargins(options.margins);
+  parts.column->setSpacing(options.spacing);
+  if (options.limits) {
+    parts.scroll->setWidget(new ResponsiveContentWrapper(parts.body, *options.limits));
+  } else {
+    parts.scroll->setWidget(parts.body);
+  }
+  PanelParts::seeThrough(parts.scroll);
+  parts.page->addWidget(parts.scroll, 1);
+  return parts;
+}
+
+}  // namespace ScrolledPage
