@@ -1,5 +1,6 @@
 #include "core/widgets/card_table_painter.h"
 
+#include "core/theme/app_text_styles.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_card_table.h"
 #include "core/widgets/panel_parts.h"
@@ -42,6 +43,25 @@ QList<QRect> flexColumns(const QRect& content, int leadWidth, const QList<int>& 
     x += w;
   }
   return out;
+}
+
+void headings(QPainter& p, const QRect& band, bool isDark, const QList<QRect>& columns, const QStringList& heads) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  QColor tint = Tokens::light().brand;
+  tint.setAlphaF(isDark ? 0.18 : 0.07);
+  p.setPen(Qt::NoPen);
+  p.setBrush(tint);
+  p.drawRoundedRect(QRectF(band).adjusted(0, 2, 0, -2), 10, 10);
+  QFont f = AppTextStyles::bodySmall(isDark, true).font();
+  f.setWeight(QFont::Bold);
+  p.setFont(f);
+  p.setPen(PanelParts::mutedText(isDark));
+  for (int i = 0; i < heads.size() && i < columns.size(); ++i) {
+    const bool last = i + 1 == heads.size();
+    p.drawText(columns[i], (last ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, heads[i]);
+  }
+  p.restore();
 }
 
 QList<QRect> cells(const QRect& row, const QList<int>& flexes, int trailingWidth) {

@@ -23,14 +23,18 @@ Parts build(QWidget* page, QWidget* appBar, const Options& options) {
   parts.column = new QVBoxLayout(parts.body);
   parts.column->setContentsMargins(options.margins);
   parts.column->setSpacing(options.spacing);
-  if (options.limits) {
-    parts.scroll->setWidget(new ResponsiveContentWrapper(parts.body, *options.limits));
+  parts.limits = options.limits;
+  parts.page->addWidget(parts.scroll, 1);
+  return parts;
+}
+
+void finish(const Parts& parts) {
+  if (parts.limits) {
+    parts.scroll->setWidget(new ResponsiveContentWrapper(parts.body, *parts.limits));
   } else {
     parts.scroll->setWidget(parts.body);
   }
   PanelParts::seeThrough(parts.scroll);
-  parts.page->addWidget(parts.scroll, 1);
-  return parts;
 }
 
 }  // namespace ScrolledPage

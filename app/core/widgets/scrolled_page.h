@@ -31,10 +31,13 @@ struct Parts {
   QScrollArea* scroll = nullptr;  // the scroll area
   QWidget* body = nullptr;        // the scrolled content's column widget
   QVBoxLayout* column = nullptr;  // the body's column, for the page's items
+  std::optional<ResponsiveContentOptions> limits{};
 };
 
-// Lays out `page` as the frame with `appBar` (none: no bar) at its top; the
-// page then fills the body's column.
+// Lays out `page` as the frame with `appBar` (none: no bar) at its top. The
+// page fills the body's column, then calls finish(), which puts the body in
+// the scroll area: its items join the page's Tab order as they were built.
 [[nodiscard]] Parts build(QWidget* page, QWidget* appBar, const Options& options);
+void finish(const Parts& parts);
 
 }  // namespace ScrolledPage

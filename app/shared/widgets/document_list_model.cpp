@@ -18,7 +18,7 @@
 #include <algorithm>
 
 DocumentListModel::DocumentListModel(QString progressText, QObject* parent)
-    : QAbstractListModel(parent), m_progressText(std::move(progressText)) {}
+    : LoadingRowModel(parent), m_progressText(std::move(progressText)) {}
 
 void DocumentListModel::replaceRows(qsizetype count, const std::function<const QString&(qsizetype)>& newIdAt,
                                     bool progressRow, const std::function<void()>& swap, qsizetype knownSame) {
@@ -33,11 +33,7 @@ void DocumentListModel::replaceRows(qsizetype count, const std::function<const Q
     if (m_count > 0) emit dataChanged(index(0), index(int(m_count) - 1));
   } else if (m_count > 0 && count > m_count && sameStart(m_count)) {
     // A next page: the shown rows keep their place (and the scroll position).
-    if (m_progress) {
-      beginRemoveRows({}, int(m_count), int(m_count));
-      m_progress = false;
-      endRemoveRows();
-    }
+    showLoadingRow(false, int(m_count));
     beginInsertRows({}, int(m_count), int(count) - 1);
     m_count = count;
     swap();
@@ -48,27 +44,16 @@ void DocumentListModel::replaceRows(qsizetype count, const std::function<const Q
     beginResetModel();
     m_count = count;
     swap();
-    m_progress = progressRow && m_count > 0;
+    setLoadingRowInReset(progressRow && m_count > 0);
     endResetModel();
     return;
   }
-  const bool progress = progressRow && m_count > 0;
-  if (progress == m_progress) return;
-  const int at = int(m_count);
-  if (progress) {
-    beginInsertRows({}, at, at);
-    m_progress = true;
-    endInsertRows();
-  } else {
-    beginRemoveRows({}, at, at);
-    m_progress = false;
-    endRemoveRows();
-  }
+  showLoadingRow(progressRow && m_count > 0, int(m_count));
 }
 
 int DocumentListModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
-  return int(m_count) + (m_progress ? 1 : 0);
+  return int(m_count) + (hasLoadingRow() ? 1 : 0);
 }
 
 QVariant DocumentListModel::data(const QModelIndex& index, int role) const {

@@ -100,23 +100,9 @@ void LedgerEntryModel::setEntries(const QList<LedgerEntry>& entries, int shown) 
   endResetModel();
 }
 
-void LedgerEntryModel::setProgressRow(bool shown) {
-  if (shown == m_progress) return;
-  const int at = int(m_entries.size());
-  if (shown) {
-    beginInsertRows({}, at, at);
-    m_progress = true;
-    endInsertRows();
-  } else {
-    beginRemoveRows({}, at, at);
-    m_progress = false;
-    endRemoveRows();
-  }
-}
-
 int LedgerEntryModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
-  return int(m_entries.size()) + (m_progress ? 1 : 0);
+  return int(m_entries.size()) + (hasLoadingRow() ? 1 : 0);
 }
 
 QVariant LedgerEntryModel::data(const QModelIndex& index, int role) const {

@@ -159,8 +159,8 @@ QLabel* wrappingText(QWidget* parent) {
 // A narrow page scrolls a centred body holding a wrapping text, however the
 // body came to hold it: the scroll area makes room for all of its lines.
 TEST(ResponsiveContentWrapper, InAScrollAreaAWrappingBodyGetsTheHeightItsWidthNeeds) {
-  enum class Filled { beforeWrapping, afterWrapping, whileShown };
-  for (const Filled filled : {Filled::beforeWrapping, Filled::afterWrapping, Filled::whileShown}) {
+  enum class Filled { inTheFrame, afterWrapping, whileShown };
+  for (const Filled filled : {Filled::inTheFrame, Filled::afterWrapping, Filled::whileShown}) {
     SCOPED_TRACE(int(filled));
     QWidget window;
     window.resize(360, 400);
@@ -170,25 +170,26 @@ TEST(ResponsiveContentWrapper, InAScrollAreaAWrappingBodyGetsTheHeightItsWidthNe
     QLabel* text = nullptr;
     QScrollArea* scroll = nullptr;
     ScrolledPage::Parts parts;
-    if (filled == Filled::beforeWrapping) {
-      // The body built first, then wrapped, as older pages do.
+    if (filled == Filled::afterWrapping) {
+      // An empty body wrapped and put in its scroll area, filled before it shows.
       auto* layout = new QVBoxLayout(&window);
       layout->setContentsMargins(0, 0, 0, 0);
       scroll = new QScrollArea(&window);
       scroll->setWidgetResizable(true);
       auto* body = new QWidget;
       auto* column = new QVBoxLayout(body);
-      text = wrappingText(body);
-      column->addWidget(text);
       scroll->setWidget(new ResponsiveContentWrapper(body, *options.limits));
       layout->addWidget(scroll);
+      text = wrappingText(body);
+      column->addWidget(text);
     } else {
       parts = ScrolledPage::build(&window, nullptr, options);
       scroll = parts.scroll;
-      if (filled == Filled::afterWrapping) {
+      if (filled == Filled::inTheFrame) {
         text = wrappingText(parts.body);
         parts.column->addWidget(text);
       }
+      ScrolledPage::finish(parts);
     }
     window.show();
     QApplication::processEvents();

@@ -137,6 +137,7 @@ BranchAnalyticsScreen::BranchAnalyticsScreen(ProviderContainer& container, AppRo
   col->addWidget(m_content);
   col->addStretch(1);
   m_body = body;
+  ScrolledPage::finish(parts);
   // A pull loads the selected preset again; the indicator ends at once.
   new PullToRefresh(
       scroll,

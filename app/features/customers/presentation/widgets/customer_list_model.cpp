@@ -348,22 +348,8 @@ QSize CustomerTableHeader::sizeHint() const { return {600, 44}; }
 
 void CustomerTableHeader::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  QColor tint = Tokens::light().brand;
-  tint.setAlphaF(m_dark ? 0.18 : 0.07);
-  p.setPen(Qt::NoPen);
-  p.setBrush(tint);
-  p.drawRoundedRect(QRectF(rect()).adjusted(0, 2, 0, -2), 10, 10);
-  QFont f = AppTextStyles::bodySmall(m_dark, true).font();
-  f.setWeight(QFont::Bold);
-  p.setFont(f);
-  p.setPen(PanelParts::mutedText(m_dark));
-  const QList<QRect> cols = CustomerTableRow::columns(contentsRect().adjusted(16, 0, -16, 0), m_showInvoices);
-  const QStringList heads = headings();
-  for (int i = 0; i < heads.size(); ++i) {
-    const bool last = i + 1 == heads.size();
-    p.drawText(cols[i], (last ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, heads[i]);
-  }
+  CardTablePainter::headings(
+      p, rect(), m_dark, CustomerTableRow::columns(contentsRect().adjusted(16, 0, -16, 0), m_showInvoices), headings());
 }
 
 QSize CustomerRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -226,6 +226,7 @@ BarcodePrintCenterScreen::BarcodePrintCenterScreen(ProviderContainer& container,
   buildStickerPreviewSection(body, column);
   buildQueueSection(body, column);
   column->addStretch(1);
+  ScrolledPage::finish(parts);
 
   // The footer stays below the scrolling cards.
   auto* footer = new QWidget(this);

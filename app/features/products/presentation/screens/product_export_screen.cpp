@@ -146,6 +146,7 @@ ProductExportScreen::ProductExportScreen(ProviderContainer& container, AppRouter
   column->addWidget(buildFlagsCard(body));
   column->addWidget(buildDateCard(body));
   column->addStretch(1);
+  ScrolledPage::finish(parts);
 
   // The bottom bar stays below the scrolling cards.
   auto* footer = new QWidget();

@@ -120,6 +120,7 @@ void PdfSettingsScreen::build() {
   frame.limits = ResponsiveContentOptions{};
   frame.limits->maxWidth = 1200;
   frame.margins = QMargins(0, 24, 0, 24);
+  frame.spacing = 0;
   const ScrolledPage::Parts parts = ScrolledPage::build(this, new CustomAppBar(m_container, bar, this), frame);
   QWidget* body = parts.body;
   QVBoxLayout* column = parts.column;
@@ -153,6 +154,7 @@ void PdfSettingsScreen::build() {
   column->addSpacing(40);
   column->addWidget(m_empty);
   column->addStretch(1);
+  ScrolledPage::finish(parts);
 }
 
 void PdfSettingsScreen::render() {

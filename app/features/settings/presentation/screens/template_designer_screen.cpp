@@ -91,6 +91,7 @@ void TemplateDesignerScreen::build() {
   m_columns->setContentsMargins(0, 0, 0, 0);
   page->addWidget(columnsHolder);
   page->addStretch(1);
+  ScrolledPage::finish(parts);
 
   // The form.
   m_form = new QWidget(columnsHolder);
