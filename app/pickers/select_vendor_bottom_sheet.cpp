@@ -67,10 +67,7 @@ class VendorPickerModel : public QAbstractListModel {
   }
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid()) return {};
-    if (isLoadingRow(index.row())) {
-      return role == Qt::DisplayRole || role == Qt::AccessibleTextRole ? QVariant(QStringLiteral("Loading more"))
-                                                                       : QVariant();
-    }
+    if (isLoadingRow(index.row())) return LoadingMoreRow::text(role, QStringLiteral("Loading more"));
     const VendorModel& v = m_vendors.at(index.row());
     if (role == Qt::DisplayRole) return v.name;
     if (role == Qt::AccessibleTextRole) {

@@ -15,7 +15,8 @@
 // A kind whose replies carry more than the records (the directory's totals)
 // names that as `Extra`; each page holds it as its reply gave it.
 //
-// `State` holds the records under `Records` and the paging by these names:
+// `State` holds the records under `Records` (a QList of R, or a GrowingList
+// that a next page grows in place) and the paging by these names:
 // `status` (an enum with loading, loaded and error), `errorMessage` (optional
 // text), `page`, `hasMore`, `isLoadingMore`. The kind loads a page, keeps its
 // filters in the state, and may add to what a page's start, landing and failure
@@ -31,7 +32,7 @@
 #include <utility>
 #include <variant>
 
-template <class R, class Filters, class State, QList<R> State::*Records, class Extra = std::monostate>
+template <class R, class Filters, class State, auto Records, class Extra = std::monostate>
 class PagedListHolder : public StateNotifier<State> {
  public:
   // One page as the back end answered it.
@@ -50,7 +51,7 @@ class PagedListHolder : public StateNotifier<State> {
 
   // One page under the filters. Called on the holder's thread; the task must
   // not touch the holder once it waits (the holder may be gone by its reply).
-  virtual QCoro::Task<Page> loadPage(Filters filters, int page) = 0;
+  virtual QCoro::Task<Page> fetchPage(Filters filters, int page) = 0;
   virtual void setFilters(State& state, const Filters& filters) const = 0;
   [[nodiscard]] virtual Filters filtersOf(const State& state) const = 0;
   [[nodiscard]] virtual QString failureText(const std::exception& failure) const = 0;
@@ -74,6 +75,8 @@ class PagedListHolder : public StateNotifier<State> {
     (void)page;
     co_return;
   }
+  // After a first page is shown (its listeners have seen it).
+  virtual void firstPageShown() {}
 
   // Page 1 under the filters, replacing the list once it arrives; a failure
   // keeps the list and sets status error with its text.
@@ -88,7 +91,7 @@ class PagedListHolder : public StateNotifier<State> {
     firstPageStarting(start);
     this->setState(std::move(start));
     try {
-      QCoro::Task<Page> request = loadPage(std::move(filters), 1);
+      QCoro::Task<Page> request = fetchPage(std::move(filters), 1);
       Page page = co_await std::move(request);
       if (latest.lost()) co_return;
       QCoro::Task<> arriving = firstPageArriving(page);
@@ -100,6 +103,7 @@ class PagedListHolder : public StateNotifier<State> {
       pageLanded(next, page, true);
       next.status = Status::loaded;
       this->setState(std::move(next));
+      firstPageShown();
     } catch (const std::exception& e) {
       if (latest.lost()) co_return;
       State next = this->state();
@@ -123,7 +127,7 @@ class PagedListHolder : public StateNotifier<State> {
     nextPageStarting(start);
     this->setState(std::move(start));
     try {
-      QCoro::Task<Page> request = loadPage(std::move(filters), requested);
+      QCoro::Task<Page> request = fetchPage(std::move(filters), requested);
       Page page = co_await std::move(request);
       if (latest.lost()) co_return;
       State next = this->state();

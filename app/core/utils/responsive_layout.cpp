@@ -81,6 +81,15 @@ void ResponsiveLayout::resizeEvent(QResizeEvent* event) {
 ResponsiveContentWrapper::ResponsiveContentWrapper(QWidget* child, Options options, QWidget* parent)
     : QWidget(parent), m_child(child), m_options(options) {
   if (m_child) m_child->setParent(this);
+  followChildHeightForWidth();
+}
+
+void ResponsiveContentWrapper::followChildHeightForWidth() {
+  const bool follows = m_child && m_child->hasHeightForWidth();
+  QSizePolicy policy = sizePolicy();
+  if (policy.hasHeightForWidth() == follows) return;
+  policy.setHeightForWidth(follows);
+  setSizePolicy(policy);
 }
 
 void ResponsiveContentWrapper::setOptions(Options options) {
@@ -148,7 +157,10 @@ void ResponsiveContentWrapper::resizeEvent(QResizeEvent* event) {
 }
 
 bool ResponsiveContentWrapper::event(QEvent* event) {
+  // A child filled after it was wrapped tells of its new rows only once shown.
+  if (event->type() == QEvent::Show) followChildHeightForWidth();
   if (event->type() == QEvent::LayoutRequest) {
+    followChildHeightForWidth();
     place();
     // The child asks for another size: so does the wrapper, to its own parent.
     updateGeometry();

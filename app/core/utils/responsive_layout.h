@@ -46,7 +46,10 @@ class ResponsiveLayout : public QWidget {
 
 // Centres a page body at the top within a maximum width and side margins: the
 // device type's values unless given. With compactMonitor on and a compact
-// monitor, the child fills the width with only the given padding.
+// monitor, the child fills the width with only the given padding. While the
+// child's height follows its width (wrapping texts, flowing chips), the
+// wrapper's size policy says so too: a scroll area asks a content for its
+// height at the width it gives only then.
 struct ResponsiveContentOptions {
   std::optional<int> maxWidth;
   std::optional<QMargins> padding;
@@ -78,6 +81,8 @@ class ResponsiveContentWrapper : public QWidget {
 
  private:
   void place();
+  // The size policy's height-for-width flag set to the child's.
+  void followChildHeightForWidth();
   [[nodiscard]] QMargins effectivePadding(QSize windowSize) const;
 
   QPointer<QWidget> m_child;

@@ -1,5 +1,6 @@
 #include "core/widgets/card_table_painter.h"
 
+#include "core/theme/app_text_styles.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_card_table.h"
 #include "core/widgets/panel_parts.h"
@@ -27,6 +28,39 @@ void frame(QPainter& p, const QRect& card, bool isDark, bool hovered, bool focus
   if (hovered) border = Tokens::light().brand.lighter(isDark ? 100 : 160);
   p.setPen(QPen(focused ? Tokens::light().brand : border, focused ? 2 : 1));
   p.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+  p.restore();
+}
+
+QList<QRect> flexColumns(const QRect& content, int leadWidth, const QList<int>& flexes) {
+  int total = 0;
+  for (int f : flexes) total += f;
+  QList<QRect> out{QRect(content.left(), content.top(), leadWidth, content.height())};
+  const int rest = content.width() - leadWidth;
+  int x = content.left() + leadWidth;
+  for (int i = 0; i < flexes.size(); ++i) {
+    const int w = i + 1 == flexes.size() ? content.right() + 1 - x : rest * flexes[i] / total;
+    out.append(QRect(x, content.top(), w, content.height()));
+    x += w;
+  }
+  return out;
+}
+
+void headings(QPainter& p, const QRect& band, bool isDark, const QList<QRect>& columns, const QStringList& heads) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  QColor tint = Tokens::light().brand;
+  tint.setAlphaF(isDark ? 0.18 : 0.07);
+  p.setPen(Qt::NoPen);
+  p.setBrush(tint);
+  p.drawRoundedRect(QRectF(band).adjusted(0, 2, 0, -2), 10, 10);
+  QFont f = AppTextStyles::bodySmall(isDark, true).font();
+  f.setWeight(QFont::Bold);
+  p.setFont(f);
+  p.setPen(PanelParts::mutedText(isDark));
+  for (int i = 0; i < heads.size() && i < columns.size(); ++i) {
+    const bool last = i + 1 == heads.size();
+    p.drawText(columns[i], (last ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, heads[i]);
+  }
   p.restore();
 }
 

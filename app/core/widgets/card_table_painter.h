@@ -8,6 +8,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QFont;
 class QPainter;
@@ -23,6 +24,14 @@ void frame(QPainter& p, const QRect& card, bool isDark, bool hovered, bool focus
 // rectangle without one). Each slot leaves the header's eight pixels after its
 // content.
 [[nodiscard]] QList<QRect> cells(const QRect& row, const QList<int>& flexes, int trailingWidth);
+// The columns of a painted row's content: a leading slot `leadWidth` wide (the
+// row number), then one column per flex sharing the rest, the last one taking
+// what the rounding leaves.
+[[nodiscard]] QList<QRect> flexColumns(const QRect& content, int leadWidth, const QList<int>& flexes);
+// A painted table's heading band: the brand tint across `band` (rounded, two
+// pixels in at the top and bottom), each heading in the muted bold small text
+// in its column, the last one at the right.
+void headings(QPainter& p, const QRect& band, bool isDark, const QList<QRect>& columns, const QStringList& heads);
 
 // A small rounded chip of the text on a tint of `color` (`alpha`), its left
 // edge at `left` on the vertical centre `centerY`, at most `maxWidth` wide; its

@@ -5,15 +5,23 @@
 // the held one (a next page) goes in as new rows after the held ones, so those
 // keep their place, selection and focus; the same shared list again changes
 // nothing; any other list resets the model.
-// Subclasses give data() for the record rows and the loading row.
+// Subclasses give data() for the record rows and answer the loading row with
+// loadingRowData().
+
+#include "core/widgets/loading_more_row.h"
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QString>
+
+#include <utility>
 
 template <typename Record>
 class PagedRowsModel : public QAbstractListModel {
  public:
-  using QAbstractListModel::QAbstractListModel;
+  // The loading row reads `loadingText` ("Loading more clients").
+  PagedRowsModel(QString loadingText, QObject* parent)
+      : QAbstractListModel(parent), m_loadingText(std::move(loadingText)) {}
 
   void setRecords(const QList<Record>& records, bool hasMore) {
     // The same held list again (one shared copy) changes nothing.
@@ -55,7 +63,16 @@ class PagedRowsModel : public QAbstractListModel {
     return int(m_records.size()) + (m_hasMore && !m_records.isEmpty() ? 1 : 0);
   }
 
+ protected:
+  // What the loading row answers: true for the model's `flagRole` (none when
+  // it has none), its text for the display and accessible texts.
+  [[nodiscard]] QVariant loadingRowData(int role, int flagRole = -1) const {
+    if (flagRole >= 0 && role == flagRole) return true;
+    return LoadingMoreRow::text(role, m_loadingText);
+  }
+
  private:
+  QString m_loadingText;
   QList<Record> m_records;
   bool m_hasMore = false;
 };

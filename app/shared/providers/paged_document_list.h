@@ -13,6 +13,7 @@
 #include "core/errors/error_text.h"
 #include "core/network/api_types.h"
 #include "core/providers/data_changed_notice.h"
+#include "core/providers/paged_list_holder.h"
 #include "core/providers/provider.h"
 #include "core/utils/growing_list.h"
 
@@ -151,11 +152,14 @@ std::function<void(DataTopic)> topicAnnouncer(Ref& ref, const void* holder);
 enum class DocumentConversion { failed, converted, convertedListNotReloaded };
 
 // The holder: `State` derives from PagedListFields and holds the records under
-// `Records` (its member pointer); the kind loads one page through loadPage. A
+// `Records` (its member pointer); the kind loads one page through loadPage, and
+// the paging is the shared record lists' (a full page means more may follow). A
 // next page is appended to the loaded records in place: the state before it and
 // the views keep sharing them, so a page costs its own records, not all of them.
 template <class State, class Record, GrowingList<Record> State::*Records>
-class PagedDocumentListHolder : public StateNotifier<State> {
+class PagedDocumentListHolder : public PagedListHolder<Record, PagedListQuery, State, Records> {
+  using Paging = PagedListHolder<Record, PagedListQuery, State, Records>;
+
  public:
   static constexpr int kPageSize = 20;
 
@@ -196,64 +200,10 @@ class PagedDocumentListHolder : public StateNotifier<State> {
   // more may follow).
   [[nodiscard]] virtual int pageSize() const { return kPageSize; }
 
-  // Page 1 under the current filters, replacing the list; a failure keeps it.
-  QCoro::Task<> loadFirstPage() {
-    const OperationGuard latest = this->guard(m_listRequests);
-    PagedListChanges start;
-    start.status = PagedListStatus::loading;
-    start.page = 1;
-    start.hasMore = true;
-    start.isLoadingMore = false;
-    change(start);
-    try {
-      const int size = pageSize();
-      QCoro::Task<QList<Record>> request = loadPage(PagedListQuery::of(this->state(), 1, size));
-      QList<Record> page = co_await std::move(request);
-      if (latest.lost()) co_return;
-      State next = this->state();
-      next.hasMore = page.size() == size;
-      next.*Records = std::move(page);
-      next.status = PagedListStatus::loaded;
-      this->setState(std::move(next));
-      // The replaced records go with their views' last hold (after the paint of
-      // the new rows), not at the next change.
-      this->dropPrevious();
-    } catch (const std::exception& e) {
-      if (latest.lost()) co_return;
-      failed(PagedDocumentList::failureText(e));
-    }
-  }
+  using Paging::loadNextPage;
 
-  // The next page under the same filters, appended; nothing while a load or a
-  // next page runs or when no more pages exist. A failure sets only the error
-  // text, so the next call tries the same page again.
-  QCoro::Task<> loadNextPage() {
-    const State& now = this->state();
-    if (now.isLoadingMore || now.status == PagedListStatus::loading || !now.hasMore) co_return;
-    const OperationGuard latest = this->guard(m_listRequests);
-    const int page = now.page + 1;
-    PagedListChanges start;
-    start.isLoadingMore = true;
-    change(start);
-    try {
-      const int size = pageSize();
-      QCoro::Task<QList<Record>> request = loadPage(PagedListQuery::of(this->state(), page, size));
-      QList<Record> more = co_await std::move(request);
-      if (latest.lost()) co_return;
-      State next = this->state();
-      next.hasMore = more.size() == size;
-      next.*Records += more;
-      next.page = page;
-      next.isLoadingMore = false;
-      this->setState(std::move(next));
-    } catch (const std::exception& e) {
-      if (latest.lost()) co_return;
-      PagedListChanges c;
-      c.isLoadingMore = false;
-      c.errorMessage = PagedDocumentList::failureText(e);
-      change(c);
-    }
-  }
+  // Page 1 under the current filters, replacing the list; a failure keeps it.
+  QCoro::Task<> loadFirstPage() { co_await Paging::loadFirstPage(filtersOf(this->state())); }
 
   // Each given filter replaces the current one, then page 1 is reloaded.
   QCoro::Task<> applyListFilters(PagedListFilters f) {
@@ -308,7 +258,7 @@ class PagedDocumentListHolder : public StateNotifier<State> {
   // The same with `also` applied to the new state.
   template <class Edit, class Also>
   void changeRecords(Edit edit, Also also) {
-    m_listRequests.supersede();
+    supersedeListReplies();
     State next = this->state();
     edit(next.*Records);
     also(next);
@@ -442,13 +392,38 @@ class PagedDocumentListHolder : public StateNotifier<State> {
   // Back to the first state; replies still running are dropped.
   void resetList() {
     this->dropOperations();
-    m_listRequests.supersede();
+    supersedeListReplies();
     this->setState(State{});
   }
 
-  LatestRequest m_listRequests;
+  using Paging::supersedeListReplies;
+  // A failure's text as the lists show it.
+  [[nodiscard]] QString failureText(const std::exception& failure) const final {
+    return PagedDocumentList::failureText(failure);
+  }
 
  private:
+  // The filters live in the state: a first page takes the ones set there.
+  QCoro::Task<typename Paging::Page> fetchPage(PagedListQuery query, int page) final {
+    query.page = page;
+    const int size = query.limit;
+    QCoro::Task<QList<Record>> request = loadPage(std::move(query));
+    typename Paging::Page out;
+    out.records = co_await std::move(request);
+    out.more = out.records.size() == size;
+    co_return out;
+  }
+  void setFilters(State& state, const PagedListQuery& filters) const final {
+    (void)state;
+    (void)filters;
+  }
+  [[nodiscard]] PagedListQuery filtersOf(const State& state) const final {
+    return PagedListQuery::of(state, 1, pageSize());
+  }
+  // The replaced records go with their views' last hold (after the paint of the
+  // new rows), not at the next change.
+  void firstPageShown() final { this->dropPrevious(); }
+
   std::function<void()> m_announce;
   std::function<void(DataTopic)> m_announceOther;
 };

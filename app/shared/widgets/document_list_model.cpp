@@ -6,6 +6,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_card_table.h"
 #include "core/widgets/card_table_painter.h"
+#include "core/widgets/loading_more_row.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/rounded_frame.h"
 
@@ -17,7 +18,7 @@
 #include <algorithm>
 
 DocumentListModel::DocumentListModel(QString progressText, QObject* parent)
-    : QAbstractListModel(parent), m_progressText(std::move(progressText)) {}
+    : LoadingRowModel(parent), m_progressText(std::move(progressText)) {}
 
 void DocumentListModel::replaceRows(qsizetype count, const std::function<const QString&(qsizetype)>& newIdAt,
                                     bool progressRow, const std::function<void()>& swap, qsizetype knownSame) {
@@ -32,11 +33,7 @@ void DocumentListModel::replaceRows(qsizetype count, const std::function<const Q
     if (m_count > 0) emit dataChanged(index(0), index(int(m_count) - 1));
   } else if (m_count > 0 && count > m_count && sameStart(m_count)) {
     // A next page: the shown rows keep their place (and the scroll position).
-    if (m_progress) {
-      beginRemoveRows({}, int(m_count), int(m_count));
-      m_progress = false;
-      endRemoveRows();
-    }
+    showLoadingRow(false, int(m_count));
     beginInsertRows({}, int(m_count), int(count) - 1);
     m_count = count;
     swap();
@@ -47,37 +44,23 @@ void DocumentListModel::replaceRows(qsizetype count, const std::function<const Q
     beginResetModel();
     m_count = count;
     swap();
-    m_progress = progressRow && m_count > 0;
+    setLoadingRowInReset(progressRow && m_count > 0);
     endResetModel();
     return;
   }
-  const bool progress = progressRow && m_count > 0;
-  if (progress == m_progress) return;
-  const int at = int(m_count);
-  if (progress) {
-    beginInsertRows({}, at, at);
-    m_progress = true;
-    endInsertRows();
-  } else {
-    beginRemoveRows({}, at, at);
-    m_progress = false;
-    endRemoveRows();
-  }
+  showLoadingRow(progressRow && m_count > 0, int(m_count));
 }
 
 int DocumentListModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
-  return int(m_count) + (m_progress ? 1 : 0);
+  return int(m_count) + (hasLoadingRow() ? 1 : 0);
 }
 
 QVariant DocumentListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const bool progress = isProgressRow(index.row());
   if (role == ProgressRowRole) return progress;
-  if (progress) {
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return m_progressText;
-    return {};
-  }
+  if (progress) return LoadingMoreRow::text(role, m_progressText);
   if (role == RecordIdRole) return recordId(index.row());
   if (role == RowNumberRole) return recordCount() - index.row();
   if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return describe(index.row());
@@ -94,7 +77,8 @@ void DocumentRowDelegate::setLook(bool wide, bool isDark, QString symbol) {
 }
 
 QSize DocumentRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  if (index.data(DocumentListModel::ProgressRowRole).toBool()) return {option.rect.width(), 48};
+  if (index.data(DocumentListModel::ProgressRowRole).toBool())
+    return {option.rect.width(), LoadingMoreRow::kCaptionHeight};
   if (m_wide) return {option.rect.width(), tableRowHeight()};
   if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget)) {
     m_measureWidth = view->viewport()->width();
@@ -107,9 +91,7 @@ void DocumentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   if (index.data(DocumentListModel::ProgressRowRole).toBool()) {
-    p.setPen(PanelParts::mutedText(m_dark));
-    p.setFont(DocumentCardPaint::font(13, 400));
-    p.drawText(option.rect, Qt::AlignCenter, m_progressText + QStringLiteral("\u2026"));
+    LoadingMoreRow::paintCaption(p, option.rect, m_progressText, PanelParts::mutedText(m_dark));
     p.restore();
     return;
   }

@@ -7,6 +7,7 @@
 // The kinds add only their card and their texts.
 
 #include "core/utils/growing_list.h"
+#include "core/widgets/loading_row_model.h"
 #include "shared/widgets/document_table_look.h"
 
 #include <QAbstractListModel>
@@ -20,7 +21,7 @@
 #include <memory>
 #include <utility>
 
-class DocumentListModel : public QAbstractListModel {
+class DocumentListModel : public LoadingRowModel {
   Q_OBJECT
 
  public:
@@ -61,7 +62,6 @@ class DocumentListModel : public QAbstractListModel {
 
  private:
   qsizetype m_count = 0;
-  bool m_progress = false;
   QString m_progressText;
   std::shared_ptr<void> m_replaced;
 };

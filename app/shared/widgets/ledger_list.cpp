@@ -100,33 +100,16 @@ void LedgerEntryModel::setEntries(const QList<LedgerEntry>& entries, int shown) 
   endResetModel();
 }
 
-void LedgerEntryModel::setProgressRow(bool shown) {
-  if (shown == m_progress) return;
-  const int at = int(m_entries.size());
-  if (shown) {
-    beginInsertRows({}, at, at);
-    m_progress = true;
-    endInsertRows();
-  } else {
-    beginRemoveRows({}, at, at);
-    m_progress = false;
-    endRemoveRows();
-  }
-}
-
 int LedgerEntryModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
-  return int(m_entries.size()) + (m_progress ? 1 : 0);
+  return int(m_entries.size()) + (hasLoadingRow() ? 1 : 0);
 }
 
 QVariant LedgerEntryModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const bool progress = index.row() >= m_entries.size();
   if (role == ProgressRowRole) return progress;
-  if (progress) {
-    if (role == Qt::AccessibleTextRole || role == Qt::DisplayRole) return QStringLiteral("Loading");
-    return {};
-  }
+  if (progress) return LoadingMoreRow::text(role, QStringLiteral("Loading"));
   const LedgerEntry& e = m_entries.at(index.row());
   switch (role) {
     case EntryIdRole:

@@ -7,6 +7,7 @@
 // balance line) or the calendar card (a left border in
 // the status colour, title, date and pill).
 
+#include "core/widgets/loading_row_model.h"
 #include "shared/widgets/ledger_entry.h"
 
 #include <QAbstractListModel>
@@ -16,19 +17,19 @@ class FitListView;
 class QLabel;
 class QListView;
 
-class LedgerEntryModel : public QAbstractListModel {
+class LedgerEntryModel : public LoadingRowModel {
   Q_OBJECT
 
  public:
   enum Role { EntryIdRole = Qt::UserRole + 1, ProgressRowRole };
 
-  explicit LedgerEntryModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+  explicit LedgerEntryModel(QObject* parent = nullptr) : LoadingRowModel(parent) {}
 
   // Shows the first `shown` entries; rows beyond those already shown of the
   // same list are inserted, anything else resets the model.
   void setEntries(const QList<LedgerEntry>& entries, int shown);
-  void setProgressRow(bool shown);
-  [[nodiscard]] bool hasProgressRow() const { return m_progress; }
+  void setProgressRow(bool shown) { showLoadingRow(shown, int(m_entries.size())); }
+  [[nodiscard]] bool hasProgressRow() const { return hasLoadingRow(); }
   [[nodiscard]] int entryCount() const { return int(m_entries.size()); }
   [[nodiscard]] const LedgerEntry& entryAt(int row) const { return m_entries.at(row); }
   [[nodiscard]] const QList<LedgerEntry>& entries() const { return m_entries; }
@@ -38,7 +39,6 @@ class LedgerEntryModel : public QAbstractListModel {
 
  private:
   QList<LedgerEntry> m_entries;
-  bool m_progress = false;
 };
 
 class LedgerCardDelegate : public QStyledItemDelegate {

@@ -1,9 +1,12 @@
 #include "core/utils/responsive_layout.h"
 #include "core/utils/responsive_utils.h"
+#include "core/widgets/scrolled_page.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -142,6 +145,67 @@ TEST(ResponsiveContentWrapper, DesktopLimitsWidthAndKeepsMargins) {
   compact->show();
   QApplication::processEvents();
   EXPECT_EQ(body2->geometry(), QRect(8, 8, 1184, 884));
+}
+
+// A long text that wraps to many lines at a narrow width.
+QLabel* wrappingText(QWidget* parent) {
+  QStringList words;
+  for (int i = 0; i < 200; ++i) words << QStringLiteral("wrapping");
+  auto* label = new QLabel(words.join(QLatin1Char(' ')), parent);
+  label->setWordWrap(true);
+  return label;
+}
+
+// A narrow page scrolls a centred body holding a wrapping text, however the
+// body came to hold it: the scroll area makes room for all of its lines.
+TEST(ResponsiveContentWrapper, InAScrollAreaAWrappingBodyGetsTheHeightItsWidthNeeds) {
+  enum class Filled { inTheFrame, afterWrapping, whileShown };
+  for (const Filled filled : {Filled::inTheFrame, Filled::afterWrapping, Filled::whileShown}) {
+    SCOPED_TRACE(int(filled));
+    QWidget window;
+    window.resize(360, 400);
+    ScrolledPage::Options options;
+    options.limits = ResponsiveContentOptions{};
+    options.limits->padding = QMargins(16, 16, 16, 16);
+    QLabel* text = nullptr;
+    QScrollArea* scroll = nullptr;
+    ScrolledPage::Parts parts;
+    if (filled == Filled::afterWrapping) {
+      // An empty body wrapped and put in its scroll area, filled before it shows.
+      auto* layout = new QVBoxLayout(&window);
+      layout->setContentsMargins(0, 0, 0, 0);
+      scroll = new QScrollArea(&window);
+      scroll->setWidgetResizable(true);
+      auto* body = new QWidget;
+      auto* column = new QVBoxLayout(body);
+      scroll->setWidget(new ResponsiveContentWrapper(body, *options.limits));
+      layout->addWidget(scroll);
+      text = wrappingText(body);
+      column->addWidget(text);
+    } else {
+      parts = ScrolledPage::build(&window, nullptr, options);
+      scroll = parts.scroll;
+      if (filled == Filled::inTheFrame) {
+        text = wrappingText(parts.body);
+        parts.column->addWidget(text);
+      }
+      ScrolledPage::finish(parts);
+    }
+    window.show();
+    QApplication::processEvents();
+    if (filled == Filled::whileShown) {
+      text = wrappingText(parts.body);
+      parts.column->addWidget(text);
+      text->show();
+    }
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(testui::waitUntil([text] {
+      return text->width() > 0 && text->height() >= text->heightForWidth(text->width());
+    })) << "the text is "
+        << text->height() << " high, its lines need " << text->heightForWidth(text->width());
+    EXPECT_LE(text->width(), 360 - 32);
+    EXPECT_TRUE(testui::waitUntil([scroll] { return scroll->verticalScrollBar()->maximum() > 0; }));
+  }
 }
 
 }  // namespace

@@ -123,6 +123,27 @@ TEST_F(InvoiceNotifierTest, PagesOfTwentyUntilAShortPage) {
   EXPECT_EQ(env.backend.requestsTo("GET", "/api/v1/invoices").size(), 2u);
 }
 
+TEST_F(InvoiceNotifierTest, AFailedFirstPageUnderNewFiltersAsksNoNextPageOfThemOntoTheOldList) {
+  env.backend.on("GET", "/api/v1/invoices", [](const RecordedRequest& r) {
+    if (!r.param("search").isEmpty()) return ScriptedResponse::message(500, QStringLiteral("Search is down"));
+    return ScriptedResponse::data(QJsonObject{{"docs", invoices(20, QStringLiteral("all-"))}});
+  });
+  awaitTask(notifier().fetchInvoices());
+  ASSERT_TRUE(notifier().state().hasMore);
+  InvoiceFilters search;
+  search.searchQuery = QStringLiteral("nimal");
+  awaitTask(notifier().applyFilters(search));
+  EXPECT_EQ(notifier().state().status, InvoiceStatus::error);
+  EXPECT_EQ(notifier().state().errorMessage.value_or(QString()), QStringLiteral("Search is down"));
+  // The unfiltered list stays shown, but it is no first page of the search:
+  // a second page of the search would land on it.
+  EXPECT_EQ(notifier().state().invoices.size(), 20);
+  EXPECT_FALSE(notifier().state().hasMore);
+  awaitTask(notifier().fetchNextInvoices());
+  EXPECT_EQ(env.backend.requestsTo("GET", "/api/v1/invoices").size(), 2u);
+  EXPECT_EQ(notifier().state().invoices.size(), 20);
+}
+
 TEST_F(InvoiceNotifierTest, FiltersMergeClearAndTheLatestRequestWins) {
   auto slowAnswer = ReplyGate::make();
   env.backend.on("GET", "/api/v1/invoices", [slowAnswer](const RecordedRequest& r) {

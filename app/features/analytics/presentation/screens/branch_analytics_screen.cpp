@@ -29,6 +29,7 @@
 #include "core/widgets/pill.h"
 #include "core/widgets/progress_ring.h"
 #include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/scrolled_page.h"
 #include "shared/widgets/charts/split_bar.h"
 #include "shared/widgets/day_record_delegate.h"
 
@@ -66,9 +67,6 @@ BranchAnalyticsScreen::BranchAnalyticsScreen(ProviderContainer& container, AppRo
       m_locationId(std::move(locationId)),
       m_dark(AppTheme::isDark(container.read(themeProvider).state())) {
   setObjectName(QStringLiteral("branchAnalyticsScreen"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
   CustomAppBarOptions bar;
   bar.title = QStringLiteral("Branch Analytics");
   bar.showNetworkIndicator = false;
@@ -85,20 +83,16 @@ BranchAnalyticsScreen::BranchAnalyticsScreen(ProviderContainer& container, AppRo
       }
     });
   });
-  layout->addWidget(new CustomAppBar(container, bar, this));
-
-  auto* scroll = new QScrollArea(this);
-  scroll->setObjectName(QStringLiteral("branchAnalyticsPage"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setAutoFillBackground(false);
-  scroll->viewport()->setAutoFillBackground(false);
-  auto* body = new QWidget;
-  body->setAutoFillBackground(false);
-  auto* col = new QVBoxLayout(body);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(16);
+  ScrolledPage::Options frame;
+  frame.scrollName = QStringLiteral("branchAnalyticsPage");
+  frame.limits = ResponsiveContentOptions{};
+  frame.limits->maxWidth = kBranchMaxWidth;
+  frame.limits->padding = QMargins(16, 16, 16, 16);
+  frame.spacing = 16;
+  const ScrolledPage::Parts parts = ScrolledPage::build(this, new CustomAppBar(container, bar, this), frame);
+  QScrollArea* scroll = parts.scroll;
+  QWidget* body = parts.body;
+  QVBoxLayout* col = parts.column;
 
   // The presets: a calendar icon and a row of chips that scrolls sideways.
   auto* filter = new QHBoxLayout;
@@ -143,14 +137,7 @@ BranchAnalyticsScreen::BranchAnalyticsScreen(ProviderContainer& container, AppRo
   col->addWidget(m_content);
   col->addStretch(1);
   m_body = body;
-
-  ResponsiveContentOptions width;
-  width.maxWidth = kBranchMaxWidth;
-  width.padding = QMargins(16, 16, 16, 16);
-  auto* wrapper = new ResponsiveContentWrapper(body, width);
-  scroll->setWidget(wrapper);
-  wrapper->setAutoFillBackground(false);
-  layout->addWidget(scroll, 1);
+  ScrolledPage::finish(parts);
   // A pull loads the selected preset again; the indicator ends at once.
   new PullToRefresh(
       scroll,

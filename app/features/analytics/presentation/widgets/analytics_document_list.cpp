@@ -4,8 +4,8 @@
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/line_icons.h"
+#include "core/widgets/loading_more_row.h"
 #include "core/widgets/panel_parts.h"
-#include "core/widgets/progress_ring.h"
 
 #include <QPainter>
 
@@ -33,7 +33,7 @@ AnalyticsDocumentRow AnalyticsDocumentRow::of(const QuotationModel& q) {
 }
 
 AnalyticsDocumentModel::AnalyticsDocumentModel(QString currencySymbol, QString amountTip, QObject* parent)
-    : PagedRowsModel<AnalyticsDocumentRow>(parent),
+    : PagedRowsModel<AnalyticsDocumentRow>(QStringLiteral("Loading more"), parent),
       m_symbol(std::move(currencySymbol)),
       m_amountTip(std::move(amountTip)) {}
 
@@ -45,10 +45,7 @@ void AnalyticsDocumentModel::setCurrencySymbol(const QString& symbol) {
 
 QVariant AnalyticsDocumentModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  if (isLoadingRow(index.row())) {
-    if (role == Qt::AccessibleTextRole || role == Qt::DisplayRole) return QStringLiteral("Loading more");
-    return {};
-  }
+  if (isLoadingRow(index.row())) return loadingRowData(role);
   const AnalyticsDocumentRow& r = recordAt(index.row());
   switch (role) {
     case Qt::DisplayRole:
@@ -78,7 +75,7 @@ void AnalyticsDocumentDelegate::paint(QPainter* p, const QStyleOptionViewItem& o
   p->setRenderHint(QPainter::Antialiasing);
   const QRect box = option.rect.adjusted(0, 3, 0, -3);
   if (model->isLoadingRow(index.row())) {
-    ProgressRing::paint(*p, QRectF(box), 22, t.brand, ProgressRing::Look{}, 0);
+    LoadingMoreRow::paint(*p, box, t.brand);
     p->restore();
     return;
   }

@@ -71,7 +71,7 @@ QCoro::Task<> CustomerNotifier::fetchCustomers(QString search) { co_await loadFi
 
 QCoro::Task<> CustomerNotifier::fetchNextCustomers() { co_await loadNextPage(); }
 
-QCoro::Task<CustomerListHolder::Page> CustomerNotifier::loadPage(QString search, int page) {
+QCoro::Task<CustomerListHolder::Page> CustomerNotifier::fetchPage(QString search, int page) {
   return customerPageOf(m_repository, std::move(search), page);
 }
 

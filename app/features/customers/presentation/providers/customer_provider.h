@@ -111,7 +111,7 @@ class CustomerNotifier : public CustomerListHolder {
   QCoro::Task<> reloadAfterChangeElsewhere();
 
  protected:
-  QCoro::Task<Page> loadPage(QString search, int page) override;
+  QCoro::Task<Page> fetchPage(QString search, int page) override;
   void setFilters(CustomerState& state, const QString& search) const override { state.search = search; }
   [[nodiscard]] QString filtersOf(const CustomerState& state) const override { return state.search; }
   [[nodiscard]] QString failureText(const std::exception& failure) const override;

@@ -7,6 +7,7 @@
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
+#include "core/widgets/card_table_painter.h"
 #include "core/widgets/loading_more_row.h"
 #include "core/widgets/panel_parts.h"
 
@@ -146,11 +147,7 @@ bool owes(const CustomerModel& c) { return c.outstandingBalance > 0; }
 
 QVariant CustomerListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  if (isLoadingRow(index.row())) {
-    if (role == LoadingRowRole) return true;
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return QStringLiteral("Loading more clients");
-    return {};
-  }
+  if (isLoadingRow(index.row())) return loadingRowData(role, LoadingRowRole);
   const CustomerModel& c = recordAt(index.row());
   switch (role) {
     case Qt::DisplayRole:
@@ -175,18 +172,8 @@ QVariant CustomerListModel::data(const QModelIndex& index, int role) const {
 }
 
 QList<QRect> CustomerTableRow::columns(const QRect& content, bool showInvoices) {
-  const QList<int> flexes = showInvoices ? QList<int>{3, 3, 3, 2, 3} : QList<int>{4, 3, 3, 4};
-  int total = 0;
-  for (int f : flexes) total += f;
-  QList<QRect> out{QRect(content.left(), content.top(), kNumberSlot, content.height())};
-  const int rest = content.width() - kNumberSlot;
-  int x = content.left() + kNumberSlot;
-  for (int i = 0; i < flexes.size(); ++i) {
-    const int w = i + 1 == flexes.size() ? content.right() + 1 - x : rest * flexes[i] / total;
-    out.append(QRect(x, content.top(), w, content.height()));
-    x += w;
-  }
-  return out;
+  return CardTablePainter::flexColumns(content, kNumberSlot,
+                                       showInvoices ? QList<int>{3, 3, 3, 2, 3} : QList<int>{4, 3, 3, 4});
 }
 
 void CustomerTableRow::paint(QPainter& p, const QRect& rect, const CustomerModel& c, int rowNumber,
@@ -361,22 +348,8 @@ QSize CustomerTableHeader::sizeHint() const { return {600, 44}; }
 
 void CustomerTableHeader::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  QColor tint = Tokens::light().brand;
-  tint.setAlphaF(m_dark ? 0.18 : 0.07);
-  p.setPen(Qt::NoPen);
-  p.setBrush(tint);
-  p.drawRoundedRect(QRectF(rect()).adjusted(0, 2, 0, -2), 10, 10);
-  QFont f = AppTextStyles::bodySmall(m_dark, true).font();
-  f.setWeight(QFont::Bold);
-  p.setFont(f);
-  p.setPen(PanelParts::mutedText(m_dark));
-  const QList<QRect> cols = CustomerTableRow::columns(contentsRect().adjusted(16, 0, -16, 0), m_showInvoices);
-  const QStringList heads = headings();
-  for (int i = 0; i < heads.size(); ++i) {
-    const bool last = i + 1 == heads.size();
-    p.drawText(cols[i], (last ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, heads[i]);
-  }
+  CardTablePainter::headings(
+      p, rect(), m_dark, CustomerTableRow::columns(contentsRect().adjusted(16, 0, -16, 0), m_showInvoices), headings());
 }
 
 QSize CustomerRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -36,7 +36,8 @@ class CustomerListModel : public PagedRowsModel<CustomerModel> {
     LoadingRowRole,  // true for the paging row
   };
 
-  explicit CustomerListModel(QObject* parent = nullptr) : PagedRowsModel(parent) {}
+  explicit CustomerListModel(QObject* parent = nullptr)
+      : PagedRowsModel(QStringLiteral("Loading more clients"), parent) {}
 
   // Takes the list; a list that extends the held one (a next page) is inserted
   // as new rows, anything else resets the model.

@@ -8,12 +8,6 @@
 
 #include <exception>
 
-namespace {
-
-QString failureText(const std::exception& e) { return PagedDocumentList::failureText(e); }
-
-}  // namespace
-
 InvoiceState InvoiceState::copyWith(const Changes& c) const {
   InvoiceState n = *this;
   c.applyTo(n);

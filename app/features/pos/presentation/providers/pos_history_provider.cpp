@@ -258,7 +258,7 @@ QCoro::Task<> PosHistoryNotifier::fetchSales() { co_await loadFirstPage(filtersO
 
 QCoro::Task<> PosHistoryNotifier::loadMore() { co_await loadNextPage(); }
 
-QCoro::Task<PosHistoryListHolder::Page> PosHistoryNotifier::loadPage(PosSalesQuery filters, int page) {
+QCoro::Task<PosHistoryListHolder::Page> PosHistoryNotifier::fetchPage(PosSalesQuery filters, int page) {
   // The queue as it stands when the first page is asked for (read before the
   // reply: the holder is not touched once the request waits).
   if (page == 1) m_queued = getUnsyncedSales();

@@ -150,7 +150,7 @@ class PosHistoryNotifier : public PosHistoryListHolder {
   void onBranchChanged();
 
  protected:
-  QCoro::Task<Page> loadPage(PosSalesQuery filters, int page) override;
+  QCoro::Task<Page> fetchPage(PosSalesQuery filters, int page) override;
   void setFilters(PosHistoryState& state, const PosSalesQuery& filters) const override;
   [[nodiscard]] PosSalesQuery filtersOf(const PosHistoryState& state) const override;
   [[nodiscard]] QString failureText(const std::exception& failure) const override;

@@ -167,7 +167,7 @@ QCoro::Task<> ProductNotifier::fetchProducts(ProductFilters f) { co_await loadFi
 
 QCoro::Task<> ProductNotifier::fetchNextProducts() { co_await loadNextPage(); }
 
-QCoro::Task<ProductListHolder::Page> ProductNotifier::loadPage(ProductFilters filters, int page) {
+QCoro::Task<ProductListHolder::Page> ProductNotifier::fetchPage(ProductFilters filters, int page) {
   // A next page counts against what is held and the total known so far.
   const qsizetype held = page == 1 ? 0 : state().products.size();
   const int knownTotal = page == 1 ? 0 : state().total;

@@ -196,7 +196,7 @@ class ProductNotifier : public ProductListHolder {
   QCoro::Task<> reloadAfterChangeElsewhere();
 
  protected:
-  QCoro::Task<Page> loadPage(ProductFilters filters, int page) override;
+  QCoro::Task<Page> fetchPage(ProductFilters filters, int page) override;
   void setFilters(ProductState& state, const ProductFilters& filters) const override;
   [[nodiscard]] ProductFilters filtersOf(const ProductState& state) const override;
   [[nodiscard]] QString failureText(const std::exception& failure) const override { return errorTextOf(failure); }

@@ -25,6 +25,7 @@
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/progress_ring.h"
+#include "core/widgets/scrolled_page.h"
 #include "core/widgets/segmented_control.h"
 #include "engine/plugin_registrar.h"
 #include "file_open_dialog/file_open_dialog_plugin.h"
@@ -211,29 +212,21 @@ BarcodePrintCenterScreen::BarcodePrintCenterScreen(ProviderContainer& container,
     : QWidget(parent), m_container(container), m_router(router) {
   setObjectName(QStringLiteral("barcodePrintCenterScreen"));
   m_dark = AppTheme::isDark(container.read(themeProvider).state());
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
   m_appBar = new CustomAppBar(container, {}, this);
-  outer->addWidget(m_appBar);
-
-  auto* scroll = new QScrollArea(this);
-  scroll->setObjectName(QStringLiteral("barcodeCenterScroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* body = new QWidget();
-  auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(16, 16, 16, 16);
-  column->setSpacing(16);
+  ScrolledPage::Options frame;
+  frame.scrollName = QStringLiteral("barcodeCenterScroll");
+  frame.margins = QMargins(16, 16, 16, 16);
+  frame.spacing = 16;
+  const ScrolledPage::Parts parts = ScrolledPage::build(this, m_appBar, frame);
+  QWidget* body = parts.body;
+  QVBoxLayout* column = parts.column;
+  QVBoxLayout* outer = parts.page;
   buildSettingsCard(body, column);
   buildQuickAddRow(body, column);
   buildStickerPreviewSection(body, column);
   buildQueueSection(body, column);
   column->addStretch(1);
-  scroll->setWidget(body);
-  PanelParts::seeThrough(scroll);
-  outer->addWidget(scroll, 1);
+  ScrolledPage::finish(parts);
 
   // The footer stays below the scrolling cards.
   auto* footer = new QWidget(this);

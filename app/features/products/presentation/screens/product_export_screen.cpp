@@ -21,6 +21,7 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/scrolled_page.h"
 #include "shared/utils/server_made_file.h"
 #include "shared/widgets/share_calls.h"
 
@@ -127,21 +128,17 @@ ProductExportScreen::ProductExportScreen(ProviderContainer& container, AppRouter
     : QWidget(parent), m_container(container), m_router(router) {
   setObjectName(QStringLiteral("productExportScreen"));
   m_dark = AppTheme::isDark(container.read(themeProvider).state());
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
   m_appBar = new CustomAppBar(container, {}, this);
-  outer->addWidget(m_appBar);
-
-  auto* scroll = new QScrollArea(this);
-  scroll->setObjectName(QStringLiteral("productExportScroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* body = new QWidget();
-  auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(16);
+  ScrolledPage::Options frame;
+  frame.scrollName = QStringLiteral("productExportScroll");
+  frame.limits = ResponsiveContentOptions{};
+  frame.limits->maxWidth = kMaxContentWidth;
+  frame.limits->padding = QMargins(16, 16, 16, 16);
+  frame.spacing = 16;
+  const ScrolledPage::Parts parts = ScrolledPage::build(this, m_appBar, frame);
+  QWidget* body = parts.body;
+  QVBoxLayout* column = parts.column;
+  QVBoxLayout* outer = parts.page;
   column->addWidget(buildHeaderCard(body));
   column->addWidget(buildSearchCard(body));
   column->addWidget(buildClassificationCard(body));
@@ -149,18 +146,7 @@ ProductExportScreen::ProductExportScreen(ProviderContainer& container, AppRouter
   column->addWidget(buildFlagsCard(body));
   column->addWidget(buildDateCard(body));
   column->addStretch(1);
-  ResponsiveContentOptions limits;
-  limits.maxWidth = kMaxContentWidth;
-  limits.padding = QMargins(16, 16, 16, 16);
-  auto* wrapper = new ResponsiveContentWrapper(body, limits);
-  // The scroll area asks a content of wrapping chip rows for its height at the
-  // width it gives only when the size policy says it has one.
-  QSizePolicy policy = wrapper->sizePolicy();
-  policy.setHeightForWidth(true);
-  wrapper->setSizePolicy(policy);
-  scroll->setWidget(wrapper);
-  PanelParts::seeThrough(scroll);
-  outer->addWidget(scroll, 1);
+  ScrolledPage::finish(parts);
 
   // The bottom bar stays below the scrolling cards.
   auto* footer = new QWidget();

@@ -69,8 +69,7 @@ QVariant ProductListModel::data(const QModelIndex& index, int role) const {
   const int row = index.row();
   if (isProgressRow(row)) {
     if (role == ProgressRowRole) return true;
-    if (role == Qt::AccessibleTextRole || role == Qt::DisplayRole) return QStringLiteral("Loading more items");
-    return {};
+    return LoadingMoreRow::text(role, QStringLiteral("Loading more items"));
   }
   const ProductModel& p = m_products.at(row);
   switch (role) {

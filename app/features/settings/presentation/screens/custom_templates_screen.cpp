@@ -216,9 +216,6 @@ void CustomTemplatesScreen::build() {
   ResponsiveContentOptions limits;
   limits.maxWidth = 800;
   auto* wrapper = new ResponsiveContentWrapper(m_list, limits);
-  QSizePolicy policy = wrapper->sizePolicy();
-  policy.setHeightForWidth(true);
-  wrapper->setSizePolicy(policy);
   scroll->setWidget(wrapper);
   PanelParts::seeThrough(scroll);
   m_body->setContentPage(scroll);

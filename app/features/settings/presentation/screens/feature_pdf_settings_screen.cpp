@@ -264,10 +264,6 @@ void FeaturePdfSettingsScreen::build() {
   m_form = new QWidget();
   m_form->setObjectName(QStringLiteral("featurePdfForm"));
   m_wrapper = new ResponsiveContentWrapper(m_form);
-  // The scroll area asks the page's height for its width (wrapped subtitles).
-  QSizePolicy policy = m_wrapper->sizePolicy();
-  policy.setHeightForWidth(true);
-  m_wrapper->setSizePolicy(policy);
   scroll->setWidget(m_wrapper);
   PanelParts::seeThrough(scroll);
   m_formPage = scroll;

@@ -12,6 +12,7 @@
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/scrolled_page.h"
 #include "core/widgets/tap_frame.h"
 #include "session/providers/feature_gates.h"
 
@@ -112,22 +113,17 @@ PdfSettingsScreen::PdfSettingsScreen(ProviderContainer& container, AppRouter& ro
 PdfSettingsScreen::~PdfSettingsScreen() = default;
 
 void PdfSettingsScreen::build() {
-  auto* page = new QVBoxLayout(this);
-  page->setContentsMargins(0, 0, 0, 0);
-  page->setSpacing(0);
   CustomAppBarOptions bar;
   bar.title = QStringLiteral("PDF Settings & Layouts");
-  page->addWidget(new CustomAppBar(m_container, bar, this));
-
-  auto* scroll = new QScrollArea(this);
-  scroll->setObjectName(QStringLiteral("pdfHubScroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* body = new QWidget();
-  auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(0, 24, 0, 24);
-  column->setSpacing(0);
+  ScrolledPage::Options frame;
+  frame.scrollName = QStringLiteral("pdfHubScroll");
+  frame.limits = ResponsiveContentOptions{};
+  frame.limits->maxWidth = 1200;
+  frame.margins = QMargins(0, 24, 0, 24);
+  frame.spacing = 0;
+  const ScrolledPage::Parts parts = ScrolledPage::build(this, new CustomAppBar(m_container, bar, this), frame);
+  QWidget* body = parts.body;
+  QVBoxLayout* column = parts.column;
   column->addWidget(PanelParts::label(QStringLiteral("Select a document module to customize its PDF design, template "
                                                      "override, and layout visibility options."),
                                       AppTextStyles::bodyMedium(m_dark, true), body, Qt::AlignLeft, true));
@@ -158,17 +154,7 @@ void PdfSettingsScreen::build() {
   column->addSpacing(40);
   column->addWidget(m_empty);
   column->addStretch(1);
-
-  ResponsiveContentOptions limits;
-  limits.maxWidth = 1200;
-  auto* wrapper = new ResponsiveContentWrapper(body, limits);
-  // The scroll area asks the page's height for its width (wrapped subtitles).
-  QSizePolicy policy = wrapper->sizePolicy();
-  policy.setHeightForWidth(true);
-  wrapper->setSizePolicy(policy);
-  scroll->setWidget(wrapper);
-  PanelParts::seeThrough(scroll);
-  page->addWidget(scroll, 1);
+  ScrolledPage::finish(parts);
 }
 
 void PdfSettingsScreen::render() {

@@ -289,9 +289,6 @@ void PosPdfSettingsScreen::buildForm() {
   ResponsiveContentOptions one;
   one.maxWidth = 600;
   m_wrapper = new ResponsiveContentWrapper(m_narrowColumn, one);
-  QSizePolicy policy = m_wrapper->sizePolicy();
-  policy.setHeightForWidth(true);
-  m_wrapper->setSizePolicy(policy);
   m_oneScroll->setWidget(m_wrapper);
   PanelParts::seeThrough(m_oneScroll);
   static_cast<QStackedWidget*>(m_body)->addWidget(m_oneScroll);

@@ -25,6 +25,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
+#include "core/widgets/scrolled_page.h"
 #include "core/widgets/tap_frame.h"
 #include "session/providers/feature_gates.h"
 
@@ -76,31 +77,21 @@ TemplateDesignerScreen::TemplateDesignerScreen(ProviderContainer& container, App
 TemplateDesignerScreen::~TemplateDesignerScreen() = default;
 
 void TemplateDesignerScreen::build() {
-  auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(0, 0, 0, 0);
-  root->setSpacing(0);
   CustomAppBarOptions bar;
   bar.title = m_editing ? QStringLiteral("Edit Template") : QStringLiteral("Template Designer");
-  root->addWidget(new CustomAppBar(m_container, bar, this));
-
-  auto* scroll = new QScrollArea(this);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_page = new QWidget();
-  auto* page = new QVBoxLayout(m_page);
-  page->setContentsMargins(16, 16, 16, 40);
+  ScrolledPage::Options frame;
+  frame.limits = ResponsiveContentOptions{};
+  frame.limits->maxWidth = 1920;
+  frame.margins = QMargins(16, 16, 16, 40);
+  const ScrolledPage::Parts parts = ScrolledPage::build(this, new CustomAppBar(m_container, bar, this), frame);
+  m_page = parts.body;
+  QVBoxLayout* page = parts.column;
   auto* columnsHolder = new QWidget(m_page);
   m_columns = new QBoxLayout(QBoxLayout::LeftToRight, columnsHolder);
   m_columns->setContentsMargins(0, 0, 0, 0);
   page->addWidget(columnsHolder);
   page->addStretch(1);
-  ResponsiveContentOptions limits;
-  limits.maxWidth = 1920;
-  auto* wrapper = new ResponsiveContentWrapper(m_page, limits);
-  scroll->setWidget(wrapper);
-  PanelParts::seeThrough(scroll);
-  root->addWidget(scroll, 1);
+  ScrolledPage::finish(parts);
 
   // The form.
   m_form = new QWidget(columnsHolder);

@@ -48,11 +48,8 @@ QVariant SmsLogListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (isTailRow(index.row())) {
     if (role == TailRole) return int(m_tail);
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
-      return m_tail == Tail::retry ? QStringLiteral("Could not load more messages. Retry")
-                                   : QStringLiteral("Loading more messages");
-    }
-    return {};
+    return LoadingMoreRow::text(role, m_tail == Tail::retry ? QStringLiteral("Could not load more messages. Retry")
+                                                            : QStringLiteral("Loading more messages"));
   }
   const SmsLogModel& log = m_logs.at(index.row());
   switch (role) {

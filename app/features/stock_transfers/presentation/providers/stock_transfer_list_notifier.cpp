@@ -72,8 +72,8 @@ void StockTransferListNotifier::reset() {
   setState(StockTransferListState{});
 }
 
-QCoro::Task<StockTransferListNotifier::Page> StockTransferListNotifier::loadPage(StockTransferListFilters filters,
-                                                                                 int page) {
+QCoro::Task<StockTransferListNotifier::Page> StockTransferListNotifier::fetchPage(StockTransferListFilters filters,
+                                                                                  int page) {
   StockTransferQuery query;
   query.page = page;
   query.limit = kPageSize;

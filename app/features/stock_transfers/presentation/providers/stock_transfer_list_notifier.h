@@ -84,7 +84,7 @@ class StockTransferListNotifier : public StockTransferListHolder {
   void reset();
 
  protected:
-  QCoro::Task<Page> loadPage(StockTransferListFilters filters, int page) override;
+  QCoro::Task<Page> fetchPage(StockTransferListFilters filters, int page) override;
   void setFilters(StockTransferListState& state, const StockTransferListFilters& filters) const override;
   [[nodiscard]] StockTransferListFilters filtersOf(const StockTransferListState& state) const override;
   [[nodiscard]] QString failureText(const std::exception& failure) const override;

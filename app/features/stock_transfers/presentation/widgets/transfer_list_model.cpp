@@ -120,11 +120,7 @@ bool TransferListModel::isReceivable(int row) const {
 
 QVariant TransferListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  if (isLoadingRow(index.row())) {
-    if (role == LoadingRowRole) return true;
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return QStringLiteral("Loading more transfers");
-    return {};
-  }
+  if (isLoadingRow(index.row())) return loadingRowData(role, LoadingRowRole);
   const StockTransferModel& t = recordAt(index.row());
   switch (role) {
     case Qt::DisplayRole:

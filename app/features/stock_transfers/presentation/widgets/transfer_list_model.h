@@ -24,7 +24,8 @@ class TransferListModel : public PagedRowsModel<StockTransferModel> {
  public:
   enum Role { TransferIdRole = Qt::UserRole + 1, RowNumberRole, LoadingRowRole, ReceivableRole };
 
-  explicit TransferListModel(QObject* parent = nullptr) : PagedRowsModel(parent) {}
+  explicit TransferListModel(QObject* parent = nullptr)
+      : PagedRowsModel(QStringLiteral("Loading more transfers"), parent) {}
 
   // Takes the list; one that extends the held one (a next page) is inserted as
   // new rows, anything else resets the model.

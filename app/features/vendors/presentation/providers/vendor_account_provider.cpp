@@ -84,7 +84,7 @@ QCoro::Task<> VendorLedgerNotifier::refresh() { co_await loadFirstPage(m_vendorI
 
 QCoro::Task<> VendorLedgerNotifier::fetchNextPage() { co_await loadNextPage(); }
 
-QCoro::Task<VendorLedgerHolder::Page> VendorLedgerNotifier::loadPage(QString vendorId, int page) {
+QCoro::Task<VendorLedgerHolder::Page> VendorLedgerNotifier::fetchPage(QString vendorId, int page) {
   return vendorLedgerPageOf(m_repository, std::move(vendorId), page);
 }
 

@@ -80,7 +80,7 @@ class VendorLedgerNotifier : public VendorLedgerHolder {
   QCoro::Task<> fetchNextPage();
 
  protected:
-  QCoro::Task<Page> loadPage(QString vendorId, int page) override;
+  QCoro::Task<Page> fetchPage(QString vendorId, int page) override;
   void setFilters(VendorLedgerState& state, const QString& vendorId) const override { state.vendorId = vendorId; }
   [[nodiscard]] QString filtersOf(const VendorLedgerState& state) const override { return state.vendorId; }
   [[nodiscard]] QString failureText(const std::exception& failure) const override;

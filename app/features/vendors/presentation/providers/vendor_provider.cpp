@@ -56,7 +56,7 @@ QCoro::Task<> VendorNotifier::fetchVendors(QString search) { co_await loadFirstP
 
 QCoro::Task<> VendorNotifier::fetchNextVendors() { co_await loadNextPage(); }
 
-QCoro::Task<VendorListHolder::Page> VendorNotifier::loadPage(QString search, int page) {
+QCoro::Task<VendorListHolder::Page> VendorNotifier::fetchPage(QString search, int page) {
   return vendorPageOf(m_repository, std::move(search), page);
 }
 

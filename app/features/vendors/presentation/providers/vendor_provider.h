@@ -100,7 +100,7 @@ class VendorNotifier : public VendorListHolder {
                                             const QString& phone, const QString& address);
 
  protected:
-  QCoro::Task<Page> loadPage(QString search, int page) override;
+  QCoro::Task<Page> fetchPage(QString search, int page) override;
   void setFilters(VendorState& state, const QString& search) const override { state.search = search; }
   [[nodiscard]] QString filtersOf(const VendorState& state) const override { return state.search; }
   [[nodiscard]] QString failureText(const std::exception& failure) const override;

@@ -6,6 +6,7 @@
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
+#include "core/widgets/card_table_painter.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/paged_card_rows.h"
 #include "core/widgets/panel_parts.h"
@@ -108,11 +109,7 @@ QString money(double amount, const QString& symbol) { return CurrencyNumExt::toC
 
 QVariant VendorListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  if (isLoadingRow(index.row())) {
-    if (role == LoadingRowRole) return true;
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return QStringLiteral("Loading more suppliers");
-    return {};
-  }
+  if (isLoadingRow(index.row())) return loadingRowData(role, LoadingRowRole);
   const VendorModel& v = recordAt(index.row());
   switch (role) {
     case Qt::DisplayRole:
@@ -138,18 +135,7 @@ QVariant VendorListModel::data(const QModelIndex& index, int role) const {
 }
 
 QList<QRect> VendorTableRow::columns(const QRect& content) {
-  const QList<int> flexes{3, 2, 3, 3, 2};
-  int total = 0;
-  for (int f : flexes) total += f;
-  QList<QRect> out{QRect(content.left(), content.top(), kNumberSlot, content.height())};
-  const int rest = content.width() - kNumberSlot;
-  int x = content.left() + kNumberSlot;
-  for (int i = 0; i < flexes.size(); ++i) {
-    const int w = i + 1 == flexes.size() ? content.right() + 1 - x : rest * flexes[i] / total;
-    out.append(QRect(x, content.top(), w, content.height()));
-    x += w;
-  }
-  return out;
+  return CardTablePainter::flexColumns(content, kNumberSlot, {3, 2, 3, 3, 2});
 }
 
 void VendorTableRow::paint(QPainter& p, const QRect& rect, const VendorModel& v, int rowNumber,
@@ -286,22 +272,8 @@ QSize VendorTableHeader::sizeHint() const { return {600, 44}; }
 
 void VendorTableHeader::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  QColor tint = Tokens::light().brand;
-  tint.setAlphaF(m_dark ? 0.18 : 0.07);
-  p.setPen(Qt::NoPen);
-  p.setBrush(tint);
-  p.drawRoundedRect(QRectF(rect()).adjusted(0, 2, 0, -2), 10, 10);
-  QFont f = AppTextStyles::bodySmall(m_dark, true).font();
-  f.setWeight(QFont::Bold);
-  p.setFont(f);
-  p.setPen(PanelParts::mutedText(m_dark));
-  const QList<QRect> cols = VendorTableRow::columns(contentsRect().adjusted(16, 0, -16, 0));
-  const QStringList heads = headings();
-  for (int i = 0; i < heads.size(); ++i) {
-    const bool last = i + 1 == heads.size();
-    p.drawText(cols[i], (last ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, heads[i]);
-  }
+  CardTablePainter::headings(p, rect(), m_dark, VendorTableRow::columns(contentsRect().adjusted(16, 0, -16, 0)),
+                             headings());
 }
 
 QSize VendorRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

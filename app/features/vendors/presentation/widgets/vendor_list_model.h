@@ -21,7 +21,8 @@ class VendorListModel : public PagedRowsModel<VendorModel> {
  public:
   enum Role { VendorIdRole = Qt::UserRole + 1, RowNumberRole, LoadingRowRole };
 
-  explicit VendorListModel(QObject* parent = nullptr) : PagedRowsModel(parent) {}
+  explicit VendorListModel(QObject* parent = nullptr)
+      : PagedRowsModel(QStringLiteral("Loading more suppliers"), parent) {}
 
   // Takes the list; one that extends the held one (a next page) is inserted as
   // new rows, anything else resets the model.

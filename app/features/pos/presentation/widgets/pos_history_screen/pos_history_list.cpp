@@ -232,7 +232,7 @@ QVariant PosHistoryListModel::data(const QModelIndex& index, int role) const {
       return parts.join(QStringLiteral("; "));
     }
     case RowKind::loadingMore:
-      return QStringLiteral("Loading more sales");
+      return LoadingMoreRow::text(role, QStringLiteral("Loading more sales"));
   }
   return {};
 }
