@@ -33,9 +33,10 @@ PickerKeys* PickerKeys::forRows(QWidget* column, Rows rows, QLineEdit* field) {
   auto* keys = new PickerKeys(column);
   keys->m_field = field;
   keys->m_rows = std::move(rows);
-  // The rows' keys are taken before a button's own (which walks the whole tab
-  // chain); the field leaves Down and Up to its holder.
+  // The keys are taken before the rows' own (a button walks the whole tab chain
+  // on them) and the field's.
   column->installEventFilter(keys);
+  if (field) field->installEventFilter(keys);
   for (QAbstractButton* row : column->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
     row->installEventFilter(keys);
   }
@@ -147,6 +148,14 @@ bool PickerKeys::eventFilter(QObject* watched, QEvent* event) {
   if ((key == Qt::Key_Down || key == Qt::Key_Up) &&
       moveInRows(QApplication::focusWidget(), key == Qt::Key_Down ? 1 : -1)) {
     return true;
+  }
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    // A focused row is pressed (where a sheet's buttons do not take Return themselves).
+    auto* row = qobject_cast<QAbstractButton*>(watched);
+    if (row && row->hasFocus() && m_rows().contains(row)) {
+      row->click();
+      return true;
+    }
   }
   return QObject::eventFilter(watched, event);
 }

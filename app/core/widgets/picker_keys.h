@@ -6,7 +6,8 @@
 // field (rows that cannot be picked are passed over; at an end the row stays),
 // and Return picks the current row; without one Return is the field's own (a
 // scanner's end of code, a submit). A column of row buttons takes Down and Up as
-// moves of the focus from row to row and reads as a list. Escape is left to the
+// moves of the focus from row to row, Return presses the focused row, and the
+// column reads as a list. Escape is left to the
 // sheet or drop-down holding the picker, which closes on it.
 
 #include "core/widgets/picker_wait.h"
@@ -32,8 +33,8 @@ class PickerKeys final : public QObject {
   static PickerKeys* forList(QLineEdit* field, QAbstractItemView* view, OnPick onPick = {});
   // Down and Up move the focus through the rows `rows` gives now (from `field`
   // too, when given, into the first or last row; Up from the first row goes
-  // back to the field); Return presses the focused row as it does any focused
-  // button. `column` holds the rows and the field, and reads as a list.
+  // back to the field); Return presses the focused row. `column` holds the rows
+  // and the field, and reads as a list.
   using Rows = std::function<QList<QAbstractButton*>()>;
   static PickerKeys* forRows(QWidget* column, Rows rows, QLineEdit* field = nullptr);
 

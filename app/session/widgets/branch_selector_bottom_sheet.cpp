@@ -199,13 +199,13 @@ BranchSelectorBottomSheet::BranchSelectorBottomSheet(ProviderContainer& containe
   m_empty->setMinimumHeight(56);
   content->addWidget(m_empty);
   scroll->setWidget(body);
-  // Down and Up walk the cards (from the search too); the column reads as a list.
+  // Down and Up walk the branch cards under the search (from the search too);
+  // the column reads as a list.
   body->setAccessibleName(QStringLiteral("Branches"));
   PickerKeys::forRows(
       body,
       [this] {
         QList<QAbstractButton*> rows;
-        if (auto* all = qobject_cast<QAbstractButton*>(m_allOption)) rows << all;
         for (QWidget* row : m_rows) {
           if (auto* card = qobject_cast<QAbstractButton*>(row)) rows << card;
         }
