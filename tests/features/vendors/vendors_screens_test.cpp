@@ -621,7 +621,7 @@ TEST_F(VendorPickerTest, ShowsTheActiveSuppliersPagesOnAndHandsOverTheTappedOne)
 
 TEST_F(VendorPickerTest, TheKeysPickATileFromTheSearchField) {
   backend.on("GET", "/api/v1/vendors", [](const RecordedRequest& r) {
-    if (r.param("page") == "1") return ScriptedResponse::data(numberedSuppliers(3, "v", 4));
+    if (r.param("page") == "1") return ScriptedResponse::data(numberedSuppliers(4, "v"));
     return ScriptedResponse::data(QJsonArray{});
   });
   start(QStringLiteral("/business-setup"), 1366, 768);
@@ -643,7 +643,7 @@ TEST_F(VendorPickerTest, TheKeysPickATileFromTheSearchField) {
   shot(QStringLiteral("vendor_picker_keys"));
   QTest::keyClick(field, Qt::Key_Return);
   ASSERT_TRUE(testui::waitUntil([&] { return sheet() == nullptr; }));
-  EXPECT_EQ(pickedId, "v2");
+  EXPECT_EQ(pickedId, "v1");
 }
 
 TEST_F(VendorPickerTest, TilesAHeldSearchAndAFailingBackEnd) {
