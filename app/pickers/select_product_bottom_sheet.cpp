@@ -21,6 +21,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/picker_keys.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/progress_ring.h"
 #include "core/widgets/segmented_control.h"
@@ -182,7 +183,8 @@ class PickerCardDelegate : public QStyledItemDelegate {
       frame.setAlphaF(0.5);
       width = 1.5;
     }
-    if (option.state & QStyle::State_HasFocus) {
+    // The row under the keyboard: focused, or reached by the keys from the search.
+    if (option.state & (QStyle::State_HasFocus | QStyle::State_Selected)) {
       frame = kAccent;
       width = 2;
     }
@@ -428,6 +430,7 @@ SelectProductBottomSheet::SelectProductBottomSheet(ProviderContainer& container,
   search.initialQuery = container.read(productProvider).state().search;
   search.hintText = QStringLiteral("Search items by name, SKU or barcode...");
   search.isDark = m_dark;
+  search.debounce = std::chrono::milliseconds(PickerWait::kDebounceMs);
   search.onSearch = [this](const QString& text) { this->search(text); };
   // Return is the hand scanner's end of code: searched at once, at any length.
   search.onSubmitted = [this](const QString& text) { this->search(text); };
@@ -484,6 +487,7 @@ SelectProductBottomSheet::SelectProductBottomSheet(ProviderContainer& container,
   };
   connect(m_list, &QListView::clicked, this, pick);
   connect(m_list, &QListView::activated, this, pick);
+  PickerKeys::forList(m_search->lineEdit(), m_list);
   connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScroll(); });
   connect(m_list->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { onScroll(); });
   m_body->setContentPage(m_list);

@@ -17,6 +17,7 @@
 #include "core/widgets/mobile_scanner_sheet.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/picker_keys.h"
 #include "core/widgets/short_notice.h"
 #include "pickers/serial_unit_list.h"
 
@@ -218,7 +219,7 @@ void SelectSerialBottomSheet::buildUnits(const QString& productName) {
   AppSearchBarOptions search;
   search.hintText = QStringLiteral("Search serial or IMEI...");
   search.isDark = m_dark;
-  search.debounce = std::chrono::milliseconds(400);
+  search.debounce = std::chrono::milliseconds(0);  // the units are held here: every key filters
   search.minLength = 3;
   search.onSearch = [this](const QString& text) { filterSerials(text); };
   // Return is the hand scanner's end of code: the same path as the scanner button.
@@ -248,6 +249,7 @@ void SelectSerialBottomSheet::buildUnits(const QString& productName) {
       {stateIcon(LineIcon::search, m_dark), stateHeading(QStringLiteral("No matching serial numbers found."), m_dark)});
   m_body->addWidget(m_noMatchPage);
   m_list = makeList();
+  PickerKeys::forList(m_search->lineEdit(), m_list);
   m_body->setContentPage(m_list);
 
   m_confirm = PanelParts::filledButton(QStringLiteral("Confirm Selection"), kSelectSerialBottomSheetAccent, this);
@@ -283,7 +285,7 @@ void SelectSerialBottomSheet::buildSerialTexts(const QString& productName) {
   AppSearchBarOptions search;
   search.hintText = QStringLiteral("Search serial or IMEI...");
   search.isDark = m_dark;
-  search.debounce = std::chrono::milliseconds(150);
+  search.debounce = std::chrono::milliseconds(0);  // the serials are held here: every key filters
   search.minLength = 1;
   search.onSearch = [this](const QString& text) { filterSerials(text); };
   // Return (also a hand scanner's) toggles the text as typed; the search stays.
@@ -335,6 +337,7 @@ void SelectSerialBottomSheet::buildSerialTexts(const QString& productName) {
     connect(add, &QPushButton::clicked, this, [this] { toggleText(m_searchText); });
   }
   m_list = makeList();
+  PickerKeys::forList(m_search->lineEdit(), m_list);
   m_body->setContentPage(m_list);
 
   m_confirm = PanelParts::filledButton(QString(), kSelectSerialBottomSheetAccent, this);

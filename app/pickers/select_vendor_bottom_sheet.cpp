@@ -16,6 +16,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/loading_more_row.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/picker_keys.h"
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>
@@ -65,6 +66,10 @@ class VendorPickerModel : public QAbstractListModel {
   [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() ? 0 : int(m_vendors.size()) + (m_loadingMore ? 1 : 0);
   }
+  [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return isLoadingRow(index.row()) ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  }
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid()) return {};
     if (isLoadingRow(index.row())) return LoadingMoreRow::text(role, QStringLiteral("Loading more"));
@@ -105,9 +110,11 @@ class VendorTileDelegate : public QStyledItemDelegate {
     }
     const VendorModel& v = model->vendorAt(index.row());
     const QRect r = option.rect.adjusted(4, 2, -4, -2);
-    if (option.state.testFlag(QStyle::State_MouseOver) || option.state.testFlag(QStyle::State_HasFocus)) {
+    // The row under the keyboard (focused, or reached by the keys from the search) or the pointer.
+    const bool keyed = option.state.testFlag(QStyle::State_HasFocus) || option.state.testFlag(QStyle::State_Selected);
+    if (option.state.testFlag(QStyle::State_MouseOver) || keyed) {
       QColor tint = Tokens::light().brand;
-      tint.setAlphaF(option.state.testFlag(QStyle::State_HasFocus) ? 0.12 : 0.06);
+      tint.setAlphaF(keyed ? 0.12 : 0.06);
       p->setPen(Qt::NoPen);
       p->setBrush(tint);
       p->drawRoundedRect(QRectF(r), 10, 10);
@@ -167,7 +174,7 @@ SelectVendorBottomSheet::SelectVendorBottomSheet(ProviderContainer& container, O
   AppSearchBarOptions search;
   search.initialQuery = container.read(vendorProvider).state().search;
   search.hintText = QStringLiteral("Search vendors by name or contact...");
-  search.debounce = std::chrono::milliseconds(400);
+  search.debounce = std::chrono::milliseconds(PickerWait::kDebounceMs);
   search.minLength = 3;
   search.isDark = m_dark;
   search.trailing = new QWidget;
@@ -203,6 +210,7 @@ SelectVendorBottomSheet::SelectVendorBottomSheet(ProviderContainer& container, O
   setUpCardList(m_list);
   connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { choose(index.row()); });
   connect(m_list, &QListView::activated, this, [this](const QModelIndex& index) { choose(index.row()); });
+  PickerKeys::forList(m_search->lineEdit(), m_list);
   connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { checkPaging(); });
   m_body->setContentPage(m_list);
   col->addWidget(m_body, 1);

@@ -91,7 +91,7 @@ void SerialUnitDelegate::paintCard(QPainter* p, const QStyleOptionViewItem& opti
   }
   QColor frame = chosen ? accent : PanelParts::neutralBorder(m_dark);
   qreal width = chosen ? 1.5 : 1.0;
-  if (option.state & QStyle::State_HasFocus) {
+  if (option.state & (QStyle::State_HasFocus | QStyle::State_Selected)) {
     frame = accent;
     width = 2;
   }
@@ -147,7 +147,7 @@ void SerialUnitDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& optio
   const bool chosen = index.data(SerialUnitListModel::SelectedRole).toBool();
   const QColor accent = ThemeColors::Palette::kBrand;
   const QRect r = option.rect;
-  if (option.state & QStyle::State_HasFocus) {
+  if (option.state & (QStyle::State_HasFocus | QStyle::State_Selected)) {
     QColor tint = accent;
     tint.setAlphaF(0.08);
     p->fillRect(r, tint);

@@ -8,6 +8,7 @@
 #include "core/widgets/custom_text_field.h"
 #include "pickers/select_product_bottom_sheet.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QListView>
@@ -258,6 +259,38 @@ TEST_F(ProductPickerTest, Screenshots) {
       }
     }
   }
+}
+
+TEST_F(ProductPickerTest, TheKeysPickAnItemFromTheSearchFieldAndEscapeCloses) {
+  open();
+  ASSERT_TRUE(listed(20));
+  QLineEdit* field = sheet()->searchBar()->lineEdit();
+  field->setFocus();
+  ASSERT_TRUE(testui::waitUntil([&] { return field->hasFocus(); }));
+  for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) QTest::keyClick(field, key);
+  EXPECT_TRUE(field->hasFocus());
+  QListView* list = sheet()->listView();
+  ASSERT_EQ(list->currentIndex().row(), 1);
+  QAccessibleInterface* items = QAccessible::queryAccessibleInterface(list);
+  ASSERT_NE(items, nullptr);
+  EXPECT_EQ(items->role(), QAccessible::List);
+  ASSERT_NE(items->child(1), nullptr);
+  EXPECT_TRUE(items->child(1)->state().selected);
+  EXPECT_FALSE(items->child(0)->state().selected);
+  shot(QStringLiteral("product_picker_keys"));
+  const QString second = sheet()->model()->index(1, 0).data().toString();
+  QTest::keyClick(field, Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return closed; }));
+  ASSERT_TRUE(picked);
+  EXPECT_EQ(picked->name, second);
+
+  closed = false;
+  picked.reset();
+  runDetached(pick(this), "test.pick");
+  ASSERT_TRUE(testui::waitUntil([&] { return sheet() != nullptr; }));
+  QTest::keyClick(sheet()->searchBar()->lineEdit(), Qt::Key_Escape);
+  ASSERT_TRUE(testui::waitUntil([&] { return closed; }));
+  EXPECT_FALSE(picked);
 }
 
 }  // namespace

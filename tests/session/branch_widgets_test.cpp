@@ -17,6 +17,7 @@
 #include "support/test_auth.h"
 #include "support/widget_fixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,6 +145,36 @@ TEST_F(BranchWidgetsTest, TheSearchFieldComesWithTheFourthBranchAndFilters) {
     EXPECT_EQ(sheet->emptyText()->isVisible(), c.rows.isEmpty());
   }
   EXPECT_EQ(sheet->emptyText()->text(), QStringLiteral("No matching locations found."));
+}
+
+TEST_F(BranchWidgetsTest, TheKeysWalkTheCardsUnderTheSearchAndReturnSwitches) {
+  start(stateWith(4));
+  sheetRoot->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(sheetRoot.get()));
+  BranchSelectorBottomSheet* sheet = open();
+  ASSERT_NE(sheet, nullptr);
+  sheet->searchField()->setFocus();
+  ASSERT_TRUE(testui::waitUntil([&] { return sheet->searchField()->hasFocus(); }));
+  QTest::keyClicks(sheet->searchField(), QStringLiteral("galle"));
+  ASSERT_EQ(rowNames(sheet), (QStringList{"Colombo", "Galle"}));
+  ASSERT_TRUE(testui::waitUntil([&] { return sheet->branchRows()[1]->isVisible(); }));
+  const auto press = [](Qt::Key key) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+    return QApplication::focusWidget();
+  };
+  EXPECT_EQ(press(Qt::Key_Down), sheet->branchRows()[0]);
+  EXPECT_EQ(press(Qt::Key_Down), sheet->branchRows()[1]);
+  EXPECT_EQ(press(Qt::Key_Down), sheet->branchRows()[1]) << "the last card keeps the focus";
+  EXPECT_EQ(press(Qt::Key_Up), sheet->branchRows()[0]);
+  EXPECT_EQ(press(Qt::Key_Up), sheet->searchField());
+  EXPECT_EQ(press(Qt::Key_Up), sheet->branchRows()[1]);
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(sheet->branchRows()[1]->parentWidget());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->role(), QAccessible::List);
+  EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Branches"));
+  press(Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return host->count() == 0; }));
+  EXPECT_EQ(branchContext().state().currentLocationId, QStringLiteral("l3"));
 }
 
 TEST_F(BranchWidgetsTest, WhatTheSheetOffersFollowsTheBranchContext) {

@@ -3,8 +3,8 @@
 #include "core/theme/app_text_styles.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/picker_keys.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QSortFilterProxyModel>
@@ -66,25 +66,11 @@ CountrySheet::CountrySheet(bool showCallingCodes, bool isDark, QWidget* parent, 
   });
   connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { choose(index.row()); });
   connect(m_list, &QListView::activated, this, [this](const QModelIndex& index) { choose(index.row()); });
-  m_search->installEventFilter(this);
+  // Down and Up walk the list from the search field; Return picks the row they
+  // are on, or the first country the search leaves.
+  PickerKeys::forList(m_search, m_list);
+  connect(m_search, &QLineEdit::returnPressed, this, [this] { choose(0); });
   setFocusProxy(m_search);
-}
-
-bool CountrySheet::eventFilter(QObject* watched, QEvent* event) {
-  // Down from the search field walks into the list; Enter picks the current row.
-  if (watched == m_search && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Down) {
-      m_list->setFocus();
-      if (!m_list->currentIndex().isValid() && m_proxy->rowCount() > 0) m_list->setCurrentIndex(m_proxy->index(0, 0));
-      return true;
-    }
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_proxy->rowCount() > 0) {
-      choose(m_list->currentIndex().isValid() ? m_list->currentIndex().row() : 0);
-      return true;
-    }
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 QStringList CountrySheet::shownNames() const {

@@ -36,9 +36,6 @@ class CountrySheet : public QWidget {
   // Picks the shown row (closes the sheet with its country).
   void choose(int shownRow);
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   QLineEdit* m_search;
   QListView* m_list;

@@ -344,16 +344,8 @@ void SearchPickerBase::setCurrentRow(int row) {
 }
 
 void SearchPickerBase::moveCurrent(int step) {
-  const int rows = rowCount();
-  int row = m_current;
-  for (int i = 0; i < rows; ++i) {
-    row = row < 0 ? (step > 0 ? 0 : rows - 1) : row + step;
-    if (row < 0 || row >= rows) return;  // stays at the first or last row
-    if (isPickable(row)) {
-      setCurrentRow(row);
-      return;
-    }
-  }
+  const int row = PickerKeys::nextRow(rowCount(), m_current, step, [this](int at) { return isPickable(at); });
+  if (row >= 0 && row != m_current) setCurrentRow(row);
 }
 
 void SearchPickerBase::pickRow(int row) {

@@ -15,6 +15,7 @@
 // typed part is a template over the row type.
 
 #include "core/providers/detached_task.h"
+#include "core/widgets/picker_keys.h"
 #include "core/widgets/picker_source.h"
 
 #include <QPointer>
@@ -36,7 +37,7 @@ class SearchPickerBase : public QWidget {
 
  public:
   // The one wait after the last key before a query is sent.
-  static constexpr int kDebounceMs = 350;
+  static constexpr int kDebounceMs = PickerWait::kDebounceMs;
   static constexpr int kMaxListHeight = 320;
 
   enum class RowKind { result, addNew, empty, error, loading };

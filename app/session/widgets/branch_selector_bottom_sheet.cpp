@@ -9,6 +9,7 @@
 #include "core/utils/global_keys.h"
 #include "core/widgets/fitting_scroll.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/picker_keys.h"
 #include "session/providers/branch_context_provider.h"
 #include "session/widgets/location_type_badge.h"
 
@@ -198,6 +199,19 @@ BranchSelectorBottomSheet::BranchSelectorBottomSheet(ProviderContainer& containe
   m_empty->setMinimumHeight(56);
   content->addWidget(m_empty);
   scroll->setWidget(body);
+  // Down and Up walk the branch cards under the search (from the search too);
+  // the column reads as a list.
+  body->setAccessibleName(QStringLiteral("Branches"));
+  PickerKeys::forRows(
+      body,
+      [this] {
+        QList<QAbstractButton*> rows;
+        for (QWidget* row : m_rows) {
+          if (auto* card = qobject_cast<QAbstractButton*>(row)) rows << card;
+        }
+        return rows;
+      },
+      m_search);
   scroll->viewport()->setAutoFillBackground(false);
   scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   layout->addWidget(scroll, 1);

@@ -18,6 +18,7 @@
 #include "pos_screen_test_support.h"
 #include "support/widget_fixture.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -261,6 +262,31 @@ TEST_F(PosCustomerFieldTest, ThePickerSheetSearchesFromThreeCharactersAndChooses
   ASSERT_TRUE(cart().state().customer);
   EXPECT_EQ(cart().state().customer->serverId, "cust-demo-1");
   ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == 0; }));
+}
+
+TEST_F(PosCustomerFieldTest, ThePickerSheetChoosesByKeysFromItsSearch) {
+  QTest::mouseClick(pickerField, Qt::LeftButton);
+  PosCustomerPickerModal* sheet = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (sheet = top<PosCustomerPickerModal>()) != nullptr; }));
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return sheet->candidates()->names() == QStringList({"Kasun", "Nimal Perera"});
+  }));
+  QLineEdit* box = sheet->searchBar()->lineEdit();
+  box->setFocus();
+  ASSERT_TRUE(testui::waitUntil([&] { return box->hasFocus(); }));
+  for (Qt::Key key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down}) QTest::keyClick(box, key);
+  EXPECT_TRUE(box->hasFocus()) << "the keys leave the focus in the search";
+  EXPECT_EQ(sheet->listView()->currentIndex().row(), 1);
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(sheet->listView());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->role(), QAccessible::List);
+  EXPECT_EQ(list->text(QAccessible::Name), "Customers");
+  ASSERT_NE(list->child(1), nullptr);
+  EXPECT_TRUE(list->child(1)->state().selected);
+  QTest::keyClick(box, Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == 0; }));
+  ASSERT_TRUE(cart().state().customer);
+  EXPECT_EQ(cart().state().customer->serverId, "cust-demo-1");
 }
 
 TEST_F(PosCustomerFieldTest, TheCacheIsDecodedOnceAndKeptInStepRecordByRecord) {

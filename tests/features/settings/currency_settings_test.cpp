@@ -27,6 +27,7 @@
 #include "support/test_scope.h"
 #include "support/widget_fixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -243,6 +244,33 @@ TEST_F(CurrencySettingsTest, AddingEditingAndDeletingARate) {
   EXPECT_TRUE(screen()->showsEmptyState());
   EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(backend.requests().back().body)).object(),
             (QJsonObject{{"currencyRates", QJsonArray{}}}));
+}
+
+TEST_F(CurrencySettingsTest, TheCurrencyPickerIsWalkedAndPickedByKeys) {
+  makeContainer(QStringLiteral("business_owner"));
+  open();
+  QTest::mouseClick(screen()->addRateButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return host->count() == 1; }));
+  QTest::mouseClick(topButton("targetCurrency"), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return host->count() == 2; }));
+  const QList<QPushButton*> rows = top()->findChildren<QPushButton*>(QStringLiteral("currencyPickerRow"));
+  ASSERT_GE(rows.size(), 3);
+  rows.at(0)->setFocus();
+  ASSERT_TRUE(testui::waitUntil([&] { return rows.at(0)->hasFocus(); }));
+  for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Down}) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+  }
+  ASSERT_EQ(QApplication::focusWidget(), rows.at(2));
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(rows.at(2)->parentWidget());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->role(), QAccessible::List);
+  EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Currencies"));
+  const QString name = rows.at(2)->accessibleName();
+  const QString code = name.mid(name.lastIndexOf(QLatin1Char('(')) + 1).chopped(1);
+  QTest::keyClick(rows.at(2), Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return host->count() == 1 && topButton("targetCurrency")->text().contains(QStringLiteral("(") + code);
+  })) << topButton("targetCurrency")->text().toStdString();
 }
 
 TEST_F(CurrencySettingsTest, TheDarkNarrowStates) {

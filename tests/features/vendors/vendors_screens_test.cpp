@@ -23,6 +23,7 @@
 #include "support/reply_gate.h"
 #include "support/shell_screen_test.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -615,6 +616,33 @@ TEST_F(VendorPickerTest, ShowsTheActiveSuppliersPagesOnAndHandsOverTheTappedOne)
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
   ASSERT_TRUE(testui::waitUntil([&] { return sheet() == nullptr; }));
   EXPECT_EQ(picked, 1);
+  EXPECT_EQ(pickedId, "v1");
+}
+
+TEST_F(VendorPickerTest, TheKeysPickATileFromTheSearchField) {
+  backend.on("GET", "/api/v1/vendors", [](const RecordedRequest& r) {
+    if (r.param("page") == "1") return ScriptedResponse::data(numberedSuppliers(4, "v"));
+    return ScriptedResponse::data(QJsonArray{});
+  });
+  start(QStringLiteral("/business-setup"), 1366, 768);
+  QString pickedId;
+  openPicker([&](const VendorModel& v) { pickedId = v.id; });
+  ASSERT_TRUE(testui::waitUntil([&] { return sheet()->shownBody() == QLatin1String("content"); }));
+  QLineEdit* field = sheet()->searchBar()->lineEdit();
+  field->setFocus();
+  ASSERT_TRUE(testui::waitUntil([&] { return field->hasFocus(); }));
+  for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) QTest::keyClick(field, key);
+  EXPECT_TRUE(field->hasFocus());
+  QListView* list = sheet()->listView();
+  EXPECT_EQ(list->currentIndex().row(), 1);
+  QAccessibleInterface* tiles = QAccessible::queryAccessibleInterface(list);
+  ASSERT_NE(tiles, nullptr);
+  EXPECT_EQ(tiles->role(), QAccessible::List);
+  ASSERT_NE(tiles->child(1), nullptr);
+  EXPECT_TRUE(tiles->child(1)->state().selected);
+  shot(QStringLiteral("vendor_picker_keys"));
+  QTest::keyClick(field, Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return sheet() == nullptr; }));
   EXPECT_EQ(pickedId, "v1");
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
 // The global search's state: the text as typed, the last accepted reply and the
-// failure of the current text. One 350 ms pause after the last change (on the
+// failure of the current text. One pause (the pickers' wait) after the last change (on the
 // scope's clock), then one request; only the reply (or failure) of the latest
 // request for the text now in the field applies.
 
 #include "features/dashboard/data/models/global_search_result_model.h"
 
 #include "core/providers/provider.h"
+#include "core/widgets/picker_wait.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -35,7 +36,7 @@ struct SearchState {
 
 class SearchNotifier : public StateNotifier<SearchState> {
  public:
-  static constexpr int kDebounceMs = 350;
+  static constexpr int kDebounceMs = PickerWait::kDebounceMs;
 
   SearchNotifier(std::shared_ptr<DashboardRepository> repository, const std::shared_ptr<Clock>& clock);
   ~SearchNotifier() override;

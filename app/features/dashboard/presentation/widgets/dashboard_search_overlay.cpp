@@ -10,10 +10,10 @@
 #include "core/theme/text_colors.h"
 #include "core/widgets/anchored_floating_list.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/picker_keys.h"
 #include "core/widgets/progress_ring.h"
 #include "session/providers/feature_gates.h"
 
-#include <QAccessible>
 #include <QLabel>
 #include <QListView>
 #include <QTimer>
@@ -55,6 +55,7 @@ DashboardSearchOverlay::DashboardSearchOverlay(ProviderContainer& container, App
   view->setMouseTracking(true);
   connect(view, &QListView::clicked, this, &DashboardSearchOverlay::open);
   connect(view, &QListView::activated, this, &DashboardSearchOverlay::open);
+  m_keys = PickerKeys::forList(nullptr, view, [this](const QModelIndex& index) { open(index); });
   m_message->setFont(AppTextStyles::bodyMedium(isDark).withSize(13).font());
   m_message->setProperty("isDark", isDark);
 
@@ -67,31 +68,7 @@ DashboardSearchOverlay::~DashboardSearchOverlay() { delete m_panel; }
 
 QString DashboardSearchOverlay::messageText() const { return m_message->isHidden() ? QString() : m_message->text(); }
 
-bool DashboardSearchOverlay::handleFieldKey(int key) {
-  QListView* view = m_panel->listView();
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    const QModelIndex current = view->currentIndex();
-    if (!current.isValid() || m_model->isHeader(current.row())) return false;
-    open(current);
-    return true;
-  }
-  if (key != Qt::Key_Down && key != Qt::Key_Up) return false;
-  const int rows = m_model->rowCount();
-  if (rows == 0) return false;
-  const int step = key == Qt::Key_Down ? 1 : -1;
-  const QModelIndex current = view->currentIndex();
-  int row = current.isValid() ? current.row() + step : (step > 0 ? 0 : rows - 1);
-  while (row >= 0 && row < rows && m_model->isHeader(row)) row += step;
-  if (row < 0 || row >= rows) return true;  // at an end: stay on the current result
-  const QModelIndex next = m_model->index(row, 0);
-  view->setCurrentIndex(next);
-  view->scrollTo(next);
-  // Assistive technology reads the result the keys moved to.
-  QAccessibleEvent moved(view, QAccessible::Focus);
-  moved.setChild(row);
-  QAccessible::updateAccessibility(&moved);
-  return true;
-}
+bool DashboardSearchOverlay::handleFieldKey(int key) { return m_keys->handleKey(key); }
 
 void DashboardSearchOverlay::open(const QModelIndex& index) {
   if (!index.isValid() || m_model->isHeader(index.row())) return;

@@ -13,6 +13,7 @@
 
 class AnchoredFloatingList;
 class AppRouter;
+class PickerKeys;
 class QLabel;
 class SearchResultsModel;
 
@@ -51,6 +52,7 @@ class DashboardSearchOverlay : public QObject {
   QWidget* m_spinner = nullptr;
   QLabel* m_message = nullptr;
   SearchResultsModel* m_model = nullptr;
+  PickerKeys* m_keys = nullptr;
   QString m_shown;
   Subscription m_search;
 };

@@ -248,8 +248,9 @@ void SearchResultDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     p->drawText(option.rect.adjusted(4, 8, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                 index.data(Qt::DisplayRole).toString());
   } else {
-    SearchResultTile::paint(*p, option.rect, index, m_dark, option.state.testFlag(QStyle::State_MouseOver),
-                            option.state.testFlag(QStyle::State_HasFocus));
+    SearchResultTile::paint(
+        *p, option.rect, index, m_dark, option.state.testFlag(QStyle::State_MouseOver),
+        option.state.testFlag(QStyle::State_HasFocus) || option.state.testFlag(QStyle::State_Selected));
   }
   p->restore();
 }

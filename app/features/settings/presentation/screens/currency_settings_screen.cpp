@@ -17,8 +17,10 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/picker_keys.h"
 #include "core/widgets/progress_ring.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +105,10 @@ class CurrencyPicker : public SurfacePanel {
       m_rows << row;
     }
     rows->addStretch(1);
+    // Down and Up walk the currencies; the column reads as a list.
+    list->setAccessibleName(QStringLiteral("Currencies"));
+    QList<QAbstractButton*> choices(m_rows.begin(), m_rows.end());
+    PickerKeys::forRows(list, [choices] { return choices; });
     scroll->setWidget(list);
     scroll->setMinimumHeight(360);
     column->addWidget(scroll, 1);

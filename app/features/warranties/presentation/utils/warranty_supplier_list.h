@@ -9,6 +9,7 @@
 #include "features/vendors/data/models/vendor_model.h"
 
 #include "core/providers/provider.h"
+#include "core/widgets/picker_wait.h"
 
 #include <QList>
 #include <QObject>
@@ -23,7 +24,7 @@ class WarrantySupplierList : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr int kDebounceMs = 350;
+  static constexpr int kDebounceMs = PickerWait::kDebounceMs;
 
   // `own`: the claim's supplier, offered whatever the list holds. `loadAtOnce`:
   // the first page is asked for now; otherwise only while nothing was loaded.

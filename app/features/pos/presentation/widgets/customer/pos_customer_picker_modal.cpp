@@ -14,6 +14,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/picker_keys.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -70,13 +71,14 @@ PosCustomerPickerModal::PosCustomerPickerModal(ProviderContainer& container, boo
   search.hintText = QStringLiteral("Search customer by name or phone...");
   search.trailing = new QWidget;
   search.isDark = m_dark;
+  // The customers are held here: the list follows every key.
+  search.debounce = std::chrono::milliseconds(0);
   search.onSearch = [this](const QString& query) {
     m_search = query;
     refresh();
   };
   m_searchBar = new AppSearchBar(std::move(search));
   m_searchBar->lineEdit()->setAccessibleName(QStringLiteral("Search customer by name or phone..."));
-  m_searchBar->lineEdit()->installEventFilter(this);
   column->addWidget(m_searchBar);
 
   m_walkIn = new QPushButton(QStringLiteral("Walk-in Customer (Default)"));
@@ -99,6 +101,7 @@ PosCustomerPickerModal::PosCustomerPickerModal(ProviderContainer& container, boo
   m_list->setItemDelegate(new PosCustomerRowDelegate(PosCustomerRowDelegate::Look::sheet, m_list));
   m_list->installEventFilter(this);
   connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { choose(index.row()); });
+  PickerKeys::forList(m_searchBar->lineEdit(), m_list, [this](const QModelIndex& index) { choose(index.row()); });
   column->addWidget(m_list, 1);
 
   m_empty = new QWidget;
@@ -182,11 +185,6 @@ void PosCustomerPickerModal::choose(int row) {
 bool PosCustomerPickerModal::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (watched == m_searchBar->lineEdit() && key->key() == Qt::Key_Down && m_model->rowCount() > 0) {
-      m_list->setFocus(Qt::TabFocusReason);
-      m_list->setCurrentIndex(m_model->index(0));
-      return true;
-    }
     if (watched == m_list && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
         m_list->currentIndex().isValid()) {
       choose(m_list->currentIndex().row());

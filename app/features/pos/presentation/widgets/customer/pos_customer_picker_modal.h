@@ -2,8 +2,8 @@
 
 // "Select Customer": the picker sheet along the bottom edge (at most 540 wide,
 // three quarters of the window high). The walk-in tile, then the customers
-// that match the search (400 ms after the last key, from 3 characters; cleared
-// at once), each chosen with a click or Enter; "Quick Add" opens the quick-add
+// that match the search (at every key, from 3 characters), each chosen with a
+// click, or with Down, Up and Enter from the search field; "Quick Add" opens the quick-add
 // dialog over the sheet, which stays open and then shows the new customer
 // selected. It follows the cart, the cached customers and the directory.
 

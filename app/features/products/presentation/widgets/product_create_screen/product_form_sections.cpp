@@ -16,8 +16,10 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/picker_keys.h"
 #include "core/widgets/pill.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QEasingCurve>
 #include <QFrame>
@@ -294,6 +296,11 @@ void CategorySelectorField::openPicker() {
     addRow(QStringLiteral("None / Clear Category"), std::nullopt, !m_selected || m_selected->isEmpty());
     for (const CategoryModel& c : active) addRow(c.name, c.id, m_selected && *m_selected == c.id);
     rowCol->addStretch();
+    // Down and Up walk the categories; the column reads as a list.
+    rows->setAccessibleName(QStringLiteral("Categories"));
+    QList<QAbstractButton*> choices;
+    for (QWidget* w : chain.mid(1)) choices << static_cast<QAbstractButton*>(w);
+    PickerKeys::forRows(rows, [choices] { return choices; });
     scroll->setWidget(rows);
     const QWidget* top = window();
     scroll->setMaximumHeight(std::max(120, int((top ? top->height() : 600) * 0.4)));
