@@ -156,7 +156,7 @@ QList<QPushButton*> PosHeldOrdersScreen::resumeButtons() const {
 
 void PosHeldOrdersScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   if (dark == m_dark) return;
   m_dark = dark;
   m_empty->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(PanelParts::mutedText(dark).name()));
