@@ -12,6 +12,7 @@
 #include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/responsive_layout.h"
+#include "core/widgets/panel_parts.h"
 #include "core/widgets/pin_check_keys.h"
 #include "core/widgets/pin_pad.h"
 
@@ -263,8 +264,8 @@ AppLockScreen::AppLockScreen(ProviderContainer& container, QWidget* parent)
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setFocusPolicy(Qt::NoFocus);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   scroll->setWidget(wrapper);
+  PanelParts::seeThrough(scroll);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(scroll);

@@ -145,7 +145,6 @@ QWidget* setupReviewContent(const QList<SetupReviewRow>& rows, bool registration
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto* list = new QWidget;
   auto* rowsLayout = new QVBoxLayout(list);
   rowsLayout->setContentsMargins(14, 6, 14, 6);
@@ -187,6 +186,7 @@ QWidget* setupReviewContent(const QList<SetupReviewRow>& rows, bool registration
     rowsLayout->addWidget(cell);
   }
   scroll->setWidget(list);
+  PanelParts::seeThrough(scroll);
   list->adjustSize();
   scroll->setFixedHeight(qMin(280, list->sizeHint().height() + 2));
   boxLayout->addWidget(scroll);

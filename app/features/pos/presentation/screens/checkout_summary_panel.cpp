@@ -144,7 +144,7 @@ CheckoutSummaryPanel::CheckoutSummaryPanel(ProviderContainer& container, Checkou
   m_scroll->setWidgetResizable(true);
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_scroll->setFocusPolicy(Qt::NoFocus);
-  m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  m_scroll->viewport()->setAutoFillBackground(false);
   outer->addWidget(m_scroll, 1);
   m_scroll->hide();
   outer->addWidget(m_content);
@@ -189,6 +189,7 @@ void CheckoutSummaryPanel::setScrollable(bool scrollable) {
   if (scrollable && !inScroll) {
     layout()->removeWidget(m_content);
     m_scroll->setWidget(m_content);
+    PanelParts::seeThrough(m_scroll);
     m_scroll->show();
   } else if (!scrollable && inScroll) {
     m_scroll->takeWidget();

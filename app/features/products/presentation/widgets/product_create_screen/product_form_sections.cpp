@@ -275,7 +275,6 @@ void CategorySelectorField::openPicker() {
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* rows = new QWidget;
     rows->setAutoFillBackground(false);
     auto* rowCol = new QVBoxLayout(rows);
@@ -295,6 +294,7 @@ void CategorySelectorField::openPicker() {
     for (const CategoryModel& c : active) addRow(c.name, c.id, m_selected && *m_selected == c.id);
     rowCol->addStretch();
     scroll->setWidget(rows);
+    PanelParts::seeThrough(scroll);
     const QWidget* top = window();
     scroll->setMaximumHeight(std::max(120, int((top ? top->height() : 600) * 0.4)));
     scroll->setMinimumHeight(std::min(scroll->maximumHeight(), rows->sizeHint().height()));
