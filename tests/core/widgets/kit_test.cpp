@@ -452,7 +452,9 @@ TEST(PinCheckKeysTest, FourDigitsAreCheckedAndAMissClearsThemShakesAndWaits) {
     QWidget host;
     auto* dots = new PinDotsRow(14, 12, 16, &host);
     auto* pad = new PinPad(PinPadOptions(), &host);
-    ScriptedCheck script{c.answer, true};
+    ScriptedCheck script;
+    script.answer = c.answer;
+    script.held = true;
     PinCheckKeys keys(
         pad, dots, [&script](QString pin) { return answer(&script, std::move(pin)); }, c.options, &host);
     bool matched = false;
@@ -486,7 +488,8 @@ TEST(PinCheckKeysTest, BackspaceWithNoDigitsTakesTheErrorAwayOnlyWhereAsked) {
     QWidget host;
     auto* dots = new PinDotsRow(14, 12, 16, &host);
     auto* pad = new PinPad(PinPadOptions(), &host);
-    ScriptedCheck script{{true, false, 0}};
+    ScriptedCheck script;
+    script.answer = {true, false, 0};
     PinCheckKeys::Options options;
     options.backspaceClearsError = clears;
     PinCheckKeys keys(
