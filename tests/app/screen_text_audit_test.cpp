@@ -37,11 +37,9 @@ struct StillOpen {
   const char* pattern;
   const char* why;
 };
-const std::array<StillOpen, 4> kStillOpen{{
+const std::array<StillOpen, 3> kStillOpen{{
     {R"(: cut: QLineEdit#(searchInput|dashboardSearchField) ".*" hint shortened to ".+\x{2026}")",
      "a long search hint on a narrow search field keeps its start and ends in an ellipsis"},
-    {R"(^(sale_screen|documents_hub)_375x812_\w+: cut: AppFilterChip#appFilterChip )",
-     "a phone's row of filter chips scrolls sideways by wheel and drag: its last chip runs past the edge"},
     {R"(^home_1366x768_\w+: cut: QPushButton#seriesTab "Net Profit")",
      "the trend card's series tabs scroll sideways by wheel and drag where the card is narrower than they are"},
     {R"(^sale_screen_\w+: QWidget#qt_scrollarea_viewport "Rs\. [0-9,.]+" painted text's contrast 2\.[0-9]+:1 )",

@@ -78,6 +78,13 @@ void AppButton::setLoading(bool loading) {
   refreshState();
 }
 
+void AppButton::setIconBusy(bool busy) {
+  if (m_options.iconBusy == busy) return;
+  m_options.iconBusy = busy;
+  updateGeometry();
+  refreshState();
+}
+
 void AppButton::setOnPressed(std::function<void()> onPressed) {
   m_options.onPressed = std::move(onPressed);
   refreshState();
@@ -86,7 +93,7 @@ void AppButton::setOnPressed(std::function<void()> onPressed) {
 void AppButton::refreshState() {
   setEnabled(m_options.onPressed && !m_options.isLoading);
   setAccessibleDescription(m_options.isLoading ? QStringLiteral("Loading") : QString());
-  if (m_options.isLoading) {
+  if (m_options.isLoading || m_options.iconBusy) {
     m_spin->start();
   } else {
     m_spin->stop();
@@ -184,7 +191,11 @@ void AppButton::paintEvent(QPaintEvent*) {
       isEnabled() ? c.text : (m_dark ? ThemeColors::Palette::Vivid::kGrey500 : ThemeColors::Palette::Vivid::kGrey600);
   if (hasIcon()) {
     const QRectF iconBox(x, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
-    if (m_options.paintIcon) {
+    if (m_options.iconBusy) {
+      ProgressRing::Look look;
+      look.strokeDivisor = 8;
+      ProgressRing::paint(p, iconBox, kIconSize, iconColor, look, m_angle);
+    } else if (m_options.paintIcon) {
       m_options.paintIcon(p, iconBox, iconColor);
     } else {
       LineIcons::paint(p, *m_options.icon, iconBox, iconColor);

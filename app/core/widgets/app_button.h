@@ -3,7 +3,8 @@
 // The action button of the forms in four looks (primary, secondary, outline,
 // danger), exactly `height` high, with rounded corners, no shadow, a bold centred
 // label of at most two lines, an optional icon before it, and a loading state
-// that shows a small spinner in the text colour and ignores taps.
+// that shows a small spinner in the text colour and ignores taps. A busy icon
+// keeps the label and turns the ring in the icon's place ("Saving...").
 
 #include "core/widgets/line_icons.h"
 
@@ -27,6 +28,8 @@ struct AppButtonOptions {
   std::function<void(QPainter&, const QRectF&, const QColor&)> paintIcon{};
   std::function<void()> onPressed{};  // none disables the button
   bool isLoading = false;
+  // The turning ring in the icon's place, beside the label.
+  bool iconBusy = false;
   AppButtonVariant variant = AppButtonVariant::primary;
   int height = 52;
   bool fullWidth = false;
@@ -50,6 +53,7 @@ class AppButton : public QPushButton {
   explicit AppButton(AppButtonOptions options, QWidget* parent = nullptr);
 
   void setLoading(bool loading);
+  void setIconBusy(bool busy);
   void setOnPressed(std::function<void()> onPressed);
   void setLabel(const QString& label);
   // Another fill of its own (none: the variant's colours).
@@ -58,6 +62,7 @@ class AppButton : public QPushButton {
   void setPaintIcon(std::function<void(QPainter&, const QRectF&, const QColor&)> paintIcon);
   [[nodiscard]] const AppButtonOptions& options() const { return m_options; }
   [[nodiscard]] bool isLoading() const { return m_options.isLoading; }
+  [[nodiscard]] bool isIconBusy() const { return m_options.iconBusy; }
   // The colours of the variant, enabled or disabled.
   [[nodiscard]] static Colors colorsFor(AppButtonVariant variant, bool isDark, bool enabled);
   [[nodiscard]] Colors currentColors() const;
@@ -74,7 +79,7 @@ class AppButton : public QPushButton {
  private:
   void refreshState();
   [[nodiscard]] int labelWidth() const;
-  [[nodiscard]] bool hasIcon() const { return m_options.icon || m_options.paintIcon; }
+  [[nodiscard]] bool hasIcon() const { return m_options.icon || m_options.paintIcon || m_options.iconBusy; }
 
   AppButtonOptions m_options;
   bool m_dark;

@@ -21,7 +21,22 @@ void ChipFlow::setGeometry(const QRect& rect) {
   arrange(rect, true);
 }
 
-QSize ChipFlow::sizeHint() const { return minimumSize(); }
+void ChipFlow::setPrefersOneLine(bool oneLine) {
+  m_oneLine = oneLine;
+  invalidate();
+}
+
+QSize ChipFlow::sizeHint() const {
+  if (!m_oneLine) return minimumSize();
+  QSize line(0, 0);
+  for (const QLayoutItem* item : m_items) {
+    if (item->isEmpty()) continue;
+    const QSize hint = item->sizeHint();
+    line.rwidth() += (line.width() > 0 ? m_spacing : 0) + hint.width();
+    line.setHeight(std::max(line.height(), hint.height()));
+  }
+  return line;
+}
 
 QSize ChipFlow::minimumSize() const {
   QSize size;

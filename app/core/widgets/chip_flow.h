@@ -1,7 +1,9 @@
 #pragma once
 
 // Chips in rows that wrap at the width they are given, each row left-aligned
-// (a form's tags, a section's choices).
+// (a form's tags, a section's choices). A filter row beside other controls asks
+// for its chips on one line and wraps only when it is given less: no chip is
+// ever cut at the edge.
 
 #include <QLayout>
 #include <QList>
@@ -10,6 +12,9 @@ class ChipFlow : public QLayout {
  public:
   explicit ChipFlow(int spacing);
   ~ChipFlow() override;
+
+  // The size hint is the chips on one line (else the widest chip).
+  void setPrefersOneLine(bool oneLine);
 
   void addItem(QLayoutItem* item) override;
   [[nodiscard]] int count() const override;
@@ -27,4 +32,5 @@ class ChipFlow : public QLayout {
 
   QList<QLayoutItem*> m_items;
   int m_spacing;
+  bool m_oneLine = false;
 };

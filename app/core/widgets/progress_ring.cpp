@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_tokens.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QTime>
 #include <QVariantAnimation>
@@ -29,6 +30,14 @@ ProgressRing::ProgressRing(const QString& accessibleName, int diameter, const QC
   m_turn->setDuration(m_look.turnMs);
   m_turn->setLoopCount(-1);
   connect(m_turn, &QVariantAnimation::valueChanged, this, [this] { update(); });
+}
+
+QWidget* ProgressRing::centredRow(const QString& accessibleName, int diameter, int padding, QWidget* parent) {
+  auto* row = new QWidget(parent);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, padding, 0, padding);
+  layout->addWidget(new ProgressRing(accessibleName, diameter, Tokens::light().brand, row), 0, Qt::AlignCenter);
+  return row;
 }
 
 void ProgressRing::showEvent(QShowEvent* event) {

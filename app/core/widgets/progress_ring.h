@@ -37,6 +37,10 @@ class ProgressRing : public QWidget {
   // The turn of a ring painted without a widget of its own, from the clock.
   [[nodiscard]] static double turnNow(const Look& look);
 
+  // A row holding a brand ring of that diameter centred, with `padding` above
+  // and below (a list's or a card's loading state).
+  static QWidget* centredRow(const QString& accessibleName, int diameter, int padding, QWidget* parent = nullptr);
+
   explicit ProgressRing(const QString& accessibleName, QWidget* parent = nullptr);
   ProgressRing(const QString& accessibleName, int diameter, const QColor& color, QWidget* parent = nullptr);
   ProgressRing(const QString& accessibleName, int diameter, const QColor& color, const Look& look,

@@ -17,8 +17,8 @@
 #include "core/widgets/async_view.h"
 #include "core/widgets/card_list.h"
 #include "core/widgets/centred_column.h"
+#include "core/widgets/chip_flow.h"
 #include "core/widgets/line_icons.h"
-#include "core/widgets/mouse_horizontal_scroll.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
@@ -134,9 +134,10 @@ void DocumentListScreen::finishSetUp(DocumentListModel* model, DocumentRowDelega
   // The filter row: the status chips, the sort chip, the date chip.
   auto* chipRow = new QWidget;
   chipRow->setObjectName(prefix + QStringLiteral("ChipRow"));
-  auto* chips = new QHBoxLayout(chipRow);
-  chips->setContentsMargins(0, 0, 0, 0);
-  chips->setSpacing(8);
+  // On one line while there is room, wrapped when there is not: no chip is cut.
+  auto* chips = new ChipFlow(8);
+  chips->setPrefersOneLine(true);
+  chipRow->setLayout(chips);
   for (const auto& [label, key] : m_texts.statusChips) {
     auto* chip = new AppFilterChip(label, false, m_dark, {}, chipRow);
     chip->setAccessibleName(label + QLatin1Char(' ') + m_texts.plural);
@@ -179,13 +180,9 @@ void DocumentListScreen::finishSetUp(DocumentListModel* model, DocumentRowDelega
         menuChip(QStringLiteral("Sort"), m_texts.sortChoices, chipRow, [this](const QString& key) { chooseSort(key); });
     chips->addWidget(m_sortChip);
   }
-  chips->addStretch();
-  auto* chipScroll = new MouseHorizontalScroll(chipRow, {}, controls);
-  // The wheel and the keyboard move the row sideways; no bar of its own.
-  chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  chipScroll->setSizePolicy(QSizePolicy::Preferred, chipScroll->sizePolicy().verticalPolicy());
-  controlsGrid->addWidget(chipScroll, 0);
-  m_chipScroll = chipScroll;
+  chipRow->setParent(controls);
+  controlsGrid->addWidget(chipRow, 0);
+  m_chipRow = chipRow;
   layout->addWidget(controls);
 
   // The filters' banner comes later (ensureBanner).
@@ -411,6 +408,11 @@ void DocumentListScreen::keyPressEvent(QKeyEvent* event) {
 void DocumentListScreen::applyForm() {
   auto* grid = static_cast<QBoxLayout*>(m_search->parentWidget()->layout());
   grid->setDirection(m_wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+  // Beside the search the page is at least 600 wide, room for the chips on
+  // one line: the row then holds no width of its own (a window narrowed past
+  // the wide form is not kept wide by it). Stacked, it wraps at its widest chip.
+  m_chipRow->setMinimumWidth(m_wide ? 1 : 0);
+  grid->setAlignment(m_chipRow, m_wide ? Qt::AlignVCenter : Qt::Alignment());
   m_header->setVisible(m_wide);
   static_cast<DocumentListView*>(m_view)->keepRoomBelow(m_wide ? 0 : kButtonRoom);
   // Table rows are all of one height: the view need not ask each of them.
@@ -637,7 +639,7 @@ void DocumentListScreen::render() {
       }
     }
     // A chosen order or range is a longer label: the row asks for its width again.
-    m_chipScroll->updateGeometry();
+    m_chipRow->updateGeometry();
   }
 
   const bool filtered = s.hasActiveFilters();

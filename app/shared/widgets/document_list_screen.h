@@ -213,7 +213,7 @@ class DocumentListScreen : public QWidget {
   AppDropdownFilterChip<QString>* m_paymentChip = nullptr;
   AppDropdownFilterChip<QString>* m_sortChip = nullptr;
   AppDateRangeChip* m_dateChip = nullptr;
-  QWidget* m_chipScroll = nullptr;
+  QWidget* m_chipRow = nullptr;
   QWidget* m_banner = nullptr;
   QLabel* m_bannerText = nullptr;
   QPushButton* m_clearAll = nullptr;

@@ -151,11 +151,8 @@ void applySaveState(AppButton* button, bool saving, bool saved, bool edit, const
   Paint paint;
   QString label;
   if (saving) {
+    // The kit's turning ring in the icon's place.
     label = QStringLiteral("Saving...");
-    paint = [](QPainter& p, const QRectF& box, const QColor& color) {
-      p.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap));
-      p.drawArc(box.adjusted(2, 2, -2, -2), 90 * 16, 270 * 16);
-    };
   } else if (saved) {
     label = edit ? labels.updated : labels.saved;
     paint = [](QPainter& p, const QRectF& box, const QColor& color) {
@@ -182,6 +179,7 @@ void applySaveState(AppButton* button, bool saving, bool saved, bool edit, const
   button->setLabel(label);
   button->setOnPressed(saving || saved ? std::function<void()>() : std::move(onSave));
   button->setPaintIcon(std::move(paint));
+  button->setIconBusy(saving);
 }
 
 void applyExportLock(AppButton* button, bool saved, const QString& lockedDescription) {

@@ -5,7 +5,6 @@
 #include "core/services/update_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
-#include "core/theme/theme_brightness.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/overlay_host.h"
 #include "shared/widgets/update_texts.h"
@@ -132,7 +131,7 @@ void StartupUpdateDialog::close() {
 }
 
 void StartupUpdateDialog::applyColors() {
-  const bool dark = ThemeBrightness::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   update_widgets::applyTextStyle(m_title, AppTextStyles::h2(dark));
   update_widgets::applyTextStyle(m_version,
                                  AppTextStyles::bodyMedium(dark).withColor(Tokens::light().brand).withWeight(700));

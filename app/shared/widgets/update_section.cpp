@@ -5,7 +5,6 @@
 #include "core/services/update_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
-#include "core/theme/theme_brightness.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/progress_ring.h"
@@ -39,7 +38,7 @@ class UpdateSwitch : public QAbstractButton {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool dark = ThemeBrightness::isDark(this);
+    const bool dark = Tokens::of(this).isDark;
     const QColor track = isChecked() ? Tokens::light().brand : ThemeColors::controlOutline(dark);
     painter.setPen(Qt::NoPen);
     painter.setBrush(track);
@@ -200,7 +199,7 @@ UpdateSection::UpdateSection(ProviderContainer& container, QWidget* parent)
 UpdateSection::~UpdateSection() = default;
 
 void UpdateSection::applyColors() {
-  const bool dark = ThemeBrightness::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   update_widgets::applyTextStyle(m_title, AppTextStyles::h3(dark));
   update_widgets::applyTextStyle(m_version, AppTextStyles::bodySmall(dark, true));
   update_widgets::applyTextStyle(m_phase,

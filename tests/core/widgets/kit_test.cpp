@@ -3,11 +3,14 @@
 #include "core/widgets/async_view.h"
 #include "core/widgets/busy_icon_button.h"
 #include "core/widgets/card.h"
+#include "core/widgets/chip_flow.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/find_widget.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/pin_check_keys.h"
+#include "core/widgets/pin_pad.h"
 #include "core/widgets/progress_ring.h"
 #include "core/widgets/rounded_frame.h"
 #include "core/widgets/tap_frame.h"
@@ -15,6 +18,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCoroTimer>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -351,6 +355,153 @@ TEST(BusyIconButtonTest, TheRingStandsForTheIconWhileBusyAndTheBadgeOtherwise) {
     widgettest::shoot(host.get(), QStringLiteral("busy_icon_button_busy"), dark);
     button->setBusy(false);
     EXPECT_FALSE(ring->isVisible());
+  }
+}
+
+TEST(AppButtonTest, ABusyIconTurnsBesideTheLabelAndGivesTheIconBack) {
+  AppButtonOptions options;
+  options.label = QStringLiteral("Save");
+  options.icon = LineIcon::floppyDisk;
+  options.onPressed = [] {};
+  AppButton button(options);
+  button.resize(160, 52);
+  button.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+  const QImage idle = button.grab().toImage();
+  button.setLabel(QStringLiteral("Saving..."));
+  button.setIconBusy(true);
+  EXPECT_TRUE(button.isIconBusy());
+  EXPECT_EQ(button.shownLabelLines(), QStringList{QStringLiteral("Saving...")});
+  // The ring turns: the icon's box changes from one frame to the next.
+  const QImage first = button.grab().toImage();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return button.grab().toImage() != first; }));
+  button.setLabel(QStringLiteral("Save"));
+  button.setIconBusy(false);
+  EXPECT_EQ(button.grab().toImage(), idle);
+}
+
+TEST(ChipFlowTest, OneLineWhileThereIsRoomWrappedWithNoChipPastTheEdge) {
+  QWidget row;
+  auto* flow = new ChipFlow(8);
+  flow->setPrefersOneLine(true);
+  row.setLayout(flow);
+  QList<QWidget*> chips;
+  for (int i = 0; i < 5; ++i) {
+    auto* chip = new QWidget(&row);
+    chip->setFixedSize(60 + 10 * i, 32);
+    flow->addWidget(chip);
+    chips << chip;
+  }
+  const int oneLine = 60 + 70 + 80 + 90 + 100 + 4 * 8;
+  EXPECT_EQ(flow->sizeHint(), QSize(oneLine, 32));
+  EXPECT_EQ(flow->minimumSize().width(), 100);
+  struct Case {
+    int width;
+    int height;
+  };
+  for (const Case& c : {Case{oneLine, 32}, Case{oneLine - 1, 72}, Case{160, 152}, Case{100, 192}}) {
+    SCOPED_TRACE(c.width);
+    EXPECT_EQ(flow->heightForWidth(c.width), c.height);
+    row.resize(c.width, c.height);
+    flow->setGeometry(row.rect());
+    for (const QWidget* chip : chips) EXPECT_LE(chip->geometry().right(), c.width - 1);
+  }
+}
+
+// A check that answers what the case scripts, once the test lets it.
+struct ScriptedCheck {
+  PinTry answer;
+  bool held = false;
+  int tries = 0;
+  QString last;
+  bool answered = false;
+};
+
+QCoro::Task<PinTry> answer(ScriptedCheck* script, QString pin) {
+  ++script->tries;
+  script->last = pin;
+  while (script->held) co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+  script->answered = true;
+  co_return script->answer;
+}
+
+TEST(PinCheckKeysTest, FourDigitsAreCheckedAndAMissClearsThemShakesAndWaits) {
+  struct Case {
+    const char* name;
+    PinTry answer;
+    PinCheckKeys::Options options;
+    QString pinAfter;
+    bool wrong;
+    int shakes;
+    int wait;
+    bool matched;
+  };
+  PinCheckKeys::Options lockScreen;
+  lockScreen.backspaceClearsError = false;
+  lockScreen.keepDigitsWhenNotCompared = false;
+  const std::vector<Case> cases{
+      {"match", {true, true, 0}, {}, QString(), false, 0, 0, true},
+      {"miss", {true, false, 0}, {}, QString(), true, 1, 0, false},
+      {"miss that begins a wait", {true, false, 30}, {}, QString(), true, 1, 30, false},
+      {"refused by a running wait", {false, false, 12}, {}, QString(), true, 1, 12, false},
+      {"store unreadable keeps the digits", {false, false, 0}, {}, QStringLiteral("4821"), false, 0, 0, false},
+      {"store unreadable counts as a miss", {false, false, 0}, lockScreen, QString(), true, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget host;
+    auto* dots = new PinDotsRow(14, 12, 16, &host);
+    auto* pad = new PinPad(PinPadOptions(), &host);
+    ScriptedCheck script;
+    script.answer = c.answer;
+    script.held = true;
+    PinCheckKeys keys(
+        pad, dots, [&script](QString pin) { return answer(&script, std::move(pin)); }, c.options, &host);
+    bool matched = false;
+    keys.matched = [&matched] { matched = true; };
+    for (const Qt::Key key : {Qt::Key_4, Qt::Key_8, Qt::Key_2, Qt::Key_1, Qt::Key_5}) keys.handleKey(key);
+    // The fifth digit and a backspace mean nothing while the four are checked.
+    keys.handleKey(Qt::Key_Backspace);
+    EXPECT_EQ(keys.pin(), QStringLiteral("4821"));
+    EXPECT_EQ(script.tries, 1);
+    EXPECT_EQ(script.last, QStringLiteral("4821"));
+    script.held = false;
+    // The keys hear the answer as soon as it is given.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.answered; }));
+    EXPECT_EQ(keys.pin(), c.pinAfter);
+    EXPECT_EQ(keys.isWrong(), c.wrong);
+    EXPECT_EQ(keys.shakeCount(), c.shakes);
+    EXPECT_EQ(keys.waitSeconds(), c.wait);
+    EXPECT_EQ(matched, c.matched);
+    if (c.wait > 0) {
+      // While the wait runs the keys do nothing.
+      keys.handleKey(Qt::Key_7);
+      EXPECT_TRUE(keys.pin().isEmpty());
+      EXPECT_EQ(script.tries, 1);
+    }
+  }
+}
+
+TEST(PinCheckKeysTest, BackspaceWithNoDigitsTakesTheErrorAwayOnlyWhereAsked) {
+  for (const bool clears : {true, false}) {
+    SCOPED_TRACE(clears);
+    QWidget host;
+    auto* dots = new PinDotsRow(14, 12, 16, &host);
+    auto* pad = new PinPad(PinPadOptions(), &host);
+    ScriptedCheck script;
+    script.answer = {true, false, 0};
+    PinCheckKeys::Options options;
+    options.backspaceClearsError = clears;
+    PinCheckKeys keys(
+        pad, dots, [&script](QString pin) { return answer(&script, std::move(pin)); }, options, &host);
+    for (const Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4}) keys.handleKey(key);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keys.isWrong(); }));
+    keys.handleKey(Qt::Key_Backspace);
+    EXPECT_EQ(keys.isWrong(), !clears);
+    // A digit always takes it away.
+    keys.handleKey(Qt::Key_9);
+    EXPECT_FALSE(keys.isWrong());
+    EXPECT_EQ(keys.pin(), QStringLiteral("9"));
   }
 }
 

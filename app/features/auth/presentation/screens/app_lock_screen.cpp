@@ -12,8 +12,9 @@
 #include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/responsive_layout.h"
+#include "core/widgets/panel_parts.h"
+#include "core/widgets/pin_check_keys.h"
 #include "core/widgets/pin_pad.h"
-#include "core/widgets/pin_retry_wait.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -35,11 +36,17 @@ namespace {
 
 const QColor kLockBlue = Tokens::light().brand;
 const QColor kLockRed = Tokens::light().danger;
-constexpr int kPinLength = 4;
 constexpr int kKeySize = 66;
 
 // The biometric check's answer is not needed: it unlocks by itself on success.
 QCoro::Task<> awaitUnlock(QCoro::Task<bool> check) { co_await std::move(check); }
+
+// A right PIN unlocks, also when the screen has gone meanwhile.
+QCoro::Task<PinTry> tryAndUnlock(std::shared_ptr<SecurityNotifier> security, QString pin) {
+  const PinTry result = co_await security->tryPin(std::move(pin), QStringLiteral("[AppLockScreen]"));
+  if (result.matched) security->unlock();
+  co_return result;
+}
 
 // The style's font, and its colour as the label's own style sheet: a palette
 // colour does not survive the frame's style sheet polishing the label later.
@@ -207,8 +214,6 @@ AppLockScreen::AppLockScreen(ProviderContainer& container, QWidget* parent)
   padOptions.biometricsKey = true;
   padOptions.namePrefix = QStringLiteral("appLock");
   m_pad = new PinPad(padOptions, m_content);
-  connect(m_pad, &PinPad::digitPressed, this, &AppLockScreen::onKeyPress);
-  connect(m_pad, &PinPad::backspacePressed, this, &AppLockScreen::onBackspace);
   connect(m_pad, &PinPad::biometricsPressed, this, &AppLockScreen::triggerBiometrics);
   auto* keypad = m_pad;
 
@@ -259,27 +264,38 @@ AppLockScreen::AppLockScreen(ProviderContainer& container, QWidget* parent)
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setFocusPolicy(Qt::NoFocus);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   scroll->setWidget(wrapper);
+  PanelParts::seeThrough(scroll);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(scroll);
 
-  m_wait = new PinRetryWait(this);
-  connect(m_wait, &PinRetryWait::started, this, [this] { m_pin.clear(); });
-  connect(m_wait, &PinRetryWait::changed, this, &AppLockScreen::render);
+  // A right PIN unlocks at once; a failed check counts as a miss, and
+  // backspace with no digits leaves the error shown.
+  PinCheckKeys::Options keys;
+  keys.backspaceClearsError = false;
+  keys.keepDigitsWhenNotCompared = false;
+  m_keys = new PinCheckKeys(
+      m_pad, m_dots, [security = m_security](QString pin) { return tryAndUnlock(security, std::move(pin)); }, keys,
+      this);
+  m_keys->changed = [this] { render(); };
 
   m_securityWatch = container.listen(securityProvider, [this] { render(); });
   m_languageWatch = container.listen(localizationProvider, [this] { render(); });
   m_themeWatch = container.listen(themeProvider, [this] { render(); });
   render();
-  runDetached(PinRetryWait::startWhenDue(m_wait, m_security->pinRetryWaitSeconds(), QStringLiteral("[AppLockScreen]")),
-              "[AppLockScreen] wait check");
+  m_keys->startWaitWhenDue(m_security->pinRetryWaitSeconds(), QStringLiteral("[AppLockScreen]"));
 }
 
 AppLockScreen::~AppLockScreen() = default;
 
-int AppLockScreen::waitSeconds() const { return m_wait->seconds(); }
+QString AppLockScreen::enteredPin() const { return m_keys->pin(); }
+
+bool AppLockScreen::isWrongPin() const { return m_keys->isWrong(); }
+
+int AppLockScreen::shakeCount() const { return m_keys->shakeCount(); }
+
+int AppLockScreen::waitSeconds() const { return m_keys->waitSeconds(); }
 
 QAbstractButton* AppLockScreen::keyButton(int digit) const { return m_pad->key(digit); }
 
@@ -298,10 +314,11 @@ bool AppLockScreen::biometricsOffered() const {
 
 void AppLockScreen::render() {
   const bool dark = isDark();
-  const bool waiting = m_wait->isActive();
-  m_badge->setWrong(m_wrongPin);
+  const bool waiting = m_keys->isWaiting();
+  const bool wrong = m_keys->isWrong();
+  m_badge->setWrong(wrong);
   styleLabel(m_title, AppTextStyles::h1(dark));
-  if (m_wrongPin) {
+  if (wrong) {
     m_prompt->setText(LocalizationRefExtension::tr(m_container, QStringLiteral("invalid_pin")));
     styleLabel(m_prompt, AppTextStyles::h3(dark).withColor(kLockRed));
   } else {
@@ -309,57 +326,18 @@ void AppLockScreen::render() {
     styleLabel(m_prompt, AppTextStyles::h3(dark));
   }
   if (waiting) {
-    m_hint->setText(waitText(m_wait->seconds()));
+    m_hint->setText(waitText(m_keys->waitSeconds()));
     styleLabel(m_hint, AppTextStyles::bodyMedium(dark).withColor(kLockRed));
   } else {
-    m_hint->setText(m_wrongPin ? QStringLiteral("Please try entering your PIN again")
-                               : LocalizationRefExtension::tr(m_container, QStringLiteral("enter_pin_subtitle")));
+    m_hint->setText(wrong ? QStringLiteral("Please try entering your PIN again")
+                          : LocalizationRefExtension::tr(m_container, QStringLiteral("enter_pin_subtitle")));
     styleLabel(m_hint, AppTextStyles::bodyMedium(dark, true));
   }
-  m_dots->set(static_cast<int>(m_pin.size()), m_wrongPin, dark);
+  m_dots->set(static_cast<int>(m_keys->pin().size()), wrong, dark);
   m_pad->setDark(dark);
   m_pad->setKeysEnabled(!waiting);
   m_pad->biometrics()->setActive(biometricsOffered());
   update();
-}
-
-void AppLockScreen::onKeyPress(int digit) {
-  if (m_wait->isActive() || m_pin.size() >= kPinLength) return;
-  m_pin.append(QString::number(digit));
-  m_wrongPin = false;
-  render();
-  if (m_pin.size() == kPinLength && !m_verifying) {
-    m_verifying = true;
-    runDetached(verifyPin(QPointer<AppLockScreen>(this), m_security, m_pin), "[AppLockScreen] PIN check");
-  }
-}
-
-void AppLockScreen::onBackspace() {
-  if (m_pin.isEmpty() || m_verifying) return;
-  m_pin.chop(1);
-  m_wrongPin = false;
-  render();
-}
-
-QCoro::Task<> AppLockScreen::verifyPin(QPointer<AppLockScreen> self, std::shared_ptr<SecurityNotifier> security,
-                                       QString pin) {
-  const PinTry result = co_await security->tryPin(std::move(pin), QStringLiteral("[AppLockScreen]"));
-  if (result.matched) {
-    security->unlock();
-    if (self) {
-      self->m_verifying = false;
-      self->m_pin.clear();
-    }
-    co_return;
-  }
-  if (!self) co_return;
-  self->m_verifying = false;
-  self->m_pin.clear();
-  self->m_wrongPin = true;
-  ++self->m_shakeCount;
-  self->m_dots->shake();
-  if (result.waitSeconds > 0) self->m_wait->start(result.waitSeconds);
-  self->render();
 }
 
 void AppLockScreen::triggerBiometrics() {

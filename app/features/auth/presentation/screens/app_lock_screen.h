@@ -10,7 +10,6 @@
 
 #include "core/providers/provider.h"
 
-#include <QCoroTask>
 #include <QImage>
 #include <QPointer>
 #include <QString>
@@ -21,7 +20,7 @@
 class QAbstractButton;
 class QPixmap;
 class QLabel;
-class PinRetryWait;
+class PinCheckKeys;
 class SecurityNotifier;
 struct SecurityState;
 
@@ -40,9 +39,9 @@ class AppLockScreen : public QWidget {
   ~AppLockScreen() override;
 
   // What the screen shows, for its owner and tests.
-  [[nodiscard]] QString enteredPin() const { return m_pin; }
-  [[nodiscard]] bool isWrongPin() const { return m_wrongPin; }
-  [[nodiscard]] int shakeCount() const { return m_shakeCount; }
+  [[nodiscard]] QString enteredPin() const;
+  [[nodiscard]] bool isWrongPin() const;
+  [[nodiscard]] int shakeCount() const;
   // Seconds left before the next PIN may be tried (0: keys usable).
   [[nodiscard]] int waitSeconds() const;
   [[nodiscard]] QAbstractButton* keyButton(int digit) const;
@@ -67,9 +66,6 @@ class AppLockScreen : public QWidget {
   bool focusNextPrevChild(bool next) override;
 
  private:
-  void onKeyPress(int digit);
-  void onBackspace();
-  static QCoro::Task<> verifyPin(QPointer<AppLockScreen> self, std::shared_ptr<SecurityNotifier> security, QString pin);
   void triggerBiometrics();
   void showLogoutDialog();
 
@@ -83,10 +79,6 @@ class AppLockScreen : public QWidget {
   Subscription m_languageWatch;
   Subscription m_themeWatch;
 
-  QString m_pin;
-  bool m_wrongPin = false;
-  int m_shakeCount = 0;
-  bool m_verifying = false;
   bool m_firstShow = true;
 
   QWidget* m_content = nullptr;
@@ -97,7 +89,7 @@ class AppLockScreen : public QWidget {
   PinDotsRow* m_dots = nullptr;
   PinPad* m_pad = nullptr;
   QAbstractButton* m_logout = nullptr;
-  PinRetryWait* m_wait = nullptr;
+  PinCheckKeys* m_keys = nullptr;
   QPointer<QWidget> m_dialog;
   QImage m_backdrop;
 };

@@ -18,6 +18,7 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/form.h"
 #include "core/widgets/form_field.h"
+#include "core/widgets/panel_parts.h"
 #include "core/widgets/password_validator.h"
 
 #include <QHBoxLayout>
@@ -36,7 +37,6 @@ FirstLoginPasswordScreen::FirstLoginPasswordScreen(ProviderContainer& container,
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The screen's own background (its theme's) shows through.
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto* page = new QWidget;
   auto* outer = new QVBoxLayout(page);
   auto* content = new QWidget(page);
@@ -108,6 +108,7 @@ FirstLoginPasswordScreen::FirstLoginPasswordScreen(ProviderContainer& container,
   });
   col->addWidget(m_signOut, 0, Qt::AlignHCenter);
   scroll->setWidget(page);
+  PanelParts::seeThrough(scroll);
   // The strength meter and the error lines open below the field typed in, not around it.
   new CentreHold(outer, scroll->viewport());
   auto* layout = new QVBoxLayout(this);

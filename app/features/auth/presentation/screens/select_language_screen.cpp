@@ -12,6 +12,7 @@
 #include "core/utils/responsive_layout.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/line_icons.h"
+#include "core/widgets/panel_parts.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -121,9 +122,9 @@ SelectLanguageScreen::SelectLanguageScreen(ProviderContainer& container, AppRout
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setFocusPolicy(Qt::NoFocus);
   // The page's gradient shows through.
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   scroll->viewport()->setAutoFillBackground(false);
   scroll->setWidget(wrapper);
+  PanelParts::seeThrough(scroll);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(scroll);

@@ -14,7 +14,6 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
-#include "core/theme/theme_brightness.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
@@ -146,7 +145,6 @@ QWidget* setupReviewContent(const QList<SetupReviewRow>& rows, bool registration
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto* list = new QWidget;
   auto* rowsLayout = new QVBoxLayout(list);
   rowsLayout->setContentsMargins(14, 6, 14, 6);
@@ -188,6 +186,7 @@ QWidget* setupReviewContent(const QList<SetupReviewRow>& rows, bool registration
     rowsLayout->addWidget(cell);
   }
   scroll->setWidget(list);
+  PanelParts::seeThrough(scroll);
   list->adjustSize();
   scroll->setFixedHeight(qMin(280, list->sizeHint().height() + 2));
   boxLayout->addWidget(scroll);
@@ -259,7 +258,7 @@ BusinessSetupScreen::BusinessSetupScreen(ProviderContainer& container, AppRouter
   buildAppBar();
   layout->addWidget(appBar);
   AsyncView::Options states;
-  states.isDark = ThemeBrightness::isDark(this);
+  states.isDark = Tokens::of(this).isDark;
   states.loadingName = QStringLiteral("Loading");
   states.ringDiameter = 32;
   states.loadingText = QStringLiteral("Loading business profile…");
@@ -425,7 +424,7 @@ QCoro::Task<> BusinessSetupScreen::showChangesDialog(QPointer<BusinessSetupScree
   const std::optional<BusinessModel> business = self->m_container.read(businessProvider).state().business;
   const QList<SetupReviewRow> rows = SetupRules::reviewRows(self->m_values, business);
   if (rows.isEmpty()) co_return;
-  QWidget* content = setupReviewContent(rows, !business, ThemeBrightness::isDark(self));
+  QWidget* content = setupReviewContent(rows, !business, Tokens::of(self).isDark);
   OverlayOptions options;
   options.title = business ? QStringLiteral("Review profile changes") : QStringLiteral("Confirm registration");
   options.barrierDismissible = true;
@@ -564,7 +563,7 @@ QWidget* BusinessSetupScreen::buildStatusBanner(const BusinessModel& business) {
     text =
         business.rejectionReason.value_or(QStringLiteral("Company verification failed. Please review and resubmit."));
   }
-  const bool dark = ThemeBrightness::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   auto* banner = new QFrame;
   banner->setObjectName(QStringLiteral("setupStatusBanner"));
   banner->setStyleSheet(
@@ -595,7 +594,7 @@ QWidget* BusinessSetupScreen::buildStatusBanner(const BusinessModel& business) {
 
 QWidget* BusinessSetupScreen::buildSectionCard(int step, QWidget* form) {
   const SetupSectionLook& look = setupSectionOf(step);
-  const bool dark = ThemeBrightness::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   auto* card = new QFrame;
   card->setObjectName(QString::fromLatin1(look.key));
   card->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 16px; }")
@@ -637,7 +636,7 @@ QWidget* BusinessSetupScreen::buildSectionCard(int step, QWidget* form) {
 }
 
 QWidget* BusinessSetupScreen::buildStepContent() {
-  const bool dark = ThemeBrightness::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   companyStep = nullptr;
   locationStep = nullptr;
   billingStep = nullptr;
@@ -704,7 +703,7 @@ QWidget* BusinessSetupScreen::buildStickyBottomBar() {
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(0, 4, 0, 0);
   row->setSpacing(12);
-  const bool dark = ThemeBrightness::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   if (m_step > 0) {
     AppButtonOptions back;
     back.label = QStringLiteral("Back");
@@ -762,7 +761,7 @@ void BusinessSetupScreen::placeStepper() {
   const bool narrow = ResponsiveUtils::getDeviceType(this) == DeviceType::mobile;
   stepper = new SetupProgressStepper(
       m_step, now.completion, [this](int target) { onStepTapped(target); }, narrow ? Qt::Horizontal : Qt::Vertical,
-      ThemeBrightness::isDark(this), before);
+      Tokens::of(this).isDark, before);
   setupReplaceIn(m_stepperSlot, stepper);
   m_stepperShown = now;
 }
@@ -833,7 +832,7 @@ void BusinessSetupScreen::placeBottomBar() {
 void BusinessSetupScreen::refresh(Rebuild rebuild) {
   const BusinessState& state = m_container.read(businessProvider).state();
   initControllers();
-  const bool dark = ThemeBrightness::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   if (m_styledDark != dark) {
     // Set only on a change: a new style sheet restyles the whole page.
     m_styledDark = dark;

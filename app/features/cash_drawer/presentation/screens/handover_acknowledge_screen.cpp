@@ -46,10 +46,10 @@ QWidget* scrolled(QWidget* column, QWidget* parent) {
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The page's own background (the theme's) shows through.
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   ResponsiveContentOptions wrap;
   wrap.maxWidth = 720;
   scroll->setWidget(new ResponsiveContentWrapper(column, wrap));
+  PanelParts::seeThrough(scroll);
   return scroll;
 }
 

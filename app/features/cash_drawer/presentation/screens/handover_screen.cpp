@@ -105,7 +105,6 @@ HandoverScreen::HandoverScreen(ProviderContainer& container, AppRouter& router, 
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The page's own background (the theme's) shows through.
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   layout->addWidget(scroll, 1);
 
   auto* column = new QWidget;
@@ -221,6 +220,7 @@ HandoverScreen::HandoverScreen(ProviderContainer& container, AppRouter& router, 
   ResponsiveContentOptions wrap;
   wrap.maxWidth = 720;
   scroll->setWidget(new ResponsiveContentWrapper(column, wrap));
+  PanelParts::seeThrough(scroll);
 
   m_drawer = container.listen(drawerProvider, [this] { render(); });
   m_handover = container.listen(handoverProvider, [this] { render(); });

@@ -61,11 +61,7 @@ SafeTransactionList::SafeTransactionList(bool isDark, std::function<void(const Q
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto* ring = new ProgressRing(QStringLiteral("Loading safe transactions"), 32, Tokens::light().brand, this);
-  m_spinner = new QWidget(this);
-  auto* ringRow = new QHBoxLayout(m_spinner);
-  ringRow->setContentsMargins(0, 24, 0, 24);
-  ringRow->addWidget(ring, 0, Qt::AlignCenter);
+  m_spinner = ProgressRing::centredRow(QStringLiteral("Loading safe transactions"), 32, 24, this);
   column->addWidget(m_spinner);
   auto* box = new Card(isDark, QStringLiteral("safeEmptyBox"), this);
   auto* boxColumn = new QVBoxLayout(box);

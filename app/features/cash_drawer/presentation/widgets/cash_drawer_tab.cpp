@@ -117,7 +117,7 @@ CashDrawerTab::CashDrawerTab(ProviderContainer& container, AppRouter& router, QW
   m_scroll->setWidgetResizable(true);
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The page's own background (the theme's) shows through.
-  m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  m_scroll->viewport()->setAutoFillBackground(false);
   contentColumn->addWidget(m_scroll, 1);
   m_states->setContentPage(content);
 
@@ -620,6 +620,7 @@ void CashDrawerTab::renderContent() {
   column->addWidget(m_body);
   column->addStretch(1);
   m_scroll->setWidget(m_page);
+  PanelParts::seeThrough(m_scroll);
   m_scroll->verticalScrollBar()->setValue(scrollValue);
   m_buildingPage = false;
   applyBlindCount();

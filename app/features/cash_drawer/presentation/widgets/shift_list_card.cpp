@@ -273,7 +273,6 @@ ShiftDetailSheet::ShiftDetailSheet(const DrawerShiftModel& shift, const QString&
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto* body = new QWidget;
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(22, 4, 22, 22);
@@ -354,6 +353,7 @@ ShiftDetailSheet::ShiftDetailSheet(const DrawerShiftModel& shift, const QString&
   }
   column->addStretch(1);
   scroll->setWidget(body);
+  PanelParts::seeThrough(scroll);
   outer->addWidget(scroll, 1);
   PanelParts::setTabChain(m_xReport ? QList<QWidget*>{m_close, scroll, m_xReport} : QList<QWidget*>{m_close, scroll});
 }

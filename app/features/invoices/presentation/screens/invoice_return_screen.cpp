@@ -235,7 +235,6 @@ void InvoiceReturnScreen::arrange() {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* inner = new QWidget;
     auto* col = new QVBoxLayout(inner);
     col->setContentsMargins(16, 16, 16, 16);
@@ -243,6 +242,7 @@ void InvoiceReturnScreen::arrange() {
     for (QWidget* w : widgets) col->addWidget(w);
     col->addStretch();
     scroll->setWidget(inner);
+    PanelParts::seeThrough(scroll);
     return scroll;
   };
   QList<QWidget*> lineCards;

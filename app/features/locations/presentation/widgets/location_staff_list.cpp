@@ -14,6 +14,7 @@
 #include "core/widgets/keyed_column.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/progress_ring.h"
 #include "core/widgets/status_pill.h"
 #include "core/widgets/tap_frame.h"
 
@@ -101,7 +102,8 @@ void LocationStaffList::render() {
   QList<KeyedColumn::Row> state;
   QList<KeyedColumn::Row> cards;
   if (value.isLoading() && here.isEmpty()) {
-    state.append({QStringLiteral("loading"), {}, [] { return LocationUi::centredSpinner(30, nullptr); }});
+    state.append(
+        {QStringLiteral("loading"), {}, [] { return ProgressRing::centredRow(QStringLiteral("Loading"), 36, 30); }});
   } else if (value.hasError()) {
     // The list could not be loaded: say why and offer another try.
     const QString message = value.error();

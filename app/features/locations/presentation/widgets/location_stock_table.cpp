@@ -12,6 +12,7 @@
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/progress_ring.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,7 +80,7 @@ LocationStockTable::LocationStockTable(bool isDark, QString currencyCode,
   chips->setSpacing(8);
   col->addWidget(m_chipRow);
 
-  m_spinner = LocationUi::centredSpinner(40, this);
+  m_spinner = ProgressRing::centredRow(QStringLiteral("Loading"), 36, 40, this);
   col->addWidget(m_spinner);
   QFrame* empty = Card::location(isDark, this);
   m_empty = empty;

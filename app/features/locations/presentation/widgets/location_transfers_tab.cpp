@@ -17,6 +17,7 @@
 #include "core/widgets/keyed_column.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/progress_ring.h"
 #include "core/widgets/status_pill.h"
 #include "core/widgets/tap_frame.h"
 #include "session/providers/feature_gates.h"
@@ -122,7 +123,8 @@ void LocationTransfersTab::render() {
   QList<KeyedColumn::Row> state;
   QList<KeyedColumn::Row> cards;
   if (!m_shown->last) {
-    state.append({QStringLiteral("loading"), {}, [] { return LocationUi::centredSpinner(40, nullptr); }});
+    state.append(
+        {QStringLiteral("loading"), {}, [] { return ProgressRing::centredRow(QStringLiteral("Loading"), 36, 40); }});
   } else if (m_shown->last->hasError()) {
     const QString message = m_shown->last->error();
     state.append({QStringLiteral("error"), message, [this, message] { return buildError(message); }});

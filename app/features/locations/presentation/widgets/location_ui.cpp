@@ -13,7 +13,6 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pill.h"
-#include "core/widgets/progress_ring.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -208,16 +207,6 @@ QVBoxLayout* emptyCard(QFrame*& card, LineIcon icon, const QString& title, const
   hintLabel->setAlignment(Qt::AlignCenter);
   cardCol->addWidget(hintLabel);
   return cardCol;
-}
-
-QWidget* centredSpinner(int padding, QWidget* parent) {
-  auto* row = new QWidget(parent);
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, padding, 0, padding);
-  layout->addStretch();
-  layout->addWidget(new ProgressRing(QStringLiteral("Loading"), 36, Tokens::light().brand, row));
-  layout->addStretch();
-  return row;
 }
 
 }  // namespace LocationUi

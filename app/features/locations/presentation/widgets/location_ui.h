@@ -74,9 +74,6 @@ class GlyphView : public QWidget {
   QColor m_color;
 };
 
-// The spinner centred in a row with `padding` of space above and below.
-QWidget* centredSpinner(int padding, QWidget* parent);
-
 // A card that says a tab's list could not be loaded (the message in red, centred)
 // with "Try Again"; `verticalMargin` above and below.
 QFrame* retryCard(const QString& message, bool isDark, int verticalMargin, std::function<void()> onRetry);

@@ -150,7 +150,7 @@ void MainNavigationShell::relayout(bool force) {
     if (w && w != this) w->installEventFilter(this);
   }
   const bool wide = ResponsiveUtils::getDeviceType(this) != DeviceType::mobile;
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   if (!force && m_laidOut && wide == m_wide && dark == m_dark) return;
   m_wide = wide;
   m_dark = dark;

@@ -31,7 +31,7 @@ void UnavailableScreenPage::showEvent(QShowEvent* event) {
 }
 
 void UnavailableScreenPage::restyle() {
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   for (const auto& [label, style] :
        {std::pair{m_title, AppTextStyles::h3(dark)}, std::pair{m_text, AppTextStyles::bodyMedium(dark, true)}}) {
     style.applyTo(label);

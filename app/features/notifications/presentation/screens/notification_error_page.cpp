@@ -23,7 +23,7 @@ NotificationErrorPage::NotificationErrorPage(ProviderContainer& container, QWidg
 
 void NotificationErrorPage::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  const TextStyle style = AppTextStyles::bodyMedium(PanelParts::isDark(this)).withSize(16);
+  const TextStyle style = AppTextStyles::bodyMedium(Tokens::of(this).isDark).withSize(16);
   style.applyTo(m_text);
   m_text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style.color.name()));
 }

@@ -15,6 +15,7 @@
 #include "core/widgets/app_bar_leading.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/panel_parts.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -31,8 +32,9 @@ QScrollArea* verticalScroll(QWidget* content) {
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setFocusPolicy(Qt::NoFocus);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  scroll->viewport()->setAutoFillBackground(false);
   if (content) scroll->setWidget(content);
+  if (scroll->widget()) scroll->widget()->setAutoFillBackground(false);
   return scroll;
 }
 

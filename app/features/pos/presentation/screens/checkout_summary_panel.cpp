@@ -35,6 +35,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/progress_ring.h"
 #include "session/providers/branch_context_provider.h"
 
 #include <QApplication>
@@ -45,7 +46,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -90,12 +90,9 @@ QWidget* progressNotice() {
   auto* row = new QHBoxLayout(card);
   row->setContentsMargins(24, 20, 24, 20);
   row->setSpacing(16);
-  auto* spinner = new QProgressBar;
-  spinner->setRange(0, 0);
-  spinner->setTextVisible(false);
-  spinner->setFixedSize(36, 8);
-  row->addWidget(spinner);
-  auto* text = new QLabel(QStringLiteral("Saving sale & generating PDF..."));
+  const QString line = QStringLiteral("Saving sale & generating PDF...");
+  row->addWidget(new ProgressRing(line, 28, Tokens::light().brand, card));
+  auto* text = new QLabel(line);
   QFont bold = text->font();
   bold.setBold(true);
   text->setFont(bold);
@@ -147,7 +144,7 @@ CheckoutSummaryPanel::CheckoutSummaryPanel(ProviderContainer& container, Checkou
   m_scroll->setWidgetResizable(true);
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_scroll->setFocusPolicy(Qt::NoFocus);
-  m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  m_scroll->viewport()->setAutoFillBackground(false);
   outer->addWidget(m_scroll, 1);
   m_scroll->hide();
   outer->addWidget(m_content);
@@ -192,6 +189,7 @@ void CheckoutSummaryPanel::setScrollable(bool scrollable) {
   if (scrollable && !inScroll) {
     layout()->removeWidget(m_content);
     m_scroll->setWidget(m_content);
+    PanelParts::seeThrough(m_scroll);
     m_scroll->show();
   } else if (!scrollable && inScroll) {
     m_scroll->takeWidget();
@@ -227,7 +225,7 @@ QWidget* CheckoutSummaryPanel::buildContent() {
     LineIcon icon;
     std::optional<QString> shortcut;
   };
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   for (const Method& m : {Method{"cash", "Cash", LineIcon::dollarCircle, QStringLiteral("F5")},
                           Method{"card", "Card", LineIcon::creditCard, QStringLiteral("F6")},
                           Method{"credit", "Credit / Later", LineIcon::clock, std::nullopt}}) {
@@ -721,7 +719,7 @@ void CheckoutSummaryPanel::showEvent(QShowEvent* event) {
 void CheckoutSummaryPanel::applyDrawerLook() {
   // The window's theme is known once the panel is placed: the drawer button's
   // teal is lighter on the dark page, where the usual one reads too faintly.
-  const QColor teal = PanelParts::isDark(this) ? ThemeColors::Palette::kTeal400 : kDrawerTeal;
+  const QColor teal = Tokens::of(this).isDark ? ThemeColors::Palette::kTeal400 : kDrawerTeal;
   const int pad = m_tight ? 7 : 11;
   m_manualDrawer->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
                                                " border-radius: 12px; padding: %3px 16px; }"

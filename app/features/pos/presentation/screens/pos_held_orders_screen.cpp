@@ -67,12 +67,12 @@ PosHeldOrdersScreen::PosHeldOrdersScreen(ProviderContainer& container, AppRouter
   m_scroll = new QScrollArea(this);
   m_scroll->setFrameShape(QFrame::NoFrame);
   m_scroll->setWidgetResizable(true);
-  m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto* list = new QWidget;
   m_cards = new QVBoxLayout(list);
   m_cards->setContentsMargins(20, 20, 20, 20);
   m_cards->setSpacing(12);
   m_scroll->setWidget(list);
+  PanelParts::seeThrough(m_scroll);
   column->addWidget(m_scroll, 1);
   m_heldSub = m_container.listen(heldCartsProvider, [this] { rebuild(); });
   m_businessSub = m_container.listen(businessProvider, [this] { rebuild(); });
@@ -156,7 +156,7 @@ QList<QPushButton*> PosHeldOrdersScreen::resumeButtons() const {
 
 void PosHeldOrdersScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   if (dark == m_dark) return;
   m_dark = dark;
   m_empty->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(PanelParts::mutedText(dark).name()));

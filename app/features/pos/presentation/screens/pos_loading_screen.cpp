@@ -39,7 +39,7 @@ bool drawerModuleOn(ProviderContainer& container) {
 PosLoadingScreen::PosLoadingScreen(ProviderContainer& container, AppRouter& router, QWidget* parent)
     : QWidget(parent), m_container(container), m_router(router) {
   setObjectName(QStringLiteral("posLoadingScreen"));
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(24, 24, 24, 24);
   auto* card = new SurfacePanel(PanelParts::surface(dark), 20, false, this);
@@ -93,7 +93,7 @@ void PosLoadingScreen::resizeEvent(QResizeEvent* event) {
 // the theme once it is shown.
 void PosLoadingScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   static_cast<SurfacePanel*>(m_card)->setFill(PanelParts::surface(dark));
   m_title->setStyleSheet(QStringLiteral("color: %1;").arg(PanelParts::strongText(dark).name()));
   m_progress->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 4px; }"

@@ -135,7 +135,7 @@ class ShortcutStrip final : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     // The theme of the window the strip is in now.
-    const bool dark = PanelParts::isDark(this);
+    const bool dark = Tokens::of(this).isDark;
     const QColor text = PanelParts::strongText(dark);
     const QColor muted = PanelParts::mutedText(dark);
     const int shown = shownPairs();
@@ -389,12 +389,12 @@ QWidget* PosScreen::buildHeader() {
   m_guide->setToolTip(QStringLiteral("Keyboard Shortcuts Guide (Press F10)"));
   m_guide->setFocusPolicy(Qt::NoFocus);
   m_guide->setFlat(true);
-  styleGuide(PanelParts::isDark(this));
+  styleGuide(Tokens::of(this).isDark);
   {
     auto* badgeRow = new QHBoxLayout(m_guide);
     badgeRow->setContentsMargins(0, 0, 6, 0);
     badgeRow->addStretch(1);
-    QLabel* f10 = pos_parts::keyBadge(QStringLiteral("F10"), PanelParts::isDark(this), m_guide);
+    QLabel* f10 = pos_parts::keyBadge(QStringLiteral("F10"), Tokens::of(this).isDark, m_guide);
     f10->setAttribute(Qt::WA_TransparentForMouseEvents);
     badgeRow->addWidget(f10);
   }
@@ -512,7 +512,7 @@ void PosScreen::buildSaleScreen() {
   column->setSpacing(0);
   m_phone = ResponsiveUtils::windowSize(this).width() > 0 && ResponsiveUtils::windowSize(this).width() < kPhoneWidth;
   column->addWidget(buildHeader());
-  column->addWidget(PanelParts::divider(PanelParts::isDark(this), nullptr));
+  column->addWidget(PanelParts::divider(Tokens::of(this).isDark, nullptr));
   m_body = new QWidget;
   m_body->setObjectName(QStringLiteral("posBody"));
   column->addWidget(m_body, 1);
@@ -745,7 +745,7 @@ void PosScreen::resizeEvent(QResizeEvent* event) {
 void PosScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // The texts follow the theme the screen is shown in.
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   styleScreenTexts(this, dark);
   // The header's icons too: they were drawn before the screen knew its theme.
   if (auto* header = findChild<QWidget*>(QStringLiteral("posHeader"))) {

@@ -24,7 +24,6 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pill.h"
-#include "core/widgets/progress_ring.h"
 #include "core/widgets/scrolled_page.h"
 #include "core/widgets/segmented_control.h"
 #include "engine/plugin_registrar.h"
@@ -43,7 +42,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -242,11 +240,6 @@ BarcodePrintCenterScreen::BarcodePrintCenterScreen(ProviderContainer& container,
   footerRow->addWidget(m_print);
   outer->addWidget(footer);
 
-  m_spinner.setInterval(40);
-  connect(&m_spinner, &QTimer::timeout, this, [this] {
-    m_spinAngle = (m_spinAngle + 30) % 360;
-    m_import->update();
-  });
   BarcodePrintNotifier& queue = m_container.read(barcodePrintProvider);
   m_header->setText(queue.state().shopHeader);
   m_watch = m_container.listen(barcodePrintProvider, [this] { render(); });
@@ -454,20 +447,10 @@ void BarcodePrintCenterScreen::render() {
   m_single->setChecked(!three);
   m_three->setChecked(three);
   renderAppBar(state.isImporting);
-  if (state.isImporting != m_spinner.isActive()) {
+  if (state.isImporting != m_import->isIconBusy()) {
     m_import->setLabel(state.isImporting ? QStringLiteral("Ingesting...") : QStringLiteral("Import Excel"));
-    if (state.isImporting) {
-      // The kit's turning ring in place of the upload icon, beside the label.
-      m_import->setPaintIcon([this](QPainter& p, const QRectF& box, const QColor& colour) {
-        ProgressRing::Look look;
-        look.strokeDivisor = 8;
-        ProgressRing::paint(p, box, static_cast<int>(std::min(box.width(), box.height())), colour, look, m_spinAngle);
-      });
-      m_spinner.start();
-    } else {
-      m_spinner.stop();
-      m_import->setPaintIcon({});
-    }
+    // The kit's turning ring in place of the upload icon, beside the label.
+    m_import->setIconBusy(state.isImporting);
   }
   m_import->setEnabled(!state.isImporting);
   renderPreview(state);

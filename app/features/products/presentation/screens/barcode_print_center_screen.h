@@ -12,7 +12,6 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 class AppButton;
@@ -91,6 +90,4 @@ class BarcodePrintCenterScreen : public QWidget {
   AppButton* m_print = nullptr;
   // The rows that stack on a narrow page.
   QList<QBoxLayout*> m_turning;
-  QTimer m_spinner;
-  int m_spinAngle = 0;
 };

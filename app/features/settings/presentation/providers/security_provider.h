@@ -16,6 +16,7 @@
 #include "features/settings/presentation/providers/security_state.h"
 
 #include "core/providers/provider.h"
+#include "core/utils/pin_try.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -26,15 +27,6 @@
 
 class SecureStorageService;
 class UserVerificationApi;
-
-// One try of a PIN: whether it was compared at all (a wait running or a store
-// that cannot be read compares nothing), whether it matched, and the wait now
-// running (the one that refused it, or the one this miss began; 0: none).
-struct PinTry {
-  bool compared = false;
-  bool matched = false;
-  int waitSeconds = 0;
-};
 
 class SecurityNotifier : public StateNotifier<SecurityState> {
  public:

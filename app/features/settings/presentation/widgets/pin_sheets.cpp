@@ -2,13 +2,12 @@
 
 #include "features/settings/presentation/providers/security_provider.h"
 
-#include "core/providers/detached_task.h"
 #include "core/services/localization_notifier.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/pin_check_keys.h"
 #include "core/widgets/pin_pad.h"
-#include "core/widgets/pin_retry_wait.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,83 +29,58 @@ PinVerifyBottomSheet::PinVerifyBottomSheet(ProviderContainer& container, std::fu
   m_subtitle = c.subtitle;
   m_dots = c.dots;
   m_pad = c.pad;
-  connect(m_pad, &PinPad::digitPressed, this, &PinVerifyBottomSheet::onDigit);
-  connect(m_pad, &PinPad::backspacePressed, this, &PinVerifyBottomSheet::onBackspace);
-  m_wait = new PinRetryWait(this);
-  connect(m_wait, &PinRetryWait::started, this, [this] { m_pin.clear(); });
-  connect(m_wait, &PinRetryWait::changed, this, &PinVerifyBottomSheet::render);
+  // A wait still running (also one the lock screen began) refuses the try
+  // before the PIN is compared.
+  std::shared_ptr<SecurityNotifier> security = m_security;
+  m_keys = new PinCheckKeys(
+      m_pad, m_dots,
+      [security](QString pin) { return security->tryPin(std::move(pin), QStringLiteral("[PinVerifyBottomSheet]")); },
+      {}, this);
+  m_keys->changed = [this] { render(); };
+  m_keys->matched = [this] { verified(); };
   render();
-  runDetached(
-      PinRetryWait::startWhenDue(m_wait, m_security->pinRetryWaitSeconds(), QStringLiteral("[PinVerifyBottomSheet]")),
-      "[PinVerifyBottomSheet] wait check");
+  m_keys->startWaitWhenDue(m_security->pinRetryWaitSeconds(), QStringLiteral("[PinVerifyBottomSheet]"));
 }
 
 PinVerifyBottomSheet::~PinVerifyBottomSheet() = default;
 
-int PinVerifyBottomSheet::waitSeconds() const { return m_wait->seconds(); }
+const QString& PinVerifyBottomSheet::enteredPin() const { return m_keys->pin(); }
+
+bool PinVerifyBottomSheet::hasError() const { return m_keys->isWrong(); }
+
+int PinVerifyBottomSheet::shakeCount() const { return m_keys->shakeCount(); }
+
+int PinVerifyBottomSheet::waitSeconds() const { return m_keys->waitSeconds(); }
 
 void PinVerifyBottomSheet::render() {
-  const bool waiting = m_wait->isActive();
+  const bool waiting = m_keys->isWaiting();
+  const bool error = m_keys->isWrong();
   m_title->setText(LocalizationRefExtension::tr(m_container, QStringLiteral("enter_pin_title")));
   if (waiting) {
-    PinSheetColumn::showSubtitle(m_subtitle, PinPad::waitText(m_wait->seconds()), true, m_dark);
-  } else if (m_error) {
+    PinSheetColumn::showSubtitle(m_subtitle, PinPad::waitText(m_keys->waitSeconds()), true, m_dark);
+  } else if (error) {
     PinSheetColumn::showSubtitle(m_subtitle, LocalizationRefExtension::tr(m_container, QStringLiteral("invalid_pin")),
                                  true, m_dark);
   } else {
     PinSheetColumn::showSubtitle(
         m_subtitle, LocalizationRefExtension::tr(m_container, QStringLiteral("enter_pin_subtitle")), false, m_dark);
   }
-  m_icon->setColor(m_error || waiting ? Tokens::light().danger : Tokens::light().brand);
+  m_icon->setColor(error || waiting ? Tokens::light().danger : Tokens::light().brand);
   setAccessibleName(m_title->text());
   setAccessibleDescription(m_subtitle->text());
-  m_dots->set(static_cast<int>(m_pin.size()), m_error, m_dark);
+  m_dots->set(static_cast<int>(m_keys->pin().size()), error, m_dark);
   m_pad->setKeysEnabled(!waiting);
 }
 
-void PinVerifyBottomSheet::onDigit(int digit) {
-  if (m_wait->isActive() || m_checking || m_pin.size() >= PinSetupEntry::kLength) return;
-  m_pin.append(QChar(u'0' + digit));
-  m_error = false;
-  render();
-  if (m_pin.size() == PinSetupEntry::kLength) {
-    m_checking = true;
-    runDetached(verify(QPointer<PinVerifyBottomSheet>(this), m_security, m_pin), "[PinVerifyBottomSheet] check");
-  }
-}
-
-void PinVerifyBottomSheet::onBackspace() {
-  if (m_checking || m_wait->isActive()) return;
-  if (!m_pin.isEmpty()) m_pin.chop(1);
-  m_error = false;
-  render();
-}
-
-QCoro::Task<> PinVerifyBottomSheet::verify(QPointer<PinVerifyBottomSheet> self,
-                                           std::shared_ptr<SecurityNotifier> security, QString pin) {
-  // A wait still running (also one the lock screen began) refuses the try
-  // before the PIN is compared.
-  const PinTry result = co_await security->tryPin(std::move(pin), QStringLiteral("[PinVerifyBottomSheet]"));
-  if (!self) co_return;
-  self->m_checking = false;
-  if (result.matched) {
-    // Closed first, then the follow-up; a sheet dismissed meanwhile runs nothing.
-    const std::function<void()> onVerified = self->m_onVerified;
-    if (!OverlayHost::dismiss(self)) co_return;
-    if (onVerified) onVerified();
-    co_return;
-  }
-  if (!result.compared && result.waitSeconds == 0) co_return;  // the check itself failed: the four dots stay
-  self->m_pin.clear();
-  self->m_error = true;
-  ++self->m_shakeCount;
-  self->m_dots->shake();
-  if (result.waitSeconds > 0) self->m_wait->start(result.waitSeconds);
-  self->render();
+void PinVerifyBottomSheet::verified() {
+  // Closed first, then the follow-up; a sheet dismissed meanwhile runs nothing.
+  const std::function<void()> onVerified = m_onVerified;
+  if (!OverlayHost::dismiss(this)) return;
+  if (onVerified) onVerified();
 }
 
 void PinVerifyBottomSheet::keyPressEvent(QKeyEvent* event) {
-  if (m_pad->handleKey(event->key())) {
+  if (m_keys->handleKey(event->key())) {
     event->accept();
     return;
   }

@@ -12,18 +12,16 @@
 #include "core/providers/provider.h"
 #include "core/widgets/pin_sheet.h"
 
-#include <QCoroTask>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
+class PinCheckKeys;
 class PinDotsRow;
 class PinPad;
 class PinSheetIcon;
 class QLabel;
-class PinRetryWait;
 class SecurityNotifier;
 
 class PinVerifyBottomSheet : public SurfacePanel {
@@ -33,9 +31,9 @@ class PinVerifyBottomSheet : public SurfacePanel {
   PinVerifyBottomSheet(ProviderContainer& container, std::function<void()> onVerified, QWidget* parent = nullptr);
   ~PinVerifyBottomSheet() override;
 
-  [[nodiscard]] const QString& enteredPin() const { return m_pin; }
-  [[nodiscard]] bool hasError() const { return m_error; }
-  [[nodiscard]] int shakeCount() const { return m_shakeCount; }
+  [[nodiscard]] const QString& enteredPin() const;
+  [[nodiscard]] bool hasError() const;
+  [[nodiscard]] int shakeCount() const;
   [[nodiscard]] int waitSeconds() const;
   [[nodiscard]] PinPad* pad() const { return m_pad; }
   [[nodiscard]] PinDotsRow* dots() const { return m_dots; }
@@ -46,26 +44,19 @@ class PinVerifyBottomSheet : public SurfacePanel {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void onDigit(int digit);
-  void onBackspace();
   void render();
-  static QCoro::Task<> verify(QPointer<PinVerifyBottomSheet> self, std::shared_ptr<SecurityNotifier> security,
-                              QString pin);
+  void verified();
 
   ProviderContainer& m_container;
   std::shared_ptr<SecurityNotifier> m_security;
   std::function<void()> m_onVerified;
   bool m_dark;
-  QString m_pin;
-  bool m_error = false;
-  bool m_checking = false;
-  int m_shakeCount = 0;
+  PinCheckKeys* m_keys = nullptr;
   PinSheetIcon* m_icon = nullptr;
   QLabel* m_title = nullptr;
   QLabel* m_subtitle = nullptr;
   PinDotsRow* m_dots = nullptr;
   PinPad* m_pad = nullptr;
-  PinRetryWait* m_wait = nullptr;
 };
 
 namespace PinSheets {

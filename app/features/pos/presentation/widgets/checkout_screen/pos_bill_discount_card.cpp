@@ -322,7 +322,7 @@ void PosBillDiscountCard::showState() {
   const CartState& c = cart();
   const double orderDiscount = c.orderDiscount();
 
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   const QColor strong = PanelParts::strongText(dark);
   const QColor border = PanelParts::neutralBorder(dark);
   AppTextStyles::bodyLarge(dark).withWeight(700).applyTo(m_title);
@@ -434,7 +434,7 @@ void PosBillDiscountCard::paintEvent(QPaintEvent*) {
   // applied (amber) or neither (grey).
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   const QRectF box = QRectF(rect()).adjusted(kFrameInset, kFrameInset, -kFrameInset, -kFrameInset);
   constexpr double radius = 14;
   QPainterPath path;

@@ -449,7 +449,7 @@ void PosBillPreviewCard::setCurrency(MoneyFormatter formatMoney, QString currenc
 
 void PosBillPreviewCard::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (PanelParts::isDark(this) != m_dark) render();
+  if (Tokens::of(this).isDark != m_dark) render();
 }
 
 void PosBillPreviewCard::setCart(const CartState& cart) {
@@ -492,7 +492,7 @@ void PosBillPreviewCard::applyColours() {
 }
 
 void PosBillPreviewCard::render() {
-  m_dark = PanelParts::isDark(this);
+  m_dark = Tokens::of(this).isDark;
   applyColours();
   const CartState& cart = m_cart;
 

@@ -131,7 +131,7 @@ void PosCashNoteChip::contextMenuEvent(QContextMenuEvent* event) { event->accept
 void PosCashNoteChip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   const bool highlighted = isHighlighted();
   const qreal borderWidth = highlighted ? 1.5 : 1.0;
   const QRectF box = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);

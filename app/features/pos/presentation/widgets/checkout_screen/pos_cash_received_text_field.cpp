@@ -167,12 +167,12 @@ void PosCashReceivedTextField::showEndControls() {
 
 void PosCashReceivedTextField::showEvent(QShowEvent* event) {
   // Placed in its window now: take that window's theme.
-  if (PanelParts::isDark(this) != m_dark) applyLook();
+  if (Tokens::of(this).isDark != m_dark) applyLook();
   QWidget::showEvent(event);
 }
 
 void PosCashReceivedTextField::applyLook() {
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   m_dark = dark;
   const TextStyle amount = AppTextStyles::h3(dark).withSize(20).withWeight(700);
   m_edit->setFont(amount.font());

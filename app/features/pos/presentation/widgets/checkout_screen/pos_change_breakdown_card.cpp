@@ -17,7 +17,7 @@ constexpr int kTilesPerRow = 3;
 PosChangeBreakdownCard::PosChangeBreakdownCard(MoneyFormatter formatMoney, QList<int> changeDenominations,
                                                QWidget* parent)
     : QWidget(parent), m_formatMoney(std::move(formatMoney)), m_denominations(std::move(changeDenominations)) {
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 8, 0, 0);
   column->setSpacing(8);
@@ -55,7 +55,7 @@ void PosChangeBreakdownCard::setChangeAmount(double changeAmount) {
   qDeleteAll(m_tileLabels);
   m_tileLabels.clear();
   const auto pairs = calculateBreakdown(changeAmount, m_denominations);
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   int index = 0;
   for (const auto& [value, count] : pairs) {
     auto* tile = PanelParts::label(m_formatMoney(value) + QStringLiteral(" x ") + QString::number(count),

@@ -89,7 +89,7 @@ void PosNumberPad::showEvent(QShowEvent* event) {
 }
 
 void PosNumberPad::applyLook() {
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   const int height = keyHeight();
   const QString sheet = QStringLiteral(
                             "QPushButton#numPadKey { background: %1; color: %2; border: 1px solid %3;"

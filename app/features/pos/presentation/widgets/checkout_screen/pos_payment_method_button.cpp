@@ -64,7 +64,7 @@ QSize PosPaymentMethodButton::minimumSizeHint() const { return {60, kPosPaymentM
 void PosPaymentMethodButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   const QColor primary = Tokens::light().brand;
   const QColor& white = ThemeColors::kOnAccent;
   const QColor content = m_selected ? white : PanelParts::strongText(dark);

@@ -221,7 +221,7 @@ void PosCustomerDropdownField::refreshText() {
   QAccessibleValueChangeEvent changed(this, m_text);
   QAccessible::updateAccessibility(&changed);
   m_clear->setVisible(has);
-  m_clear->setIcon(LineIcons::icon(LineIcon::close, PanelParts::mutedText(PanelParts::isDark(this)), 16));
+  m_clear->setIcon(LineIcons::icon(LineIcon::close, PanelParts::mutedText(Tokens::of(this).isDark), 16));
   update();
 }
 
@@ -244,7 +244,7 @@ void PosCustomerDropdownField::scheduleFocusCheck() { m_focusCheck->start(); }
 void PosCustomerDropdownField::showOverlay() {
   if (isOverlayOpen() || !isVisible() || !pageIsOnTop()) return;
   refreshDirectory();
-  m_picker->searchField()->setStyleSheet(PanelParts::inputStyle(PanelParts::isDark(this)));
+  m_picker->searchField()->setStyleSheet(PanelParts::inputStyle(Tokens::of(this).isDark));
   m_picker->open();
   update();
   QLineEdit* search = m_picker->searchField();
@@ -256,7 +256,7 @@ void PosCustomerDropdownField::showOverlay() {
 void PosCustomerDropdownField::buildListRows() {
   AnchoredFloatingList* list = m_picker->popup();
   if (!list) return;
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   list->setAccessibleName(QStringLiteral("Customer suggestions"));
   m_picker->searchField()->show();
   auto* walkIn = listRow(QStringLiteral("Walk-in Customer (Default)"), dark, false, PanelParts::strongText(dark));
@@ -297,7 +297,7 @@ void PosCustomerDropdownField::updateOverlay() {
   if (!list || !m_walkIn || !m_emptyText) return;
   const std::optional<PosCustomer>& customer = m_container.read(cartNotifierProvider).state().customer;
   const bool walkInSelected = !customer || customer->serverId.isEmpty();
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   QColor tint = Tokens::light().brand;
   tint.setAlpha(walkInSelected ? 34 : 18);
   m_walkIn->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 14px; border: none;"
@@ -410,7 +410,7 @@ bool PosCustomerDropdownField::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PosCustomerDropdownField::paintEvent(QPaintEvent*) {
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   const QColor brand = Tokens::light().brand;
   const bool open = isOverlayOpen();
   const bool focused = hasFocus() || m_picker->searchField()->hasFocus();

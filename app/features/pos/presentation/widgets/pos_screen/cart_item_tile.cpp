@@ -183,7 +183,7 @@ CartItemTile::CartItemTile(ProviderContainer& container, CartItem item, int posi
 
 void CartItemTile::setItem(CartItem item, bool discountsEnabled, const QString& currency) {
   const bool sameSettings =
-      discountsEnabled == m_discounts && currency == m_currency && PanelParts::isDark(this) == m_dark;
+      discountsEnabled == m_discounts && currency == m_currency && Tokens::of(this).isDark == m_dark;
   CartItem withOldQuantity = item;
   withOldQuantity.quantity = m_item.quantity;
   // The serial count and the stock warning read the quantity too: those lines
@@ -206,7 +206,7 @@ void CartItemTile::setItem(CartItem item, bool discountsEnabled, const QString& 
 }
 
 void CartItemTile::buildContent() {
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   m_dark = dark;
   const CartItem& it = m_item;
   const PosProduct& p = it.product;
@@ -289,7 +289,7 @@ void CartItemTile::buildContent() {
     add->setObjectName(QStringLiteral("addDiscount"));
     add->setStyleSheet(
         QStringLiteral("QLabel { color: %1; }")
-            .arg(TextColors::onSurface(ThemeColors::Palette::kOrange700, PanelParts::isDark(this)).name()));
+            .arg(TextColors::onSurface(ThemeColors::Palette::kOrange700, Tokens::of(this).isDark).name()));
     priceRow->addWidget(add);
   }
   priceRow->addStretch(1);
@@ -382,7 +382,7 @@ void CartItemTile::buildContent() {
 
 void CartItemTile::showEditQuantityDialog() {
   const PosProduct& p = m_item.product;
-  auto* content = new DialogPanel(PanelParts::isDark(this));
+  auto* content = new DialogPanel(Tokens::of(this).isDark);
   content->setObjectName(QStringLiteral("quantityDialog"));
   auto* col = new QVBoxLayout(content);
   col->setContentsMargins(20, 18, 20, 16);
@@ -430,7 +430,7 @@ void CartItemTile::showEditQuantityDialog() {
 }
 
 void CartItemTile::showEditDiscountDialog() {
-  auto* content = new DialogPanel(PanelParts::isDark(this));
+  auto* content = new DialogPanel(Tokens::of(this).isDark);
   content->setObjectName(QStringLiteral("discountDialog"));
   auto* col = new QVBoxLayout(content);
   col->setContentsMargins(20, 18, 20, 16);
@@ -443,7 +443,7 @@ void CartItemTile::showEditDiscountDialog() {
   col->addWidget(
       new QLabel(QStringLiteral("Unit Original Price: ") + CurrencyUtils::format(m_item.unitPrice, m_currency)));
   const QString symbol = CurrencyUtils::getSymbol(m_currency);
-  auto* modes = SegmentedControl::track(PanelParts::isDark(this), content);
+  auto* modes = SegmentedControl::track(Tokens::of(this).isDark, content);
   QPushButton* fixed = SegmentedControl::addSegment(modes, QStringLiteral("Fixed (") + symbol + QStringLiteral(")"));
   fixed->setObjectName(QStringLiteral("discountFixedMode"));
   QPushButton* percent = SegmentedControl::addSegment(modes, QStringLiteral("Percentage (%)"));
@@ -809,7 +809,7 @@ class LinePriceDialog final : public SurfacePanel {
 }  // namespace
 
 void CartItemTile::showEditPriceDialog() {
-  auto* content = new LinePriceDialog(m_container, m_item, m_currency, PanelParts::isDark(this));
+  auto* content = new LinePriceDialog(m_container, m_item, m_currency, Tokens::of(this).isDark);
   openDialog(window(), content, QStringLiteral("Unit Price / MRP"));
 }
 

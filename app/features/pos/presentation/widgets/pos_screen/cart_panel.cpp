@@ -87,7 +87,7 @@ CartLinesList::CartLinesList(ProviderContainer& container, QWidget* parent)
 }
 
 void CartLinesList::sync(const CartState& cart, const QString& currency) {
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   const bool sameSettings =
       cart.discountsEnabled == m_tilesDiscounts && currency == m_tilesCurrency && dark == m_tilesDark;
   QHash<QString, CartItemTile*> gone = std::exchange(m_byId, {});
@@ -171,7 +171,7 @@ CartPanel::CartPanel(ProviderContainer& container, CartPanelActions actions, QWi
   m_customer = new PosCustomerDropdownField(m_container, true);
   customerLayout->addWidget(m_customer);
   column->addWidget(customerRow);
-  column->addWidget(PanelParts::divider(PanelParts::isDark(this), this));
+  column->addWidget(PanelParts::divider(Tokens::of(this).isDark, this));
 
   m_scroll = new CartLinesList(m_container);
   column->addWidget(m_scroll, 1);
@@ -191,7 +191,7 @@ CartPanel::CartPanel(ProviderContainer& container, CartPanelActions actions, QWi
   emptyColumn->addStretch(1);
   column->addWidget(m_empty, 1);
 
-  column->addWidget(PanelParts::divider(PanelParts::isDark(this), this));
+  column->addWidget(PanelParts::divider(Tokens::of(this).isDark, this));
   auto* totalsBox = new QWidget;
   auto* totalsColumn = new QVBoxLayout(totalsBox);
   totalsColumn->setContentsMargins(14, 8, 14, 12);
@@ -229,7 +229,7 @@ QString CartPanel::heldBadgeText() const { return m_heldOrders->badgeText(); }
 void CartPanel::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // The brand blue reads too faintly on the dark page: a lighter shade there.
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   const QColor accent = dark ? Tokens::light().brand.lighter(165) : Tokens::light().brand;
   m_hold->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
                                        " border-radius: 12px; padding: 11px 16px; }"
@@ -310,7 +310,7 @@ void CartPanel::rebuild() {
 
   LayoutClear::clear(m_totals, LayoutClear::Delete::now);
   // The discount lines in shades that keep 4.5:1 on the panel in either theme.
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   const double lineDiscounts = cart.totalLineDiscounts();
   const double orderDiscount = cart.orderDiscount();
   if (lineDiscounts > 0) {
@@ -336,7 +336,7 @@ void CartPanel::rebuild() {
     addTotal(QStringLiteral("Tax (") + CartItemTile::rateText(cart.taxRate) + QStringLiteral("%)"),
              money(cart.taxAmount()));
   }
-  m_totals->addWidget(PanelParts::divider(PanelParts::isDark(this), nullptr));
+  m_totals->addWidget(PanelParts::divider(Tokens::of(this).isDark, nullptr));
   addTotal(QStringLiteral("TOTAL"), money(cart.grandTotal()), QStringLiteral("font-weight: 800; font-size: 18px;"));
   m_checkout->setText(cart.isEditing() ? QStringLiteral("Update Bill ▶") : QStringLiteral("Checkout ▶"));
   m_checkout->setEnabled(hasLines && !m_checkingOut);

@@ -14,6 +14,7 @@
 #include "core/widgets/async_view.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/panel_parts.h"
 #include "core/widgets/pill.h"
 
 #include <QBoxLayout>
@@ -75,12 +76,12 @@ CrossBranchStockPanel::CrossBranchStockPanel(ProviderContainer& container, QStri
   auto* scroll = new QScrollArea;
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   m_listPage = new QWidget;
   m_cards = new QVBoxLayout(m_listPage);
   m_cards->setContentsMargins(0, 0, 4, 0);
   m_cards->setSpacing(8);
   scroll->setWidget(m_listPage);
+  PanelParts::seeThrough(scroll);
   m_states->setContentPage(scroll);
   m_states->setMinimumHeight(180);
   column->addWidget(m_states, 1);

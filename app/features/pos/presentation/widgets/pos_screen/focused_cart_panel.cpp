@@ -136,7 +136,7 @@ bool FocusedCartPanel::isLikelyBarcode(const QString& text, bool typing) const {
 FocusedCartPanel::FocusedCartPanel(ProviderContainer& container, PosSaleActions actions, QWidget* parent)
     : QWidget(parent), m_container(container), m_actions(std::move(actions)) {
   setObjectName(QStringLiteral("focusedCartPanel"));
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(12, 12, 12, 8);
   column->setSpacing(8);
@@ -272,7 +272,7 @@ void FocusedCartPanel::buildCategories() {
     delete item;
   }
   const QString selected = m_container.read(selectedCategoryProvider).state();
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   QList<std::pair<QString, QString>> chips{
       {QString::fromLatin1(PosProductIndex::kAllCategories), QStringLiteral("All")}};
   for (const PosCategory& category : m_container.read(posCategoriesStreamProvider).state()) {
@@ -327,7 +327,7 @@ void FocusedCartPanel::rebuild() {
     delete item->widget();
     delete item;
   }
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   const auto addRow = [&](const QString& label, const QString& amount, const TextStyle& style) {
     auto* row = new QHBoxLayout;
     QLabel* l = PanelParts::label(label, style, this);
@@ -558,7 +558,7 @@ void FocusedCartPanel::showNotice(const QString& text, bool error) {
 void FocusedCartPanel::showOverlay() {
   if (m_boxShown || !isVisible() || !isCurrentRoute()) return;
   if (!m_box) {
-    const bool dark = PanelParts::isDark(this);
+    const bool dark = Tokens::of(this).isDark;
     auto* box = new SuggestionFrame(window(), dark);
     m_box = box;
     box->installEventFilter(this);

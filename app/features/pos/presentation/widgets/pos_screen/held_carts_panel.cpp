@@ -17,6 +17,7 @@
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/panel_parts.h"
 
 #include <QBoxLayout>
 #include <QDateTime>
@@ -227,12 +228,12 @@ HeldCartsPanel::HeldCartsPanel(ProviderContainer& container, QWidget* resumeCont
   m_scroll->setFrameShape(QFrame::NoFrame);
   m_scroll->setWidgetResizable(true);
   m_scroll->setFixedHeight(kListHeight);
-  m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto* list = new QWidget;
   m_rows = new QVBoxLayout(list);
   m_rows->setContentsMargins(0, 0, 4, 0);
   m_rows->setSpacing(2);
   m_scroll->setWidget(list);
+  PanelParts::seeThrough(m_scroll);
   column->addWidget(m_scroll);
   m_heldSub = m_container.listen(heldCartsProvider, [this] { rebuild(); });
   m_businessSub = m_container.listen(businessProvider, [this] { rebuild(); });

@@ -452,7 +452,7 @@ void PosBatchPriceDialog::rebuild() {
 }
 
 void PosBatchPriceDialog::styleChip(QPushButton* chip, bool selected) const {
-  const bool dark = PanelParts::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   const QString border = (selected ? ThemeColors::Palette::kBlue600 : PanelParts::neutralBorder(dark)).name();
   const QString fill =
       (selected ? (dark ? ThemeColors::Palette::kBlue900 : ThemeColors::Palette::kBlue100) : PanelParts::surface(dark))
@@ -467,7 +467,7 @@ void PosBatchPriceDialog::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(PanelParts::surface(PanelParts::isDark(this)));
+  painter.setBrush(PanelParts::surface(Tokens::of(this).isDark));
   painter.drawRoundedRect(QRectF(rect()), 16, 16);
 }
 

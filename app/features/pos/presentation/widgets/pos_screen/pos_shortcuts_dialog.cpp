@@ -6,6 +6,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/panel_parts.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -90,7 +91,6 @@ PosShortcutsDialog::PosShortcutsDialog(bool isDark, QWidget* parent)
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto* list = new QWidget;
   auto* rows = new QVBoxLayout(list);
   rows->setContentsMargins(0, 0, 8, 0);
@@ -132,6 +132,7 @@ PosShortcutsDialog::PosShortcutsDialog(bool isDark, QWidget* parent)
   }
   rows->addStretch(1);
   scroll->setWidget(list);
+  PanelParts::seeThrough(scroll);
   column->addWidget(scroll, 1);
 
   auto* foot = new QHBoxLayout;

@@ -10,7 +10,6 @@
 
 #include "core/providers/detached_task.h"
 #include "core/storage/local_store.h"
-#include "core/theme/theme_brightness.h"
 #include "core/theme/theme_colors.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
@@ -18,7 +17,7 @@
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_icon_button.h"
 #include "core/widgets/app_search_bar.h"
-#include "core/widgets/mouse_horizontal_scroll.h"
+#include "core/widgets/chip_flow.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 
@@ -151,15 +150,17 @@ ProductGrid::ProductGrid(ProviderContainer& container, PosSaleActions actions, Q
   // The header row: categories, search, refresh.
   auto* header = new QHBoxLayout;
   header->setSpacing(10);
+  // The categories on one line while there is room, wrapped on a line of their
+  // own below when there is not: no chip is cut at the edge.
   m_categoryRow = new QWidget;
-  m_categoryLayout = new QHBoxLayout(m_categoryRow);
-  m_categoryLayout->setContentsMargins(0, 0, 0, 0);
-  m_categoryLayout->setSpacing(8);
-  auto* categories = new MouseHorizontalScroll(m_categoryRow);
-  categories->setFixedHeight(40);
-  // The row scrolls by wheel and drag; a scroll bar would cover the lower edge of the chips.
-  categories->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  categories->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_categoryLayout = new ChipFlow(8);
+  m_categoryLayout->setPrefersOneLine(true);
+  m_categoryRow->setLayout(m_categoryLayout);
+  auto* categories = new QWidget;
+  categories->setMinimumHeight(40);
+  auto* categoriesColumn = new QVBoxLayout(categories);
+  categoriesColumn->setContentsMargins(0, 0, 0, 0);
+  categoriesColumn->addWidget(m_categoryRow, 0, Qt::AlignVCenter);
   categories->setObjectName(QStringLiteral("categoryBar"));
   header->addWidget(categories, 3);
   m_header = header;
@@ -246,7 +247,7 @@ ProductGrid::ProductGrid(ProviderContainer& container, PosSaleActions actions, Q
 ProductGrid::~ProductGrid() = default;
 
 void ProductGrid::applyTheme() {
-  const bool dark = ThemeBrightness::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   m_tile->setDark(dark);
   m_refresh->setIconColor(PanelParts::strongText(dark));
   m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
@@ -268,7 +269,7 @@ void ProductGrid::buildCategories() {
     delete item;
   }
   const QString selected = m_container.read(selectedCategoryProvider).state();
-  const bool dark = ThemeBrightness::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   QList<PosCategory> entries{{QString::fromLatin1(PosProductIndex::kAllCategories), QStringLiteral("All Items")}};
   entries.append(m_container.read(posCategoriesStreamProvider).state());
   for (const PosCategory& category : entries) {
@@ -279,7 +280,6 @@ void ProductGrid::buildCategories() {
     chip->setProperty("categoryId", id);
     m_categoryLayout->addWidget(chip);
   }
-  m_categoryLayout->addStretch(1);
   placeCategories();
 }
 

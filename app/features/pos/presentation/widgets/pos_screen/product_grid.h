@@ -26,6 +26,7 @@
 
 class AppIconButton;
 class AppSearchBar;
+class ChipFlow;
 class QHBoxLayout;
 class QLabel;
 class QListView;
@@ -100,7 +101,7 @@ class ProductGrid final : public QWidget {
   AppSearchBar* m_search = nullptr;
   AppIconButton* m_refresh = nullptr;
   QWidget* m_categoryRow = nullptr;
-  QHBoxLayout* m_categoryLayout = nullptr;
+  ChipFlow* m_categoryLayout = nullptr;
   // The chips beside the search field, or on a line of their own below it when
   // they need more room than their share beside it.
   QHBoxLayout* m_header = nullptr;

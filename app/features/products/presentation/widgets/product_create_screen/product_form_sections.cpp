@@ -277,7 +277,6 @@ void CategorySelectorField::openPicker() {
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* rows = new QWidget;
     rows->setAutoFillBackground(false);
     auto* rowCol = new QVBoxLayout(rows);
@@ -302,6 +301,7 @@ void CategorySelectorField::openPicker() {
     for (QWidget* w : chain.mid(1)) choices << static_cast<QAbstractButton*>(w);
     PickerKeys::forRows(rows, [choices] { return choices; });
     scroll->setWidget(rows);
+    PanelParts::seeThrough(scroll);
     const QWidget* top = window();
     scroll->setMaximumHeight(std::max(120, int((top ? top->height() : 600) * 0.4)));
     scroll->setMinimumHeight(std::min(scroll->maximumHeight(), rows->sizeHint().height()));

@@ -4,7 +4,6 @@
 #include "features/repairs/presentation/utils/repair_journey.h"
 
 #include "core/theme/text_colors.h"
-#include "core/theme/theme_brightness.h"
 #include "core/theme/theme_colors.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
@@ -68,7 +67,7 @@ QSize DeviceBadge::sizeHint() const {
 void DeviceBadge::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const bool dark = ThemeBrightness::isDark(this);
+  const bool dark = Tokens::of(this).isDark;
   const QColor tint = deviceBadgeTint(m_color);
   QPainterPath path;
   path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
