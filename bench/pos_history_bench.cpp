@@ -92,8 +92,7 @@ Times screenRun(ProviderContainer& container, AppRouter& router, int all, int ca
   window.add(screen);
   int want = all;
   bench::PaintProbe probe(screen->listView(), [&] {
-    return !container.read(posHistoryProvider).isLoadingFirstPage() &&
-           screen->listModel()->shownSaleNumbers().size() == want;
+    return !container.read(posHistoryProvider).isLoadingFirstPage() && screen->listModel()->shownSaleCount() == want;
   });
   t.first = bench::untilPainted(probe, clock);
 
