@@ -34,6 +34,7 @@
 #include <QPalette>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -171,6 +172,15 @@ void TessaroApp::applyTheme() {
   DesignSize::record(this, m_designSize);
   ThemeBrightness::setWindowDefault(m_dark);
   AppTheme::apply(this, m_dark ? AppTheme::darkTheme(this) : AppTheme::lightTheme(this));
+  // Most pages take their colours when they are built: they are built again in
+  // the new theme (under the fading picture of the old look), once every holder
+  // of the theme has heard of the change.
+  if (m_themeApplied && m_routerView && wasDark != m_dark) {
+    QTimer::singleShot(0, this, [router = std::weak_ptr<AppRouter>(m_router)] {
+      if (auto alive = router.lock()) alive->rebuildPages();
+    });
+  }
+  m_themeApplied = true;
 }
 
 void TessaroApp::fadeFromCurrentLook() {

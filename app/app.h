@@ -76,6 +76,7 @@ class TessaroApp : public QWidget, public SnackBarHost {
   AppLockOverlay* m_overlay = nullptr;
   QWidget* m_stack = nullptr;
   QWidget* m_routerView = nullptr;
+  bool m_themeApplied = false;  // the first theme is in place: a change builds the pages again
   RateLimitBanner* m_banner = nullptr;
   IdleWatcher* m_idle = nullptr;
   SnackBarQueue* m_snackBars = nullptr;

@@ -7,10 +7,14 @@
 #include "core/widgets/keyboard_conventions.h"
 #include "core/widgets/unsaved_changes_guard.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QLoggingCategory>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVariant>
 
@@ -27,6 +31,7 @@ Q_LOGGING_CATEGORY(lcRouter, "kavori.router")
 namespace {
 
 constexpr const char* kLocationProperty = "kavoriRouteLocation";
+constexpr const char* kKeepWhenRebuiltProperty = "kavoriKeepWhenRebuilt";
 constexpr int kNoReturn = -1;
 
 // The result a pushed page hands back, and the one coroutine waiting for it.
@@ -661,6 +666,88 @@ struct AppRouter::Impl {
     return stack.empty() ? none : stack.back().state;
   }
 
+  // ---- building again ----
+
+  // Whether the user entered something on the page that a new widget would lose.
+  static bool holdsUserInput(QWidget* page) {
+    auto* guard = qobject_cast<UnsavedChangesGuard*>(page);
+    if (!guard) guard = page->findChild<UnsavedChangesGuard*>();
+    if (guard && guard->hasUnsavedChanges()) return true;
+    const auto typed = [](const auto* edit) { return !edit->isReadOnly() && edit->document()->isModified(); };
+    for (const QLineEdit* edit : page->findChildren<QLineEdit*>()) {
+      if (!edit->isReadOnly() && edit->isModified() && !edit->text().isEmpty()) return true;
+    }
+    for (const QTextEdit* edit : page->findChildren<QTextEdit*>()) {
+      if (typed(edit) && !edit->document()->isEmpty()) return true;
+    }
+    for (const QPlainTextEdit* edit : page->findChildren<QPlainTextEdit*>()) {
+      if (typed(edit) && !edit->document()->isEmpty()) return true;
+    }
+    return false;
+  }
+
+  // Lets the page's widget go so that the next sync builds it again.
+  static void dropForRebuild(PageEntry& page, std::vector<QPointer<QWidget>>& dropped) {
+    if (!page.widget || page.widget->property(kKeepWhenRebuiltProperty).toBool() || holdsUserInput(page.widget)) {
+      return;
+    }
+    dropped.emplace_back(page.widget.data());
+    page.widget->hide();
+    page.widget->deleteLater();
+    page.widget = nullptr;
+  }
+
+  void rebuildPages() {
+    // The control with the focus, found again by its name on what replaces it.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    const QString focusName = focused ? focused->objectName() : QString();
+    const QByteArray focusClass = focused ? QByteArray(focused->metaObject()->className()) : QByteArray();
+    std::vector<QPointer<QWidget>> dropped;
+    std::vector<QPointer<QWidget>> moved;
+    for (auto& entry : root) {
+      if (entry.page) {
+        dropForRebuild(*entry.page, dropped);
+        continue;
+      }
+      ShellModel& shell = *entry.shell;
+      for (auto& stack : shell.branches) {
+        for (auto& page : stack) dropForRebuild(page, dropped);
+      }
+      if (shell.frame && shell.frame != shell.branchView) {
+        // The branch view (and the pages kept in it) moves to the new frame.
+        dropped.emplace_back(shell.frame.data());
+        shell.frame->hide();
+        shell.frame->deleteLater();
+        shell.frame = nullptr;
+        if (shell.branchView) {
+          shell.branchView->setParent(nullptr);
+          moved.emplace_back(shell.branchView.data());
+        }
+      }
+    }
+    run([] {});
+    // A widget given a new parent is hidden until shown again; the new frame's
+    // layout would show it only on the next turn of the event loop.
+    for (const QPointer<QWidget>& w : moved) {
+      if (w && w->parentWidget()) w->show();
+    }
+    // Nothing had the focus, or its control stayed (on a page kept as it was).
+    if (!focused || !view || focused->isVisible()) return;
+    const auto replaced = [&](const QWidget* w) {
+      return std::any_of(dropped.begin(), dropped.end(),
+                         [&](const QPointer<QWidget>& old) { return old && (old == w || old->isAncestorOf(w)); });
+    };
+    if (!focusName.isEmpty()) {
+      for (QWidget* w : view->findChildren<QWidget*>(focusName)) {
+        if (!replaced(w) && w->isVisible() && focusClass == w->metaObject()->className()) {
+          w->setFocus(Qt::OtherFocusReason);
+          return;
+        }
+      }
+    }
+    if (QWidget* page = q->currentPage()) page->setFocus(Qt::OtherFocusReason);
+  }
+
   // ---- view ----
 
   QWidget* buildPage(PageEntry& page) {
@@ -825,6 +912,16 @@ bool AppRouter::canPop() const {
 void AppRouter::refresh() {
   d->run([impl = d.get()] { impl->applyRefresh(); });
 }
+
+void AppRouter::rebuildPages() {
+  if (d->busy) {
+    d->queue.push_back([impl = d.get()] { impl->rebuildPages(); });
+    return;
+  }
+  d->rebuildPages();
+}
+
+void AppRouter::keepWhenRebuilt(QWidget* page) { page->setProperty(kKeepWhenRebuiltProperty, true); }
 
 bool AppRouter::showsNoScreen(const QString& location) const {
   RouteState state;

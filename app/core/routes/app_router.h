@@ -85,6 +85,15 @@ class AppRouter : public Listenable {
   [[nodiscard]] bool canPop() const;
   // Runs the redirects for the location on screen now; a new target is gone to.
   void refresh();
+  // Builds every page again from its location (and the shell its frame), for a
+  // change each page reads when it is built, such as the theme. The stacks, the
+  // results awaited and the branch on screen stay; a page keeps its widget when
+  // it follows such changes itself (keepWhenRebuilt) or holds what the user
+  // entered (unsaved changes, or a field typed into). The focus goes to the same
+  // control on the new page, when it has one.
+  void rebuildPages();
+  // Marks a page that follows the theme itself: rebuildPages leaves it.
+  static void keepWhenRebuilt(QWidget* page);
   // Whether a link to the location would open no screen of its own: after the
   // routes' own redirects it ends on a route marked unavailable (the page naming
   // a screen not built yet), matches no route (the error page), or redirects in

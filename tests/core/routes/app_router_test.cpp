@@ -10,7 +10,9 @@
 #include <QCoroTask>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -196,6 +198,57 @@ TEST_F(AppRouterTest, PushedPageResultReachesTheAwaitingCaller) {
   EXPECT_EQ(router->location(), "/documents");
   EXPECT_FALSE(router->canPop());
   EXPECT_FALSE(router->pop());
+}
+
+TEST_F(AppRouterTest, RebuildingBuildsEachPageAgainAndKeepsStacksResultsAndWhatTheUserTyped) {
+  makeRouter("/");
+  router->push("/search");
+  QPointer<QWidget> searchPage = router->currentPage();
+  // A page with a field the user typed into.
+  router->currentShell()->goBranch(1);
+  QPointer<QWidget> documentsPage = router->currentPage();
+  auto* field = new QLineEdit(documentsPage);
+  QTest::keyClicks(field, QStringLiteral("draft"));
+  // A page that redraws itself.
+  router->currentShell()->goBranch(3);
+  QPointer<QWidget> settingsPage = router->currentPage();
+  AppRouter::keepWhenRebuilt(settingsPage);
+  // A pushed page whose result is awaited, on screen.
+  std::any result;
+  bool done = false;
+  auto task = pushAndRecord(router.get(), "/customers/create", {}, &result, &done);
+  QPointer<QWidget> createPage = router->currentPage();
+  QPointer<QWidget> frame = view->findChild<QWidget*>("testShell");
+  const QStringList before = stacks();
+
+  router->rebuildPages();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(stacks(), before);
+  EXPECT_EQ(router->location(), "/customers/create");
+  EXPECT_FALSE(createPage);
+  EXPECT_FALSE(searchPage);
+  EXPECT_FALSE(frame);
+  ASSERT_NE(router->currentPage(), nullptr);
+  EXPECT_TRUE(router->currentPage()->isVisible());
+  EXPECT_EQ(shownText(*router), "/customers/create");
+  EXPECT_NE(view->findChild<QWidget*>("testShell"), nullptr);
+  EXPECT_TRUE(settingsPage);
+  EXPECT_TRUE(documentsPage);
+  EXPECT_EQ(field->text(), "draft");
+  // The kept pages live on in the new frame.
+  router->currentShell()->goBranch(1);
+  EXPECT_EQ(router->currentPage(), documentsPage.data());
+  EXPECT_TRUE(documentsPage->isVisible());
+  router->currentShell()->goBranch(0);
+  EXPECT_EQ(shownText(*router), "/search");
+
+  // Whoever awaits the rebuilt page still gets its result.
+  router->currentShell()->goBranch(3);
+  ASSERT_TRUE(router->pop(QString("paid")));
+  ASSERT_TRUE(testui::waitUntil([&] { return done; }));
+  ASSERT_NE(std::any_cast<QString>(&result), nullptr);
+  EXPECT_EQ(std::any_cast<QString>(result), "paid");
+  EXPECT_EQ(router->currentPage(), settingsPage.data());
 }
 
 TEST_F(AppRouterTest, BranchPagePushedFromAFullWindowPageComesWithItsOwnShell) {

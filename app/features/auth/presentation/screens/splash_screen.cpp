@@ -105,6 +105,9 @@ const Provider<SplashPacing> splashPacingProvider("splashPacingProvider",
 SplashScreen::SplashScreen(ProviderContainer& container, AppRouter& router, QWidget* parent)
     : QWidget(parent), m_container(container), m_router(router) {
   m_stopwatch.start();
+  // The start-up runs once, from this page; its picture is the same in both
+  // themes, so a theme change leaves it.
+  AppRouter::keepWhenRebuilt(this);
   auto* col = new QVBoxLayout(this);
   col->addStretch(2);
   auto* logoBox = new QWidget(this);

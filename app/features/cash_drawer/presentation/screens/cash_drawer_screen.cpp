@@ -48,6 +48,7 @@ CashDrawerScreen::CashDrawerScreen(ProviderContainer& container, AppRouter& rout
   setAttribute(Qt::WA_StyledBackground);
   applyTheme();
   m_theme = container.listen(themeProvider, [this] { applyTheme(); });
+  AppRouter::keepWhenRebuilt(this);
   // The drawer's figures are this page's: a change made elsewhere while it lies
   // under another page is read when it shows again.
   watchShown(this, container, drawerProvider);

@@ -251,6 +251,7 @@ void DashboardScreen::buildTopBar() {
   connect(refresh, &QPushButton::clicked, this, [this] { runDetached(this->refresh(), "[DashboardScreen] refresh"); });
   row->addWidget(refresh);
   m_themeToggle = new ThemeToggleButton(m_dark, m_topBar);
+  m_themeToggle->setObjectName(QStringLiteral("themeToggle"));
   m_themeToggle->setAccessibleName(m_dark ? QStringLiteral("Switch to light theme")
                                           : QStringLiteral("Switch to dark theme"));
   m_themeToggle->setToolTip(m_themeToggle->accessibleName());

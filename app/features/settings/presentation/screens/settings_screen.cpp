@@ -705,7 +705,10 @@ SettingsScreen::SettingsScreen(ProviderContainer& container, AppRouter& router, 
   m_businessWatch = container.listen(businessProvider, [this] { render(); });
   m_securityWatch = container.listen(securityProvider, [this] { render(); });
   m_languageWatch = container.listen(localizationProvider, [this] { render(); });
+  // The page draws itself again in a new theme (where its toggle is): the router
+  // keeps it, and its scroll position with it.
   m_themeWatch = container.listen(themeProvider, [this] { render(); });
+  AppRouter::keepWhenRebuilt(this);
   m_branchWatch = container.listen(isMultiBranchEnabledProvider, [this] { render(); });
   QPointer<SettingsScreen> self(this);
   m_networkListener = NetworkService::instance().connectionStatusStream().listen([self](bool online) {
