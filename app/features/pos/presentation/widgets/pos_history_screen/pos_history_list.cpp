@@ -214,16 +214,13 @@ void PosHistoryListModel::appendSales(const QList<PosSaleModel>& sales, bool isL
   // A next page: its sales join the groups (most often the last day goes on,
   // then new days follow), and only the rows from the last group's last row on
   // change. A page that reaches back into an earlier day lays every row out again.
+  // The groups only grow: the shown rows' groups and sales stay where they are.
   const int oldGroups = int(m_grouping->groups().size());
-  const qsizetype oldCount = m_sales.size();
-  DaySalesGrouping grown = *m_grouping;
-  const QList<int> touched = grown.add(sales, oldCount);
+  const QList<int> touched = m_grouping->add(sales, m_sales.size());
   if (!touched.isEmpty() && touched.first() < oldGroups - 1) {
-    auto grouping = std::make_unique<DaySalesGrouping>(std::move(grown));
     beginResetModel();
     m_sales = sales;
     m_loadingMore = isLoadingMore;
-    m_grouping = std::move(grouping);
     m_numbers.assign(std::size_t(m_grouping->groups().size()), std::nullopt);
     buildRows();
     endResetModel();
@@ -249,7 +246,6 @@ void PosHistoryListModel::appendSales(const QList<PosSaleModel>& sales, bool isL
     }
   }
   m_sales = sales;
-  *m_grouping = std::move(grown);
   m_numbers.resize(std::size_t(m_grouping->groups().size()));
   QList<Row> added;
   int headerRow = -1;
