@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a folder of its own and times process start to first
-# frame of tessaro_app against an empty Qt Widgets window, under Xvfb, in a
+# frame (the first damage after the window's map) of tessaro_app against an
+# empty Qt Widgets window, under Xvfb, in a
 # private HOME, with the resident memory of each at 5 s. Usage:
 #   bench/startup_bench.sh [build folder] [runs] [cached products]
 # (the build folder defaults to build/dev; build/bench gives the figures to quote).

@@ -1,6 +1,7 @@
 #include "pickers/product_rows.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_colors.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
@@ -209,7 +210,7 @@ int paintIconLine(QPainter& p, int left, int top, int height, const IconLine& li
   if (line.minusCircle) paintMinusCircle(p, iconBox, line.color);
   else LineIcons::paint(p, line.icon, iconBox, line.color);
   p.setFont(f);
-  p.setPen(line.color);
+  p.setPen(TextColors::onSurface(line.color, p));
   const QFontMetrics fm(f);
   const QString text = fm.elidedText(line.text, Qt::ElideRight, std::max(0, maxWidth - icon - 6));
   p.drawText(QRect(left + icon + 6, top, maxWidth - icon - 6, height), Qt::AlignLeft | Qt::AlignVCenter, text);
@@ -257,7 +258,7 @@ void paintPrice(QPainter& p, const QRect& box, const PriceText& price, bool isDa
     top += struckH;
   }
   p.setFont(mainFont);
-  p.setPen(price.color);
+  p.setPen(TextColors::onSurface(price.color, isDark));
   p.drawText(QRect(box.left(), top, box.width(), mainH), Qt::AlignRight | Qt::AlignVCenter, price.main);
 }
 
@@ -511,7 +512,7 @@ void ProductTableRow::paint(QPainter& p, const QRect& rect, const ProductRowInpu
       p.drawText(QRect(c.left() + 20, top + 20, c.width() - 20, 16), Qt::AlignLeft | Qt::AlignVCenter, stock.caption);
     } else {
       p.setFont(font(12));
-      p.setPen(stock.color);
+      p.setPen(TextColors::onSurface(stock.color, dark));
       p.drawText(c, Qt::AlignLeft | Qt::AlignVCenter, stock.text);
     }
   }

@@ -60,3 +60,9 @@ target_link_libraries(kavori_demo_backend PUBLIC kavori_test_backend kavori_core
 target_precompile_headers(kavori_demo_backend REUSE_FROM kavori_pch_gui)
 target_compile_options(kavori_demo_backend PRIVATE -Wall -Wextra -Wno-unused-parameter)
 
+
+# The demo back end that scripts/run starts (and the sale screen's memory walk,
+# in a process of its own): the same server, seeded with a demo business and
+# account, records kept in memory.
+add_executable(kavori_dev_backend ${_db}/dev_backend/main.cpp)
+target_link_libraries(kavori_dev_backend PRIVATE kavori_demo_backend)

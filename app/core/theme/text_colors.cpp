@@ -1,5 +1,10 @@
 #include "core/theme/text_colors.h"
 
+#include "core/theme/theme_brightness.h"
+
+#include <QPainter>
+#include <QWidget>
+
 #include <algorithm>
 #include <cmath>
 
@@ -50,6 +55,10 @@ QColor readable(const QColor& accent, const QColor& background, const QColor& be
 
 QColor onSurface(const QColor& accent, bool isDark) {
   return readable(accent, isDark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xFF, 0xFF, 0xFF));
+}
+
+QColor onSurface(const QColor& accent, const QPainter& painter) {
+  return onSurface(accent, ThemeBrightness::isDark(dynamic_cast<const QWidget*>(painter.device())));
 }
 
 }  // namespace TextColors

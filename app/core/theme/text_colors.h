@@ -7,6 +7,8 @@
 
 #include <QColor>
 
+class QPainter;
+
 namespace TextColors {
 
 // Error texts and destructive actions: the danger token is under 4.5:1 on white
@@ -27,5 +29,8 @@ inline QColor error(bool isDark) { return isDark ? QColor(0xF8, 0x71, 0x71) : QC
 
 // The same over the theme's card surface (white, or the dark slate).
 [[nodiscard]] QColor onSurface(const QColor& accent, bool isDark);
+// The same for what the painter draws on: the theme of the widget it paints
+// (or of the main window, for a picture painted off screen).
+[[nodiscard]] QColor onSurface(const QColor& accent, const QPainter& painter);
 
 }  // namespace TextColors

@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QWidget>
 
 Pill::Pill(const QString& text, const QColor& accent, QWidget* parent) : Pill(text, accent, Look(), parent) {}
 
@@ -79,7 +80,12 @@ int Pill::paintTag(QPainter& painter, int left, int centreY, const QString& text
   painter.setPen(Qt::NoPen);
   painter.setBrush(tint);
   painter.drawRoundedRect(box, 5, 5);
-  painter.setPen(color);
+  // The colour itself reads too faintly on its tint for several accents (amber,
+  // teal, the brand blue on a dark card): the text takes the nearest colour of
+  // the same hue that reads at 4.5:1 on the tint over the card beneath.
+  const auto* widget = dynamic_cast<const QWidget*>(painter.device());
+  const QColor card = Tokens::of(ThemeBrightness::isDark(widget)).raisedSurface;
+  painter.setPen(TextColors::readable(color, tint, card));
   painter.setFont(font);
   painter.drawText(box, Qt::AlignCenter, text);
   painter.restore();
