@@ -19,3 +19,13 @@ inline int benchRuns(int full, int smoke) {
   const int runs = qEnvironmentVariableIntValue("KAVORI_BENCH_RUNS", &ok);
   return ok && runs > 0 ? runs : benchSize(full, smoke);
 }
+
+// A list bench's number of records: KAVORI_BENCH_RECORDS when set (a full round
+// runs each list at 10 000, 100 000 and 1 000 000), else `full`; `smoke` in the
+// suite's run.
+inline int benchRecords(int full, int smoke) {
+  if (benchSmokeRun()) return smoke;
+  bool ok = false;
+  const int records = qEnvironmentVariableIntValue("KAVORI_BENCH_RECORDS", &ok);
+  return ok && records > 0 ? records : full;
+}

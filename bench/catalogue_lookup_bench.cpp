@@ -2,7 +2,10 @@
 // cost of keeping the code index while the catalogue is loaded.
 //
 // 1. getProducts(1, code) among 100 000 cached products, by barcode, SKU, PLU
-//    and scale code: the median of 2 000 lookups each. Budget: 50 us a lookup.
+//    and scale code: the median of 2 000 lookups each, beside the physical
+//    floor (a std::unordered_map of the same codes to the same product models
+//    held in memory, the pair alternating lookup by lookup). Target: 10 us a
+//    lookup (13 to 16 us in the round before the catalogue left memory).
 // 2. Loading the 100 000 PosProduct::toJson maps into "pos_products" with the
 //    index beside it (one putAll, the index following the change signal), against
 //    a raw SQLite insert of the same bytes in one transaction with the same
@@ -32,6 +35,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -72,6 +76,22 @@ PosProduct productAt(int i) {
                                                          {"sellingOptions", QJsonArray{}}})};
   return p;
 }
+
+// The physical floor: each code (trimmed, lower case; a PLU by its whole value)
+// to the product model's place in memory.
+struct Floor {
+  std::vector<ProductModel> models;
+  std::unordered_map<QString, std::size_t> codes;
+  std::unordered_map<qint64, std::size_t> pluValues;
+  [[nodiscard]] QList<ProductModel> find(const QString& code) const {
+    const QString c = code.trimmed().toLower();
+    if (const auto it = codes.find(c); it != codes.end()) return {models[it->second]};
+    if (const std::optional<QString> group = PosProductIndex::scalePluGroup(c)) {
+      if (const auto it = pluValues.find(group->toLongLong()); it != pluValues.end()) return {models[it->second]};
+    }
+    return {};
+  }
+};
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -118,10 +138,19 @@ int main(int argc, char** argv) {
   std::vector<std::pair<QByteArray, QByteArray>> rows;
   entries.reserve(kProducts);
   rows.reserve(kProducts);
+  Floor floor;
+  floor.models.reserve(kProducts);
   for (int i = 0; i < kProducts; ++i) {
-    const QJsonValue map = productAt(i).toJson().toQJson();
+    const PosProduct p = productAt(i);
+    const QJsonValue map = p.toJson().toQJson();
     rows.emplace_back(idOf(i).toUtf8(), LocalStore::encode(map));
     entries.emplace_back(idOf(i), map);
+    const std::size_t at = floor.models.size();
+    floor.codes.emplace(p.barcode->toLower(), at);
+    floor.codes.emplace(p.sku->toLower(), at);
+    floor.codes.emplace(*p.pluCode, at);
+    floor.pluValues.emplace(p.pluCode->toLongLong(), at);
+    floor.models.push_back(ProductModel::fromPosProduct(p));
   }
 
   // 1. Lookups.
@@ -152,26 +181,36 @@ int main(int argc, char** argv) {
   bool within = true;
   for (const Kind& kind : kinds) {
     std::vector<double> us;
+    std::vector<double> floorUs;
     us.reserve(kLookups);
+    floorUs.reserve(kLookups);
     for (int n = 0; n < kLookups; ++n) {
       const QString code = kind.code((n * 7919) % kProducts);
       QElapsedTimer clock;
       clock.start();
       const QList<ProductModel> found = QCoro::waitFor(repository.getProducts(1, code));
       us.push_back(double(clock.nsecsElapsed()) / 1e3);
-      if (found.size() != 1) {
-        std::fprintf(stderr, "%s %s: %lld products\n", kind.name, qPrintable(code), qsizetype(found.size()));
+      clock.start();
+      const QList<ProductModel> floored = floor.find(code);
+      floorUs.push_back(double(clock.nsecsElapsed()) / 1e3);
+      if (found.size() != 1 || floored.size() != 1 || found.first().toJson() != floored.first().toJson()) {
+        std::fprintf(stderr, "%s %s: %lld products, not the floor's\n", kind.name, qPrintable(code),
+                     qsizetype(found.size()));
         return 1;
       }
     }
     const double m = median(us);
-    within = within && m <= 50.0;
-    std::printf("  by %-10s median %7.2f us, p90 %7.2f us\n", kind.name, m, [&] {
-      std::sort(us.begin(), us.end());
-      return us[us.size() * 9 / 10];
-    }());
+    const double f = median(floorUs);
+    within = within && m <= 10.0;
+    std::printf(
+        "  by %-10s median %7.2f us, p90 %7.2f us   unordered_map floor %6.2f us (ratio %5.2fx)\n", kind.name, m,
+        [&] {
+          std::sort(us.begin(), us.end());
+          return us[us.size() * 9 / 10];
+        }(),
+        f, m / f);
   }
-  std::printf("  budget 50 us a lookup: %s\n", within ? "met" : "MISSED");
+  std::printf("  target 10 us a lookup: %s\n", within ? "met" : "MISSED");
 
   // 2. Loading with the index against raw SQLite.
   std::vector<double> store;

@@ -1,4 +1,4 @@
-// The invoice list over 10 000 loaded invoices from a fake repository (no
+// The invoice list over 10 000 (KAVORI_BENCH_RECORDS when set) loaded invoices from a fake repository (no
 // network), as the table (1440 wide) and as the cards (500 wide), beside a plain
 // QListView over a QStringListModel of the same invoice numbers behind a
 // fixed-string QSortFilterProxyModel, in the same run (offscreen, release build).
@@ -39,7 +39,7 @@
 namespace {
 
 constexpr int kPage = InvoiceNotifier::kPageSize;
-const int kInvoices = benchSize(10000, 3 * kPage);
+const int kInvoices = benchRecords(10000, 3 * kPage);
 const int kRuns = benchRuns(15, 1);
 
 QString numberOf(int i) { return QStringLiteral("INV-%1").arg(i, 5, 10, QLatin1Char('0')); }

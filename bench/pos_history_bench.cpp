@@ -1,4 +1,4 @@
-// The point of sale's sales history over 10 000 sales from the test back end,
+// The point of sale's sales history over 10 000 (KAVORI_BENCH_RECORDS when set) sales from the test back end,
 // through the history's holder (merge with the offline queue, payment filter),
 // the day grouping and the painted cards, beside a plain QListView over a
 // QStringListModel of the same sale numbers fed by the same request through a
@@ -47,7 +47,7 @@
 
 namespace {
 
-const int kSales = benchSize(10000, 80);
+const int kSales = benchRecords(10000, 80);
 const int kRuns = benchRuns(5, 1);
 const QSize kWindow(1440, 900);
 
@@ -92,8 +92,7 @@ Times screenRun(ProviderContainer& container, AppRouter& router, int all, int ca
   window.add(screen);
   int want = all;
   bench::PaintProbe probe(screen->listView(), [&] {
-    return !container.read(posHistoryProvider).isLoadingFirstPage() &&
-           screen->listModel()->shownSaleNumbers().size() == want;
+    return !container.read(posHistoryProvider).isLoadingFirstPage() && screen->listModel()->shownSaleCount() == want;
   });
   t.first = bench::untilPainted(probe, clock);
 
@@ -156,6 +155,7 @@ int main(int argc, char** argv) {
   const QJsonArray cards = makeSales(true);
   const auto allBody = bench::encodedData(all);
   const auto cardBody = bench::encodedData(cards);
+  bench::allowReply(*allBody);
   // Every matching sale in one reply: the holder, the grouping and the list
   // carry all of them.
   backend.on("GET", "/api/v1/pos-sales", [allBody, cardBody](const RecordedRequest& r) {

@@ -1,4 +1,4 @@
-// A global search reply of 10 000 products to the painted results list of the
+// A global search reply of 10 000 (KAVORI_BENCH_RECORDS when set) products to the painted results list of the
 // search screen, beside a plain QListView over a QStringListModel of the same
 // names fed by the same request through a plain QNetworkAccessManager, in the
 // same run (offscreen, release build). The reply is encoded once and served as
@@ -40,7 +40,7 @@
 
 namespace {
 
-const int kResults = benchSize(10000, 40);
+const int kResults = benchRecords(10000, 40);
 const int kRuns = benchRuns(5, 1);
 const QSize kWindow(1440, 900);
 const QString kQuery = QStringLiteral("tea");
@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
   TestBackend backend;
   ApiConfig::setBaseUrl(backend.baseUrl());
   const auto body = bench::encodedData(makeReply());
+  bench::allowReply(*body);
   backend.on("GET", "/api/v1/dashboard/search", [body](const RecordedRequest&) { return bench::servedAsIs(body); });
 
   bench::OwnerScope owner;

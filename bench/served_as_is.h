@@ -4,6 +4,7 @@
 // length: the bench's figure is then the client's work, not the test server's
 // encoding and compressing of each reply.
 
+#include "core/config/api_config.h"
 #include "support/test_backend.h"
 
 #include <QJsonDocument>
@@ -18,6 +19,12 @@ namespace bench {
 inline std::shared_ptr<const std::string> encodedData(const QJsonValue& data) {
   const QByteArray bytes = QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact);
   return std::make_shared<const std::string>(bytes.constData(), std::size_t(bytes.size()));
+}
+
+// The client reads no reply past ApiConfig::replyLimit(): a bench whose reply is
+// larger (a list of a million records in one reply) lets its own replies in.
+inline void allowReply(const std::string& body) {
+  if (qint64(body.size()) > ApiConfig::replyLimit()) ApiConfig::setReplyLimit(qint64(body.size()) + 1024);
 }
 
 inline ScriptedResponse servedAsIs(std::shared_ptr<const std::string> body) {

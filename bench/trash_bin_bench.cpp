@@ -1,4 +1,4 @@
-// The trash bin over 10 000 soft-deleted records from the test back end, beside a
+// The trash bin over 10 000 (KAVORI_BENCH_RECORDS when set) soft-deleted records from the test back end, beside a
 // plain QListView over a QStringListModel of the same titles behind a
 // fixed-string QSortFilterProxyModel, fed by the same request through a plain
 // QNetworkAccessManager, in the same run (offscreen, release build). The reply
@@ -44,7 +44,7 @@
 
 namespace {
 
-const int kRecords = benchSize(10000, 60);
+const int kRecords = benchRecords(10000, 60);
 const int kRuns = benchRuns(5, 1);
 const QSize kWindow(1440, 900);
 const QString kQuery = QStringLiteral("Record 424");  // 424 and 4240 to 4249 at full size
@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
   TestBackend backend;
   ApiConfig::setBaseUrl(backend.baseUrl());
   const auto body = bench::encodedData(makeRecords());
+  bench::allowReply(*body);
   backend.on("GET", "/api/v1/trash", [body](const RecordedRequest&) { return bench::servedAsIs(body); });
 
   bench::OwnerScope owner;

@@ -3,7 +3,10 @@
 #include <QHash>
 #include <QLocale>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -83,19 +86,61 @@ qint64 CurrencyUtils::toCents(double amount) {
 double CurrencyUtils::fromCents(qint64 cents) { return static_cast<double>(cents) / 100.0; }
 
 QString CurrencyUtils::formatNumber(double number) {
-  // QString::number rounds the exact binary value (0.125 -> 0.13, 2.675 -> 2.67).
-  const QString fixed = QString::number(number, 'f', 2);
-  const bool negative = fixed.startsWith(QLatin1Char('-'));
-  const int point = fixed.indexOf(QLatin1Char('.'));
-  const QString digits = fixed.mid(negative ? 1 : 0, point - (negative ? 1 : 0));
-  const QString decimals = fixed.mid(point + 1);
-  QString grouped;
-  grouped.reserve(digits.size() + digits.size() / 3);
-  for (int i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += QLatin1Char(',');
-    grouped += digits.at(i);
+  // Rounded half away from zero from the exact binary value (0.125 -> 0.13,
+  // 2.675 -> 2.67), as QString::number(number, 'f', 2) rounds; written in one
+  // go, for lists that format an amount a row. Thirty decimals decide the
+  // rounding: no double lies closer to a tie than that without being one.
+  char fixed[400];
+  const std::to_chars_result written =
+      std::isfinite(number) && number != 0.0
+          ? std::to_chars(std::begin(fixed), std::end(fixed), std::abs(number), std::chars_format::fixed, 30)
+          : std::to_chars_result{nullptr, std::errc::value_too_large};
+  if (written.ec != std::errc()) {
+    // Zero (of either sign), not a number, or too long: the slow path.
+    const QString text = QString::number(number, 'f', 2);
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    const int point = int(text.indexOf(QLatin1Char('.')));
+    const QString digits = text.mid(negative ? 1 : 0, point - (negative ? 1 : 0));
+    QString grouped;
+    for (int i = 0; i < digits.size(); ++i) {
+      if (i > 0 && (digits.size() - i) % 3 == 0) grouped += QLatin1Char(',');
+      grouped += digits.at(i);
+    }
+    return (negative ? QStringLiteral("-") : QString()) + grouped + QLatin1Char('.') + text.mid(point + 1);
   }
-  return (negative ? QStringLiteral("-") : QString()) + grouped + QLatin1Char('.') + decimals;
+  // The whole digits and two decimals, rounded up when the third is 5 or more.
+  const char* begin = fixed;
+  const char* point = std::find(begin, static_cast<const char*>(written.ptr), '.');
+  const auto whole = int(point - begin);
+  char digits[400];
+  std::copy(begin, point, digits);
+  digits[whole] = point[1];
+  digits[whole + 1] = point[2];
+  int count = whole + 2;
+  if (point[3] >= '5') {
+    int at = count - 1;
+    while (at >= 0 && digits[at] == '9') digits[at--] = '0';
+    if (at >= 0) {
+      ++digits[at];
+    } else {
+      std::copy_backward(digits, digits + count, digits + count + 1);
+      digits[0] = '1';
+      ++count;
+    }
+  }
+  const int intDigits = count - 2;
+  const bool negative = number < 0;
+  QString out(qsizetype(negative) + intDigits + (intDigits - 1) / 3 + 3, Qt::Uninitialized);
+  QChar* to = out.data();
+  if (negative) *to++ = QLatin1Char('-');
+  for (int i = 0; i < intDigits; ++i) {
+    if (i > 0 && (intDigits - i) % 3 == 0) *to++ = QLatin1Char(',');
+    *to++ = QLatin1Char(digits[i]);
+  }
+  *to++ = QLatin1Char('.');
+  *to++ = QLatin1Char(digits[count - 2]);
+  *to = QLatin1Char(digits[count - 1]);
+  return out;
 }
 
 QString CurrencyUtils::format(double amount, const QString& code) {

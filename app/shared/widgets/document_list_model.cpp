@@ -13,12 +13,21 @@
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QThreadPool>
 #include <QToolTip>
 
 #include <algorithm>
 
 DocumentListModel::DocumentListModel(QString progressText, QObject* parent)
     : LoadingRowModel(parent), m_progressText(std::move(progressText)) {}
+
+void DocumentListModel::releaseReplaced() {
+  if (!m_replaced) return;
+  // The records share nothing the window's thread changes meanwhile (their
+  // texts' counts are atomic), so their last owner may be a pool thread.
+  QThreadPool::globalInstance()->start([held = std::move(m_replaced)]() mutable { held.reset(); });
+  m_replaced = nullptr;
+}
 
 void DocumentListModel::replaceRows(qsizetype count, const std::function<const QString&(qsizetype)>& newIdAt,
                                     bool progressRow, const std::function<void()>& swap, qsizetype knownSame) {

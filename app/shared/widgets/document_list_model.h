@@ -33,9 +33,11 @@ class DocumentListModel : public LoadingRowModel {
 
   [[nodiscard]] int recordCount() const { return int(m_count); }
   // A replaced list of many records waits here to be freed after the paint of
-  // the rows that replaced it, so a filter's answer is on screen first.
+  // the rows that replaced it, so a filter's answer is on screen first; it is
+  // then freed off the window's thread, so a list of a million records does
+  // not hold up the next page either.
   [[nodiscard]] bool holdsReplaced() const { return m_replaced != nullptr; }
-  void releaseReplaced() { m_replaced.reset(); }
+  void releaseReplaced();
   [[nodiscard]] bool isProgressRow(int row) const { return row >= m_count; }
   [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;

@@ -26,11 +26,40 @@ TEST(CurrencyUtils, FormatNumberRoundsTheExactBinaryValueAndGroups) {
       {100000, "100,000.00"},
       {12.3456, "12.35"},
       {999999.995, "999,999.99"},
+      {999.995, "1,000.00"},  // just above the tie: the carry reaches a new group
+      {-0.005, "-0.01"},
+      {1e20, "100,000,000,000,000,000,000.00"},
+      {1e60, "999,999,999,999,999,949,387,135,297,074,018,866,963,645,011,013,410,073,083,904.00"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CurrencyUtils::formatNumber(c.number), QString::fromUtf8(c.text)) << c.number;
     EXPECT_EQ(CurrencyNumExt::toCurrencyFormat(c.number), QString::fromUtf8(c.text)) << c.number;
   }
+}
+
+// The grouping of QString::number's own rounding, the text formatNumber gives.
+TEST(CurrencyUtils, FormatNumberAgreesWithQtsRoundingOverManyAmounts) {
+  const auto grouped = [](double number) {
+    const QString text = QString::number(number, 'f', 2);
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const QString digits = text.mid(negative ? 1 : 0, point - (negative ? 1 : 0));
+    QString out;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+      if (i > 0 && (digits.size() - i) % 3 == 0) out += QLatin1Char(',');
+      out += digits.at(i);
+    }
+    return (negative ? QStringLiteral("-") : QString()) + out + text.mid(point);
+  };
+  // Every thousandth around zero (the ties among them), then amounts of every size.
+  for (int i = -300000; i <= 300000; i += 7) {
+    const double number = i / 1000.0;
+    if (number == 0) continue;
+    ASSERT_EQ(CurrencyUtils::formatNumber(number), grouped(number)) << number;
+  }
+  double number = 0.000123;
+  for (int i = 0; i < 400; ++i, number *= -1.37)
+    ASSERT_EQ(CurrencyUtils::formatNumber(number), grouped(number)) << number;
 }
 
 struct DisplayCase {

@@ -306,6 +306,96 @@ TEST(PosHistoryGroups, TimesAreSriLankaTimeInEveryMachineZone) {
   setZone(before);
 }
 
+// Everything a row shows of the model: its kind, its day's header (label, bills,
+// takings) and its cards (sale number and number within the day).
+QStringList posHistoryRowsOf(const PosHistoryListModel& model) {
+  const QDateTime now = posHistorySriLanka(QDate(2025, 12, 20), QTime(12, 0));
+  QStringList out;
+  for (int r = 0; r < model.rowCount(); ++r) {
+    const PosHistoryListModel::Row& row = model.rowAt(r);
+    if (row.kind == PosHistoryListModel::RowKind::loadingMore) {
+      out << QStringLiteral("more");
+      continue;
+    }
+    const DaySalesGroup& g = model.groups().at(row.group);
+    if (row.kind == PosHistoryListModel::RowKind::header) {
+      out << PosHistoryDayHeader::label(g, now) + QLatin1Char('|') + PosHistoryDayHeader::billsText(g) +
+                 QLatin1Char('|') + QString::number(g.totalAmount) + QLatin1Char('|') +
+                 PosHistoryDayHeader::timeLine(g);
+      continue;
+    }
+    QStringList cards;
+    for (int slot = 0; slot < row.sales.size(); ++slot) {
+      const PosSaleModel& sale = model.saleAt(row, slot);
+      cards << sale.saleNumber + QLatin1Char('#') + QString::number(model.dayNumberOf(row.group, sale.id));
+    }
+    out << cards.join(QLatin1Char(' '));
+  }
+  return out;
+}
+
+TEST(PosHistoryGroups, APageAppendedShowsWhatTheWholeListShows) {
+  // Newest first: 18 Dec (business day bd18), 17 Dec (no business day), 16 Dec.
+  QList<PosSaleModel> sales;
+  const auto add = [&](int n, const QDate& day, int hour, std::optional<QString> businessDay = std::nullopt) {
+    sales.append(posHistoryScreenListed(QStringLiteral("S%1").arg(n, 2, 10, QLatin1Char('0')),
+                                        posHistorySriLanka(day, QTime(hour, 0)), n % 2 ? "cash" : "card", 100 + n,
+                                        false, businessDay));
+  };
+  int n = 30;
+  for (int h = 20; h >= 9; h -= 2) add(n--, QDate(2025, 12, 18), h, QStringLiteral("bd18"));
+  for (int h = 21; h >= 8; h -= 1) add(n--, QDate(2025, 12, 17), h);
+  for (int h = 19; h >= 10; h -= 3) add(n--, QDate(2025, 12, 16), h);
+  // A sale of the 18th's business day listed after the 16th: its page reaches
+  // back into a day shown above.
+  QList<PosSaleModel> reachingBack = sales;
+  reachingBack.append(posHistoryScreenListed("LATE", posHistorySriLanka(QDate(2025, 12, 18), QTime(8, 0)), "cash", 5,
+                                             false, QStringLiteral("bd18")));
+
+  struct Case {
+    int columns;
+    QList<int> pageEnds;  // the list's length after each page
+    const QList<PosSaleModel>* list;
+  };
+  const Case cases[] = {
+      {3, {4, 6, 11, 24}, &sales},       // the 18th goes on, then a new day, then mid-day
+      {4, {7, 8, 9, 24}, &sales},        // one sale a page into a half-filled row
+      {1, {24}, &sales},                 // one page
+      {2, {5, 20, 24}, &sales},          // pages across two days at once
+      {3, {10, 24, 25}, &reachingBack},  // the last page reaches back to the 18th
+  };
+  for (const Case& c : cases) {
+    PosHistoryListModel whole;
+    whole.setColumns(c.columns);
+    whole.setSales(*c.list, false);
+
+    PosHistoryListModel paged;
+    paged.setColumns(c.columns);
+    QListView view;
+    view.setModel(&paged);
+    QList<PosSaleModel> shown;
+    for (int i = 0; i < c.pageEnds.size(); ++i) {
+      const QList<PosSaleModel> page = c.list->mid(shown.size(), c.pageEnds[i] - shown.size());
+      shown.append(page);
+      const bool more = i + 1 < c.pageEnds.size();
+      paged.setSales(shown, false);
+      if (i == 0) view.setCurrentIndex(paged.index(1));
+      if (more) {
+        paged.setSales(shown, true);  // the next page asked for: the progress row
+        EXPECT_EQ(posHistoryRowsOf(paged).last(), "more") << c.columns;
+      }
+    }
+    EXPECT_EQ(posHistoryRowsOf(paged), posHistoryRowsOf(whole)) << c.columns << " columns";
+    EXPECT_EQ(paged.shownSaleNumbers(), whole.shownSaleNumbers());
+    EXPECT_EQ(paged.shownSaleCount(), c.list->size());
+    // The keyboard's row stays on the first cards row through pages that go on
+    // from the shown days (a page reaching back lays the list out anew).
+    if (c.list == &sales) {
+      EXPECT_EQ(view.currentIndex().row(), 1) << c.columns << " columns";
+    }
+  }
+}
+
 TEST(PosHistoryGroups, FiveSalesAtNineHundredMakeRowsOfThreeNumberedFromTheEarliest) {
   QList<PosSaleModel> sales;
   const QDateTime start(QDate(2025, 12, 18), QTime(9, 0));

@@ -47,8 +47,6 @@ PosProduct asSold(PosProduct p) {
   p.recipeIngredients.clear();
   p.cachedAt = p.serverUpdatedAt = QDateTime();
   p.createdAt.reset();
-  p.description.reset();
-  p.reorderPoint.reset();
   p.ingredientUnit.reset();
   for (ProductBatchModel& b : p.batches) {
     b.priceChangeHistory.clear();

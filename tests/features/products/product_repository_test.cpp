@@ -424,6 +424,65 @@ TEST_F(ProductRepositoryTest, LocalFiltersAndPaging) {
   checker->report(true);
 }
 
+TEST_F(ProductRepositoryTest, ACodeLookupAnswersTheProductAsStored) {
+  // Every field a listed product carries, texts beyond ASCII among them.
+  PosProduct full = cached(QStringLiteral("full"), QStringLiteral("Ceylon Tea"), QString(), QStringLiteral("111"));
+  full.description = QStringLiteral("Fine leaf tea, Nuwara Eliya \u0DC1\u0DCA\u200D\u0DBB\u0DD3");
+  full.reorderPoint = 7.5;
+  full.sku = QStringLiteral("Tea-400G");
+  full.pluCode = QStringLiteral("0042");
+  full.isWeighted = true;
+  full.categoryId = QStringLiteral("c1");
+  full.categoryName = QStringLiteral("Beverages");
+  full.costPrice = 80.25;
+  full.discount = 4;
+  full.discountType = QStringLiteral("percentage");
+  full.cashDiscount = 6;
+  full.cardDiscount = 2;
+  full.cardDiscountType = QStringLiteral("percentage");
+  full.measurementUnit = QStringLiteral("kg");
+  full.warrantyDurationMonths = 6;
+  full.warrantyDuration = QStringLiteral("6 months");
+  full.hasServiceCharge = true;
+  full.serviceChargePercentage = 10;
+  full.expiryTracked = true;
+  // No description, no reorder point: they stay empty, not another product's.
+  PosProduct bare = cached(QStringLiteral("bare"), QStringLiteral("Salt"), QString(), QStringLiteral("222"));
+  // Kitchen and recipe fields, which the code index does not keep.
+  PosProduct kitchen = cached(QStringLiteral("kitchen"), QStringLiteral("Kottu"), QString(), QStringLiteral("333"));
+  kitchen.kitchenCategory = QStringLiteral("Hot line");
+  kitchen.preparationTimeMinutes = 12;
+  kitchen.modifierGroupIds = {QStringLiteral("m1")};
+  kitchen.recipeIngredients = {QJsonObject{{"ingredientId", "flour"}, {"quantity", 0.2}, {"unit", "kg"}}};
+  kitchen.ingredientUnit = QJsonObject{{"purchaseUnit", "kg"}, {"storageUnit", "g"}, {"conversionFactor", 1000}};
+  // Sold at two prices: read whole by every path.
+  PosProduct twoPrices = cached(QStringLiteral("two"), QStringLiteral("Rice"), QString(), QStringLiteral("444"));
+  twoPrices.description = QStringLiteral("Two batches");
+  for (const auto& [id, price] : {std::pair{"b1", 100.0}, std::pair{"b2", 120.0}}) {
+    twoPrices.batches.append(ProductBatchModel::fromStored(
+        QJsonObject{{"_id", id}, {"batchNumber", id}, {"stockLevel", 3}, {"sellingPrice", price}}));
+  }
+  env.cache({full, bare, kitchen, twoPrices});
+
+  for (const auto& [key, code] : {std::pair{"full", "111"}, std::pair{"full", " tea-400g "}, std::pair{"bare", "222"},
+                                  std::pair{"kitchen", "333"}, std::pair{"two", "444"}}) {
+    const ProductModel stored =
+        ProductModel::fromPosProduct(PosProduct::fromJson(env.products().get(QLatin1String(key))->toObject()));
+    const QList<ProductModel> found = awaitTask(repo().getProducts(1, QLatin1String(code)));
+    ASSERT_EQ(idsOf(found), QList<QString>({QLatin1String(key)})) << code;
+    EXPECT_EQ(found.first().toJson().toQJson(), stored.toJson().toQJson()) << code;
+  }
+  EXPECT_TRUE(productRequests().empty());
+
+  // A changed record answers changed.
+  full.description = QStringLiteral("Repacked");
+  full.reorderPoint.reset();
+  env.cache({full});
+  const ProductModel changed = awaitTask(repo().getProducts(1, QStringLiteral("111"))).first();
+  EXPECT_EQ(changed.description, "Repacked");
+  EXPECT_EQ(changed.reorderPoint, 0.0);
+}
+
 TEST_F(ProductRepositoryTest, WhichPathAnswers) {
   env.backend.onJson("GET", "/api/v1/products", 200,
                      QJsonObject{{"data", QJsonArray{product(QStringLiteral("srv1"))}}});

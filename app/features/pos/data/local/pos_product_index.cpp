@@ -32,6 +32,23 @@ QString lowerText(const QJsonObject& product, const QString& key) {
   return {};
 }
 
+// The members a product carries beyond its sale record and the listed fields
+// (a kitchen's or a recipe's): a product that holds any is listed as read whole.
+const char* const kUnkeptListingKeys[] = {"kitchenCategory", "preparationTimeMinutes", "modifierGroupIds",
+                                          "recipeIngredients", "ingredientUnit"};
+
+bool holdsUnkeptListing(const QJsonObject& product) {
+  for (const char* key : kUnkeptListingKeys) {
+    const QJsonValue v = product.value(QLatin1String(key));
+    if (v.isNull() || v.isUndefined()) continue;
+    if (v.isString() && v.toString().isEmpty()) continue;
+    if (v.isArray() && v.toArray().isEmpty()) continue;
+    if (v.isObject() && v.toObject().isEmpty()) continue;
+    return true;
+  }
+  return false;
+}
+
 qint64 shownAtOf(const QJsonObject& product) {
   for (const char* key : {"createdAt", "serverUpdatedAt"}) {
     const QJsonValue v = product.value(QLatin1String(key));
@@ -46,8 +63,8 @@ qint64 shownAtOf(const QJsonObject& product) {
 
 // The head of one packed sale record; then its batches' heads, then its texts
 // as UTF-8: the server id (when it is not the key), the name, barcode, SKU and
-// PLU code (each unless it is the index's lower-cased one), then each batch's
-// id and number. Copied in and out with memcpy: the bytes are not aligned.
+// PLU code (each unless it is the index's lower-cased one) and the
+// description, then each batch's id and number. Copied in and out with memcpy: the bytes are not aligned.
 struct PosProductIndex::SaleHead {
   enum Flag : quint16 {
     serverIdIsKey = 1 << 0,
@@ -62,6 +79,11 @@ struct PosProductIndex::SaleHead {
     isActive = 1 << 9,
     expiryTrackedKnown = 1 << 10,
     expiryTracked = 1 << 11,
+    hasReorderPoint = 1 << 12,
+    hasDescription = 1 << 13,
+    // Every field a product list reads is in the record (no kitchen or recipe
+    // fields): the list's product needs no read of the file.
+    holdsListing = 1 << 14,
   };
   static constexpr quint16 asLowered = 0xffff;  // a text size: the lower-cased text is the same
   double sellingPrice = 0.0;
@@ -71,6 +93,7 @@ struct PosProductIndex::SaleHead {
   double discount = 0.0;
   double cashDiscount = 0.0;
   double cardDiscount = 0.0;
+  double reorderPoint = 0.0;
   qint32 warrantyMonths = 0;
   quint32 categoryName = 0;  // words (0: none)
   quint32 productType = 0;
@@ -80,7 +103,7 @@ struct PosProductIndex::SaleHead {
   quint32 trackingMethod = 0;
   quint32 measurementUnit = 0;
   quint32 warrantyDuration = 0;
-  quint16 sizes[5] = {};  // bytes of each text, or asLowered
+  quint16 sizes[6] = {};  // bytes of each text, or asLowered
   quint16 batchCount = 0;
   quint16 flags = 0;
 };
@@ -308,7 +331,7 @@ std::optional<QString> PosProductIndex::wordText(quint32 id) const {
   return m_words[id - 1];
 }
 
-void PosProductIndex::keepSale(Row& row, const PosProduct& p) {
+void PosProductIndex::keepSale(Row& row, const PosProduct& p, bool holdsListing) {
   const auto hasOptions = [](const ProductBatchModel& b) { return !b.sellingOptions.isEmpty(); };
   row.readWhole = p.hasMultiplePrices() || std::any_of(p.batches.cbegin(), p.batches.cend(), hasOptions) ||
                   p.batches.size() > 0xffff;
@@ -321,6 +344,7 @@ void PosProductIndex::keepSale(Row& row, const PosProduct& p) {
   h.discount = p.discount;
   h.cashDiscount = p.cashDiscount;
   h.cardDiscount = p.cardDiscount;
+  h.reorderPoint = p.reorderPoint.value_or(0.0);
   h.warrantyMonths = p.warrantyDurationMonths.value_or(0);
   h.categoryName = word(p.categoryName);
   h.productType = word(p.productType);
@@ -346,6 +370,9 @@ void PosProductIndex::keepSale(Row& row, const PosProduct& p) {
   flag(p.isActive, SaleHead::isActive);
   flag(p.expiryTracked.has_value(), SaleHead::expiryTrackedKnown);
   flag(p.expiryTracked.value_or(false), SaleHead::expiryTracked);
+  flag(p.reorderPoint.has_value(), SaleHead::hasReorderPoint);
+  flag(p.description.has_value(), SaleHead::hasDescription);
+  flag(holdsListing, SaleHead::holdsListing);
 
   // The texts, each as the index's lower-cased one where they are the same.
   QByteArray texts;
@@ -365,6 +392,7 @@ void PosProductIndex::keepSale(Row& row, const PosProduct& p) {
   text(2, p.barcode.value_or(QString()), row.barcode);
   text(3, p.sku.value_or(QString()), row.sku);
   text(4, p.pluCode.value_or(QString()), row.plu);
+  text(5, p.description.value_or(QString()), std::nullopt);
   std::vector<SaleBatchHead> batches;
   batches.reserve(h.batchCount);
   for (const ProductBatchModel& b : p.batches) {
@@ -406,6 +434,21 @@ std::optional<PosProduct> PosProductIndex::saleProduct(const QString& key) const
   if (at < 0) return std::nullopt;
   const Row& r = m_rows[static_cast<std::size_t>(at)];
   if (r.readWhole) return std::nullopt;
+  return unpackSale(r);
+}
+
+std::optional<PosProduct> PosProductIndex::listedProduct(const QString& key) const {
+  const qint32 at = rowOf(key);
+  if (at < 0) return std::nullopt;
+  const Row& r = m_rows[static_cast<std::size_t>(at)];
+  if (r.readWhole) return std::nullopt;
+  SaleHead h;
+  std::memcpy(&h, m_sales.data() + r.sale.at, sizeof h);
+  if ((h.flags & SaleHead::holdsListing) == 0) return std::nullopt;
+  return unpackSale(r);
+}
+
+PosProduct PosProductIndex::unpackSale(const Row& r) const {
   const char* record = m_sales.data() + r.sale.at;
   SaleHead h;
   std::memcpy(&h, record, sizeof h);
@@ -430,6 +473,9 @@ std::optional<PosProduct> PosProductIndex::saleProduct(const QString& key) const
   if (has(SaleHead::hasBarcode)) p.barcode = barcode;
   if (has(SaleHead::hasSku)) p.sku = sku;
   if (has(SaleHead::hasPlu)) p.pluCode = plu;
+  const QString description = utf8(h.sizes[5]);
+  if (has(SaleHead::hasDescription)) p.description = description;
+  if (has(SaleHead::hasReorderPoint)) p.reorderPoint = h.reorderPoint;
   p.categoryId = text(r.category).toString();
   p.categoryName = wordText(h.categoryName);
   p.sellingPrice = h.sellingPrice;
@@ -611,6 +657,7 @@ struct PosProductIndex::Builder::Entry {
   qint64 shownAt = 0;
   bool isWeighted = false;
   bool isIngredient = false;
+  bool holdsListing = true;  // no kitchen or recipe fields
   PosProduct sale;
 };
 
@@ -627,6 +674,7 @@ std::shared_ptr<const PosProductIndex::Builder::Entry> PosProductIndex::Builder:
   e->isWeighted = product.value(QStringLiteral("isWeighted")).toBool();
   e->isIngredient = product.value(QStringLiteral("productType")).toString() == QLatin1String("ingredient");
   e->sale = PosProduct::saleFieldsFromJson(product);
+  e->holdsListing = !holdsUnkeptListing(product);
   return e;
 }
 
@@ -652,7 +700,7 @@ void PosProductIndex::addEntry(const Builder::Entry& e) {
   row.isWeighted = e.isWeighted;
   row.isIngredient = e.isIngredient;
   row.live = true;
-  keepSale(row, e.sale);
+  keepSale(row, e.sale, e.holdsListing);
   const QStringView barcode = text(row.barcode).trimmed();
   const QStringView sku = text(row.sku).trimmed();
   const QStringView plu = text(row.plu).trimmed();
@@ -682,7 +730,11 @@ void PosProductIndex::addEntry(const Builder::Entry& e) {
 
 void PosProductIndex::addEncoded(const QString& key, const QByteArray& text) {
   // Only the members the index reads are decoded of each stored product.
-  static const QList<QByteArray> members = PosProduct::saleKeys() + QList<QByteArray>{"createdAt", "serverUpdatedAt"};
+  static const QList<QByteArray> members = [] {
+    QList<QByteArray> names = PosProduct::saleKeys() + QList<QByteArray>{"createdAt", "serverUpdatedAt"};
+    for (const char* key : kUnkeptListingKeys) names.append(key);
+    return names;
+  }();
   try {
     if (const std::optional<QJsonObject> product = LocalStore::decodeMembers(text, members)) add(key, *product);
   } catch (const LocalStoreException&) {

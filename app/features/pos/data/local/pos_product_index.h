@@ -8,8 +8,9 @@
 // order, newest first. It follows the collection's change signal (reading the
 // values each write carries), so it is in step after every write. It also
 // keeps what a sale line needs of each product (prices, discounts, stock, unit,
-// tracking, warranty, the scale fields and the batches' prices and stock), so
-// that a scan is answered from memory; a product sold at several prices, or
+// tracking, warranty, the scale fields and the batches' prices and stock, and
+// the description and reorder point a product list shows), so that a scan or a
+// code typed into a product search is answered from memory; a product sold at several prices, or
 // whose batches carry selling options, is read from the file whole. One row of
 // plain fields per product, its texts in one shared pool, the small repeated
 // texts (kinds, units, category names) once each, and flat hash tables of row
@@ -56,6 +57,10 @@ class PosProductIndex {
   // rest at their defaults. None when the key is not held, or when the product
   // is to be read whole (several prices, batches with selling options).
   [[nodiscard]] std::optional<PosProduct> saleProduct(const QString& key) const;
+  // The same for a product list (ProductModel::fromPosProduct reads no field it
+  // leaves out): none also when the product has kitchen or recipe fields, which
+  // the index does not keep.
+  [[nodiscard]] std::optional<PosProduct> listedProduct(const QString& key) const;
 
   // The four-digit PLU group of a scale barcode ("2", a digit, the PLU, five
   // weight digits, an optional check digit); none for any other code.
@@ -174,7 +179,8 @@ class PosProductIndex {
   [[nodiscard]] Span keep(const QString& text);
   [[nodiscard]] quint32 word(const std::optional<QString>& text);
   [[nodiscard]] std::optional<QString> wordText(quint32 id) const;
-  void keepSale(Row& row, const PosProduct& product);
+  void keepSale(Row& row, const PosProduct& product, bool holdsListing);
+  [[nodiscard]] PosProduct unpackSale(const Row& row) const;
   [[nodiscard]] static quint32 hashOf(QStringView text);
   [[nodiscard]] static quint32 hashOf(qint64 value);
   [[nodiscard]] bool rowMatches(const Row& row, const QString& categoryId, const QString& query) const;

@@ -134,10 +134,13 @@ ProductPaginationResult ProductRepositoryImpl::localPage(const ProductPageQuery&
       exact.erase(std::unique(exact.begin(), exact.end()), exact.end());
     }
   }
+  // Each from the index's record where it holds every listed field (a scan
+  // reads no file then), else read whole.
   QList<PosProduct> first;
   for (const QString& key : exact) {
-    const auto p = cachedAt(products, key);
-    if (p && matchesSearch(*p, search) && matchesFilters(*p, q)) first.append(*p);
+    std::optional<PosProduct> p = m_index->listedProduct(key);
+    if (!p) p = cachedAt(products, key);
+    if (p && matchesSearch(*p, search) && matchesFilters(*p, q)) first.append(std::move(*p));
   }
 
   ProductPaginationResult result;

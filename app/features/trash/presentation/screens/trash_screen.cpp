@@ -216,6 +216,8 @@ TrashBinScreen::TrashBinScreen(ProviderContainer& container, AppRouter& router, 
   m_view->setModel(m_proxy);
   m_view->setItemDelegate(m_delegate);
   setUpCardList(m_view);
+  // Every row of a form is one height: the view lays out only the rows it shows.
+  m_view->setUniformItemSizes(true);
   m_view->setSelectionMode(QAbstractItemView::SingleSelection);
   m_view->installEventFilter(this);
   connect(m_view, &QListView::clicked, this, &TrashBinScreen::openAt);

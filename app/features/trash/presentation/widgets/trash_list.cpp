@@ -58,6 +58,30 @@ void paintChip(QPainter& p, const QPoint& topLeft, const QString& text, const QC
   p.drawText(box, Qt::AlignCenter, text);
 }
 
+// The kind key of a type: the lower-cased known kind, "" for any other.
+const QString& trashKindKey(const QString& type) {
+  static const QString keys[] = {QStringLiteral("invoice"), QStringLiteral("quotation"), QStringLiteral("product"),
+                                 QStringLiteral("customer"), QStringLiteral("vendor")};
+  static const QString none;
+  for (const QString& key : keys) {
+    if (type.compare(key, Qt::CaseInsensitive) == 0) return key;
+  }
+  return none;
+}
+
+QString trashSubtitle(const TrashItemModel& item, const QString& symbol) {
+  const QString& kind = trashKindKey(item.type);
+  if (item.amount && (kind == QLatin1String("invoice") || kind == QLatin1String("quotation"))) {
+    return QStringLiteral("Grand Total: ") + CurrencyNumExt::toCurrencyDisplay(*item.amount, symbol) +
+           QStringLiteral(" • ") + item.metadata.value_or(QStringLiteral("Unknown"));
+  }
+  if (item.amount && kind == QLatin1String("product")) {
+    return item.metadata.value_or(QStringLiteral("Product")) + QStringLiteral(" • ") +
+           CurrencyNumExt::toCurrencyDisplay(*item.amount, symbol);
+  }
+  return item.displaySubtitle;
+}
+
 }  // namespace
 
 TrashKind TrashKind::of(const QString& type) {
@@ -84,16 +108,7 @@ TrashKind TrashKind::of(const QString& type) {
 }
 
 QString TrashTexts::subtitle(const TrashItemModel& item, const QString& currencyCode) {
-  const QString kind = TrashKind::of(item.type).key;
-  if (item.amount && (kind == QLatin1String("invoice") || kind == QLatin1String("quotation"))) {
-    return QStringLiteral("Grand Total: ") + CurrencyUtils::format(*item.amount, currencyCode) + QStringLiteral(" • ") +
-           item.metadata.value_or(QStringLiteral("Unknown"));
-  }
-  if (item.amount && kind == QLatin1String("product")) {
-    return item.metadata.value_or(QStringLiteral("Product")) + QStringLiteral(" • ") +
-           CurrencyUtils::format(*item.amount, currencyCode);
-  }
-  return item.displaySubtitle;
+  return trashSubtitle(item, CurrencyUtils::getSymbol(currencyCode));
 }
 
 QString TrashTexts::deletedDate(const TrashItemModel& item) {
@@ -123,17 +138,26 @@ void TrashListModel::setItems(const QList<TrashItemModel>& items, const QString&
   beginResetModel();
   m_items = items;
   m_currency = currencyCode;
+  m_symbol = CurrencyUtils::getSymbol(currencyCode);
   m_busy = busyKeys;
-  m_kinds.clear();
-  m_subtitles.clear();
-  m_kinds.reserve(m_items.size());
-  m_subtitles.reserve(m_items.size());
-  for (const TrashItemModel& item : m_items) {
-    m_kinds.append(TrashKind::of(item.type).key);
-    m_subtitles.append(TrashTexts::subtitle(item, m_currency));
-  }
+  m_texts.assign(std::size_t(m_items.size()), Texts{});
   endResetModel();
 }
+
+const TrashListModel::Texts& TrashListModel::textsAt(int row) const {
+  Texts& texts = m_texts.at(std::size_t(row));
+  if (!texts.known) {
+    const TrashItemModel& item = m_items.at(row);
+    texts.kind = trashKindKey(item.type);
+    texts.subtitle = trashSubtitle(item, m_symbol);
+    texts.known = true;
+  }
+  return texts;
+}
+
+const QString& TrashListModel::kindAt(int row) const { return textsAt(row).kind; }
+
+const QString& TrashListModel::subtitleAt(int row) const { return textsAt(row).subtitle; }
 
 int TrashListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_items.size()); }
 
@@ -145,7 +169,7 @@ QVariant TrashListModel::data(const QModelIndex& index, int role) const {
       return item.displayTitle;
     case Qt::AccessibleTextRole:
       return TrashKind::of(item.type).label + QStringLiteral(": ") + item.displayTitle + QStringLiteral(", ") +
-             m_subtitles.at(index.row()) + QStringLiteral(", deleted ") + TrashTexts::deletedDate(item);
+             subtitleAt(index.row()) + QStringLiteral(", deleted ") + TrashTexts::deletedDate(item);
     case Qt::AccessibleDescriptionRole:
       return QStringLiteral("Enter opens the record, Ctrl+R restores it, Delete purges it permanently");
     case TypeRole:
@@ -153,9 +177,9 @@ QVariant TrashListModel::data(const QModelIndex& index, int role) const {
     case IdRole:
       return item.id;
     case KindRole:
-      return m_kinds.at(index.row());
+      return kindAt(index.row());
     case SubtitleRole:
-      return m_subtitles.at(index.row());
+      return subtitleAt(index.row());
     case DateRole:
       return TrashTexts::deletedDate(item);
     case BusyRole:

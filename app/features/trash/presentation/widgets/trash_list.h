@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 // What the screen shows for a kind ("invoice", "quotation", "product",
 // "customer", "vendor", any other), looked up by the lower-cased type.
@@ -65,19 +66,28 @@ class TrashListModel : public QAbstractListModel {
   // Takes the records; the rows are laid out again only when the records change.
   void setItems(const QList<TrashItemModel>& items, const QString& currencyCode, const QStringList& busyKeys);
   [[nodiscard]] const TrashItemModel& itemAt(int row) const { return m_items.at(row); }
-  // Worked out once per setItems: the filter reads them for every row on each
-  // keystroke, and the painter on every paint.
-  [[nodiscard]] const QString& kindAt(int row) const { return m_kinds.at(row); }
-  [[nodiscard]] const QString& subtitleAt(int row) const { return m_subtitles.at(row); }
+  // Worked out the first time a row is read and kept until the records change:
+  // the filter reads them for every row on each keystroke, and the painter on
+  // every paint, but a list of a million records is not worked through before
+  // its first rows show.
+  [[nodiscard]] const QString& kindAt(int row) const;
+  [[nodiscard]] const QString& subtitleAt(int row) const;
 
   [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
 
  private:
+  struct Texts {
+    QString kind;
+    QString subtitle;
+    bool known = false;
+  };
+  const Texts& textsAt(int row) const;
+
   QList<TrashItemModel> m_items;
-  QStringList m_kinds;
-  QStringList m_subtitles;
+  mutable std::vector<Texts> m_texts;
   QString m_currency = QStringLiteral("LKR");
+  QString m_symbol = QStringLiteral("Rs.");
   QStringList m_busy;
 };
 

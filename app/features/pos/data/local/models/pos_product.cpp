@@ -131,6 +131,8 @@ const QList<QByteArray>& PosProduct::saleKeys() {
                              "isWeighted",
                              "pluCode",
                              "isActive",
+                             "description",
+                             "reorderPoint",
                              "batches"}) {
       names.append(name);
     }

@@ -68,7 +68,8 @@ struct PosProduct {
   [[nodiscard]] static PosProduct fromJson(const QJsonObject& json);
   // Only the fields a sale line reads (the ones the code index keeps: the
   // prices, discounts, stock, codes, unit, tracking, warranty, flags and the
-  // batches), read as fromJson() reads them; the others stay at their defaults.
+  // batches) and the description and reorder point a product list shows, read
+  // as fromJson() reads them; the others stay at their defaults.
   [[nodiscard]] static PosProduct saleFieldsFromJson(const QJsonObject& json);
   // The keys of those fields.
   [[nodiscard]] static const QList<QByteArray>& saleKeys();

@@ -9,6 +9,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -21,38 +22,57 @@ QString localText(const QDateTime& time, const char* pattern) {
 
 QString methodOf(const PosSaleModel& sale) { return sale.paymentMethod.trimmed().toLower(); }
 
+qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
+
 }  // namespace
 
 QList<DaySalesGroup> DaySalesGroup::groupSalesByDay(const QList<PosSaleModel>& sales) {
-  // First the key of each sale and the size of each group, so that each
-  // group's list is allocated once.
-  QHash<QString, int> indexOfKey;
-  QList<int> groupOf;
-  QList<int> sizes;
-  QList<QDateTime> localTimes;
-  groupOf.reserve(sales.size());
-  localTimes.reserve(sales.size());
-  // Kept as instants (UTC); the day key is the Sri Lanka day of each.
-  for (const PosSaleModel& sale : sales) {
-    const QDateTime at = sale.issueDate.toUTC();
-    localTimes.append(at);
-    const QString key = sale.businessDayId && !sale.businessDayId->isEmpty()
-                            ? QStringLiteral("bday_") + *sale.businessDayId
-                            : wallClock(at).date().toString(Qt::ISODate);
-    auto it = indexOfKey.find(key);
-    if (it == indexOfKey.end()) {
-      it = indexOfKey.insert(key, static_cast<int>(sizes.size()));
-      sizes.append(0);
+  DaySalesGrouping grouping;
+  grouping.add(sales);
+  return grouping.groups();
+}
+
+QList<int> DaySalesGrouping::add(const QList<PosSaleModel>& sales, qsizetype from) {
+  // A sale of a business day groups by that day, another by its Sri Lanka
+  // calendar day (a fixed offset from UTC, so the day is counted from the
+  // instant, without making its wall clock); one without a time with the
+  // others without one. Listed sales come in time order, so most share the
+  // group of the sale before them.
+  constexpr qint64 kDayMs = 24 * 60 * 60 * 1000;
+  QList<int> touched;
+  const auto groupFor = [this](auto& table, const auto& key) {
+    auto it = table.find(key);
+    if (it == table.end()) {
+      it = table.insert(key, static_cast<int>(m_groups.size()));
+      m_groups.append(DaySalesGroup{});
     }
-    groupOf.append(*it);
-    ++sizes[*it];
-  }
-  QList<DaySalesGroup> groups(sizes.size());
-  for (int g = 0; g < groups.size(); ++g) groups[g].sales.reserve(sizes[g]);
-  for (int i = 0; i < sales.size(); ++i) {
+    return *it;
+  };
+  for (qsizetype i = from; i < sales.size(); ++i) {
     const PosSaleModel& sale = sales[i];
-    const QDateTime& at = localTimes[i];
-    DaySalesGroup& g = groups[groupOf[i]];
+    // Kept as instants (UTC).
+    const QDateTime at = sale.issueDate.toUTC();
+    int group;
+    if (sale.businessDayId && !sale.businessDayId->isEmpty()) {
+      const QString& day = *sale.businessDayId;
+      group = m_lastGroup >= 0 && m_lastBusinessDay && *m_lastBusinessDay == day ? m_lastGroup
+                                                                                 : groupFor(m_byBusinessDay, day);
+      m_lastBusinessDay = day;
+      m_lastCalendarDay = kNoDay;
+    } else {
+      const qint64 day = at.isValid()
+                             ? floorDiv(at.toMSecsSinceEpoch() + TimeSyncService::kSriLankaOffsetSeconds * 1000, kDayMs)
+                             : kNoDay + 1;
+      group = m_lastGroup >= 0 && !m_lastBusinessDay && day == m_lastCalendarDay ? m_lastGroup
+                                                                                 : groupFor(m_byCalendarDay, day);
+      m_lastBusinessDay.reset();
+      m_lastCalendarDay = day;
+    }
+    m_lastGroup = group;
+    if (touched.isEmpty() || touched.last() != group) {
+      if (!touched.contains(group)) touched.append(group);
+    }
+    DaySalesGroup& g = m_groups[group];
     if (g.sales.isEmpty()) g.date = sale.issueDate;
     g.sales.append(sale);
     if (!g.firstSaleAt.isValid() || at < g.firstSaleAt) g.firstSaleAt = at;
@@ -71,7 +91,8 @@ QList<DaySalesGroup> DaySalesGroup::groupSalesByDay(const QList<PosSaleModel>& s
       ++g.payLaterCount;
     }
   }
-  return groups;
+  std::sort(touched.begin(), touched.end());
+  return touched;
 }
 
 QHash<QString, int> DaySalesGroup::dayNumbers() const {

@@ -13,6 +13,9 @@
 #include <QList>
 #include <QString>
 
+#include <limits>
+#include <optional>
+
 struct DaySalesGroup {
   QDateTime date;  // sale time of the group's first listed sale
   QList<PosSaleModel> sales;
@@ -31,6 +34,26 @@ struct DaySalesGroup {
   // Each sale's number within its day by sale time, then creation time (the
   // earliest is 1), keyed by the sale's id.
   [[nodiscard]] QHash<QString, int> dayNumbers() const;
+};
+
+// The day groups built as the sales come, page by page: after each add the
+// groups are those groupSalesByDay gives over every sale added so far.
+class DaySalesGrouping {
+ public:
+  // Adds sales[from] onwards; the groups that gained a sale, ascending (new
+  // groups come after the ones there were).
+  QList<int> add(const QList<PosSaleModel>& sales, qsizetype from = 0);
+  [[nodiscard]] const QList<DaySalesGroup>& groups() const { return m_groups; }
+
+ private:
+  static constexpr qint64 kNoDay = std::numeric_limits<qint64>::min();
+  QList<DaySalesGroup> m_groups;
+  QHash<QString, int> m_byBusinessDay;
+  QHash<qint64, int> m_byCalendarDay;
+  // The group of the sale added last and its day.
+  int m_lastGroup = -1;
+  std::optional<QString> m_lastBusinessDay;
+  qint64 m_lastCalendarDay = kNoDay;
 };
 
 // One coloured pill of a header's payment summary.

@@ -146,7 +146,16 @@ bool waitsWithError(const PosSaleModel& sale) {
 
 // ---------------------------------------------------------------- model
 
-PosHistoryListModel::PosHistoryListModel(QObject* parent) : QAbstractListModel(parent) {}
+PosHistoryListModel::PosHistoryListModel(QObject* parent)
+    : QAbstractListModel(parent), m_grouping(std::make_unique<DaySalesGrouping>()) {}
+
+PosHistoryListModel::~PosHistoryListModel() = default;
+
+qsizetype PosHistoryListModel::shownSaleCount() const {
+  qsizetype n = 0;
+  for (const DaySalesGroup& g : m_grouping->groups()) n += g.sales.size();
+  return n;
+}
 
 int PosHistoryListModel::columnsFor(int width) {
   if (width >= 1200) return 4;
@@ -159,18 +168,118 @@ void PosHistoryListModel::setSales(const QList<PosSaleModel>& sales, bool isLoad
   // The screen passes the holder's list on every change of its state (a filter
   // chosen, a page requested): the same list is not grouped again.
   if (sales.isSharedWith(m_sales) && isLoadingMore == m_loadingMore) return;
-  QList<DaySalesGroup> groups = DaySalesGroup::groupSalesByDay(sales);
-  QList<QHash<QString, int>> numbers;
-  for (const DaySalesGroup& g : groups) numbers.append(g.dayNumbers());
+  if (sales.isSharedWith(m_sales) && !m_grouping->groups().isEmpty()) {
+    // Only the progress row comes or goes (a next page asked for, or the last).
+    if (isLoadingMore) {
+      const int at = int(m_rows.size());
+      beginInsertRows({}, at, at);
+      m_rows.append(Row{RowKind::loadingMore, -1, {}});
+      m_loadingMore = true;
+      endInsertRows();
+    } else {
+      const int at = int(m_rows.size()) - 1;
+      beginRemoveRows({}, at, at);
+      m_rows.removeLast();
+      m_loadingMore = false;
+      endRemoveRows();
+    }
+    return;
+  }
+  if (extendsShown(sales)) {
+    appendSales(sales, isLoadingMore);
+    return;
+  }
+  auto grouping = std::make_unique<DaySalesGrouping>();
+  grouping->add(sales);
   // Views still read the old rows while the reset is announced (the current
   // index is let go then): the groups change only inside the reset.
   beginResetModel();
   m_sales = sales;
   m_loadingMore = isLoadingMore;
-  m_groups = std::move(groups);
-  m_numbers = std::move(numbers);
+  m_grouping = std::move(grouping);
+  m_numbers.assign(std::size_t(m_grouping->groups().size()), std::nullopt);
   buildRows();
   endResetModel();
+}
+
+bool PosHistoryListModel::extendsShown(const QList<PosSaleModel>& sales) const {
+  if (m_sales.isEmpty() || sales.size() <= m_sales.size()) return false;
+  for (qsizetype i = 0; i < m_sales.size(); ++i) {
+    if (sales[i].id != m_sales[i].id || sales[i].saleNumber != m_sales[i].saleNumber) return false;
+  }
+  return true;
+}
+
+void PosHistoryListModel::appendSales(const QList<PosSaleModel>& sales, bool isLoadingMore) {
+  // A next page: its sales join the groups (most often the last day goes on,
+  // then new days follow), and only the rows from the last group's last row on
+  // change. A page that reaches back into an earlier day lays every row out again.
+  // The groups only grow: the shown rows' groups and sales stay where they are.
+  const int oldGroups = int(m_grouping->groups().size());
+  const QList<int> touched = m_grouping->add(sales, m_sales.size());
+  if (!touched.isEmpty() && touched.first() < oldGroups - 1) {
+    beginResetModel();
+    m_sales = sales;
+    m_loadingMore = isLoadingMore;
+    m_numbers.assign(std::size_t(m_grouping->groups().size()), std::nullopt);
+    buildRows();
+    endResetModel();
+    return;
+  }
+  // The progress row goes first; the new sales then fill the last group's last
+  // row (changed in place), and the rest come as new rows.
+  if (m_loadingMore && !m_rows.isEmpty() && m_rows.last().kind == RowKind::loadingMore) {
+    const int at = int(m_rows.size()) - 1;
+    beginRemoveRows({}, at, at);
+    m_rows.removeLast();
+    m_loadingMore = false;
+    endRemoveRows();
+  }
+  const int lastGroup = oldGroups - 1;
+  const bool lastGrows = !touched.isEmpty() && touched.first() == lastGroup;
+  int lastCardsRow = -1;
+  for (int r = int(m_rows.size()) - 1; r >= 0 && lastGrows; --r) {
+    if (m_rows[r].group != lastGroup) break;
+    if (m_rows[r].kind == RowKind::cards) {
+      lastCardsRow = r;
+      break;
+    }
+  }
+  m_sales = sales;
+  m_numbers.resize(std::size_t(m_grouping->groups().size()));
+  QList<Row> added;
+  int headerRow = -1;
+  if (lastGrows) {
+    m_numbers[std::size_t(lastGroup)].reset();
+    const int n = int(m_grouping->groups()[lastGroup].sales.size());
+    int next = 0;
+    if (lastCardsRow >= 0) {
+      Row& row = m_rows[lastCardsRow];
+      next = row.sales.last() + 1;
+      while (row.sales.size() < m_columns && next < n) row.sales.append(next++);
+    }
+    for (; next < n; next += m_columns) {
+      Row row{RowKind::cards, lastGroup, {}};
+      for (int i = next; i < std::min(n, next + m_columns); ++i) row.sales.append(i);
+      added.append(row);
+    }
+    for (int r = 0; r < m_rows.size(); ++r) {
+      if (m_rows[r].group == lastGroup && m_rows[r].kind == RowKind::header) headerRow = r;
+    }
+  }
+  for (int g = oldGroups; g < m_grouping->groups().size(); ++g) appendGroupRows(g, added);
+  if (isLoadingMore && !m_grouping->groups().isEmpty()) added.append(Row{RowKind::loadingMore, -1, {}});
+  if (!added.isEmpty()) {
+    const int at = int(m_rows.size());
+    beginInsertRows({}, at, at + int(added.size()) - 1);
+    m_rows.append(added);
+    m_loadingMore = isLoadingMore;
+    endInsertRows();
+  }
+  m_loadingMore = isLoadingMore;
+  // The continued day's header (its bills and takings) and its last row.
+  if (headerRow >= 0) emit dataChanged(index(headerRow), index(headerRow));
+  if (lastCardsRow >= 0) emit dataChanged(index(lastCardsRow), index(lastCardsRow));
 }
 
 void PosHistoryListModel::setColumns(int columns) {
@@ -182,18 +291,20 @@ void PosHistoryListModel::setColumns(int columns) {
   endResetModel();
 }
 
+void PosHistoryListModel::appendGroupRows(int g, QList<Row>& rows) const {
+  rows.append(Row{RowKind::header, g, {}});
+  const int n = static_cast<int>(m_grouping->groups()[g].sales.size());
+  for (int start = 0; start < n; start += m_columns) {
+    Row row{RowKind::cards, g, {}};
+    for (int i = start; i < std::min(n, start + m_columns); ++i) row.sales.append(i);
+    rows.append(row);
+  }
+}
+
 void PosHistoryListModel::buildRows() {
   m_rows.clear();
-  for (int g = 0; g < m_groups.size(); ++g) {
-    m_rows.append(Row{RowKind::header, g, {}});
-    const int n = static_cast<int>(m_groups[g].sales.size());
-    for (int start = 0; start < n; start += m_columns) {
-      Row row{RowKind::cards, g, {}};
-      for (int i = start; i < std::min(n, start + m_columns); ++i) row.sales.append(i);
-      m_rows.append(row);
-    }
-  }
-  if (m_loadingMore && !m_groups.isEmpty()) m_rows.append(Row{RowKind::loadingMore, -1, {}});
+  for (int g = 0; g < m_grouping->groups().size(); ++g) appendGroupRows(g, m_rows);
+  if (m_loadingMore && !m_grouping->groups().isEmpty()) m_rows.append(Row{RowKind::loadingMore, -1, {}});
 }
 
 int PosHistoryListModel::rowCount(const QModelIndex& parent) const {
@@ -201,11 +312,17 @@ int PosHistoryListModel::rowCount(const QModelIndex& parent) const {
 }
 
 const PosSaleModel& PosHistoryListModel::saleAt(const Row& row, int slot) const {
-  return m_groups.at(row.group).sales.at(row.sales.at(slot));
+  return m_grouping->groups().at(row.group).sales.at(row.sales.at(slot));
 }
 
+const QList<DaySalesGroup>& PosHistoryListModel::groups() const { return m_grouping->groups(); }
+
 int PosHistoryListModel::dayNumberOf(int group, const QString& saleId) const {
-  return m_numbers.value(group).value(saleId, 0);
+  // Worked out for a day when one of its cards is first painted.
+  if (group < 0 || std::size_t(group) >= m_numbers.size()) return 0;
+  std::optional<QHash<QString, int>>& numbers = m_numbers[std::size_t(group)];
+  if (!numbers) numbers = m_grouping->groups().at(group).dayNumbers();
+  return numbers->value(saleId, 0);
 }
 
 QVariant PosHistoryListModel::data(const QModelIndex& index, int role) const {
@@ -214,7 +331,7 @@ QVariant PosHistoryListModel::data(const QModelIndex& index, int role) const {
   const Row& row = m_rows.at(index.row());
   switch (row.kind) {
     case RowKind::header: {
-      const DaySalesGroup& g = m_groups.at(row.group);
+      const DaySalesGroup& g = m_grouping->groups().at(row.group);
       return PosHistoryDayHeader::label(g, QDateTime::currentDateTime()) + QStringLiteral(", ") +
              PosHistoryDayHeader::billsText(g);
     }

@@ -20,7 +20,9 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class PosHistoryListModel : public QAbstractListModel {
  public:
@@ -32,10 +34,13 @@ class PosHistoryListModel : public QAbstractListModel {
   };
 
   explicit PosHistoryListModel(QObject* parent = nullptr);
+  ~PosHistoryListModel() override;
 
   // 4 from 1200, 3 from 850, 2 from 550, else 1.
   [[nodiscard]] static int columnsFor(int width);
 
+  // A list that starts with the shown sales (a next page) adds rows for the new
+  // ones only; any other list is grouped and laid out anew.
   void setSales(const QList<PosSaleModel>& sales, bool isLoadingMore);
   // Rebuilds the rows when the count changes.
   void setColumns(int columns);
@@ -45,19 +50,24 @@ class PosHistoryListModel : public QAbstractListModel {
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
 
   [[nodiscard]] const Row& rowAt(int row) const { return m_rows.at(row); }
-  [[nodiscard]] const QList<DaySalesGroup>& groups() const { return m_groups; }
+  [[nodiscard]] const QList<DaySalesGroup>& groups() const;
   [[nodiscard]] const PosSaleModel& saleAt(const Row& row, int slot) const;
   [[nodiscard]] int dayNumberOf(int group, const QString& saleId) const;
   // The sale numbers of the cards in list order, and the rows' card counts.
   [[nodiscard]] QStringList shownSaleNumbers() const;
   [[nodiscard]] QList<int> cardsPerRow() const;
+  [[nodiscard]] qsizetype shownSaleCount() const;
 
  private:
   void buildRows();
+  void appendGroupRows(int group, QList<Row>& rows) const;
+  [[nodiscard]] bool extendsShown(const QList<PosSaleModel>& sales) const;
+  void appendSales(const QList<PosSaleModel>& sales, bool isLoadingMore);
 
   QList<PosSaleModel> m_sales;
-  QList<DaySalesGroup> m_groups;
-  QList<QHash<QString, int>> m_numbers;
+  std::unique_ptr<DaySalesGrouping> m_grouping;
+  // Each day's numbers by sale id, worked out when first read.
+  mutable std::vector<std::optional<QHash<QString, int>>> m_numbers;
   QList<Row> m_rows;
   int m_columns = 1;
   bool m_loadingMore = false;
