@@ -1,22 +1,25 @@
 // The point of sale's catalogue warm-up against its floor.
 //
 // 1. PosCacheNotifier::warmCache(forceRefresh: true) of 100 000 products in pages
-//    of 1000 from the test back end on 127.0.0.1 (HTTP, JSON decoding, records,
-//    the one-write refill of "pos_products" with its code index following).
-// 2. The floor, in the same run: parsing the same page bodies into the same
-//    cached-product maps, plus a raw SQLite insert of the same records in one
-//    transaction with the store's schema and pragmas.
-// Prints both times, their ratio (target: at most 1.5) and each phase's peak
-// resident memory (VmHWM, reset through /proc/self/clear_refs before each phase).
+//    of 1000 from the test back end on 127.0.0.1 (HTTP, each page read,
+//    converted and written by the store's worker as it arrives, the code index
+//    built beside it, the new catalogue put in place in one commit).
+// 2. The floor, in the same run: the same page bodies parsed with
+//    QJsonDocument::fromJson and their products inserted as they came (each
+//    one's compact JSON under its id) into a raw SQLite file with the store's
+//    schema and pragmas, in one transaction.
+// Prints both times and their ratio (target: at most 1.5), the window thread's
+// longest gap during the warm-up (a 1 ms timer read against a steady clock;
+// target: at most 8 ms, none over 16 ms) and each phase's peak resident memory
+// (VmHWM, reset through /proc/self/clear_refs before each phase; target for the
+// warm-up: at most 400 MB).
 //
 // Run from a release build: ./bench/catalogue_warm_up_bench
 
 #include "features/auth/presentation/providers/auth_provider.h"
-#include "features/pos/data/local/models/pos_product.h"
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/pos/data/local/pos_product_index.h"
 #include "features/pos/presentation/providers/pos_cache_notifier.h"
-#include "features/products/data/models/product_model.h"
 
 #include "bench_size.h"
 #include "core/config/api_config.h"
@@ -35,10 +38,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,7 +104,7 @@ long peakKb() {
   return -1;
 }
 
-// The floor: the same bodies parsed into the same maps, then a raw insert.
+// The floor: the same bodies parsed, their products inserted as they came.
 double floorMs(const std::vector<std::string>& pages, const QString& folder) {
   sqlite3* db = rawsqlite::openProductsTable(folder + QStringLiteral("/raw.sqlite"));
   QElapsedTimer clock;
@@ -108,8 +114,9 @@ double floorMs(const std::vector<std::string>& pages, const QString& folder) {
   for (const std::string& page : pages) {
     const QJsonObject body = QJsonDocument::fromJson(QByteArray::fromStdString(page)).object();
     for (const QJsonValue& doc : body.value("data").toObject().value("docs").toArray()) {
-      const PosProduct cached = PosProduct::fromProductModel(ProductModel::fromJson(doc.toObject()));
-      rows.emplace_back(cached.serverId.toUtf8(), LocalStore::encode(cached.toJson().toQJson()));
+      const QJsonObject product = doc.toObject();
+      rows.emplace_back(product.value("_id").toString().toUtf8(),
+                        QJsonDocument(product).toJson(QJsonDocument::Compact));
     }
   }
   rawsqlite::insertAll(db, rows);
@@ -156,10 +163,45 @@ int main(int argc, char** argv) {
   // The scanner's code index follows the refill, as on the sale screen.
   PosProductIndex& index = container.read(posProductIndexProvider);
 
+  // The window's thread: the longest wait between two ticks of a 1 ms timer.
+  QElapsedTimer steady;
+  qint64 lastTick = 0;
+  qint64 longestGap = 0;
+  int gapsOver16 = 0;
+  int ticks = 0;
+  QTimer ticker;
+  ticker.setInterval(1);
+  // The thread's own CPU time in the longest gap: its work there, the rest
+  // being the machine's other threads.
+  qint64 lastCpu = 0;
+  qint64 longestGapCpu = 0;
+  const auto threadCpu = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+  };
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    const qint64 now = steady.nsecsElapsed();
+    const qint64 cpu = threadCpu();
+    const qint64 gap = now - lastTick;
+    if (gap > longestGap) {
+      longestGap = gap;
+      longestGapCpu = cpu - lastCpu;
+    }
+    if (gap > 16'000'000) ++gapsOver16;
+    lastTick = now;
+    lastCpu = cpu;
+    ++ticks;
+  });
+
   resetPeak();
   QElapsedTimer clock;
   clock.start();
+  steady.start();
+  lastCpu = threadCpu();
+  ticker.start();
   QCoro::waitFor(container.read(posCacheNotifierProvider).warmCache(true));
+  ticker.stop();
   const double warmMs = double(clock.nsecsElapsed()) / 1e6;
   const long warmPeak = peakKb();
   const PosCacheState& state = container.read(posCacheNotifierProvider).state();
@@ -173,10 +215,16 @@ int main(int argc, char** argv) {
   const double rawMs = floorMs(pages, dir.path());
   const long rawPeak = peakKb();
 
-  std::printf("warmCache(forceRefresh) of %d products in pages of %d: %.0f ms, peak RSS %ld kB\n", kProducts, kPage,
-              warmMs, warmPeak);
-  std::printf("parse the same pages + raw SQLite insert in one transaction: %.0f ms, peak RSS %ld kB\n", rawMs,
-              rawPeak);
+  std::printf("warmCache(forceRefresh) of %d products in pages of %d: %.0f ms, peak RSS %ld kB (target <= 400 MB)\n",
+              kProducts, kPage, warmMs, warmPeak);
+  std::printf(
+      "window thread during it: longest gap %.1f ms (target <= 8; %.1f ms of it the thread's own CPU), %d gaps over "
+      "16 ms (target 0), %d ticks\n",
+      double(longestGap) / 1e6, double(longestGapCpu) / 1e6, gapsOver16, ticks);
+  std::printf(
+      "parse the same pages (fromJson) + raw SQLite insert as they came, one transaction: %.0f ms, peak RSS "
+      "%ld kB\n",
+      rawMs, rawPeak);
   std::printf("ratio %.2fx (target <= 1.5)\n", warmMs / rawMs);
   return 0;
 }

@@ -65,6 +65,8 @@ void checkName(const QString& name) {
 }
 
 QString tableOf(const QString& name) { return QStringLiteral("c_") + name; }
+// The table a refill of the collection writes its parts to.
+QString refillTableOf(const QString& name) { return QStringLiteral("r_") + name; }
 
 // Encoded values by key (null bytes for a collection kept in the file).
 using Entries = std::map<QString, QByteArray>;
@@ -91,6 +93,12 @@ LocalStoreException::LocalStoreException(const QString& message)
 // ---------------------------------------------------------------------------
 // The parts that cross to the worker
 
+// A refill as the worker sees it; touched on the worker only.
+struct LocalStore::Refill::State {
+  QString name;          // the collection's
+  bool started = false;  // its table was emptied of an earlier refill's parts
+};
+
 // One write of a transaction, to one collection.
 struct LocalStore::Op {
   LocalCollection* target = nullptr;  // touched on the opening thread only
@@ -105,6 +113,8 @@ struct LocalStore::Op {
   // earlier writes to it are then marked `inSnapshot`.
   std::optional<Entries> snapshot;
   bool inSnapshot = false;
+  // replaceWith: the refill whose parts become the collection's content.
+  std::shared_ptr<Refill::State> refill;
 };
 
 // Work for the worker. Once `done` is set (under the worker's mutex) the
@@ -190,12 +200,15 @@ class LocalStore::Connection {
   void close();
   Entries load(const QString& name, bool keptInFile);
   void write(std::vector<Op>& ops);
+  void writePart(Refill::State& refill, const LocalStoreEncodedEntries& part);
+  void scan(const QString& name, const std::function<bool(const QString&, const QByteArray&)>& visit);
   ConnectionSettings settings();
 
  private:
   [[noreturn]] void fail(const QString& what) const;
   void exec(const char* sql);
   void writeOne(const Op& op);
+  void startRefill(Refill::State& refill);
   void mirror(std::vector<Op>& ops);
   Entries keysOf(const QString& name);
   sqlite3_stmt* insertInto(const QString& name);
@@ -534,6 +547,77 @@ void LocalStore::Connection::write(std::vector<Op>& ops) {
     throw;
   }
   mirror(ops);
+  for (Op& op : ops) {
+    if (!op.refill) continue;
+    // Memory takes the new keys, built here; the notice lists them.
+    op.snapshot = keysOf(op.name);
+    op.keys.reserve(static_cast<qsizetype>(op.snapshot->size()));
+    for (const auto& entry : *op.snapshot) op.keys.append(entry.first);
+  }
+}
+
+void LocalStore::Connection::scan(const QString& name,
+                                  const std::function<bool(const QString&, const QByteArray&)>& visit) {
+  Statement select(m_db, QStringLiteral("SELECT key, value FROM \"%1\"").arg(tableOf(name)).toUtf8());
+  if (!select.ok()) fail(QStringLiteral("cannot read collection %1").arg(name));
+  int step;
+  QByteArray bytes;
+  while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
+    const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
+    const int keySize = sqlite3_column_bytes(select.get(), 0);
+    // The row's text, without a copy: valid until the next step.
+    bytes.setRawData(static_cast<const char*>(sqlite3_column_blob(select.get(), 1)),
+                     sqlite3_column_bytes(select.get(), 1));
+    if (!visit(QString::fromUtf8(keyText, keySize), bytes)) return;
+  }
+  if (step != SQLITE_DONE) fail(QStringLiteral("cannot read collection %1").arg(name));
+}
+
+void LocalStore::Connection::startRefill(Refill::State& refill) {
+  if (refill.started) return;
+  const QString table = refillTableOf(refill.name);
+  exec(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) "
+                      "WITHOUT ROWID")
+           .arg(table)
+           .toUtf8()
+           .constData());
+  exec(QStringLiteral("DELETE FROM \"%1\"").arg(table).toUtf8().constData());
+  refill.started = true;
+}
+
+void LocalStore::Connection::writePart(Refill::State& refill, const LocalStoreEncodedEntries& part) {
+  // A part is not the collection's content yet: its commit is left to the
+  // next synced one (at the latest the commit that puts it in place).
+  exec("PRAGMA synchronous=NORMAL");
+  const bool wasStarted = refill.started;
+  try {
+    exec("BEGIN IMMEDIATE");
+    try {
+      startRefill(refill);
+      Statement insert(m_db, QStringLiteral("INSERT OR REPLACE INTO \"%1\" (key, value) VALUES (?, ?)")
+                                 .arg(refillTableOf(refill.name))
+                                 .toUtf8());
+      if (!insert.ok()) fail(QStringLiteral("cannot write collection %1").arg(refill.name));
+      for (const auto& [key, value] : part) {
+        m_keyBytes.resize(m_utf8.requiredSpace(key.size()));
+        const qsizetype keySize = m_utf8.appendToBuffer(m_keyBytes.data(), key) - m_keyBytes.data();
+        sqlite3_bind_text(insert.get(), 1, m_keyBytes.constData(), static_cast<int>(keySize), SQLITE_STATIC);
+        sqlite3_bind_text(insert.get(), 2, value.constData(), static_cast<int>(value.size()), SQLITE_STATIC);
+        if (sqlite3_step(insert.get()) != SQLITE_DONE)
+          fail(QStringLiteral("cannot write collection %1").arg(refill.name));
+        sqlite3_reset(insert.get());
+      }
+      exec("COMMIT");
+    } catch (...) {
+      sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+      refill.started = wasStarted;
+      throw;
+    }
+  } catch (...) {
+    sqlite3_exec(m_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    throw;
+  }
+  exec("PRAGMA synchronous=FULL");
 }
 
 void LocalStore::Connection::mirror(std::vector<Op>& ops) {
@@ -561,6 +645,13 @@ void LocalStore::Connection::mirror(std::vector<Op>& ops) {
 
 void LocalStore::Connection::writeOne(const Op& op) {
   const QString table = tableOf(op.name);
+  if (op.refill) {
+    // The parts' table becomes the collection's (the same schema).
+    startRefill(*op.refill);
+    exec(QStringLiteral("DROP TABLE \"%1\"").arg(table).toUtf8().constData());
+    exec(QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%2\"").arg(refillTableOf(op.name), table).toUtf8().constData());
+    return;
+  }
   switch (op.kind) {
     case LocalStoreEvent::Kind::replaceAll: {
       Statement del(m_db, QStringLiteral("DELETE FROM \"%1\"").arg(table).toUtf8());
@@ -851,8 +942,9 @@ void LocalStore::applyCommitted(Job& job) {
     std::vector<QByteArray>().swap(op.encoded);
   }
   for (Op& op : job.ops) {
-    const bool written = op.kind == LocalStoreEvent::Kind::put || op.kind == LocalStoreEvent::Kind::putAll ||
-                         op.kind == LocalStoreEvent::Kind::replaceAll;
+    const bool written =
+        !op.refill && (op.kind == LocalStoreEvent::Kind::put || op.kind == LocalStoreEvent::Kind::putAll ||
+                       op.kind == LocalStoreEvent::Kind::replaceAll);
     const LocalStoreEvent event{op.kind, std::move(op.keys), written ? &op.entries : nullptr};
     emit op.target->changed(event);
     if (event.keys.size() >= static_cast<qsizetype>(kLargeWrite)) garbage.keyLists.push_back(event.keys);
@@ -1057,6 +1149,15 @@ LocalStore::Transaction& LocalStore::Transaction::replaceAll(LocalCollection& co
   return *this;
 }
 
+LocalStore::Transaction& LocalStore::Transaction::replaceWith(Refill refill) {
+  if (!refill.m_state) throw std::logic_error("the local store refill was already put in place");
+  Op op;
+  op.kind = LocalStoreEvent::Kind::replaceAll;
+  op.refill = std::move(refill.m_state);
+  add(*refill.m_collection, std::move(op));
+  return *this;
+}
+
 std::vector<LocalStore::Op> LocalStore::Transaction::take() {
   if (!m_store) throw std::logic_error("the local store transaction was already committed");
   m_store = nullptr;
@@ -1085,6 +1186,47 @@ void LocalStore::Transaction::commitNow() {
   job->ops = std::move(ops);
   job->work = [](Connection& connection, Job& self) { connection.write(self.ops); };
   store->runNow(job);
+}
+
+QCoro::Task<> LocalStore::readOnWorker(LocalCollection& collection,
+                                       std::function<bool(const QString& key, const QByteArray& text)> visit,
+                                       std::function<void()> done) {
+  if (collection.m_store != this) throw std::invalid_argument("the collection belongs to another local store");
+  auto job = std::make_shared<Job>();
+  job->work = [name = collection.name(), visit = std::move(visit), done = std::move(done)](Connection& connection,
+                                                                                           Job&) {
+    connection.scan(name, visit);
+    if (done) done();
+  };
+  return runAsync(this, std::move(job));
+}
+
+// ---------------------------------------------------------------------------
+// Refill
+
+LocalStore::Refill LocalStore::refill(LocalCollection& collection) {
+  if (collection.m_store != this) throw std::invalid_argument("the collection belongs to another local store");
+  if (!collection.isKeptInFile()) throw std::invalid_argument("only a collection kept in the file is refilled");
+  return Refill(this, &collection);
+}
+
+LocalStore::Refill::Refill(LocalStore* store, LocalCollection* collection)
+    : m_store(store), m_collection(collection), m_state(std::make_shared<State>()) {
+  m_state->name = collection->name();
+}
+
+LocalStore::Refill::Refill(Refill&& other) noexcept = default;
+LocalStore::Refill& LocalStore::Refill::operator=(Refill&& other) noexcept = default;
+LocalStore::Refill::~Refill() = default;
+
+QCoro::Task<> LocalStore::Refill::write(std::function<LocalStoreEncodedEntries()> produce) {
+  if (!m_state) throw std::logic_error("the local store refill was already put in place");
+  auto job = std::make_shared<Job>();
+  job->work = [state = m_state, produce = std::move(produce)](Connection& connection, Job&) {
+    const LocalStoreEncodedEntries part = produce();
+    connection.writePart(*state, part);
+  };
+  return runAsync(m_store, std::move(job));
 }
 
 // ---------------------------------------------------------------------------

@@ -67,6 +67,8 @@ class LocalStoreException : public std::runtime_error {
 };
 
 using LocalStoreEntries = std::vector<std::pair<QString, QJsonValue>>;
+// Keys with their values already in stored form (as LocalStore::encode writes them).
+using LocalStoreEncodedEntries = std::vector<std::pair<QString, QByteArray>>;
 
 // What one write changed. Listeners read the values written here, or the
 // collection again.
@@ -77,7 +79,8 @@ struct LocalStoreEvent {
   QStringList keys;  // the keys written or removed; empty for clear
   // put, putAll and replaceAll: the entries written, in key order (of two equal
   // keys the later, which the collection keeps, comes last); valid only while
-  // the notice is delivered. None for remove and clear.
+  // the notice is delivered. None for remove and clear, and for a replaceAll
+  // that put a refill in place (LocalStore::Refill: the values stay in the file).
   const LocalStoreEntries* values = nullptr;
 };
 
@@ -149,6 +152,7 @@ class LocalCollection : public QObject {
 class LocalStore {
  public:
   class Transaction;
+  class Refill;
 
   // What a connection of the store reports about its own settings.
   struct ConnectionSettings {
@@ -183,6 +187,17 @@ class LocalStore {
 
   // A unit of work over any collections of this store.
   [[nodiscard]] Transaction transaction();
+  // A whole new content for a collection kept in the file, written in parts
+  // (see Refill). One refill of a collection at a time.
+  [[nodiscard]] Refill refill(LocalCollection& collection);
+  // Every stored entry of the collection, in key order and undecoded, handed to
+  // `visit` on the store's worker (after the writes started before), until it
+  // answers false; then `done` runs there too. For work that reads a large
+  // collection whole away from the event loop; what it learns may already be
+  // older than memory when it ends.
+  [[nodiscard]] QCoro::Task<> readOnWorker(LocalCollection& collection,
+                                           std::function<bool(const QString& key, const QByteArray& text)> visit,
+                                           std::function<void()> done = {});
 
   // Transactions committed since the store was opened.
   [[nodiscard]] qint64 commitCount() const { return m_commits.load(); }
@@ -255,6 +270,10 @@ class LocalStore::Transaction {
   // The collection's content becomes exactly these entries: one write, one
   // change notice (kind replaceAll); a failed commit keeps the old content.
   Transaction& replaceAll(LocalCollection& collection, LocalStoreEntries entries);
+  // The collection's content becomes what the refill's parts wrote: one change
+  // notice (kind replaceAll, every key, no values); a failed commit keeps the
+  // old content and the parts. The refill's collection, and its only write here.
+  Transaction& replaceWith(Refill refill);
 
   // Durable when it completes; throws LocalStoreException when the file could
   // not be written (nothing of the transaction is then in file or memory).
@@ -271,4 +290,37 @@ class LocalStore::Transaction {
 
   LocalStore* m_store;
   std::vector<Op> m_ops;
+};
+
+// A collection's whole new content, written part by part away from the event
+// loop while the collection keeps its old content for readers, writers and
+// notices: each write() is one transaction of its own into a table beside the
+// collection's (synced lazily: until the content is put in place, a crash
+// loses only a refill). Transaction::replaceWith puts the content in place in
+// one commit, without the values passing through memory. A refill dropped, or
+// one whose part failed, leaves the collection as it was; its parts are
+// cleared by the collection's next refill.
+class LocalStore::Refill {
+ public:
+  Refill(Refill&& other) noexcept;
+  Refill& operator=(Refill&& other) noexcept;
+  Refill(const Refill&) = delete;
+  Refill& operator=(const Refill&) = delete;
+  ~Refill();
+
+  // Runs `produce` on the store's worker and adds the entries it gives to the
+  // new content, in one write (a key given again replaces the earlier value).
+  // Throws what `produce` throws, or LocalStoreException when the file could
+  // not be written; the parts written before stay.
+  [[nodiscard]] QCoro::Task<> write(std::function<LocalStoreEncodedEntries()> produce);
+
+  struct State;  // the worker's side (local_store.cpp)
+
+ private:
+  friend class LocalStore;
+  Refill(LocalStore* store, LocalCollection* collection);
+
+  LocalStore* m_store = nullptr;
+  LocalCollection* m_collection = nullptr;
+  std::shared_ptr<State> m_state;
 };

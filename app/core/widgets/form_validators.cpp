@@ -21,11 +21,14 @@ bool isEmail(const QString& text, EmailPattern pattern) {
   return (pattern == EmailPattern::strict ? strict : loose).match(text.trimmed()).hasMatch();
 }
 
-namespace {
+ChoiceRule chosen(QString message) {
+  return [message = std::move(message)](const std::optional<QString>& key) -> std::optional<QString> {
+    if (!key || key->isEmpty()) return message;
+    return std::nullopt;
+  };
+}
 
-// The rule for a field whose text must read as something: the required text
-// when empty (unless the field is optional), the invalid text when it does not read.
-Rule formReadingRule(QString requiredText, QString invalidText, std::function<bool(const QString&)> reads) {
+Rule reading(QString requiredText, QString invalidText, std::function<bool(const QString&)> reads) {
   return [requiredText = std::move(requiredText), invalidText = std::move(invalidText),
           reads = std::move(reads)](const QString& text) -> std::optional<QString> {
     if (text.trimmed().isEmpty()) {
@@ -37,11 +40,9 @@ Rule formReadingRule(QString requiredText, QString invalidText, std::function<bo
   };
 }
 
-}  // namespace
-
 Rule email(QString requiredText, QString invalidText, EmailPattern pattern) {
-  return formReadingRule(std::move(requiredText), std::move(invalidText),
-                         [pattern](const QString& text) { return isEmail(text, pattern); });
+  return reading(std::move(requiredText), std::move(invalidText),
+                 [pattern](const QString& text) { return isEmail(text, pattern); });
 }
 
 std::optional<double> readNumber(const QString& text) {
@@ -55,8 +56,8 @@ std::optional<double> readNumber(const QString& text) {
 }
 
 Rule number(QString requiredText, QString invalidText) {
-  return formReadingRule(std::move(requiredText), std::move(invalidText),
-                         [](const QString& text) { return readNumber(text).has_value(); });
+  return reading(std::move(requiredText), std::move(invalidText),
+                 [](const QString& text) { return readNumber(text).has_value(); });
 }
 
 std::optional<double> readMoney(const QString& text) {
@@ -68,8 +69,8 @@ std::optional<double> readMoney(const QString& text) {
 }
 
 Rule money(QString requiredText, QString invalidText) {
-  return formReadingRule(std::move(requiredText), std::move(invalidText),
-                         [](const QString& text) { return readMoney(text).has_value(); });
+  return reading(std::move(requiredText), std::move(invalidText),
+                 [](const QString& text) { return readMoney(text).has_value(); });
 }
 
 bool isPhone(const QString& text) {
@@ -82,7 +83,7 @@ bool isPhone(const QString& text) {
 }
 
 Rule phone(QString requiredText, QString invalidText) {
-  return formReadingRule(std::move(requiredText), std::move(invalidText), &isPhone);
+  return reading(std::move(requiredText), std::move(invalidText), &isPhone);
 }
 
 Rule all(std::initializer_list<Rule> rules) {

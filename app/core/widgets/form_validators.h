@@ -17,6 +17,15 @@ using Rule = std::function<std::optional<QString>(const QString&)>;
 // The trimmed text must not be empty.
 [[nodiscard]] Rule required(QString message);
 
+// A list's rule: something must be chosen (an empty key is none).
+using ChoiceRule = std::function<std::optional<QString>(const std::optional<QString>&)>;
+[[nodiscard]] ChoiceRule chosen(QString message);
+
+// A field whose text must read as something: `requiredText` when the trimmed
+// text is empty (an empty `requiredText`: the field may stay empty), else
+// `invalidText` when `reads` refuses the text.
+[[nodiscard]] Rule reading(QString requiredText, QString invalidText, std::function<bool(const QString&)> reads);
+
 // The two e-mail patterns in use: `strict` (the sign-in pages: word characters,
 // '-' and '.' before the '@', dotted labels, a last label of two to four
 // characters) and `loose` (the business profile: anything around one '@' with a

@@ -53,6 +53,19 @@ class FormWizardPage : public WizardPage {
   QWidget* m_first;
 };
 
+// A page with nothing to check (a summary, the flow's last word).
+class PlainWizardPage : public WizardPage {
+ public:
+  explicit PlainWizardPage(QWidget* widget, QWidget* firstFocus = nullptr) : m_widget(widget), m_first(firstFocus) {}
+  [[nodiscard]] QWidget* widget() override { return m_widget; }
+  [[nodiscard]] bool isComplete() const override { return true; }
+  [[nodiscard]] QWidget* firstFocus() const override { return m_first; }
+
+ private:
+  QWidget* m_widget;
+  QWidget* m_first;
+};
+
 class WizardFrame : public QWidget {
   Q_OBJECT
 

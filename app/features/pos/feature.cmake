@@ -96,7 +96,8 @@ kavori_add_library(kavori_feature_pos_entry GUI
   SOURCES
     ${_pos}/presentation/providers/pos_cache_notifier.h ${_pos}/presentation/providers/pos_cache_notifier.cpp
     ${_pos}/presentation/screens/pos_loading_screen.h ${_pos}/presentation/screens/pos_loading_screen.cpp
-  LIBS kavori_core kavori_session kavori_feature_pos kavori_feature_cash_drawer kavori_feature_business)
+  LIBS kavori_core kavori_session kavori_feature_pos kavori_feature_cash_drawer kavori_feature_business
+    Qt6::Concurrent)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_entry)
 
 # The receipt printer: the thermal receipt and its Sinhala font codes, and the

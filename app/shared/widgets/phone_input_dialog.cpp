@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/form_validators.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 
@@ -45,14 +46,15 @@ class TypedDigitsFilter : public QValidator {
 const QString PhoneInputDialog::kExampleNumber = QStringLiteral("+94771234567");
 
 std::optional<QString> PhoneInputDialog::validate(const QString& text) {
-  static const QRegularExpression valid(QStringLiteral("^\\+?\\d{5,15}$"));
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return QStringLiteral("Mobile number is required");
-  if (!valid.match(t).hasMatch()) {
-    return QStringLiteral("Please enter a valid phone number") + QStringLiteral(" (e.g. ") + kExampleNumber +
-           QStringLiteral(")");
-  }
-  return std::nullopt;
+  static const FormValidators::Rule rule =
+      FormValidators::reading(QStringLiteral("Mobile number is required"),
+                              QStringLiteral("Please enter a valid phone number") + QStringLiteral(" (e.g. ") +
+                                  kExampleNumber + QStringLiteral(")"),
+                              [](const QString& t) {
+                                static const QRegularExpression valid(QStringLiteral("^\\+?\\d{5,15}$"));
+                                return valid.match(t.trimmed()).hasMatch();
+                              });
+  return rule(text);
 }
 
 QString PhoneInputDialog::titleFor(bool whatsApp) {

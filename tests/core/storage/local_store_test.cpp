@@ -699,3 +699,70 @@ TEST(LocalStoreTransaction, ReplaceAllSwapsTheWholeCollectionOrNothing) {
     EXPECT_TRUE(LocalStore::open(path)->collection(QStringLiteral("c")).entries() == before);
   }
 }
+
+// A refill written part by part stays out of sight until it is put in place in
+// one commit; a part that fails, or a refill never put in place, leaves the
+// collection as it was, and the next refill starts clean.
+TEST(LocalStoreRefill, PartsBecomeTheContentOnlyWhenPutInPlace) {
+  const QString path = storePath(QStringLiteral("refill"));
+  auto store = LocalStore::open(path);
+  LocalCollection& box = store->collection(QStringLiteral("p"), /*keptInFile=*/true);
+  LocalCollection& meta = store->collection(QStringLiteral("m"));
+  box.putAllNow({{QStringLiteral("old1"), 1}, {QStringLiteral("old2"), 2}});
+  QList<LocalStoreEvent> events;
+  QObject::connect(&box, &LocalCollection::changed, [&events](const LocalStoreEvent& e) { events.append(e); });
+  const auto part = [](std::initializer_list<std::pair<const char*, int>> values) {
+    return [values = std::vector<std::pair<const char*, int>>(values)] {
+      LocalStoreEncodedEntries out;
+      for (const auto& [k, v] : values) out.emplace_back(QString::fromLatin1(k), LocalStore::encode(v));
+      return out;
+    };
+  };
+
+  {
+    // Abandoned after a failing part: nothing of it is seen, now or later.
+    LocalStore::Refill dropped = store->refill(box);
+    QCoro::waitFor(dropped.write(part({{"stale", 9}})));
+    const auto failed = tasktest::run(
+        dropped.write([]() -> LocalStoreEncodedEntries { throw std::runtime_error("a page could not be read"); }));
+    EXPECT_TRUE(failed.error);
+  }
+  LocalStore::Refill refill = store->refill(box);
+  QCoro::waitFor(refill.write(part({{"b", 2}, {"a", 1}})));
+  QCoro::waitFor(refill.write(part({{"b", 3}, {"c", 4}})));
+  EXPECT_EQ(box.keys(), (QStringList{"old1", "old2"}));
+  EXPECT_EQ(box.get(QStringLiteral("old1")), QJsonValue(1));
+  EXPECT_TRUE(events.isEmpty());
+
+  QCoro::waitFor(store->transaction().replaceWith(std::move(refill)).put(meta, QStringLiteral("n"), 3).commit());
+  ASSERT_EQ(events.size(), 1);
+  EXPECT_EQ(events.front().kind, LocalStoreEvent::Kind::replaceAll);
+  EXPECT_EQ(events.front().keys, (QStringList{"a", "b", "c"}));
+  EXPECT_EQ(events.front().values, nullptr);
+  EXPECT_EQ(box.keys(), (QStringList{"a", "b", "c"}));
+  EXPECT_EQ(box.get(QStringLiteral("b")), QJsonValue(3));
+  EXPECT_FALSE(box.get(QStringLiteral("old1")));
+  // Later writes go to the new content, and a reopened file holds it.
+  box.putNow(QStringLiteral("d"), 5);
+  const auto reopened = LocalStore::open(path);
+  EXPECT_EQ(reopened->collection(QStringLiteral("p"), true).entries(), box.entries());
+  EXPECT_EQ(reopened->collection(QStringLiteral("m")).get(QStringLiteral("n")), QJsonValue(3));
+
+  // The file refuses a part's record: the collection keeps its content.
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE r_p (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
+                           "CREATE TRIGGER refuse BEFORE INSERT ON r_p WHEN NEW.key = 'x' "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const auto before = box.entries();
+  LocalStore::Refill refused = store->refill(box);
+  EXPECT_TRUE(tasktest::errorAs<LocalStoreException>(tasktest::run(refused.write(part({{"x", 1}}))).error));
+  EXPECT_EQ(box.entries(), before);
+  EXPECT_EQ(events.size(), 2);
+}

@@ -33,6 +33,10 @@ TEST(FormValidatorsTest, EachRuleFromATable) {
   const FormValidators::Rule mobile =
       FormValidators::phone(QStringLiteral("Phone is required"), QStringLiteral("Enter a valid phone number"));
   const FormValidators::Rule both = FormValidators::all({name, strictMail});
+  // A page's own reading: the text as typed goes to it, the required text first.
+  const FormValidators::Rule code =
+      FormValidators::reading(QStringLiteral("Code is required"), QStringLiteral("Enter three letters"),
+                              [](const QString& t) { return t.trimmed().size() == 3; });
   struct Case {
     const FormValidators::Rule* rule;
     const char* text;
@@ -63,6 +67,9 @@ TEST(FormValidatorsTest, EachRuleFromATable) {
       {&mobile, "0771234567x", "Enter a valid phone number"},
       {&both, "", "Name is required"},
       {&both, "Anna", "Enter a valid email"},
+      {&code, " \t", "Code is required"},
+      {&code, " abc ", ""},
+      {&code, "abcd", "Enter three letters"},
   };
   for (const Case& c : cases) {
     const std::optional<QString> got = (*c.rule)(QString::fromUtf8(c.text));
@@ -70,6 +77,11 @@ TEST(FormValidatorsTest, EachRuleFromATable) {
   }
   EXPECT_EQ(FormValidators::readMoney(QStringLiteral("1,250.50")), 1250.5);
   EXPECT_EQ(FormValidators::readNumber(QStringLiteral(" -3 ")), -3.0);
+
+  const FormValidators::ChoiceRule gender = FormValidators::chosen(QStringLiteral("Gender is required"));
+  EXPECT_EQ(gender(std::nullopt), QStringLiteral("Gender is required"));
+  EXPECT_EQ(gender(QString()), QStringLiteral("Gender is required"));
+  EXPECT_EQ(gender(QStringLiteral("other")), std::nullopt);
 }
 
 // A page in a scroll area holding a form of a password, its confirmation, a

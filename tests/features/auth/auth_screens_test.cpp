@@ -586,6 +586,58 @@ TEST_F(AuthScreensTest, FirstLoginChangeChecksBothFieldsAndSendsTheTrimmedPasswo
   EXPECT_TRUE(testui::waitUntil([&] { return router().location() != "/first-login-change-password"; }));
 }
 
+// Where a widget sits in the window once the window is at rest.
+int restingTop(QWidget* widget, QWidget* window) {
+  testui::waitForRest(window);
+  return widget->mapTo(window, QPoint()).y();
+}
+
+TEST_F(AuthScreensTest, AMeterOrErrorLineThatOpensLeavesTheFieldTypedInWhereItWas) {
+  testscope::storeSession(*store);
+  QCoro::waitFor(store->saveUser(
+      QString::fromUtf8(QJsonDocument(userJson(QStringLiteral("active"), true)).toJson(QJsonDocument::Compact))));
+  backend.on("GET", "/api/v1/auth/me", [](const RecordedRequest&) {
+    return ScriptedResponse::data(QJsonObject{{"updated", false}, {"user", userJson(QStringLiteral("active"), true)}});
+  });
+  backend.on("GET", "/api/v1/auth/permissions", [](const RecordedRequest&) {
+    return ScriptedResponse::data(QJsonObject{{"updated", false}, {"user", userJson()}});
+  });
+  open(QStringLiteral("/first-login-change-password"));
+  auto* screen = page<FirstLoginPasswordScreen>();
+  ASSERT_NE(screen, nullptr);
+  // The page stands in the middle of the window: what opens pushes only what is under it.
+  const int field = restingTop(screen->newPassword(), window);
+  const int confirm = restingTop(screen->confirmPassword(), window);
+  screen->newPassword()->lineEdit()->setFocus();
+  QTest::keyClicks(screen->newPassword()->lineEdit(), QStringLiteral("a"));  // the strength meter opens
+  EXPECT_EQ(restingTop(screen->newPassword(), window), field);
+  EXPECT_GT(restingTop(screen->confirmPassword(), window), confirm);
+  press(screen->activateButton());  // the error lines open
+  ASSERT_TRUE(screen->confirmPassword()->errorText().has_value());
+  EXPECT_EQ(restingTop(screen->newPassword(), window), field);
+  // Another window size centres the page again, with what it holds now.
+  window->resize(1366, 768);
+  QWidget* content = screen->newPassword()->parentWidget();
+  QWidget* viewport = content->parentWidget()->parentWidget();
+  testui::waitForRest(window);
+  const int above = content->mapTo(viewport, QPoint()).y();
+  EXPECT_GT(above, 0);
+  EXPECT_NEAR(above, viewport->height() - above - content->height(), 1);
+}
+
+TEST_F(AuthScreensTest, TheRegistrationsStrengthMeterOpensUnderThePassword) {
+  // Two columns in a window tall enough for the page to stand in its middle.
+  open(QStringLiteral("/register"), QSize(1920, 1200));
+  auto* reg = page<RegisterScreen>();
+  ASSERT_NE(reg, nullptr);
+  const int password = restingTop(reg->password, window);
+  const int start = restingTop(reg->getStartedButton, window);
+  reg->password->lineEdit()->setFocus();
+  QTest::keyClicks(reg->password->lineEdit(), QStringLiteral("a"));
+  EXPECT_EQ(restingTop(reg->password, window), password);
+  EXPECT_GT(restingTop(reg->getStartedButton, window), start);
+}
+
 TEST_F(AuthScreensTest, StatusScreensSayTheSupportActionIsUnavailableAndSignOutToLogin) {
   testscope::storeSession(*store);
   QCoro::waitFor(store->saveUser(

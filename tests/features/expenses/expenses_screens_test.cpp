@@ -209,7 +209,9 @@ TEST_F(ExpensesScreenTest, TheListOpensOnThisMonthAsTableOrCardsAndPagesOn) {
 
 TEST_F(ExpensesScreenTest, ARouteRangeOpensCustomAndAFailureOffersRetry) {
   open(QStringLiteral("/expenses?dateFrom=2025-01-01&dateTo=2025-01-31"), QSize(1440, 900));
-  ASSERT_TRUE(testui::waitUntil([&] { return screen() && screen()->shownBody() == "empty"; }));
+  // The list and its summary are asked for side by side: either may come first.
+  ASSERT_TRUE(testui::waitUntil(
+      [&] { return screen() && screen()->shownBody() == "empty" && !lastQuery("/api/v1/expenses/summary").empty(); }));
   EXPECT_EQ(lastQuery("/api/v1/expenses"), "page=1&limit=20&dateFrom=2025-01-01&dateTo=2025-01-31&period=custom");
   EXPECT_EQ(lastQuery("/api/v1/expenses/summary"), "dateFrom=2025-01-01&dateTo=2025-01-31&period=custom");
   EXPECT_TRUE(screen()->rangeChip()->isActive());

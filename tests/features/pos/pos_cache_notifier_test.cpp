@@ -3,16 +3,22 @@
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/pos/data/local/models/pos_product.h"
 #include "features/pos/data/local/pos_hive_service.h"
+#include "features/pos/data/local/pos_product_index.h"
+#include "features/products/data/models/product_model.h"
 
 #include "core/providers/plugin_registry_provider.h"
 #include "core/storage/local_store.h"
 #include "session/providers/active_branch_id.h"
 #include "support/fake_plugins.h"
+#include "support/reply_gate.h"
 #include "support/task_result.h"
 #include "support/test_auth.h"
 #include "support/test_scope.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -26,7 +32,10 @@ using tasktest::awaitTask;
 QJsonArray productPage(int from, int count) {
   QJsonArray list;
   for (int i = from; i < from + count; ++i) {
-    list.append(QJsonObject{{"_id", QStringLiteral("p%1").arg(i)}, {"name", "Item"}, {"price", 100}});
+    list.append(QJsonObject{{"_id", QStringLiteral("p%1").arg(i)},
+                            {"name", "Item"},
+                            {"price", 100},
+                            {"sku", QStringLiteral("SKU-%1").arg(i)}});
   }
   return list;
 }
@@ -199,26 +208,198 @@ TEST(PosCacheNotifierTest, AFullDownloadFillsTheStoreWithProgress) {
   EXPECT_EQ(withoutTotal.progress, 0.7);
 }
 
+// A page that fails midway (the server refuses it, or one of its products is
+// no object) leaves the stored catalogue, its meta and the scanner's index as
+// they were; the next run stores the new catalogue whole.
 TEST(PosCacheNotifierTest, AFailedPageKeepsTheOldCatalogueAndItsMeta) {
-  CacheEnv env;
-  env.storeCatalogue(meta(30 * 3600));
-  const QJsonObject oldMeta = env.hive->syncMetaBox().get("products")->toObject();
-  env.backend.on("GET", "/api/v1/products", [](const RecordedRequest& r) {
-    if (r.param("page") == "2") return ScriptedResponse::message(500, QStringLiteral("Catalogue unavailable"));
-    return ScriptedResponse::data(QJsonObject{{"docs", productPage(0, 1000)}, {"total", 2500}, {"pages", 3}});
-  });
-  awaitTask(env.cache().warmCache());
-  EXPECT_EQ(env.cache().state().message, "Using Local Database");
-  EXPECT_EQ(env.cache().state().error, "Catalogue unavailable");
-  EXPECT_TRUE(env.cache().state().isSuccess);
-  EXPECT_EQ(env.hive->productsBox().keys(), (QStringList{"old0", "old1"}));
-  EXPECT_EQ(env.hive->syncMetaBox().get("products")->toObject(), oldMeta);
-  EXPECT_TRUE(env.hive->categoriesBox().containsKey("c1"));  // refilled before the failure
+  const struct {
+    const char* what;
+    ScriptedResponse (*page3)();
+    const char* error;
+  } cases[] = {
+      {"refused", [] { return ScriptedResponse::message(500, QStringLiteral("Catalogue unavailable")); },
+       "Catalogue unavailable"},
+      {"malformed",
+       [] {
+         QJsonArray docs = productPage(2000, 999);
+         docs.append(QStringLiteral("not a product"));
+         return ScriptedResponse::data(QJsonObject{{"docs", docs}, {"total", 3500}, {"pages", 4}});
+       },
+       "Unexpected reply from the server: a product is not an object"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CacheEnv env;
+    env.storeCatalogue(meta(30 * 3600));
+    const PosProductIndex& index = env.container->read(posProductIndexProvider);
+    env.hive->productsBox().putNow(QStringLiteral("old0"), QJsonObject{{"name", "Old"}, {"sku", "OLD-0"}});
+    const QJsonObject oldMeta = env.hive->syncMetaBox().get("products")->toObject();
+    env.backend.on("GET", "/api/v1/products", [page3 = c.page3](const RecordedRequest& r) {
+      const int page = r.param("page").toInt();
+      if (page == 3) return page3();
+      return ScriptedResponse::data(
+          QJsonObject{{"docs", productPage((page - 1) * 1000, 1000)}, {"total", 3500}, {"pages", 4}});
+    });
+    awaitTask(env.cache().warmCache());
+    EXPECT_EQ(env.cache().state().message, "Using Local Database");
+    EXPECT_EQ(env.cache().state().error, c.error);
+    EXPECT_TRUE(env.cache().state().isSuccess);
+    EXPECT_EQ(env.hive->productsBox().keys(), (QStringList{"old0", "old1"}));
+    EXPECT_EQ(env.hive->syncMetaBox().get("products")->toObject(), oldMeta);
+    EXPECT_TRUE(env.hive->categoriesBox().containsKey("c1"));  // refilled before the failure
+    EXPECT_EQ(index.exactMatches(QStringLiteral("old-0")), QStringList{"old0"});
+    EXPECT_TRUE(index.exactMatches(QStringLiteral("SKU-1")).isEmpty());
+    EXPECT_EQ(index.gridMatches(PosProductIndex::kAllCategories, QString()).size(), 2);
 
-  // A later run that completes clears the error.
-  env.serve(3);
-  awaitTask(env.cache().warmCache(true));
-  EXPECT_FALSE(env.cache().state().error);
+    // A later run that completes clears the error and stores the new catalogue.
+    env.serve(1500);
+    awaitTask(env.cache().warmCache(true));
+    EXPECT_FALSE(env.cache().state().error);
+    EXPECT_EQ(env.hive->productsBox().length(), 1500);
+    EXPECT_FALSE(env.hive->productsBox().containsKey("old0"));
+    EXPECT_EQ(index.exactMatches(QStringLiteral("sku-1499")), QStringList{"p1499"});
+    EXPECT_TRUE(index.exactMatches(QStringLiteral("old-0")).isEmpty());
+    EXPECT_EQ(index.gridMatches(PosProductIndex::kAllCategories, QString()).size(), 1500);
+  }
+}
+
+// A product as the back end sends it, with codes, a category and a batch.
+QJsonObject fullProduct(int i) {
+  return QJsonObject{
+      {"_id", QStringLiteral("w%1").arg(i, 5, 10, QLatin1Char('0'))},
+      {"name", QStringLiteral("Ceylon Tea %1").arg(i)},
+      {"price", 150 + i % 100},
+      {"averageCost", 120.5},
+      {"stockLevel", 250 - i % 40},
+      {"barcode", QStringLiteral("479%1").arg(i, 10, 10, QLatin1Char('0'))},
+      {"sku", QStringLiteral("TEA-%1").arg(i)},
+      {"pluCode", QString::number(1000 + i)},
+      {"category", QJsonObject{{"_id", QStringLiteral("cat%1").arg(i % 5)}, {"name", "Beverages"}}},
+      {"batches", QJsonArray{QJsonObject{{"_id", QStringLiteral("b%1").arg(i)},
+                                         {"batchNumber", "B-1"},
+                                         {"sellingPrice", 150 + i % 100},
+                                         {"stockLevel", 40}}}},
+  };
+}
+
+// The longest wait between two turns of the window's event loop while it
+// runs, read from a steady clock at each tick of a 1 ms timer.
+class LoopGaps {
+ public:
+  LoopGaps() {
+    m_timer.setInterval(1);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      const qint64 now = m_clock.nsecsElapsed();
+      m_longest = std::max(m_longest, now - m_last);
+      m_last = now;
+    });
+    m_clock.start();
+    m_timer.start();
+  }
+  [[nodiscard]] double longestMs() const { return double(m_longest) / 1e6; }
+
+ private:
+  QTimer m_timer;
+  QElapsedTimer m_clock;
+  qint64 m_last = 0;
+  qint64 m_longest = 0;
+};
+
+// A warm-up of a few thousand products reads, converts and stores the pages
+// and builds the scanner's index away from the window's thread, which only
+// shows the progress; the index takes the new catalogue whole, whether it was
+// made before the download or after it, and a write during the download (a
+// sale's) goes through meanwhile.
+TEST(PosCacheNotifierTest, AWarmUpLeavesTheWindowsThreadFree) {
+  static constexpr int kProducts = 6000;
+  for (const bool indexFirst : {true, false}) {
+    SCOPED_TRACE(indexFirst ? "index made before" : "index made after");
+    CacheEnv env;
+    env.storeCatalogue(meta(30 * 3600));
+    if (indexFirst) (void)env.container->read(posProductIndexProvider);
+    auto gate = ReplyGate::make();
+    env.backend.on("GET", "/api/v1/products", [gate](const RecordedRequest& r) {
+      const int page = r.param("page").toInt();
+      QJsonArray docs;
+      for (int i = (page - 1) * 1000; i < std::min(page * 1000, kProducts); ++i) docs.append(fullProduct(i));
+      ScriptedResponse reply = ScriptedResponse::data(QJsonObject{{"docs", docs}, {"total", kProducts}, {"pages", 6}});
+      if (page == 4) reply.gate = gate;
+      return reply;
+    });
+
+    const LoopGaps gaps;
+    QCoro::Task<> warmUp = env.cache().warmCache(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->held() == 1; }, 20000));
+    // A sale's write while the download waits: it is not held behind it.
+    awaitTask(env.hive->unSyncedInvoicesBox().put(QStringLiteral("sale1"), QJsonObject{{"total", 150}}));
+    EXPECT_TRUE(env.cache().state().isWarming);
+    EXPECT_EQ(env.hive->productsBox().keys(), (QStringList{"old0", "old1"}));
+    gate->open();
+    awaitTask(std::move(warmUp));
+    // Generous for a loaded machine: converting the pages here took seconds.
+    EXPECT_LT(gaps.longestMs(), 500.0);
+
+    EXPECT_EQ(env.cache().state().message, "Synchronization Complete");
+    const LocalCollection& products = env.hive->productsBox();
+    EXPECT_EQ(products.length(), kProducts);
+    EXPECT_FALSE(products.containsKey("old0"));
+    EXPECT_TRUE(env.hive->unSyncedInvoicesBox().containsKey("sale1"));
+    QStringList messages;
+    for (const PosCacheState& st : env.states) messages << st.message;
+    for (int loaded = 1000; loaded <= kProducts; loaded += 1000)
+      EXPECT_TRUE(messages.contains(QStringLiteral("Loading products (%1 / %2)...").arg(loaded).arg(kProducts)));
+
+    // Stored as the download's record reads it, and found by every code.
+    const int i = 4321;
+    const QString key = QStringLiteral("w04321");
+    QJsonObject expected =
+        PosProduct::fromProductModel(ProductModel::fromJson(fullProduct(i))).toJson().toQJson().toObject();
+    QJsonObject stored = products.get(key)->toObject();
+    for (QJsonObject* o : {&expected, &stored}) {
+      o->remove(QStringLiteral("cachedAt"));  // the times of reading
+      o->remove(QStringLiteral("serverUpdatedAt"));
+    }
+    EXPECT_EQ(stored, expected);
+    const PosProductIndex& index = env.container->read(posProductIndexProvider);
+    EXPECT_EQ(index.exactMatches(QStringLiteral("4790000004321")), QStringList{key});
+    EXPECT_EQ(index.exactMatches(QStringLiteral("tea-4321")), QStringList{key});
+    EXPECT_EQ(index.pluMatches(QStringLiteral("5321")), QStringList{key});
+    const std::optional<PosProduct> line = index.saleProduct(key);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->name, "Ceylon Tea 4321");
+    EXPECT_EQ(line->sellingPrice, 150 + i % 100);
+    ASSERT_EQ(line->batches.size(), 1);
+    EXPECT_EQ(line->batches.front().stockLevel, 40);
+    EXPECT_TRUE(index.exactMatches(QStringLiteral("old-0")).isEmpty());
+    EXPECT_EQ(index.gridMatches(PosProductIndex::kAllCategories, QString()).size(), kProducts);
+
+    // Later writes reach the index as before.
+    awaitTask(env.hive->productsBox().put(key, QJsonObject{{"name", "Renamed"}, {"sku", "NEW-1"}}));
+    EXPECT_EQ(index.exactMatches(QStringLiteral("new-1")), QStringList{key});
+    EXPECT_TRUE(index.exactMatches(QStringLiteral("tea-4321")).isEmpty());
+  }
+}
+
+// A stored catalogue that is kept is indexed on the store's worker before the
+// sale screen asks; a write after that indexing (a sale's stock, an edit) is
+// still in the index the screen gets.
+TEST(PosCacheNotifierTest, AKeptCatalogueIsIndexedBeforeTheSaleScreenAsks) {
+  for (const bool writtenBetween : {false, true}) {
+    SCOPED_TRACE(writtenBetween ? "written between" : "as stored");
+    CacheEnv env;
+    env.storeCatalogue(meta(60));
+    env.hive->productsBox().putNow(QStringLiteral("old0"), QJsonObject{{"name", "Old"}, {"sku", "OLD-0"}});
+    awaitTask(env.cache().warmCache());
+    EXPECT_EQ(env.cache().state().message, "Loaded from Local DB");
+    EXPECT_EQ(env.downloads(), 0);
+    if (writtenBetween) {
+      awaitTask(env.hive->productsBox().put(QStringLiteral("old1"), QJsonObject{{"name", "Edited"}, {"sku", "NEW-1"}}));
+    }
+    const PosProductIndex& index = env.container->read(posProductIndexProvider);
+    EXPECT_EQ(index.exactMatches(QStringLiteral("old-0")), QStringList{"old0"});
+    EXPECT_EQ(index.exactMatches(QStringLiteral("new-1")).size(), writtenBetween ? 1 : 0);
+    EXPECT_EQ(index.gridMatches(PosProductIndex::kAllCategories, QString()).size(), 2);
+  }
 }
 
 // Each refill (categories, customers, products) is one transaction: a write
@@ -227,7 +408,7 @@ TEST(PosCacheNotifierTest, ARefillTheDiskRefusesKeepsTheOldContent) {
   const struct {
     const char* table;
     const char* refusedKey;
-  } cases[] = {{"c_pos_categories", "c1"}, {"c_pos_customers", "k2"}, {"c_pos_products", "p7"}};
+  } cases[] = {{"c_pos_categories", "c1"}, {"c_pos_customers", "k2"}, {"r_pos_products", "p7"}};
   for (const auto& c : cases) {
     CacheEnv env;
     env.storeCatalogue(meta(30 * 3600));
@@ -235,8 +416,10 @@ TEST(PosCacheNotifierTest, ARefillTheDiskRefusesKeepsTheOldContent) {
     env.hive->customersBox().putNow(QStringLiteral("oldCustomer"), QJsonObject{{"name", "Old"}});
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(env.hive->store().filePath().toUtf8().constData(), &db), SQLITE_OK);
+    // The products' new content is written beside the collection's table first.
     const QByteArray trigger = QStringLiteral(
-                                   "CREATE TRIGGER refuse BEFORE INSERT ON %1 WHEN NEW.key = '%2' "
+                                   "CREATE TABLE IF NOT EXISTS %1 (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT "
+                                   "NULL) WITHOUT ROWID; CREATE TRIGGER refuse BEFORE INSERT ON %1 WHEN NEW.key = '%2' "
                                    "BEGIN SELECT RAISE(ABORT, 'disk full'); END")
                                    .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.refusedKey))
                                    .toUtf8();

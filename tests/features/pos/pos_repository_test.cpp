@@ -204,9 +204,9 @@ TEST_F(PosRepositoryTest, CatalogueDownloadPagesByThousandsWithProgress) {
   ASSERT_TRUE(tasktest::errorAs<ApiException>(notModified.error).has_value());
 }
 
-// While a page is being read the next one is already asked for: each progress
-// report (after a page is read) finds the following page's request at the back
-// end, except after the last page.
+// Once the first page told the page count, the next page is already asked for
+// while a page is being read: each later progress report (after a page is read)
+// finds the following page's request at the back end, except after the last page.
 TEST_F(PosRepositoryTest, TheNextCataloguePageIsOnItsWayWhileTheCurrentOneIsRead) {
   env.backend.on("GET", "/api/v1/products", [](const RecordedRequest& r) {
     const int page = r.param("page").toInt();
@@ -215,12 +215,12 @@ TEST_F(PosRepositoryTest, TheNextCataloguePageIsOnItsWayWhileTheCurrentOneIsRead
   });
   std::vector<int> askedAtReport;
   const QList<ProductModel> items = awaitTask(repo().fetchProducts(std::nullopt, [&](int loaded, std::optional<int>) {
-    const std::size_t want = std::min<std::size_t>(3, std::size_t(loaded / 1000 + 1));
+    const std::size_t want = loaded == 1000 ? 1 : std::min<std::size_t>(3, std::size_t(loaded / 1000 + 1));
     testui::waitUntil([&] { return env.backend.requestsTo("GET", "/api/v1/products").size() >= want; }, 1000);
     askedAtReport.push_back(int(env.backend.requestsTo("GET", "/api/v1/products").size()));
   }));
   EXPECT_EQ(items.size(), 3000);
-  EXPECT_EQ(askedAtReport, std::vector<int>({2, 3, 3}));
+  EXPECT_EQ(askedAtReport, std::vector<int>({1, 3, 3}));
 
   // A page that cannot be read fails the download once the page already asked
   // for has come back.
@@ -228,11 +228,11 @@ TEST_F(PosRepositoryTest, TheNextCataloguePageIsOnItsWayWhileTheCurrentOneIsRead
   env.backend.on("GET", "/api/v1/products", [](const RecordedRequest& r) {
     const int page = r.param("page").toInt();
     QJsonArray docs = productsFrom((page - 1) * 1000 + 1, 1000);
-    if (page == 1) docs[5] = QJsonValue(42);
+    if (page == 2) docs[5] = QJsonValue(42);
     return ScriptedResponse::data(QJsonObject{{"docs", docs}, {"pages", 3}, {"total", 3000}});
   });
   EXPECT_ANY_THROW(awaitTask(repo().fetchProducts(std::nullopt, [](int, std::optional<int>) {})));
-  EXPECT_EQ(env.backend.requestsTo("GET", "/api/v1/products").size(), 2U);
+  EXPECT_EQ(env.backend.requestsTo("GET", "/api/v1/products").size(), 3U);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using pos_test::awaitTask;
@@ -43,7 +45,13 @@ TEST_F(SyncNotifierTest, OfflineSalesNumberOnAndGoUpInOneBatchAfterTheNetworkRet
   env.server.seedSale(QJsonObject{{"_id", "S"}, {"saleNumber", "POS-0040"}, {"localId", "LS"}});
   env.network->report(false);
   SyncNotifier& s = started();
-  const int requestsBefore = static_cast<int>(env.backend.requests().size());
+  // What could carry a sale (background reads of the session may come between).
+  const auto saleRequests = [&] {
+    const std::vector<RecordedRequest> all = env.backend.requests();
+    return std::count_if(all.begin(), all.end(),
+                         [](const RecordedRequest& r) { return r.path.rfind("/api/v1/pos-sales", 0) == 0; });
+  };
+  const auto requestsBefore = saleRequests();
   // The readers of sales hear of the sales once they are on the back end, once
   // per run that sent any.
   int salesNotices = 0;
@@ -59,7 +67,7 @@ TEST_F(SyncNotifierTest, OfflineSalesNumberOnAndGoUpInOneBatchAfterTheNetworkRet
   awaitTask(s.drainQueue());
   env.queueChange(QStringLiteral("L3"), QStringLiteral("S"), QStringLiteral("POS-0040"));
   awaitTask(s.drainQueue());
-  EXPECT_EQ(static_cast<int>(env.backend.requests().size()), requestsBefore);  // nothing went out
+  EXPECT_EQ(saleRequests(), requestsBefore);  // nothing went out
   EXPECT_EQ(salesNotices, 0);
   for (const char* key : {"L1", "L2", "L3"}) {
     const QJsonObject e = env.entry(QString::fromLatin1(key));

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace {
 
@@ -102,12 +103,15 @@ TEST_F(RepairLocationPickersTest, ChoosesSearchesAndCloses) {
   ASSERT_TRUE(result->value().has_value());
   EXPECT_EQ(result->value()->name, "Kandy Workshop");
 
-  // The workshop picker: the current location marked; Escape gives none.
+  // The workshop picker: the current location marked; Escape gives none. (The
+  // first sheet, searched down to one row, may still be closing on top.)
+  const QPointer<RepairLocationPickerSheet> first = sheet();
   result->reset();
   runDetached(
       run(WorkshopSelectorSheet::show(router->currentPage(), *container, QStringLiteral("64c000000000000000000003"))),
       "test.workshop");
-  ASSERT_TRUE(testui::waitUntil([&] { return sheet() && sheet()->shownRows().size() == 1; }));
+  ASSERT_TRUE(
+      testui::waitUntil([&] { return sheet() && sheet() != first.data() && sheet()->shownRows().size() == 1; }));
   EXPECT_TRUE(testui::showsLabel(sheet(), QStringLiteral("CURRENT LOCATION")));
   shot(QStringLiteral("repair_workshop_picker"));
   QTest::keyClicks(sheet()->searchField(), QStringLiteral("nothing"));

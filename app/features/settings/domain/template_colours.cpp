@@ -1,5 +1,7 @@
 #include "features/settings/domain/template_colours.h"
 
+#include "core/widgets/form_validators.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -50,9 +52,10 @@ bool validateHex(const QString& text) {
 }
 
 std::optional<QString> hexFieldError(const QString& text) {
-  if (text.trimmed().isEmpty()) return QStringLiteral("Color is required");
-  if (!validateHex(cleanHex(text))) return QStringLiteral("Invalid hex code");
-  return std::nullopt;
+  static const FormValidators::Rule rule =
+      FormValidators::reading(QStringLiteral("Color is required"), QStringLiteral("Invalid hex code"),
+                              [](const QString& t) { return validateHex(cleanHex(t)); });
+  return rule(text);
 }
 
 QString hexOf(const QColor& colour) {

@@ -24,6 +24,7 @@
 #include "core/widgets/field_box.h"
 #include "core/widgets/form.h"
 #include "core/widgets/form_field.h"
+#include "core/widgets/form_validators.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/time_picker_dialog.h"
@@ -171,10 +172,7 @@ void AppointmentCreateScreen::buildForm() {
   detailsCol->setSpacing(12);
   CustomTextField* title = appointmentFormInput(QStringLiteral("Title"), 1, m_dark, details);
   title->setText(m_input.title);
-  title->setValidator([](const QString& text) -> std::optional<QString> {
-    if (text.trimmed().isEmpty()) return QStringLiteral("Title is required");
-    return std::nullopt;
-  });
+  title->setValidator(FormValidators::required(QStringLiteral("Title is required")));
   if (title->input()) title->input()->setAccessibleName(QStringLiteral("Title"));
   m_titleField = m_form->add(new TextFormField(title));
   m_description = appointmentFormInput(QStringLiteral("Description (optional)"), 2, m_dark, details);

@@ -14,6 +14,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/centre_hold.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/form.h"
 #include "core/widgets/form_field.h"
@@ -107,6 +108,8 @@ FirstLoginPasswordScreen::FirstLoginPasswordScreen(ProviderContainer& container,
   });
   col->addWidget(m_signOut, 0, Qt::AlignHCenter);
   scroll->setWidget(page);
+  // The strength meter and the error lines open below the field typed in, not around it.
+  new CentreHold(outer, scroll->viewport());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(scroll);

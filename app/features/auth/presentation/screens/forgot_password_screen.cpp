@@ -16,6 +16,7 @@
 #include "core/widgets/form_validators.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/password_validator.h"
+#include "core/widgets/wizard_frame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,7 +72,13 @@ ForgotPasswordScreen::ForgotPasswordScreen(ProviderContainer& container, AppRout
   m_requestStep = buildRequestStep();
   m_resetStep = buildResetStep();
   m_doneStep = buildDoneStep();
-  for (QWidget* step : {m_requestStep, m_resetStep, m_doneStep}) stack->addWidget(step);
+  // The three steps, one shown at a time; each says where the keys start.
+  m_wizard = new WizardFrame(WizardFrame::Indicator::none, content);
+  m_wizard->addStep(QStringLiteral("Forgot Password?"),
+                    new FormWizardPage(m_requestStep, m_requestForm, m_email->lineEdit()));
+  m_wizard->addStep(QStringLiteral("Enter Code & Reset"), new FormWizardPage(m_resetStep, m_resetForm, m_code));
+  m_wizard->addStep(QStringLiteral("Password Reset Successful!"), new PlainWizardPage(m_doneStep));
+  stack->addWidget(m_wizard);
   m_frame->setContent(content);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -204,10 +211,10 @@ QWidget* ForgotPasswordScreen::buildDoneStep() {
 }
 
 void ForgotPasswordScreen::showStep() {
-  m_requestStep->setVisible(m_step == 1);
-  m_resetStep->setVisible(m_step == 2);
-  m_doneStep->setVisible(m_step == 3);
+  m_wizard->showStep(m_step - 1);
+  m_frame->recentre();
   m_bar->setVisible(m_step != 3);
+  // Asked for even before the page is first shown: it takes the keys then.
   if (m_step == 1) m_email->lineEdit()->setFocus();
   if (m_step == 2) m_code->setFocus();
   placeAppBar();

@@ -23,6 +23,7 @@ class QAbstractButton;
 class QLabel;
 class QPushButton;
 class ResendCountdown;
+class WizardFrame;
 
 class ForgotPasswordScreen : public QWidget {
  public:
@@ -81,6 +82,7 @@ class ForgotPasswordScreen : public QWidget {
   QWidget* m_requestStep = nullptr;
   QWidget* m_resetStep = nullptr;
   QWidget* m_doneStep = nullptr;
+  WizardFrame* m_wizard = nullptr;
   CustomTextField* m_email = nullptr;
   AppButton* m_send = nullptr;
   QLabel* m_sentence = nullptr;

@@ -158,10 +158,7 @@ QWidget* RegisterScreen::buildStep1() {
                {QStringLiteral("female"), QStringLiteral("Female")},
                {QStringLiteral("other"), QStringLiteral("Other")}};
     o.isDark = false;
-    o.validator = [](const std::optional<QString>& v) -> std::optional<QString> {
-      if (!v || v->isEmpty()) return QStringLiteral("Gender is required");
-      return std::nullopt;
-    };
+    o.validator = FormValidators::chosen(QStringLiteral("Gender is required"));
     gender = new CustomDropdownField<QString>(std::move(o), page);
     gender->comboBox()->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   }
@@ -404,6 +401,7 @@ void RegisterScreen::chooseDateOfBirth(QDate day) {
 void RegisterScreen::goToStep(int step) {
   m_step = step;
   m_steps->setCurrentIndex(step - 1);
+  m_frame->recentre();
   delete m_stepBar->layout()->takeAt(0);
   qDeleteAll(m_stepBar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
   m_stepBar->layout()->addWidget(AuthText::stepBar(step, m_stepBar));

@@ -11,6 +11,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/responsive_utils.h"
+#include "core/widgets/centre_hold.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/form_validators.h"
 #include "core/widgets/line_icons.h"
@@ -217,7 +218,14 @@ void AuthPageFrame::setContent(QWidget* content) {
   layout->addStretch(1);
   layout->addLayout(row);
   layout->addStretch(1);
+  // What opens in the form (a strength meter, an error line) opens below the
+  // field typed in, not around it.
+  m_hold = new CentreHold(layout, m_scroll->viewport());
   relayout();
+}
+
+void AuthPageFrame::recentre() {
+  if (m_hold) m_hold->recentre();
 }
 
 void AuthPageFrame::setNarrowTopSpace(int pixels) {

@@ -14,6 +14,7 @@
 #include <optional>
 
 class AppRouter;
+class CentreHold;
 class ProviderContainer;
 class QLabel;
 struct AuthState;
@@ -85,6 +86,9 @@ class AuthPageFrame : public QWidget {
 
   // Takes over the content widget.
   void setContent(QWidget* content);
+  // Centres the content again (the page showed another step); otherwise it
+  // holds its top while it grows or shrinks by itself.
+  void recentre();
   // Space above the content in the narrow layout.
   void setNarrowTopSpace(int pixels);
   [[nodiscard]] bool isWideLayout() const { return m_wide; }
@@ -109,6 +113,7 @@ class AuthPageFrame : public QWidget {
   QScrollArea* m_scroll;
   QWidget* m_column;
   QWidget* m_content = nullptr;
+  CentreHold* m_hold = nullptr;
   std::function<void(bool)> m_onLayout;
 };
 

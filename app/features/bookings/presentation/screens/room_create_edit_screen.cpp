@@ -28,6 +28,7 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/form.h"
 #include "core/widgets/form_field.h"
+#include "core/widgets/form_validators.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 
@@ -122,11 +123,6 @@ CustomTextField* roomFormInput(const QString& label, const QString& hint, Keyboa
   o.maxLines = lines;
   if (lines > 1) o.minLines = lines;
   return new CustomTextField(std::move(o), parent);
-}
-
-std::optional<QString> roomRequired(const QString& text, const char* message) {
-  if (text.trimmed().isEmpty()) return QString::fromLatin1(message);
-  return std::nullopt;
 }
 
 }  // namespace
@@ -231,11 +227,11 @@ void RoomCreateEditScreen::buildForm() {
   basicCol->setSpacing(14);
   CustomTextField* number = roomFormInput(QStringLiteral("Room Number *"), QStringLiteral("e.g. 101, 204A"),
                                           KeyboardKind::text, m_dark, basic);
-  number->setValidator([](const QString& t) { return roomRequired(t, "Room number is required"); });
+  number->setValidator(FormValidators::required(QStringLiteral("Room number is required")));
   m_numberField = m_form->add(new TextFormField(number));
   CustomTextField* name = roomFormInput(QStringLiteral("Room Name *"), QStringLiteral("e.g. Deluxe Ocean View"),
                                         KeyboardKind::text, m_dark, basic);
-  name->setValidator([](const QString& t) { return roomRequired(t, "Room name is required"); });
+  name->setValidator(FormValidators::required(QStringLiteral("Room name is required")));
   m_nameField = m_form->add(new TextFormField(name));
   ChoiceFormField::Options category;
   category.label = QStringLiteral("Room Category");
@@ -260,13 +256,12 @@ void RoomCreateEditScreen::buildForm() {
   prefix->setObjectName(QStringLiteral("ratePrefix"));
   CustomTextField* rate = roomFormInput(QStringLiteral("Rate Per Night *"), QStringLiteral("e.g. 120.00"),
                                         KeyboardKind::decimal, m_dark, pricing, prefix);
-  rate->setValidator([](const QString& t) -> std::optional<QString> {
-    if (t.trimmed().isEmpty()) return QStringLiteral("Rate is required");
-    bool ok = false;
-    const double v = t.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return QStringLiteral("Enter a valid rate");
-    return std::nullopt;
-  });
+  rate->setValidator(FormValidators::reading(QStringLiteral("Rate is required"), QStringLiteral("Enter a valid rate"),
+                                             [](const QString& t) {
+                                               bool ok = false;
+                                               const double v = t.trimmed().toDouble(&ok);
+                                               return ok && std::isfinite(v);
+                                             }));
   m_rateField = m_form->add(new TextFormField(rate));
   CustomTextField* floor =
       roomFormInput(QStringLiteral("Floor Number"), QStringLiteral("e.g. 2"), KeyboardKind::number, m_dark, pricing);

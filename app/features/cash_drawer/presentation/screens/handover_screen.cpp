@@ -22,6 +22,7 @@
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/form_validators.h"
 #include "core/widgets/money_input.h"
 #include "core/widgets/panel_parts.h"
 
@@ -139,12 +140,11 @@ HandoverScreen::HandoverScreen(ProviderContainer& container, AppRouter& router, 
   col->addWidget(sectionTitle(QStringLiteral("1. Physical Cash Counted in Drawer"), m_dark, column));
   m_counted = amountField(
       std::nullopt, m_symbol, m_dark, column,
-      [](const QString& text) -> std::optional<QString> {
-        if (text.trimmed().isEmpty()) return QStringLiteral("Counted cash is required");
-        const std::optional<double> v = HandoverCash::amountOf(text);
-        if (!v || *v < 0) return QStringLiteral("Invalid cash amount");
-        return std::nullopt;
-      },
+      FormValidators::reading(QStringLiteral("Counted cash is required"), QStringLiteral("Invalid cash amount"),
+                              [](const QString& text) {
+                                const std::optional<double> v = HandoverCash::amountOf(text);
+                                return v && *v >= 0;
+                              }),
       [this](const QString& text) { countedEdited(text); });
   m_counted->setAccessibleName(QStringLiteral("Physical Cash Counted in Drawer"));
   col->addWidget(m_counted);

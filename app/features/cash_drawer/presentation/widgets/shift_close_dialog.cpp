@@ -12,6 +12,7 @@
 #include "core/utils/currency_utils.h"
 #include "core/widgets/money_input.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/wizard_frame.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -34,6 +35,13 @@
 #include <utility>
 
 namespace {
+
+// The custody close's steps, as its indicator names them.
+const QStringList& shiftCloseStepTitles() {
+  static const QStringList titles{QStringLiteral("1. Blind Count"), QStringLiteral("2. Review"),
+                                  QStringLiteral("3. Destination")};
+  return titles;
+}
 
 constexpr int kMaxWidth = 560;
 constexpr int kMaxHeight = 780;
@@ -201,10 +209,16 @@ void ShiftCloseDialogState::build() {
   column->setSpacing(12);
   if (m_custody) {
     m_pages << buildStep1BlindCount(m_body) << buildStep2Reconciliation(m_body) << buildStep3Destination(m_body);
+    // The steps' own indicator is above the body: the frame only shows the page.
+    m_wizard = new WizardFrame(WizardFrame::Indicator::none, m_body);
+    for (int i = 0; i < m_pages.size(); ++i) {
+      m_wizard->addStep(shiftCloseStepTitles().at(i), new PlainWizardPage(m_pages.at(i)));
+    }
+    column->addWidget(m_wizard);
   } else {
     m_pages << buildSimpleCloseContent(m_body);
+    column->addWidget(m_pages.first());
   }
-  for (QWidget* page : std::as_const(m_pages)) column->addWidget(page);
   column->addStretch(1);
   outer->addWidget(m_scroll, 1);
 
@@ -243,8 +257,7 @@ QWidget* ShiftCloseDialogState::buildStepIndicator(QWidget* parent) {
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(6);
-  const QStringList labels{QStringLiteral("1. Blind Count"), QStringLiteral("2. Review"),
-                           QStringLiteral("3. Destination")};
+  const QStringList& labels = shiftCloseStepTitles();
   for (int i = 0; i < labels.size(); ++i) {
     auto* badge = new QVBoxLayout;
     badge->setSpacing(4);
@@ -705,7 +718,7 @@ void ShiftCloseDialogState::render() {
 
   QString confirmText;
   if (m_custody) {
-    for (int i = 0; i < m_pages.size(); ++i) PanelParts::showWhen(m_pages.at(i), i == m_step);
+    if (m_wizard->currentIndex() != m_step) m_wizard->showStep(m_step);
     for (int i = 0; i < m_badgeCircles.size(); ++i) {
       const QColor fill = i == m_step  ? Tokens::light().brand
                           : i < m_step ? Tokens::light().success

@@ -34,6 +34,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class VarianceIndicatorWidget;
+class WizardFrame;
 
 // What the dialog is opened with.
 struct ShiftCloseDialogArgs {
@@ -142,6 +143,8 @@ class ShiftCloseDialogState : public SurfacePanel {
   QScrollArea* m_scroll = nullptr;
   QWidget* m_body = nullptr;
   QList<QWidget*> m_pages;
+  // The custody close's three pages, one shown at a time.
+  WizardFrame* m_wizard = nullptr;
   QList<QLabel*> m_badgeCircles;
   QList<QLabel*> m_badgeLabels;
   QList<QWidget*> m_badgeLines;

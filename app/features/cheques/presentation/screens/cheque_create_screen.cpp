@@ -20,6 +20,7 @@
 #include "core/widgets/async_view.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/form_validators.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/search_picker.h"
@@ -51,11 +52,6 @@ CustomTextField* chequeFormField(const QString& label, const QString& hint, bool
   auto* field = new CustomTextField(std::move(options), parent);
   col->addWidget(field);
   return field;
-}
-
-std::optional<QString> chequeFormRequired(const QString& text, const char* message) {
-  if (text.trimmed().isEmpty()) return QString::fromLatin1(message);
-  return std::nullopt;
 }
 
 }  // namespace
@@ -138,9 +134,9 @@ ChequeCreateScreen::ChequeCreateScreen(ProviderContainer& container, AppRouter& 
   col->addWidget(m_partyErrorLabel);
 
   m_number = chequeFormField(QStringLiteral("Cheque Number (Required)"), QStringLiteral("e.g. 100452"), m_dark, col,
-                             form, [](const QString& t) { return chequeFormRequired(t, "Cheque number required"); });
+                             form, FormValidators::required(QStringLiteral("Cheque number required")));
   m_bank = chequeFormField(QStringLiteral("Bank Name (Required)"), QStringLiteral("e.g. Bank of Ceylon"), m_dark, col,
-                           form, [](const QString& t) { return chequeFormRequired(t, "Bank name required"); });
+                           form, FormValidators::required(QStringLiteral("Bank name required")));
   m_branch =
       chequeFormField(QStringLiteral("Branch Name (Optional)"), QStringLiteral("e.g. Colombo Fort"), m_dark, col, form);
   const QString code = container.read(businessProvider).state().currencyCode();

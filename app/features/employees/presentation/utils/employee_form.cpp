@@ -5,6 +5,7 @@
 
 #include "core/services/time_sync_service.h"
 #include "core/utils/ordered_json.h"
+#include "core/widgets/form_validators.h"
 
 #include <QRegularExpression>
 
@@ -22,8 +23,8 @@ bool isAsciiWord(const QString& text) {
 }  // namespace
 
 std::optional<QString> fullNameError(const QString& text) {
-  if (text.trimmed().isEmpty()) return QStringLiteral("Full name is required.");
-  return std::nullopt;
+  static const FormValidators::Rule rule = FormValidators::required(QStringLiteral("Full name is required."));
+  return rule(text);
 }
 
 std::optional<QString> usernameError(const QString& text) {

@@ -21,6 +21,7 @@
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/form_validators.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
@@ -173,10 +174,7 @@ void ExpenseCreateScreen::buildForm() {
 
   m_title = expenseField(QStringLiteral("Expense Title / Description *"), QStringLiteral("e.g. Office Rent June"),
                          KeyboardKind::text, 1, m_dark);
-  m_title->setValidator([](const QString& text) -> std::optional<QString> {
-    if (text.trimmed().isEmpty()) return QStringLiteral("Description is required.");
-    return std::nullopt;
-  });
+  m_title->setValidator(FormValidators::required(QStringLiteral("Description is required.")));
   col->addWidget(m_title);
 
   CustomDropdownField<QString>::Options category;

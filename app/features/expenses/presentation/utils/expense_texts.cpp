@@ -1,6 +1,7 @@
 #include "features/expenses/presentation/utils/expense_texts.h"
 
 #include "core/services/time_sync_service.h"
+#include "core/widgets/form_validators.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -21,11 +22,9 @@ QDateTime ExpenseTexts::startOfDay(QDate day) {
 QString ExpenseTexts::plainAmount(double amount) { return QString::number(amount, 'f', 2); }
 
 std::optional<QString> ExpenseTexts::amountError(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return QStringLiteral("Amount is required.");
-  static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
-  if (!number.match(t).hasMatch() || !std::isfinite(t.toDouble())) return QStringLiteral("Enter a valid number.");
-  return std::nullopt;
+  static const FormValidators::Rule rule =
+      FormValidators::number(QStringLiteral("Amount is required."), QStringLiteral("Enter a valid number."));
+  return rule(text);
 }
 
 QString ExpenseTexts::amountInput(double amount) {

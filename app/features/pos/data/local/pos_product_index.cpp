@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QRegularExpression>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cstring>
@@ -155,14 +156,125 @@ void PosProductIndex::RowTable::forEach(quint32 hash, Visit visit) const {
 // ---------------------------------------------------------------------------
 // PosProductIndex
 
+// A refill's index waiting beside the collection (a child of it, found by its
+// name): first for the refill's notice, then for the index to be made; any
+// later write to the collection makes it stale, and it goes.
+class PosProductIndex::Offer : public QObject {
+ public:
+  static constexpr const char* kName = "posProductIndexOffer";
+  Offer(LocalCollection& products, std::shared_ptr<Builder> built, bool committed)
+      : QObject(&products), m_built(std::move(built)), m_committed(committed) {
+    setObjectName(QString::fromLatin1(kName));
+    QObject::connect(&products, &LocalCollection::changed, this, [this](const LocalStoreEvent& event) {
+      if (!m_built) return;
+      if (!m_committed && event.kind == LocalStoreEvent::Kind::replaceAll && !event.values) {
+        m_committed = true;
+      } else {
+        discard();
+      }
+    });
+  }
+  // The content, once (none before the refill's notice, unless `atNotice`).
+  std::shared_ptr<Builder> take(bool atNotice) {
+    if (!m_built || (!m_committed && !atNotice)) return nullptr;
+    std::shared_ptr<Builder> out = std::move(m_built);
+    deleteLater();
+    return out;
+  }
+  void discard() {
+    if (m_built) dispose(std::move(m_built));
+    deleteLater();
+  }
+  // A large index is let go of away from the window's thread.
+  static void dispose(std::shared_ptr<Builder> built) {
+    if (!built) return;
+    QThreadPool::globalInstance()->start([held = std::move(built)]() mutable { held.reset(); });
+  }
+
+ private:
+  std::shared_ptr<Builder> m_built;
+  bool m_committed = false;
+};
+
+PosProductIndex::Offer* PosProductIndex::offerOf(const LocalCollection& products) {
+  // Only an Offer carries this name.
+  return static_cast<Offer*>(
+      products.findChild<QObject*>(QString::fromLatin1(Offer::kName), Qt::FindDirectChildrenOnly));
+}
+
+void PosProductIndex::offerRefill(LocalCollection& products, std::shared_ptr<Builder> built) {
+  withdrawRefill(products);
+  new Offer(products, std::move(built), /*committed=*/false);
+}
+
+void PosProductIndex::offerBuilt(LocalCollection& products, std::shared_ptr<Builder> built) {
+  withdrawRefill(products);
+  new Offer(products, std::move(built), /*committed=*/true);
+}
+
+void PosProductIndex::withdrawRefill(LocalCollection& products) {
+  if (Offer* offer = offerOf(products)) {
+    offer->setObjectName(QString());  // gone at once for the next look
+    offer->discard();
+  }
+}
+
+PosProductIndex::Builder::Builder() : m_index(new PosProductIndex()) {}
+
+PosProductIndex::Builder::~Builder() = default;
+
+void PosProductIndex::Builder::add(const QString& key, const QJsonObject& product) {
+  m_index->drop(key);
+  m_index->add(key, product);
+}
+
+void PosProductIndex::Builder::addStored(const QString& key, const QByteArray& text) {
+  m_index->drop(key);
+  m_index->addEncoded(key, text);
+}
+
+void PosProductIndex::Builder::finish() {
+  m_index->compactText();
+  (void)m_index->gridMatches(QString::fromLatin1(kAllCategories), QString(), {});
+}
+
+PosProductIndex::PosProductIndex() = default;
+
 PosProductIndex::PosProductIndex(LocalCollection& products, std::shared_ptr<const void> owner)
-    : m_owner(std::move(owner)), m_products(products) {
-  m_connection = QObject::connect(&m_products, &LocalCollection::changed,
+    : m_owner(std::move(owner)), m_products(&products) {
+  m_connection = QObject::connect(m_products, &LocalCollection::changed,
                                   [this](const LocalStoreEvent& event) { onChanged(event); });
-  rebuild();
+  Offer* offer = offerOf(products);
+  if (std::shared_ptr<Builder> built = offer ? offer->take(false) : nullptr) {
+    swapContent(*built->m_index);
+    Offer::dispose(std::move(built));
+  } else {
+    rebuild();
+  }
 }
 
 PosProductIndex::~PosProductIndex() { QObject::disconnect(m_connection); }
+
+void PosProductIndex::swapContent(PosProductIndex& other) noexcept {
+  using std::swap;
+  swap(m_rows, other.m_rows);
+  swap(m_freeRows, other.m_freeRows);
+  swap(m_text, other.m_text);
+  swap(m_deadText, other.m_deadText);
+  swap(m_sales, other.m_sales);
+  swap(m_deadSales, other.m_deadSales);
+  swap(m_words, other.m_words);
+  swap(m_wordIds, other.m_wordIds);
+  swap(m_byKey, other.m_byKey);
+  swap(m_barcodes, other.m_barcodes);
+  swap(m_skus, other.m_skus);
+  swap(m_pluTexts, other.m_pluTexts);
+  swap(m_pluValues, other.m_pluValues);
+  swap(m_displayOrder, other.m_displayOrder);
+  swap(m_orderDirty, other.m_orderDirty);
+  swap(m_unfilteredGrid, other.m_unfilteredGrid);
+  swap(m_unfilteredGridKnown, other.m_unfilteredGridKnown);
+}
 
 std::optional<QString> PosProductIndex::scalePluGroup(const QString& code) {
   static const QRegularExpression pattern(QStringLiteral(R"(^2\d(\d{4})\d{5}\d?$)"));
@@ -435,15 +547,9 @@ void PosProductIndex::clearAll() {
 
 void PosProductIndex::rebuild() {
   clearAll();
-  m_rows.reserve(static_cast<std::size_t>(m_products.length()));
-  // Only the members the index reads are decoded of each stored product.
-  static const QList<QByteArray> members = PosProduct::saleKeys() + QList<QByteArray>{"createdAt", "serverUpdatedAt"};
-  m_products.forEachEncoded([this](const QString& key, const QByteArray& text) {
-    try {
-      if (const std::optional<QJsonObject> product = LocalStore::decodeMembers(text, members)) add(key, *product);
-    } catch (const LocalStoreException&) {
-      // A damaged record is left out, as a read of it would give none.
-    }
+  m_rows.reserve(static_cast<std::size_t>(m_products->length()));
+  m_products->forEachEncoded([this](const QString& key, const QByteArray& text) {
+    addEncoded(key, text);
     return true;
   });
   // The grid's order and its unfiltered list are ready with the index; later
@@ -458,7 +564,14 @@ void PosProductIndex::onChanged(const LocalStoreEvent& event) {
       return;
     case LocalStoreEvent::Kind::replaceAll:
       if (!event.values) {
-        rebuild();
+        // A refill put in place: its index was built beside it, when offered.
+        Offer* offer = offerOf(*m_products);
+        if (std::shared_ptr<Builder> built = offer ? offer->take(true) : nullptr) {
+          swapContent(*built->m_index);
+          Offer::dispose(std::move(built));
+        } else {
+          rebuild();
+        }
         return;
       }
       clearAll();
@@ -475,7 +588,7 @@ void PosProductIndex::onChanged(const LocalStoreEvent& event) {
       } else {
         for (const QString& key : event.keys) {
           drop(key);
-          if (const auto value = m_products.get(key)) add(key, *value);
+          if (const auto value = m_products->get(key)) add(key, *value);
         }
       }
       compactText();
@@ -487,21 +600,59 @@ void PosProductIndex::onChanged(const LocalStoreEvent& event) {
   }
 }
 
+// One stored product as the index reads it, before it takes a row.
+struct PosProductIndex::Builder::Entry {
+  QString key;
+  QString name;  // lower-cased, as the codes
+  QString barcode;
+  QString sku;
+  QString plu;
+  QString category;
+  qint64 shownAt = 0;
+  bool isWeighted = false;
+  bool isIngredient = false;
+  PosProduct sale;
+};
+
+std::shared_ptr<const PosProductIndex::Builder::Entry> PosProductIndex::Builder::entryOf(const QString& key,
+                                                                                         const QJsonObject& product) {
+  auto e = std::make_shared<Entry>();
+  e->key = key;
+  e->name = product.value(QStringLiteral("name")).toString().toLower();
+  e->barcode = lowerText(product, QStringLiteral("barcode"));
+  e->sku = lowerText(product, QStringLiteral("sku"));
+  e->plu = lowerText(product, QStringLiteral("pluCode"));
+  e->category = product.value(QStringLiteral("categoryId")).toString();
+  e->shownAt = shownAtOf(product);
+  e->isWeighted = product.value(QStringLiteral("isWeighted")).toBool();
+  e->isIngredient = product.value(QStringLiteral("productType")).toString() == QLatin1String("ingredient");
+  e->sale = PosProduct::saleFieldsFromJson(product);
+  return e;
+}
+
+void PosProductIndex::Builder::add(const Entry& entry) {
+  m_index->drop(entry.key);
+  m_index->addEntry(entry);
+}
+
 void PosProductIndex::add(const QString& key, const QJsonValue& value) {
   if (!value.isObject()) return;
-  const QJsonObject product = value.toObject();
+  addEntry(*Builder::entryOf(key, value.toObject()));
+}
+
+void PosProductIndex::addEntry(const Builder::Entry& e) {
   Row row;
-  row.key = key;
-  row.name = keep(product.value(QStringLiteral("name")).toString().toLower());
-  row.barcode = keep(lowerText(product, QStringLiteral("barcode")));
-  row.sku = keep(lowerText(product, QStringLiteral("sku")));
-  row.plu = keep(lowerText(product, QStringLiteral("pluCode")));
-  row.category = keep(product.value(QStringLiteral("categoryId")).toString());
-  row.shownAt = shownAtOf(product);
-  row.isWeighted = product.value(QStringLiteral("isWeighted")).toBool();
-  row.isIngredient = product.value(QStringLiteral("productType")).toString() == QLatin1String("ingredient");
+  row.key = e.key;
+  row.name = keep(e.name);
+  row.barcode = keep(e.barcode);
+  row.sku = keep(e.sku);
+  row.plu = keep(e.plu);
+  row.category = keep(e.category);
+  row.shownAt = e.shownAt;
+  row.isWeighted = e.isWeighted;
+  row.isIngredient = e.isIngredient;
   row.live = true;
-  keepSale(row, PosProduct::saleFieldsFromJson(product));
+  keepSale(row, e.sale);
   const QStringView barcode = text(row.barcode).trimmed();
   const QStringView sku = text(row.sku).trimmed();
   const QStringView plu = text(row.plu).trimmed();
@@ -527,6 +678,16 @@ void PosProductIndex::add(const QString& key, const QJsonValue& value) {
   if (r.hasPluValue) m_pluValues.insert(hashOf(r.pluValue), at);
   m_orderDirty = true;
   m_unfilteredGridKnown = false;
+}
+
+void PosProductIndex::addEncoded(const QString& key, const QByteArray& text) {
+  // Only the members the index reads are decoded of each stored product.
+  static const QList<QByteArray> members = PosProduct::saleKeys() + QList<QByteArray>{"createdAt", "serverUpdatedAt"};
+  try {
+    if (const std::optional<QJsonObject> product = LocalStore::decodeMembers(text, members)) add(key, *product);
+  } catch (const LocalStoreException&) {
+    // A damaged record is left out, as a read of it would give none.
+  }
 }
 
 void PosProductIndex::drop(const QString& key) {

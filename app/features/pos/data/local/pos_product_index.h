@@ -74,7 +74,50 @@ class PosProductIndex {
   [[nodiscard]] QStringList gridMatches(const QString& categoryId, const QString& query,
                                         const QSet<QString>& pinned = {}) const;
 
+  // An index of a refill's products, filled while the refill is written, away
+  // from the window's thread (on one thread at a time), then offered to the
+  // collection's index with offerRefill().
+  class Builder {
+   public:
+    Builder();
+    ~Builder();
+    Builder(const Builder&) = delete;
+    Builder& operator=(const Builder&) = delete;
+    // What the index reads of one stored product, read on any thread.
+    struct Entry;
+    [[nodiscard]] static std::shared_ptr<const Entry> entryOf(const QString& key, const QJsonObject& product);
+    // A stored product as the refill writes it; a key given again replaces the
+    // earlier one.
+    void add(const QString& key, const QJsonObject& product);
+    void add(const Entry& entry);
+    // The same from its stored text (a damaged one is left out).
+    void addStored(const QString& key, const QByteArray& text);
+    // Makes the grid's order and its unfiltered list ready; the last call.
+    void finish();
+
+   private:
+    friend class PosProductIndex;
+    std::unique_ptr<PosProductIndex> m_index;
+  };
+  // On the window's thread, right before the commit that puts the refill in
+  // place is started: at the refill's notice the index over `products` (the one
+  // there is, or the next one made while nothing else was written) takes the
+  // builder's content instead of reading the collection again.
+  static void offerRefill(LocalCollection& products, std::shared_ptr<Builder> built);
+  // The offer again, when that commit failed.
+  static void withdrawRefill(LocalCollection& products);
+  // An index of the stored collection as it is, built away from the window's
+  // thread: the next index made over `products` takes it, unless the collection
+  // was written since (a notice came).
+  static void offerBuilt(LocalCollection& products, std::shared_ptr<Builder> built);
+
  private:
+  PosProductIndex();  // a builder's: no collection
+  class Offer;
+  [[nodiscard]] static Offer* offerOf(const LocalCollection& products);
+  // Swaps the whole content with `other`'s.
+  void swapContent(PosProductIndex& other) noexcept;
+
   // Where one text lies in the shared text pool.
   struct Span {
     quint32 at = 0;
@@ -144,11 +187,13 @@ class PosProductIndex {
   void clearAll();
   void onChanged(const LocalStoreEvent& event);
   void add(const QString& key, const QJsonValue& value);
+  void addEntry(const Builder::Entry& entry);
+  void addEncoded(const QString& key, const QByteArray& text);
   void drop(const QString& key);
   void compactText();
 
   std::shared_ptr<const void> m_owner;
-  LocalCollection& m_products;
+  LocalCollection* m_products = nullptr;  // none for a builder's
   QMetaObject::Connection m_connection;
   std::vector<Row> m_rows;
   std::vector<qint32> m_freeRows;

@@ -6,6 +6,8 @@
 #include "core/utils/json_reader.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
 
 #include <algorithm>
 #include <exception>
@@ -133,70 +135,121 @@ QCoro::Task<QList<BusinessDayModel>> PosRepository::fetchBusinessDays() {
   co_return listOf<BusinessDayModel>(response, QStringLiteral("businessDays"));
 }
 
+PosCataloguePage PosCataloguePage::read(const QByteArray& body, bool json) {
+  PosCataloguePage page;
+  // A body that is no JSON reads as text, and text holds no "data".
+  if (body.isEmpty() || !json) return page;
+  qsizetype first = 0;
+  while (first < body.size() && QByteArrayView(" \t\r\n").contains(body[first])) ++first;
+  QJsonParseError error{};
+  QJsonValue decoded;
+  if (first < body.size() && body[first] == '{') {
+    decoded = QJsonDocument::fromJson(body, &error).object();
+  } else {
+    // Wrapped in a list so that a bare JSON value decodes too.
+    const QJsonArray wrapped = QJsonDocument::fromJson("[" + body + "]", &error).array();
+    if (wrapped.size() != 1) return page;
+    decoded = wrapped.first();
+  }
+  if (error.error != QJsonParseError::NoError) return page;
+  const QJsonValue data = ApiReply(decoded).data();
+  if (data.isUndefined() || data.isNull()) return page;
+  page.hasData = true;
+  if (data.isObject()) {
+    const QJsonObject d = data.toObject();
+    page.records = d.value(QStringLiteral("docs")).toArray();
+    const std::optional<qint64> pages = integerUnder(d, QStringLiteral("pages"));
+    const std::optional<qint64> totalPages = integerUnder(d, QStringLiteral("totalPages"));
+    page.pageCount = pages ? *pages : totalPages.value_or(1);
+    const std::optional<qint64> t = integerUnder(d, QStringLiteral("total"));
+    const std::optional<qint64> totalDocs = integerUnder(d, QStringLiteral("totalDocs"));
+    page.total = t ? t : totalDocs;
+  } else if (data.isArray()) {
+    page.records = data.toArray();
+  }
+  return page;
+}
+
+namespace {
+
+QCoro::Task<PosCataloguePageRead> alreadyRead(PosCataloguePageRead read) { co_return read; }
+
+}  // namespace
+
 QCoro::Task<QList<ProductModel>> PosRepository::fetchProducts(std::optional<QString> locationId,
                                                               PosCatalogueProgress progress) {
+  auto result = std::make_shared<QList<ProductModel>>();
+  // Named, not a temporary of the co_await: GCC 12 destroys those twice.
+  PosCataloguePageReader read = [result, progress](QByteArray body, bool json) {
+    const PosCataloguePage page = PosCataloguePage::read(body, json);
+    // Room for the whole catalogue once, when the first page tells its size.
+    // (A reserve per page would copy every product read so far each time.)
+    if (result->isEmpty() && page.total && *page.total > 0)
+      result->reserve(static_cast<qsizetype>(std::min<qint64>(*page.total, 1'000'000)));
+    for (const QJsonValue& record : page.records) {
+      if (!record.isObject()) ApiReply::shapeError("a product is not an object");
+      result->append(ProductModel::fromJson(record.toObject()));
+    }
+    if (page.hasData) {
+      progress(static_cast<int>(result->size()),
+               page.total ? std::optional<int>(static_cast<int>(*page.total)) : std::nullopt);
+    }
+    return alreadyRead(PosCataloguePageRead{.hasData = page.hasData,
+                                            .records = static_cast<int>(page.records.size()),
+                                            .pageCount = page.pageCount,
+                                            .total = page.total});
+  };
+  QCoro::Task<> pages = fetchProductPages(std::move(locationId), std::move(read));
+  co_await std::move(pages);
+  co_return std::move(*result);
+}
+
+QCoro::Task<> PosRepository::fetchProductPages(std::optional<QString> locationId, PosCataloguePageReader read) {
   const QString path = QStringLiteral("/api/v1/products");
   const auto pageRequest = [&](int page) {
     QueryParams params{{QStringLiteral("page"), QString::number(page)},
                        {QStringLiteral("limit"), QString::number(kCataloguePageSize)}};
     if (locationId && !locationId->isEmpty()) params.append({QStringLiteral("locationId"), *locationId});
-    return m_client->get(path, params);
+    ApiRequestOptions options;
+    options.responseAsBytes = true;  // read by `read`, where it reads
+    return m_client->get(path, params, options);
   };
-  QList<ProductModel> result;
   int page = 1;
+  std::optional<qint64> knownPages;
   std::optional<QCoro::Task<ApiResponse>> next = pageRequest(page);
   while (next) {
-    const ApiResponse response = co_await std::move(*next);
+    ApiResponse response = co_await std::move(*next);
     next.reset();
-    const QJsonValue data = ApiReply(response).data();
-    if (data.isUndefined() || data.isNull()) co_return result;
-
-    QJsonArray records;
-    qint64 pageCount = 1;
-    std::optional<qint64> total;
-    if (data.isObject()) {
-      const QJsonObject d = data.toObject();
-      records = d.value(QStringLiteral("docs")).toArray();
-      const std::optional<qint64> pages = integerUnder(d, QStringLiteral("pages"));
-      const std::optional<qint64> totalPages = integerUnder(d, QStringLiteral("totalPages"));
-      pageCount = pages ? *pages : totalPages.value_or(1);
-      const std::optional<qint64> t = integerUnder(d, QStringLiteral("total"));
-      const std::optional<qint64> totalDocs = integerUnder(d, QStringLiteral("totalDocs"));
-      total = t ? t : totalDocs;
-    } else if (data.isArray()) {
-      records = data.toArray();
-    }
-    // The next page is asked for before this one is read, so the network's
+    // The next page is asked for while this one is read, so the network's
     // round trip hides behind the reading (one request out at a time).
-    const bool more = !records.isEmpty() && records.size() >= kCataloguePageSize && page < pageCount;
-    if (more) next = pageRequest(++page);
+    if (knownPages && page < *knownPages) next = pageRequest(page + 1);
+    const bool json =
+        response.header(QStringLiteral("content-type")).contains(QStringLiteral("json"), Qt::CaseInsensitive);
+    PosCataloguePageRead done;
     std::exception_ptr failure;
     try {
-      // Room for the whole catalogue once, when the first page tells its size.
-      // (A reserve per page would copy every product read so far each time.)
-      if (result.isEmpty() && total && *total > 0)
-        result.reserve(static_cast<qsizetype>(std::min<qint64>(*total, 1'000'000)));
-      for (const QJsonValue& record : records) {
-        if (!record.isObject()) ApiReply::shapeError("a product is not an object");
-        result.append(ProductModel::fromJson(record.toObject()));
-      }
-      progress(static_cast<int>(result.size()), total ? std::optional<int>(static_cast<int>(*total)) : std::nullopt);
+      QCoro::Task<PosCataloguePageRead> reading = read(std::move(response.rawBody), json);
+      done = co_await std::move(reading);
     } catch (...) {
       failure = std::current_exception();
     }
-    if (failure) {
-      // The request already out is let finish (its outcome unused) before the
-      // failure goes up: nothing is left running behind this download.
-      if (next) {
-        try {
-          co_await std::move(*next);
-        } catch (...) {
-        }
+    const bool more =
+        !failure && done.hasData && done.records > 0 && done.records >= kCataloguePageSize && page < done.pageCount;
+    if (!more && next) {
+      // The request already out is let finish (its outcome unused): nothing is
+      // left running behind this download.
+      try {
+        co_await std::move(*next);
+      } catch (...) {
       }
-      std::rethrow_exception(failure);
+      next.reset();
     }
+    if (failure) std::rethrow_exception(failure);
+    if (!more) co_return;
+    knownPages = done.pageCount;
+    ++page;
+    if (!next) next = pageRequest(page);
   }
-  co_return result;
 }
 
 QCoro::Task<QList<CategoryModel>> PosRepository::fetchCategories() {

@@ -23,6 +23,7 @@
 #include "core/utils/ordered_json.h"
 
 #include <QCoroTask>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -56,6 +57,28 @@ static_assert(!std::is_aggregate_v<PosSalesQuery>);
 // Records collected so far, and the catalogue's total when the back end gave one.
 using PosCatalogueProgress = std::function<void(int loaded, std::optional<int> total)>;
 
+// One page of "/api/v1/products" as read from its reply.
+struct PosCataloguePage {
+  bool hasData = false;         // false: the reply held no "data" (the catalogue ends there)
+  QJsonArray records;           // "data"."docs", or "data" itself when it is a list
+  qint64 pageCount = 1;         // "pages", else "totalPages"
+  std::optional<qint64> total;  // "total", else "totalDocs"
+
+  // The reply's body as the client's JSON decoding reads it (`json`: its type
+  // said JSON); a count that is no integer fails. Runs on any thread.
+  [[nodiscard]] static PosCataloguePage read(const QByteArray& body, bool json);
+};
+
+// What a page's reader tells the download of the page it read.
+struct PosCataloguePageRead {
+  bool hasData = false;
+  int records = 0;
+  qint64 pageCount = 1;
+  std::optional<qint64> total;
+};
+// Reads one page's reply body (`json`: its type said JSON), where it likes.
+using PosCataloguePageReader = std::function<QCoro::Task<PosCataloguePageRead>(QByteArray body, bool json)>;
+
 class PosRepository {
  public:
   static constexpr int kCataloguePageSize = 1000;
@@ -80,6 +103,11 @@ class PosRepository {
   // Every page of "/api/v1/products", one at a time; `progress` after each.
   virtual QCoro::Task<QList<ProductModel>> fetchProducts(std::optional<QString> locationId,
                                                          PosCatalogueProgress progress);
+  // The same pages as their replies' bytes, each handed to `read` (which may
+  // read it away from the event loop); once the page count is known, the next
+  // page is asked for while one is read. Ends after the last page, or with the
+  // first failure of a request or a read (a request still out is let finish).
+  virtual QCoro::Task<> fetchProductPages(std::optional<QString> locationId, PosCataloguePageReader read);
   virtual QCoro::Task<QList<CategoryModel>> fetchCategories();
   virtual QCoro::Task<QList<CustomerModel>> fetchCustomers();
   virtual QCoro::Task<QList<ProductModel>> searchProducts(QString search);

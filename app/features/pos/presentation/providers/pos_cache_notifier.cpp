@@ -8,23 +8,29 @@
 #include "features/pos/data/local/models/pos_product.h"
 #include "features/pos/data/local/models/pos_sync_meta.h"
 #include "features/pos/data/local/pos_hive_service.h"
+#include "features/pos/data/local/pos_product_index.h"
 #include "features/pos/data/repositories/pos_repository.h"
 #include "features/pos/domain/services/pos_sale_number_helper.h"
 #include "features/products/data/models/category_model.h"
 #include "features/products/data/models/product_model.h"
 
 #include "core/errors/app_exception.h"
+#include "core/network/api_reply.h"
 #include "core/providers/plugin_registry_provider.h"
 #include "core/storage/local_store.h"
 #include "core/utils/json_reader.h"
 #include "network_status/network_status_plugin.h"
 #include "session/providers/active_branch_id.h"
 
+#include <QCoroFuture>
+#include <QFuture>
 #include <QJsonArray>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <deque>
 
 Q_LOGGING_CATEGORY(lcPosCache, "kavori.pos.cache")
 
@@ -38,6 +44,144 @@ std::optional<QDateTime> storedTime(const QJsonValue& value) {
   QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
   if (!t.isValid()) t = QDateTime::fromString(text, Qt::ISODate);
   return t.isValid() ? std::optional<QDateTime>(t) : std::nullopt;
+}
+
+// A page's products converted to their stored form, with what the code index
+// reads of them, or why they could not be.
+struct ConvertedPage {
+  LocalStoreEncodedEntries stored;
+  std::vector<std::shared_ptr<const PosProductIndex::Builder::Entry>> indexed;
+  std::exception_ptr error;
+};
+
+// A page of the reply, read.
+struct ParsedPage {
+  PosCataloguePage page;
+  std::exception_ptr error;
+};
+
+// A catalogue download under way: the refill its pages go to, the code index
+// built beside it, and the pages still being converted or written, oldest
+// first. Pages are read and converted on the thread pool, several at a time;
+// the store's worker writes them and fills the index in page order. Touched on
+// the window's thread only.
+struct CatalogueDownload {
+  // Pages converted at once, and written ahead of the oldest awaited: what the
+  // download holds in memory beside the index.
+  static constexpr std::size_t kConverting = 4;
+  static constexpr std::size_t kWriting = 2;
+
+  explicit CatalogueDownload(LocalStore::Refill r) : refill(std::move(r)) {}
+  LocalStore::Refill refill;
+  std::shared_ptr<PosProductIndex::Builder> index = std::make_shared<PosProductIndex::Builder>();
+  int loaded = 0;
+  std::function<void(int loaded, std::optional<int> total)> progress;
+  std::optional<OperationGuard> alive;
+  std::deque<QFuture<std::shared_ptr<ConvertedPage>>> converting;
+  std::deque<QCoro::Task<>> writing;
+};
+
+std::shared_ptr<ConvertedPage> convertPage(const QJsonArray& records) {
+  auto out = std::make_shared<ConvertedPage>();
+  try {
+    out->stored.reserve(static_cast<std::size_t>(records.size()));
+    out->indexed.reserve(static_cast<std::size_t>(records.size()));
+    for (const QJsonValue& reply : records) {
+      if (!reply.isObject()) ApiReply::shapeError("a product is not an object");
+      const PosProduct cached = PosProduct::fromProductModel(ProductModel::fromJson(reply.toObject()));
+      const QJsonObject product = cached.toJson().toQJson().toObject();
+      out->indexed.push_back(PosProductIndex::Builder::entryOf(cached.serverId, product));
+      out->stored.emplace_back(cached.serverId, LocalStore::encode(product));
+    }
+  } catch (...) {
+    out->error = std::current_exception();
+  }
+  return out;
+}
+
+// Hands the oldest converted page to the store's worker (which fills the index
+// with it and writes it), keeping at most kWriting writes out.
+QCoro::Task<> writeOldest(std::shared_ptr<CatalogueDownload> download) {
+  QFuture<std::shared_ptr<ConvertedPage>> oldest = std::move(download->converting.front());
+  download->converting.pop_front();
+  const std::shared_ptr<ConvertedPage> page = co_await oldest;
+  if (page->error) std::rethrow_exception(page->error);
+  std::function<LocalStoreEncodedEntries()> write = [page, index = download->index] {
+    for (const auto& entry : page->indexed) index->add(*entry);
+    page->indexed.clear();
+    return std::exchange(page->stored, {});
+  };
+  download->writing.push_back(download->refill.write(std::move(write)));
+  while (download->writing.size() > CatalogueDownload::kWriting) {
+    QCoro::Task<> written = std::move(download->writing.front());
+    download->writing.pop_front();
+    co_await std::move(written);
+  }
+}
+
+// Every page still under way converted and written; the first failure, after
+// all of them ended.
+QCoro::Task<> finishPages(std::shared_ptr<CatalogueDownload> download) {
+  std::exception_ptr failure;
+  while (!download->converting.empty()) {
+    if (failure) {
+      download->converting.pop_front();  // its conversion ends on its own; nothing is written
+      continue;
+    }
+    try {
+      QCoro::Task<> next = writeOldest(download);
+      co_await std::move(next);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  while (!download->writing.empty()) {
+    QCoro::Task<> written = std::move(download->writing.front());
+    download->writing.pop_front();
+    try {
+      co_await std::move(written);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+// One page: read on the thread pool, its conversion started there, its
+// progress shown. A notifier gone ends the download (a page without data).
+QCoro::Task<PosCataloguePageRead> storePage(std::shared_ptr<CatalogueDownload> download, QByteArray body, bool json) {
+  if (download->alive && download->alive->lost()) co_return PosCataloguePageRead{};
+  QFuture<std::shared_ptr<ParsedPage>> reading = QtConcurrent::run([body = std::move(body), json] {
+    auto out = std::make_shared<ParsedPage>();
+    try {
+      out->page = PosCataloguePage::read(body, json);
+    } catch (...) {
+      out->error = std::current_exception();
+    }
+    return out;
+  });
+  std::shared_ptr<ParsedPage> parsed = co_await reading;
+  reading = {};
+  if (parsed->error) std::rethrow_exception(parsed->error);
+  const PosCataloguePageRead read{.hasData = parsed->page.hasData,
+                                  .records = static_cast<int>(parsed->page.records.size()),
+                                  .pageCount = parsed->page.pageCount,
+                                  .total = parsed->page.total};
+  if (read.records > 0) {
+    // The page's records go with their conversion, and are let go of there.
+    download->converting.push_back(
+        QtConcurrent::run([records = std::exchange(parsed->page.records, {})] { return convertPage(records); }));
+  }
+  parsed.reset();
+  while (download->converting.size() > CatalogueDownload::kConverting) {
+    QCoro::Task<> written = writeOldest(download);
+    co_await std::move(written);
+  }
+  download->loaded += read.records;
+  if (read.hasData && download->progress) {
+    download->progress(download->loaded, read.total ? std::optional<int>(static_cast<int>(*read.total)) : std::nullopt);
+  }
+  co_return read;
 }
 
 }  // namespace
@@ -122,11 +266,36 @@ QCoro::Task<> PosCacheNotifier::warmCache(bool forceRefresh) {
   const bool sameBranch = (storedBranch.isEmpty() || storedBranch == branch) && sameLocation;
 
   if (offline || (!forceRefresh && hive.productsBox().isNotEmpty() && complete && fresh && sameBranch)) {
+    if (!m_ref.exists(posProductIndexProvider) && hive.productsBox().isNotEmpty()) {
+      // The sale screen's code index over the stored catalogue is built on the
+      // store's worker, not when the screen first asks for it.
+      QCoro::Task<> indexing = indexStoredCatalogue(opening);
+      co_await std::move(indexing);
+      if (alive.lost()) co_return;
+    }
     setState(state().copyWith(offline ? QStringLiteral("Offline Mode Active") : QStringLiteral("Loaded from Local DB"),
                               1, false, true, std::nullopt, true));
     co_return;
   }
   co_await download(alive);
+}
+
+QCoro::Task<> PosCacheNotifier::indexStoredCatalogue(std::shared_ptr<PosHiveService> hive) {
+  auto built = std::make_shared<PosProductIndex::Builder>();
+  std::function<bool(const QString&, const QByteArray&)> visit = [built](const QString& key, const QByteArray& text) {
+    built->addStored(key, text);
+    return true;
+  };
+  std::function<void()> finish = [built] { built->finish(); };
+  try {
+    QCoro::Task<> read = hive->store().readOnWorker(hive->productsBox(), std::move(visit), std::move(finish));
+    co_await std::move(read);
+  } catch (const std::exception& e) {
+    // The index then reads the file itself when it is made.
+    qCDebug(lcPosCache).noquote() << "Notice: Unable to index the stored catalogue: " + QString::fromUtf8(e.what());
+    co_return;
+  }
+  PosProductIndex::offerBuilt(hive->productsBox(), std::move(built));
 }
 
 QCoro::Task<> PosCacheNotifier::download(OperationGuard alive) {
@@ -174,31 +343,60 @@ QCoro::Task<> PosCacheNotifier::download(OperationGuard alive) {
     if (alive.lost()) co_return;
 
     setState(state().copyWith(QStringLiteral("Fetching all products..."), 0.55));
+    // Each page is read, converted and written on the store's worker as it
+    // arrives, and the code index is built there beside it: the window's
+    // thread only passes the pages on and shows the progress.
+    auto catalogue = std::make_shared<CatalogueDownload>(hive->store().refill(hive->productsBox()));
     PosCacheNotifier* self = this;
-    const auto onPage = [self, alive](int loaded, std::optional<int> total) {
+    catalogue->progress = [self, alive](int loaded, std::optional<int> total) {
       if (!alive.lost()) self->setState(afterPage(self->state(), loaded, total));
     };
-    const QList<ProductModel> products = co_await repository->fetchProducts(branchId, onPage);
-    if (alive.lost()) co_return;
-    setState(state().copyWith(QStringLiteral("Caching %1 products & recipes...").arg(products.size()), 0.92));
-    LocalStoreEntries productEntries;
-    productEntries.reserve(static_cast<std::size_t>(products.size()));
-    for (const ProductModel& p : products) {
-      const PosProduct cached = PosProduct::fromProductModel(p);
-      productEntries.emplace_back(cached.serverId, cached.toJson().toQJson());
+    catalogue->alive = alive;
+    PosCataloguePageReader store = [catalogue](QByteArray body, bool json) {
+      return storePage(catalogue, std::move(body), json);
+    };
+    std::exception_ptr failure;
+    try {
+      QCoro::Task<> pages = repository->fetchProductPages(branchId, std::move(store));
+      co_await std::move(pages);
+    } catch (...) {
+      failure = std::current_exception();
     }
+    // Nothing is left converting or writing behind the download.
+    try {
+      QCoro::Task<> rest = finishPages(catalogue);
+      co_await std::move(rest);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+    if (failure) std::rethrow_exception(failure);
+    if (alive.lost()) co_return;
+    std::function<LocalStoreEncodedEntries()> finish = [index = catalogue->index] {
+      index->finish();
+      return LocalStoreEncodedEntries();
+    };
+    QCoro::Task<> finished = catalogue->refill.write(std::move(finish));
+    co_await std::move(finished);
+    if (alive.lost()) co_return;
+    setState(state().copyWith(QStringLiteral("Caching %1 products & recipes...").arg(catalogue->loaded), 0.92));
     PosSyncMeta record{.entity = QStringLiteral("products"),
                        .lastSyncedAt = QDateTime::currentDateTime(),
-                       .recordCount = static_cast<int>(products.size()),
+                       .recordCount = catalogue->loaded,
                        .fullCatalogSynced = true};
     OrderedJson meta = record.toJson();
     meta.insert(QStringLiteral("branchId"), branch);
     meta.insert(kActiveLocationKey, activeLocation);
     // The catalogue and its meta in one commit: a meta never describes another catalogue.
     LocalStore::Transaction refill = hive->transaction();
-    refill.replaceAll(hive->productsBox(), std::move(productEntries))
+    refill.replaceWith(std::move(catalogue->refill))
         .put(hive->syncMetaBox(), QString::fromLatin1(kMetaKey), meta.toQJson());
-    co_await refill.commit();
+    PosProductIndex::offerRefill(hive->productsBox(), std::move(catalogue->index));
+    try {
+      co_await refill.commit();
+    } catch (...) {
+      PosProductIndex::withdrawRefill(hive->productsBox());
+      throw;
+    }
     if (alive.lost()) co_return;
     setState(state().copyWith(QStringLiteral("Fetching business configuration..."), 0.96));
   } catch (...) {

@@ -14,8 +14,11 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <type_traits>
+
+class PosHiveService;
 
 struct PosCacheState {
   bool isWarming = false;
@@ -67,6 +70,7 @@ class PosCacheNotifier : public StateNotifier<PosCacheState> {
 
  private:
   QCoro::Task<> download(OperationGuard alive);
+  QCoro::Task<> indexStoredCatalogue(std::shared_ptr<PosHiveService> hive);
   [[nodiscard]] bool isOffline() const;
 
   Ref m_ref;

@@ -17,6 +17,7 @@
 #include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/form_validators.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 
@@ -135,10 +136,7 @@ void CategoryCreateScreen::buildForm() {
   col->addSpacing(8);
   m_name =
       field(QStringLiteral("Category Name (Required)"), QStringLiteral("e.g. Hardware, Consultancies, Office Supplies"),
-            1, m_dark, column, [](const QString& text) -> std::optional<QString> {
-              if (text.trimmed().isEmpty()) return QStringLiteral("Category name is required");
-              return std::nullopt;
-            });
+            1, m_dark, column, FormValidators::required(QStringLiteral("Category name is required")));
   m_code = field(QStringLiteral("Category Code (Optional)"),
                  QStringLiteral("e.g. HW, CNS, OFF (helpful for SKU prefixes)"), 1, m_dark, column);
   m_description = field(QStringLiteral("Description (Optional)"),

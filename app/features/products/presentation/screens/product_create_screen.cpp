@@ -25,6 +25,7 @@
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/find_widget.h"
+#include "core/widgets/form_validators.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
@@ -306,10 +307,7 @@ void ProductCreateScreen::buildForm() {
 
   m_name = productCreateScreenField(QStringLiteral("Product or Service Name"),
                                     QStringLiteral("e.g. Premium UI Design Session"), m_dark, KeyboardKind::text,
-                                    [](const QString& t) -> std::optional<QString> {
-                                      if (t.trimmed().isEmpty()) return QStringLiteral("Please enter a name.");
-                                      return std::nullopt;
-                                    });
+                                    FormValidators::required(QStringLiteral("Please enter a name.")));
   firstCol->addWidget(m_name);
   CustomTextFieldOptions sku;
   sku.label = QStringLiteral("SKU Code (Optional)");

@@ -19,6 +19,7 @@
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/form_validators.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/status_pill.h"
@@ -758,10 +759,7 @@ SupportTicketForm::SupportTicketForm(ProviderContainer& container, bool inDialog
   subject.label = QStringLiteral("Subject / Title");
   subject.hintText = QStringLiteral("e.g. Receipt printer not printing");
   subject.isDark = dark;
-  subject.validator = [](const QString& text) -> std::optional<QString> {
-    if (text.trimmed().isEmpty()) return QStringLiteral("Please enter a ticket subject");
-    return std::nullopt;
-  };
+  subject.validator = FormValidators::required(QStringLiteral("Please enter a ticket subject"));
   m_subject = new CustomTextField(std::move(subject), this);
   m_subject->setObjectName(QStringLiteral("ticketSubjectField"));
   column->addWidget(m_subject);
@@ -789,10 +787,7 @@ SupportTicketForm::SupportTicketForm(ProviderContainer& container, bool inDialog
   message.minLines = 4;
   message.keyboardType = KeyboardKind::multiline;
   message.isDark = dark;
-  message.validator = [](const QString& text) -> std::optional<QString> {
-    if (text.trimmed().isEmpty()) return QStringLiteral("Please enter a ticket description");
-    return std::nullopt;
-  };
+  message.validator = FormValidators::required(QStringLiteral("Please enter a ticket description"));
   m_message = new CustomTextField(std::move(message), this);
   m_message->setObjectName(QStringLiteral("ticketMessageField"));
   column->addWidget(m_message);

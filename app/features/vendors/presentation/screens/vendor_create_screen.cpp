@@ -17,6 +17,7 @@
 #include "core/widgets/async_view.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/form_validators.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
@@ -140,10 +141,7 @@ void VendorCreateScreen::buildForm() {
 
   m_name = field(QStringLiteral("Supplier / Company Name *"), QStringLiteral("e.g. ABC Wholesale Ltd."),
                  KeyboardKind::text, std::nullopt, 1, m_dark);
-  m_name->setValidator([](const QString& text) -> std::optional<QString> {
-    if (text.trimmed().isEmpty()) return QStringLiteral("Supplier name is required.");
-    return std::nullopt;
-  });
+  m_name->setValidator(FormValidators::required(QStringLiteral("Supplier name is required.")));
   m_contact = field(QStringLiteral("Contact Person (Optional)"), QStringLiteral("e.g. John Smith"), KeyboardKind::text,
                     LineIcon::person, 1, m_dark);
   m_phone = field(QStringLiteral("Phone Number (Optional)"), QStringLiteral("e.g. +94 77 123 4567"),

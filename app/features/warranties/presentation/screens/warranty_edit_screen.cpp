@@ -28,6 +28,7 @@
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/form_validators.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
@@ -257,10 +258,7 @@ void WarrantyEditScreen::buildForm() {
   issue.minLines = 4;
   issue.isDark = dark;
   issue.initialText = m_loaded->issueDescription;
-  issue.validator = [](const QString& t) -> std::optional<QString> {
-    if (t.trimmed().isEmpty()) return QStringLiteral("Please enter the issue description");
-    return std::nullopt;
-  };
+  issue.validator = FormValidators::required(QStringLiteral("Please enter the issue description"));
   m_issue = new CustomTextField(issue, info);
   info->column()->addWidget(m_issue);
   CustomTextFieldOptions notes;
@@ -364,10 +362,7 @@ void WarrantyEditScreen::buildForm() {
   vendorSerial.hintText = QStringLiteral("Enter the new serial number from the vendor...");
   vendorSerial.initialText = m_values.replacementSerial.value_or(QString());
   vendorSerial.isDark = dark;
-  vendorSerial.validator = [](const QString& t) -> std::optional<QString> {
-    if (t.trimmed().isEmpty()) return QStringLiteral("Please enter the new replacement serial number");
-    return std::nullopt;
-  };
+  vendorSerial.validator = FormValidators::required(QStringLiteral("Please enter the new replacement serial number"));
   m_vendorSerial = new CustomTextField(vendorSerial, m_supplierBlock);
   connect(m_vendorSerial, &CustomTextField::edited, this, [this](const QString& t) {
     const QString trimmed = t.trimmed();

@@ -21,6 +21,7 @@
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/form_validators.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
@@ -203,10 +204,8 @@ void WarrantyResolveScreen::buildForm() {
   serialField.label = QStringLiteral("Replacement Serial Number");
   serialField.hintText = QStringLiteral("Enter new serial number from stock");
   serialField.isDark = dark;
-  serialField.validator = [](const QString& t) -> std::optional<QString> {
-    if (t.trimmed().isEmpty()) return QStringLiteral("Replacement serial number is required for serialized products");
-    return std::nullopt;
-  };
+  serialField.validator =
+      FormValidators::required(QStringLiteral("Replacement serial number is required for serialized products"));
   m_serial = new CustomTextField(serialField, serial);
   serial->column()->addWidget(m_serial);
   m_column->addWidget(serial);

@@ -1,5 +1,7 @@
 #include "features/warranties/presentation/utils/warranty_resolve_rules.h"
 
+#include "core/widgets/form_validators.h"
+
 #include <QRegularExpression>
 
 void WarrantyResolveChoices::setResolutionType(const QString& type) {
@@ -112,7 +114,8 @@ std::optional<double> WarrantyResolveRules::costOf(const QString& text) {
 }
 
 std::optional<QString> WarrantyResolveRules::costError(const QString& text) {
-  if (text.trimmed().isEmpty()) return QStringLiteral("Outsource cost is required");
-  if (!costOf(text)) return QStringLiteral("Enter a valid cost");
-  return std::nullopt;
+  static const FormValidators::Rule rule =
+      FormValidators::reading(QStringLiteral("Outsource cost is required"), QStringLiteral("Enter a valid cost"),
+                              [](const QString& t) { return costOf(t).has_value(); });
+  return rule(text);
 }

@@ -14,6 +14,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/form_validators.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/progress_ring.h"
@@ -211,10 +212,7 @@ WarrantyUpdateVendorDialog::WarrantyUpdateVendorDialog(ProviderContainer& contai
   serial.hintText = QStringLiteral("Enter new serial number from supplier...");
   serial.initialText = m_claim.replacementSerialNumber.value_or(QString());
   serial.isDark = dark;
-  serial.validator = [](const QString& t) -> std::optional<QString> {
-    if (t.trimmed().isEmpty()) return QStringLiteral("Please enter the new replacement serial number");
-    return std::nullopt;
-  };
+  serial.validator = FormValidators::required(QStringLiteral("Please enter the new replacement serial number"));
   m_serial = new CustomTextField(serial, body);
   column->addWidget(m_serial);
 
@@ -260,10 +258,7 @@ void WarrantyUpdateVendorDialog::rebuildVendors() {
   o.value = m_vendorId;
   for (const VendorModel& v : m_suppliers->offered()) o.items.push_back({v.id, v.name});
   o.onChanged = [this](const QString& id) { m_vendorId = id; };
-  o.validator = [](const std::optional<QString>& v) -> std::optional<QString> {
-    if (!v || v->isEmpty()) return QStringLiteral("Vendor is required");
-    return std::nullopt;
-  };
+  o.validator = FormValidators::chosen(QStringLiteral("Vendor is required"));
   auto* row = new QHBoxLayout;
   m_vendor = new CustomDropdownField<QString>(o, this);
   m_vendor->setObjectName(QStringLiteral("warrantyVendorField"));

@@ -6,6 +6,7 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/form.h"
 #include "core/widgets/form_field.h"
+#include "core/widgets/form_validators.h"
 
 #include <QVBoxLayout>
 
@@ -16,10 +17,7 @@ BookingDetailsCard::BookingDetailsCard(Form* form, const QString& title, const Q
   CustomTextFieldOptions t;
   t.hintText = QStringLiteral("Title / Reference");
   t.isDark = isDark;
-  t.validator = [](const QString& text) -> std::optional<QString> {
-    if (text.trimmed().isEmpty()) return QStringLiteral("Title is required");
-    return std::nullopt;
-  };
+  t.validator = FormValidators::required(QStringLiteral("Title is required"));
   auto* titleInput = new CustomTextField(std::move(t), this);
   titleInput->setText(title);
   if (titleInput->input()) titleInput->input()->setAccessibleName(QStringLiteral("Title"));
