@@ -37,13 +37,21 @@ struct StillOpen {
   const char* pattern;
   const char* why;
 };
-const std::array<StillOpen, 3> kStillOpen{{
+const std::array<StillOpen, 6> kStillOpen{{
     {R"(: cut: QLineEdit#(searchInput|dashboardSearchField) ".*" hint shortened to ".+\x{2026}")",
      "a long search hint on a narrow search field keeps its start and ends in an ellipsis"},
     {R"(^home_1366x768_\w+: cut: QPushButton#seriesTab "Net Profit")",
      "the trend card's series tabs scroll sideways by wheel and drag where the card is narrower than they are"},
-    {R"(^sale_screen_\w+: QWidget#qt_scrollarea_viewport "Rs\. [0-9,.]+" painted text's contrast 2\.[0-9]+:1 )",
+    {R"(^(sale_screen|menu_pos_main_\d+)_\w+: QWidget#qt_scrollarea_viewport "Rs\. [0-9,.]+" painted text's contrast 2\.[0-9]+:1 )",
      "an out-of-stock product's tile is faded as a whole, its price with it: the tile is not for sale"},
+    {R"(^menu_repairs_\d+_\w+: cut: AppDropdownFilterChipBase#appDropdownFilterChip "Payment")",
+     "the repairs page's status and filter chips share one row that scrolls sideways: its last chip runs past the "
+     "edge"},
+    {R"(^menu_repairs_\d+_\w+: cut: QWidget#qt_scrollarea_viewport "Johan Lindqvist" painted 103x15 .* 101x16 of it shows)",
+     "a client's name whose advance fits its column by a pixel: its last letter's ink runs 2 px past the clip"},
+    {R"(^menu_stock_transfers_\d+_\w+: cut: AppDropdownFilterChipBase#appDropdownFilterChip "Branch" .* 0x0 of it shows)",
+     "the transfer list's status chip row paints one chip stretched over its neighbours (the branch chip's text "
+     "lies under it): a layout fault of that row, not of its colours"},
 }};
 
 bool stillOpen(const QString& finding) {
@@ -58,6 +66,7 @@ struct Walk {
   bool dark;
   bool contrast;
   QStringList findings;
+  bool scroll = true;  // each page's scroll areas walked to their end
 
   void setTheme() const {
     QCoro::waitFor(flow.container->read(themeProvider).setThemeMode(dark ? ThemeMode::dark : ThemeMode::light));
@@ -130,7 +139,7 @@ struct Walk {
     // what it loads beside it (a badge's count) is painted.
     testui::waitForRest(flow.root, 3000);
     shootAndCheck(where);
-    walkScrolled(where);
+    if (scroll) walkScrolled(where);
   }
   // What is left once the walk is done: each finding once, but for those left open.
   [[nodiscard]] QStringList failing() {
@@ -235,6 +244,62 @@ TEST(ScreenTextAuditTest, TheOwnersPagesTheSaleScreenAndTheCheckout) {
       walk.audit(QStringLiteral("checkout"));
       flow.root->router().pop();
       EXPECT_TRUE(flow.at("/pos/main"));
+    }
+    const QStringList failing = walk.failing();
+    EXPECT_TRUE(failing.isEmpty()) << failing.join(QLatin1Char('\n')).toStdString();
+  }
+}
+
+// Every page the owner's menu opens, on a desktop window, each with the data the
+// demo back end keeps for it: what a page paints in its accent colours (status
+// pills, count badges, amounts, tinted cards) reads in both themes.
+TEST(ScreenTextAuditTest, EveryPageOfTheOwnersMenu) {
+  for (const bool dark : {false, true}) {
+    posflow::DemoPosFlow flow(QStringLiteral("audit-menu"));
+    installLocationRoutes(flow.backend, flow.demo);
+    installInvoiceRoutes(flow.backend, flow.demo);
+    installQuotationRoutes(flow.backend, flow.demo);
+    installExpenseRoutes(flow.backend, flow.demo);
+    installChequeRoutes(flow.backend, flow.demo);
+    installRepairRoutes(flow.backend, flow.demo);
+    installWarrantyRoutes(flow.backend, flow.demo);
+    installGrnRoutes(flow.backend, flow.demo);
+    installVendorRoutes(flow.backend, flow.demo);
+    installStockTransferRoutes(flow.backend, flow.demo);
+    installReportRoutes(flow.backend, flow.demo);
+    installAppointmentRoutes(flow.backend, flow.demo);
+    installAnalyticsRoutes(flow.backend, flow.demo);
+    Walk walk{flow, dark, true, {}, false};
+    walk.setTheme();
+    flow.openPosWithShift(QStringLiteral("5000"));
+    if (::testing::Test::HasFatalFailure()) return;
+    walk.resize(kSizes[2]);
+    AppRouter& router = flow.root->router();
+    router.go(QStringLiteral("/"));
+    ASSERT_TRUE(flow.at("/"));
+    ASSERT_NE(posflow::visibleMenu(flow), nullptr);
+    QStringList labels;
+    for (NavigationDrawerItem* item : posflow::pageEntries(*posflow::visibleMenu(flow))) labels << item->label();
+    ASSERT_GT(labels.size(), 20);
+    for (const QString& label : labels) {
+      router.go(QStringLiteral("/"));
+      ASSERT_TRUE(flow.at("/"));
+      NavigationDrawerItem* item = posflow::entryNamed(flow, label);
+      ASSERT_NE(item, nullptr) << label.toStdString();
+      posflow::visibleMenu(flow)->ensureWidgetVisible(item);
+      QTest::mouseClick(item, Qt::LeftButton);
+      // Home's own entry stays where it is; every other entry leaves it (the point
+      // of sale through its loading page).
+      if (label != labels.front()) {
+        EXPECT_TRUE(testui::waitUntil(
+            [&] { return router.location() != QLatin1String("/") && router.location() != QLatin1String("/pos"); },
+            15000))
+            << label.toStdString();
+      }
+      QString name = router.location().section(QLatin1Char('?'), 0, 0).mid(1);
+      name.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("_"));
+      walk.audit(QStringLiteral("menu_") + (name.isEmpty() ? QStringLiteral("home") : name) + QStringLiteral("_") +
+                 QString::number(labels.indexOf(label)));
     }
     const QStringList failing = walk.failing();
     EXPECT_TRUE(failing.isEmpty()) << failing.join(QLatin1Char('\n')).toStdString();

@@ -46,15 +46,33 @@ QColor readable(const QColor& accent, const QColor& background, const QColor& be
   const QColor start = opaqueOver(accent, bg);
   if (contrast(start, bg) >= minimum) return start;
   const QColor target = luminance(bg) > 0.18 ? QColor(0, 0, 0) : QColor(0xFF, 0xFF, 0xFF);
+  // A moved colour keeps a little room over the minimum: the tint it lies on is
+  // painted in whole channel steps, which can land a hair from the blend here.
+  constexpr double kRoom = 0.08;
   for (int step = 1; step <= 40; ++step) {
     const QColor c = mix(start, target, step / 40.0);
-    if (contrast(c, bg) >= minimum) return c;
+    if (contrast(c, bg) >= minimum + kRoom) return c;
   }
   return target;
 }
 
 QColor onSurface(const QColor& accent, bool isDark) {
   return readable(accent, isDark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xFF, 0xFF, 0xFF));
+}
+
+QColor onTint(const QColor& accent, const QColor& tint, bool isDark) {
+  const ColorTokens& tokens = Tokens::of(isDark);
+  return readable(readable(accent, tint, tokens.raisedSurface), tint, tokens.surface);
+}
+
+QColor fillUnderWhite(const QColor& fill) {
+  const QColor white(0xFF, 0xFF, 0xFF);
+  if (contrast(white, fill) >= 4.5) return fill;
+  for (int step = 1; step <= 40; ++step) {
+    const QColor c = mix(fill, QColor(0, 0, 0), step / 40.0);
+    if (contrast(white, c) >= 4.58) return c;
+  }
+  return QColor(0, 0, 0);
 }
 
 QColor onSurface(const QColor& accent, const QPainter& painter) {

@@ -29,6 +29,13 @@ inline QColor error(bool isDark) { return isDark ? QColor(0xF8, 0x71, 0x71) : QC
 
 // The same over the theme's card surface (white, or the dark slate).
 [[nodiscard]] QColor onSurface(const QColor& accent, bool isDark);
+// The accent as a text colour on a translucent tint (a pill's, a chip's, a
+// badge's), reading whether the tint lies on the theme's card or on its page.
+[[nodiscard]] QColor onTint(const QColor& accent, const QColor& tint, bool isDark);
+// A fill under white text: unchanged when white already reads on it, otherwise
+// deepened in its own hue until it does.
+[[nodiscard]] QColor fillUnderWhite(const QColor& fill);
+
 // The same for what the painter draws on: the theme of the widget it paints
 // (or of the main window, for a picture painted off screen).
 [[nodiscard]] QColor onSurface(const QColor& accent, const QPainter& painter);

@@ -32,7 +32,9 @@ AppPillButton::AppPillButton(const QString& text, const QColor& accent, bool isD
 }
 
 QColor AppPillButton::ink() const {
-  return TextColors::readable(m_accent, pillTint(m_accent, m_dark), PanelParts::surface(m_dark));
+  // The pill lies on a card or on the page: its text reads on either.
+  const QColor tint = pillTint(m_accent, m_dark);
+  return TextColors::readable(TextColors::onTint(m_accent, tint, m_dark), tint, PanelParts::surface(m_dark));
 }
 
 QSize AppPillButton::sizeHint() const {

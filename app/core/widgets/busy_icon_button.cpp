@@ -1,5 +1,6 @@
 #include "core/widgets/busy_icon_button.h"
 
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/progress_ring.h"
@@ -53,7 +54,8 @@ void BusyIconButton::paintEvent(QPaintEvent* event) {
   const int w = std::max(16, QFontMetrics(font).horizontalAdvance(text) + 8);
   const QRectF badge(width() - w - 1, 1, w, 16);
   p.setPen(Qt::NoPen);
-  p.setBrush(Tokens::of(this).warning);
+  // The warning's amber deepened to the shade that carries the white count.
+  p.setBrush(TextColors::fillUnderWhite(Tokens::of(this).warning));
   p.drawRoundedRect(badge, 8, 8);
   p.setPen(ThemeColors::kOnAccent);
   p.drawText(badge, Qt::AlignCenter, text);

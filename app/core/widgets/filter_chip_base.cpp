@@ -34,7 +34,7 @@ FilterChipBase::Colors FilterChipBase::colorsFor(FilterChipState state, bool dar
     case FilterChipState::active: {
       QColor tint = Tokens::light().brand;
       tint.setAlphaF(0.12);
-      return {tint, Tokens::light().brand, Tokens::light().brand};
+      return {tint, Tokens::light().brand, TextColors::onTint(Tokens::light().brand, tint, dark)};
     }
     case FilterChipState::neither:
       return {ThemeColors::chipFill(dark), ThemeColors::chipOutline(dark), Tokens::of(dark).text};

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_brightness.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
@@ -57,8 +58,11 @@ QString PanelParts::inputStyle(bool isDark) {
       .arg(argb(fieldFill(isDark)), argb(strongText(isDark)), argb(neutralBorder(isDark)), argb(Tokens::light().brand));
 }
 
-QPushButton* PanelParts::filledButton(const QString& text, const QColor& background, QWidget* parent,
+QPushButton* PanelParts::filledButton(const QString& text, const QColor& fill, QWidget* parent,
                                       const QColor& foreground) {
+  // White reads on a deep fill only: a light accent (green, orange, amber)
+  // deepens in its hue until it carries the white label.
+  const QColor background = foreground == ThemeColors::kOnAccent ? TextColors::fillUnderWhite(fill) : fill;
   return makeButton(text,
                     QStringLiteral("QPushButton { background: %1; color: %2; border: 2px solid %1; border-radius: 12px;"
                                    " padding: 10px 16px; }"

@@ -1,6 +1,8 @@
 #include "shared/widgets/ledger_list.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/text_colors.h"
+#include "core/theme/theme_brightness.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
@@ -46,7 +48,7 @@ int paintPill(QPainter& p, const QString& text, const QColor& color, int right, 
   p.setPen(Qt::NoPen);
   p.setBrush(fill);
   p.drawRoundedRect(pill, 11, 11);
-  p.setPen(color);
+  p.setPen(TextColors::onTint(color, fill, ThemeBrightness::isDark(dynamic_cast<const QWidget*>(p.device()))));
   p.setFont(font);
   p.drawText(pill, Qt::AlignCenter, text);
   return w;
@@ -209,7 +211,10 @@ void LedgerCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QFont f = sized(14, 700);
     amountW = QFontMetrics(f).horizontalAdvance(amount);
     p.setFont(f);
-    p.setPen(e.amountColor.isValid() ? e.amountColor : m_dark ? ThemeColors::kBrandOnDark : kLedgerListAccent);
+    p.setPen(TextColors::onSurface(e.amountColor.isValid() ? e.amountColor
+                                   : m_dark                ? ThemeColors::kBrandOnDark
+                                                           : kLedgerListAccent,
+                                   m_dark));
     p.drawText(QRect(right - amountW, card.top() + 16 + 26, amountW, 20), Qt::AlignRight | Qt::AlignVCenter, amount);
   }
   if (!e.balanceText.isEmpty()) {

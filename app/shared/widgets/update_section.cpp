@@ -5,6 +5,7 @@
 #include "core/services/update_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/progress_ring.h"
@@ -202,8 +203,9 @@ void UpdateSection::applyColors() {
   const bool dark = Tokens::of(this).isDark;
   update_widgets::applyTextStyle(m_title, AppTextStyles::h3(dark));
   update_widgets::applyTextStyle(m_version, AppTextStyles::bodySmall(dark, true));
-  update_widgets::applyTextStyle(m_phase,
-                                 AppTextStyles::bodyMedium(dark).withColor(Tokens::light().brand).withWeight(600));
+  update_widgets::applyTextStyle(
+      m_phase,
+      AppTextStyles::bodyMedium(dark).withColor(TextColors::onSurface(Tokens::light().brand, dark)).withWeight(600));
   update_widgets::applyTextStyle(m_switchTitle,
                                  AppTextStyles::bodyMedium(dark).withColor(Tokens::of(dark).text).withWeight(500));
   update_widgets::applyTextStyle(m_switchHint, AppTextStyles::bodySmall(dark, true));

@@ -294,3 +294,40 @@ TEST(TextColors, AnAccentIsDeepenedOrLightenedOnlyAsFarAsItsBackgroundNeeds) {
   EXPECT_GE(TextColors::contrast(onTint, tintOverWhite), 4.5);
   EXPECT_DOUBLE_EQ(TextColors::contrast(white, QColor(0, 0, 0)), 21.0);
 }
+
+// A text on an accent's tint reads whether the tint lies on the card or on the
+// page, in either theme; a fill under white text deepens in its hue only when
+// white does not read on it.
+TEST(TextColors, ATintedTextReadsOnCardAndPageAndAFillCarriesWhiteText) {
+  const QColor white(0xFF, 0xFF, 0xFF);
+  for (const bool dark : {false, true}) {
+    const ColorTokens& tokens = Tokens::of(dark);
+    for (const QColor& accent : {QColor(0xF5, 0x9E, 0x0B), QColor(0x10, 0x70, 0xC5), QColor(0x8B, 0x5C, 0xF6)}) {
+      const QColor tint = Tokens::withAlpha(accent, dark ? 0.2 : 0.12);
+      const QColor text = TextColors::onTint(accent, tint, dark);
+      for (const QColor& below : {tokens.raisedSurface, tokens.surface}) {
+        EXPECT_GE(TextColors::contrast(text, Tokens::over(tint, below)), 4.5)
+            << accent.name().toStdString() << (dark ? " dark" : " light");
+      }
+      EXPECT_NEAR(text.hslHueF(), accent.hslHueF(), 0.03) << accent.name().toStdString();
+    }
+  }
+  struct Fill {
+    QColor fill;
+    bool deepens;
+  };
+  const Fill fills[] = {
+      {QColor(0xF5, 0x9E, 0x0B), true},   // amber: 2.1:1 under white
+      {QColor(0x10, 0xB9, 0x81), true},   // green: 2.5:1
+      {QColor(0x0F, 0x17, 0x2A), false},  // the deep slate carries white as it is
+  };
+  for (const Fill& f : fills) {
+    const QColor deep = TextColors::fillUnderWhite(f.fill);
+    EXPECT_GE(TextColors::contrast(white, deep), 4.5) << f.fill.name().toStdString();
+    EXPECT_EQ(deep != f.fill, f.deepens) << f.fill.name().toStdString();
+    if (f.deepens) {
+      EXPECT_LT(TextColors::contrast(white, deep), 5.2) << deep.name().toStdString();
+      EXPECT_NEAR(deep.hslHueF(), f.fill.hslHueF(), 0.03) << deep.name().toStdString();
+    }
+  }
+}

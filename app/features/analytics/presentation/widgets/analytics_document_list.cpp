@@ -1,6 +1,7 @@
 #include "features/analytics/presentation/widgets/analytics_document_list.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/line_icons.h"
@@ -105,10 +106,10 @@ void AnalyticsDocumentDelegate::paint(QPainter* p, const QStyleOptionViewItem& o
   p->setBrush(Tokens::withAlpha(color, 0.10));
   p->drawRoundedRect(badge, 4, 4);
   p->setFont(badgeFont);
-  p->setPen(color);
+  p->setPen(TextColors::onTint(color, Tokens::withAlpha(color, 0.10), m_dark));
   p->drawText(badge, Qt::AlignCenter, r.badge);
   p->setFont(amountFont);
-  p->setPen(t.brand);
+  p->setPen(TextColors::onSurface(t.brand, m_dark));
   p->drawText(QRect(right - rightWidth, box.center().y() + 1, rightWidth, am.height()), Qt::AlignRight | Qt::AlignTop,
               amount);
 

@@ -12,6 +12,7 @@
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
+#include "core/theme/text_colors.h"
 #include "core/widgets/card.h"
 #include "core/widgets/compact_amount_text.h"
 #include "core/widgets/panel_parts.h"
@@ -196,10 +197,10 @@ void FinancialsTab::buildFigures(QVBoxLayout* column) {
     TextStyle caption = AppTextStyles::bodySmall(dark, true).withSize(10).withWeight(800);
     caption.letterSpacing = 0.8;
     side->addWidget(PanelParts::label(QString::fromLatin1(sides[i].caption), caption, receivables));
-    auto* amount =
-        new CompactAmountText(sides[i].amount, in.currencySymbol,
-                              AppTextStyles::bodyLarge(dark).withSize(20).withWeight(900).withColor(sides[i].color),
-                              std::nullopt, receivables);
+    auto* amount = new CompactAmountText(sides[i].amount, in.currencySymbol,
+                                         AppTextStyles::bodyLarge(dark).withSize(20).withWeight(900).withColor(
+                                             TextColors::onTint(sides[i].color, Qt::transparent, dark)),
+                                         std::nullopt, receivables);
     amount->setToolTip(QString::fromLatin1(sides[i].tip));
     amount->setObjectName(i == 0 ? QStringLiteral("collectedAmount") : QStringLiteral("outstandingAmount"));
     side->addWidget(amount);

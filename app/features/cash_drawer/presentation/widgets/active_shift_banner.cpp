@@ -11,6 +11,7 @@
 #include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_colors.h"
 #include "core/utils/app_date_utils.h"
 #include "core/utils/currency_utils.h"
@@ -26,11 +27,21 @@
 
 namespace {
 
+QColor cardFill(QColor color, bool dark) {
+  color.setAlphaF(dark ? 0.16 : 0.08);
+  return color;
+}
+
+// A text in an accent on a card tinted with the card's colour, in the shade of
+// the accent's hue that reads there.
+QColor inkOn(const QColor& accent, const QColor& cardColor, bool dark) {
+  return TextColors::onTint(accent, cardFill(cardColor, dark), dark);
+}
+
 QFrame* card(QWidget* parent, const char* name, const QColor& color, bool dark) {
   auto* frame = new QFrame(parent);
   frame->setObjectName(QLatin1String(name));
-  QColor fill = color;
-  fill.setAlphaF(dark ? 0.16 : 0.08);
+  const QColor fill = cardFill(color, dark);
   QColor edge = color;
   edge.setAlphaF(0.45);
   frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 16px; }")
@@ -42,7 +53,9 @@ QLabel* badge(const QString& text, const QColor& color, QWidget* parent, bool da
   auto* label = PanelParts::label(
       text, AppTextStyles::bodySmall(dark).withColor(ThemeColors::kOnAccent).withWeight(700).withSize(11), parent,
       Qt::AlignCenter);
-  label->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px; padding: 2px 8px;").arg(color.name()));
+  // The white text needs a fill deep enough for it: green and the day's blue deepen.
+  label->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px; padding: 2px 8px;")
+                           .arg(TextColors::fillUnderWhite(color).name()));
   return label;
 }
 
@@ -149,9 +162,11 @@ void ActiveShiftBanner::build() {
   alertRow->addWidget(new IconBadge(LineIcon::warning, Tokens::light().danger, clear, 28, 24, true, alert), 0,
                       Qt::AlignTop);
   auto* alertTexts = new QVBoxLayout;
-  m_alertTitle =
-      PanelParts::label({}, AppTextStyles::bodyMedium(dark).withColor(Tokens::light().danger).withWeight(700), alert,
-                        Qt::AlignLeft, true);
+  m_alertTitle = PanelParts::label({},
+                                   AppTextStyles::bodyMedium(dark)
+                                       .withColor(inkOn(Tokens::light().danger, Tokens::light().danger, dark))
+                                       .withWeight(700),
+                                   alert, Qt::AlignLeft, true);
   m_alertTitle->setObjectName(QStringLiteral("shiftBannerOverdueTitle"));
   alertTexts->addWidget(m_alertTitle);
   alertTexts->addWidget(PanelParts::label(
@@ -174,8 +189,11 @@ void ActiveShiftBanner::build() {
   auto* activeTexts = new QVBoxLayout;
   // The heading and its badges wrap on a phone.
   auto* headingRow = new ChipFlow(8);
-  m_activeHeading =
-      PanelParts::label({}, AppTextStyles::bodyLarge(dark).withColor(Tokens::light().success).withWeight(700), active);
+  m_activeHeading = PanelParts::label({},
+                                      AppTextStyles::bodyLarge(dark)
+                                          .withColor(inkOn(Tokens::light().success, Tokens::light().success, dark))
+                                          .withWeight(700),
+                                      active);
   m_activeHeading->setObjectName(QStringLiteral("shiftBannerActiveHeading"));
   headingRow->addWidget(m_activeHeading);
   headingRow->addWidget(badge(QStringLiteral("ON DUTY"), Tokens::light().success, active, dark));
@@ -190,7 +208,9 @@ void ActiveShiftBanner::build() {
   auto* runningColumn = new QVBoxLayout;
   runningColumn->addWidget(
       PanelParts::label(QStringLiteral("Running Cash"), AppTextStyles::bodySmall(dark, true), active, Qt::AlignRight));
-  m_running = PanelParts::label({}, AppTextStyles::h3(dark).withColor(Tokens::light().success), active, Qt::AlignRight);
+  m_running = PanelParts::label(
+      {}, AppTextStyles::h3(dark).withColor(inkOn(Tokens::light().success, Tokens::light().success, dark)), active,
+      Qt::AlignRight);
   m_running->setObjectName(QStringLiteral("shiftBannerRunningCash"));
   runningColumn->addWidget(m_running);
   activeTop->addLayout(runningColumn);
@@ -198,10 +218,12 @@ void ActiveShiftBanner::build() {
   auto* actions = new QHBoxLayout;
   m_actions = actions;
   actions->addStretch(1);
-  m_petty = PanelParts::outlinedButton(QStringLiteral("Petty Cash"), ThemeColors::Palette::kOrange500,
-                                       ThemeColors::Palette::kOrange500, active);
-  m_cashOut = PanelParts::outlinedButton(QStringLiteral("Add Cash Out / Payout"), Tokens::light().brand,
-                                         Tokens::light().brand, active);
+  // The outlines take their text's shade: where the page cuts a button, its
+  // outline is what shows of it.
+  const QColor pettyInk = inkOn(ThemeColors::Palette::kOrange500, Tokens::light().success, dark);
+  const QColor cashOutInk = inkOn(Tokens::light().brand, Tokens::light().success, dark);
+  m_petty = PanelParts::outlinedButton(QStringLiteral("Petty Cash"), pettyInk, pettyInk, active);
+  m_cashOut = PanelParts::outlinedButton(QStringLiteral("Add Cash Out / Payout"), cashOutInk, cashOutInk, active);
   m_endShift = PanelParts::filledButton(QStringLiteral("End Shift / Handover"), Tokens::light().success, active);
   m_petty->setObjectName(QStringLiteral("shiftBannerPettyCash"));
   m_cashOut->setObjectName(QStringLiteral("shiftBannerCashOut"));
@@ -217,9 +239,12 @@ void ActiveShiftBanner::build() {
   m_other = other;
   auto* otherColumn = new QVBoxLayout(other);
   otherColumn->setContentsMargins(16, 14, 16, 14);
-  m_otherLine = PanelParts::label(
-      {}, AppTextStyles::bodyLarge(dark).withColor(Tokens::light().warning.darker(120)).withWeight(700), other,
-      Qt::AlignLeft, true);
+  m_otherLine =
+      PanelParts::label({},
+                        AppTextStyles::bodyLarge(dark)
+                            .withColor(inkOn(Tokens::light().warning.darker(120), Tokens::light().warning, dark))
+                            .withWeight(700),
+                        other, Qt::AlignLeft, true);
   m_otherLine->setObjectName(QStringLiteral("shiftBannerOtherLine"));
   otherColumn->addWidget(m_otherLine);
   otherColumn->addWidget(PanelParts::label(

@@ -4,6 +4,7 @@
 
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_button.h"
@@ -37,7 +38,8 @@ BankAccountsCard::BankAccountsCard(bool isDark, std::function<void(const QString
   titles->addWidget(m_title);
   titles->addWidget(m_caption);
   head->addLayout(titles, 1);
-  m_manage = PanelParts::outlinedButton(QStringLiteral("MANAGE ›"), tokens.border, tokens.brand, this);
+  m_manage = PanelParts::outlinedButton(QStringLiteral("MANAGE ›"), tokens.border,
+                                        TextColors::onSurface(tokens.brand, isDark), this);
   m_manage->setObjectName(QStringLiteral("manageBanks"));
   m_manage->setAccessibleName(QStringLiteral("MANAGE"));
   connect(m_manage, &QPushButton::clicked, this,

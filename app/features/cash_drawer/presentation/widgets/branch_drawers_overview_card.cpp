@@ -7,6 +7,7 @@
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
@@ -101,7 +102,7 @@ QWidget* BranchDrawersOverviewCard::buildMiniStat(const QString& label, const QS
   column->setSpacing(2);
   column->addWidget(PanelParts::label(label, AppTextStyles::bodySmall(m_dark, true), box));
   TextStyle style = AppTextStyles::bodyMedium(m_dark).withWeight(700);
-  if (valueColor.isValid()) style = style.withColor(valueColor);
+  if (valueColor.isValid()) style = style.withColor(TextColors::onSurface(valueColor, m_dark));
   column->addWidget(PanelParts::label(value, style, box));
   return box;
 }
@@ -153,7 +154,8 @@ QWidget* BranchDrawersOverviewCard::buildBranchDrawerTile(const BranchDrawerSumm
   if (active) {
     bottom->addWidget(drawerui::tag(QStringLiteral("Active Drawer"), Tokens::light().brand, tile), 0, Qt::AlignVCenter);
   } else {
-    auto* view = PanelParts::textButton(QStringLiteral("View Drawer →"), Tokens::light().brand, tile);
+    auto* view = PanelParts::textButton(QStringLiteral("View Drawer →"),
+                                        TextColors::onSurface(Tokens::light().brand, m_dark), tile);
     view->setObjectName(QStringLiteral("viewDrawer"));
     view->setAccessibleName(QStringLiteral("View Drawer ") + summary.locationName);
     const QString id = summary.locationId;

@@ -24,6 +24,7 @@
 #include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
@@ -425,8 +426,8 @@ QWidget* CashDrawerTab::buildBranchCard(QWidget* parent) {
     assigned->setAccessibleName(QStringLiteral("Assigned branch, locked"));
     line->addWidget(assigned, 0, Qt::AlignVCenter);
   } else {
-    auto* change =
-        PanelParts::outlinedButton(QStringLiteral("Switch Branch"), Tokens::light().brand, Tokens::light().brand, card);
+    auto* change = PanelParts::outlinedButton(QStringLiteral("Switch Branch"), Tokens::light().brand,
+                                              TextColors::onSurface(Tokens::light().brand, m_dark), card);
     change->setObjectName(QStringLiteral("switchBranch"));
     connect(change, &QPushButton::clicked, this,
             [this] { runDetached(openBranchSheet(QPointer<QWidget>(this), &m_container), "[CashDrawerTab] branch"); });

@@ -2,6 +2,8 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
+#include "core/theme/theme_brightness.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/panel_parts.h"
 
@@ -46,8 +48,9 @@ QLabel* tag(const QString& text, const QColor& color, QWidget* parent) {
   font.setPixelSize(11);
   font.setWeight(QFont::Bold);
   label->setFont(font);
+  const QColor ink = TextColors::onTint(color, tint, ThemeBrightness::isDark(parent));
   label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; padding: 2px 8px; }")
-                           .arg(color.name(), tint.name(QColor::HexArgb)));
+                           .arg(ink.name(), tint.name(QColor::HexArgb)));
   return label;
 }
 

@@ -62,7 +62,9 @@ DrawerDailyHistoryCard::DrawerDailyHistoryCard(QList<DrawerEODHistoryItem> recor
                     Qt::AlignTop);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
-  titles->addWidget(drawerui::caption(QStringLiteral("DAILY RECONCILIATION HISTORY"), isDark, card));
+  QLabel* heading = drawerui::caption(QStringLiteral("DAILY RECONCILIATION HISTORY"), isDark, card);
+  heading->setWordWrap(true);  // two lines where the card is narrow
+  titles->addWidget(heading);
   titles->addWidget(PanelParts::label(QStringLiteral("Past End-of-Day counts and audit records"),
                                       AppTextStyles::bodySmall(isDark, true), card, Qt::AlignLeft, true));
   header->addLayout(titles, 1);

@@ -303,7 +303,8 @@ void EODReconciliationCard::build() {
   column->addWidget(m_table);
 
   // The note counter.
-  m_denomToggle = PanelParts::textButton(QStringLiteral("Cash Denominations Counter"), Tokens::light().brand, card);
+  m_denomToggle = PanelParts::textButton(QStringLiteral("Cash Denominations Counter"),
+                                         TextColors::onSurface(Tokens::light().brand, m_dark), card);
   m_denomToggle->setObjectName(QStringLiteral("eodDenominationToggle"));
   connect(m_denomToggle, &QPushButton::clicked, this, [this] {
     m_showDenominations = !m_showDenominations;

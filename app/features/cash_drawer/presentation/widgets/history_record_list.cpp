@@ -95,7 +95,7 @@ void HistoryRecordDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
   pillFill.setAlphaF(0.14);
   p->fillPath(pillShape, pillFill);
   p->setFont(pillFont);
-  p->setPen(ink);
+  p->setPen(TextColors::onTint(color, pillFill, m_dark));
   p->drawText(pillBox, Qt::AlignCenter, pill);
   const QFont linkFont = AppTextStyles::bodySmall(m_dark).withWeight(700).font();
   const QString details = QStringLiteral("View Details");

@@ -4,6 +4,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/status_look.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_card_table.h"
 #include "core/widgets/card_table_painter.h"
@@ -95,7 +96,7 @@ void ChequeCard::paint(QPainter* p, const QStyleOptionViewItem& option, const QM
       p->drawRoundedRect(tagRect, 6, 6);
       LineIcons::paint(*p, LineIcon::warning, QRectF(tagRect.left() + 6, tagRect.top() + 3, 12, 12), t.warning);
       p->setFont(tagFont);
-      p->setPen(t.warning);
+      p->setPen(TextColors::onTint(t.warning, Tokens::withAlpha(t.warning, 0.14), t.isDark));
       p->drawText(tagRect.adjusted(20, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, tag);
     }
 

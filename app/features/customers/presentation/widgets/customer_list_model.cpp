@@ -5,6 +5,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_brightness.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/card_table_painter.h"
@@ -101,7 +102,7 @@ void paintBadge(QPainter& p, const QString& text, const QColor& color, const QCo
   p.setBrush(tint);
   p.drawRoundedRect(box, 13, 13);
   p.setFont(f);
-  p.setPen(textColor);
+  p.setPen(TextColors::onTint(textColor, tint, ThemeBrightness::isDark(dynamic_cast<const QWidget*>(p.device()))));
   p.drawText(box, Qt::AlignCenter, fm.elidedText(text, Qt::ElideRight, box.width() - 12));
 }
 

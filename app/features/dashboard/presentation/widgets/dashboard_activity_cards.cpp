@@ -272,7 +272,9 @@ ChequeMaturityAlertCard::ChequeMaturityAlertCard(AppRouter& router, bool cheques
                  Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(4);
-  TextStyle headingStyle = strong(isDark, 10).withColor(accent);
+  TextStyle headingStyle = strong(isDark, 10)
+                               .withColor(TextColors::readable(accent, isDark ? kAlertFillDark : kAlertFillLight,
+                                                               PanelParts::surface(isDark)));
   headingStyle.letterSpacing = 1.0;
   texts->addWidget(text(QStringLiteral("CHEQUES MATURING TODAY"), headingStyle, this, true));
   QLabel* count = text(chequeCountText(*summary), strong(isDark, 15).withColor(ink), this, true);
@@ -282,7 +284,7 @@ ChequeMaturityAlertCard::ChequeMaturityAlertCard(AppRouter& router, bool cheques
   amount->setObjectName(QStringLiteral("chequeAmount"));
   texts->addWidget(amount);
   row->addLayout(texts, 1);
-  QPushButton* review = PanelParts::filledButton(QStringLiteral("Review"), accent, this);
+  QPushButton* review = PanelParts::filledButton(QStringLiteral("Review"), TextColors::fillUnderWhite(accent), this);
   review->setObjectName(QStringLiteral("reviewCheques"));
   QObject::connect(review, &QPushButton::clicked, this, [&router] { pushRoute(router, QStringLiteral("/cheques")); });
   row->addWidget(review, 0, Qt::AlignVCenter);

@@ -243,7 +243,10 @@ QWidget* ExpensesScreen::buildListTab() {
   summaryRow->setContentsMargins(16, 12, 16, 12);
   auto* texts = new QVBoxLayout;
   m_summaryCaption = PanelParts::label(QString(), AppTextStyles::bodySmall(m_dark, true), summary);
-  m_summaryAmount = PanelParts::label(QString(), AppTextStyles::h2(m_dark).withColor(Tokens::light().danger), summary);
+  m_summaryAmount = PanelParts::label(
+      QString(),
+      AppTextStyles::h2(m_dark).withColor(TextColors::readable(Tokens::light().danger, PanelParts::surface(m_dark))),
+      summary);
   m_summaryAmount->setObjectName(QStringLiteral("expenseSummaryTotal"));
   texts->addWidget(m_summaryCaption);
   texts->addWidget(m_summaryAmount);

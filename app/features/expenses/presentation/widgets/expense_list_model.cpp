@@ -3,6 +3,8 @@
 #include "features/expenses/presentation/utils/expense_texts.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/text_colors.h"
+#include "core/theme/theme_brightness.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
@@ -34,6 +36,8 @@ QString expenseElided(const QFont& font, const QString& text, int width) {
 }
 
 QColor expenseRed() { return Tokens::light().danger; }
+// The red of an amount on the row's card, deep enough to read there.
+QColor expenseAmountRed(bool isDark) { return TextColors::readable(expenseRed(), PanelParts::surface(isDark)); }
 
 // The card behind every row, through the frame cache: an antialiased rounded
 // rectangle as wide as the list is costly to paint afresh for each row.
@@ -83,7 +87,7 @@ int paintExpensePill(QPainter& p, int x, int centreY, const QString& text, const
   RoundedFrame::paint(p, box, expenseFill(fill, 11));
   if (icon) LineIcons::paintCached(p, *icon, QRect(box.left() + 7, box.center().y() - 5, 11, 11), ink);
   p.setFont(font);
-  p.setPen(ink);
+  p.setPen(TextColors::onTint(ink, fill, ThemeBrightness::isDark(dynamic_cast<const QWidget*>(p.device()))));
   p.drawText(box.adjusted(8 + iconW, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
              fm.elidedText(text, Qt::ElideRight, w - 14 - iconW));
   return box.right() + 6;
@@ -112,7 +116,7 @@ void paintExpenseBranch(QPainter& p, const QRect& line, const QString& name, con
   const QColor blue = isDark ? ThemeColors::kBrandOnDark : Tokens::light().brand;
   LineIcons::paintCached(p, LineIcon::building, QRect(line.left(), line.center().y() - 6, 12, 12), blue);
   p.setFont(font);
-  p.setPen(blue);
+  p.setPen(TextColors::onSurface(blue, isDark));
   const QRect t = line.adjusted(16, 0, 0, 0);
   p.drawText(t, Qt::AlignLeft | Qt::AlignVCenter, expenseElided(font, name, t.width()));
 }
@@ -177,7 +181,7 @@ void ExpenseTableRow::paint(QPainter& p, const QRect& rect, const ExpenseModel& 
   p.drawText(gap(cols[4]), Qt::AlignLeft | Qt::AlignVCenter, ExpenseTexts::dayText(e.expenseDate));
 
   p.setFont(fonts.bold);
-  p.setPen(expenseRed());
+  p.setPen(expenseAmountRed(style.isDark));
   p.drawText(cols[5], Qt::AlignRight | Qt::AlignVCenter,
              CurrencyNumExt::toCompactCurrencyDisplay(e.amount, style.symbol));
 }
@@ -203,7 +207,7 @@ void ExpenseCard::paint(QPainter& p, const QRect& rect, const ExpenseModel& e, c
                         right.right());
   LineIcons::paintCached(p, LineIcon::chevronRight, QRect(right.right() - 13, right.bottom() - 19, 14, 14), muted);
   p.setFont(fonts.bold);
-  p.setPen(expenseRed());
+  p.setPen(expenseAmountRed(style.isDark));
   p.drawText(QRect(right.left(), right.bottom() - 24, right.width() - 20, 24), Qt::AlignRight | Qt::AlignVCenter,
              CurrencyNumExt::toCompactCurrencyDisplay(e.amount, style.symbol));
 

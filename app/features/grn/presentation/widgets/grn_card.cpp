@@ -3,6 +3,7 @@
 #include "features/grn/presentation/utils/grn_list_texts.h"
 
 #include "core/theme/document_colors.h"
+#include "core/theme/text_colors.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "shared/widgets/document_list_model.h"
@@ -99,7 +100,7 @@ void paint(QPainter& p, const QRect& rect, const GrnModel& note, const Look& loo
   if (GrnListText::showsBalance(note)) {
     line(p, QRect(left + width / 3, y + 22, width - width / 3, 18),
          QStringLiteral("Bal: ") + GrnListText::cardAmount(note.balanceAmount, how.symbol), font(12, 600),
-         GrnListText::balanceColor(note, dark, look.now), Qt::AlignRight);
+         TextColors::onSurface(GrnListText::balanceColor(note, dark, look.now), dark), Qt::AlignRight);
   }
 }
 

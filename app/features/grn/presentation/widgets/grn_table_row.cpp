@@ -4,6 +4,8 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/document_colors.h"
+#include "core/theme/text_colors.h"
+#include "core/theme/theme_brightness.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "shared/widgets/document_list_model.h"
@@ -37,7 +39,7 @@ void grnRowPill(QPainter& p, const QRect& cell, const GrnListText::Badge& badge)
   p.setBrush(tint);
   p.drawRoundedRect(pill, 6, 6);
   p.setFont(f);
-  p.setPen(badge.color);
+  p.setPen(TextColors::onTint(badge.color, tint, ThemeBrightness::isDark(dynamic_cast<const QWidget*>(p.device()))));
   p.drawText(pill, Qt::AlignCenter, QFontMetrics(f).elidedText(badge.text, Qt::ElideRight, pill.width() - 8));
 }
 
@@ -112,7 +114,7 @@ void paint(QPainter& p, const QRect& rect, const GrnModel& note, const DocumentR
          Qt::AlignRight);
     line(p, QRect(cells[6].left(), top + amountHeight + 2, cells[6].width(), underHeight),
          QStringLiteral("Bal: ") + GrnListText::tableAmount(note.balanceAmount, how.symbol), small,
-         GrnListText::balanceColor(note, dark, now), Qt::AlignRight);
+         TextColors::onSurface(GrnListText::balanceColor(note, dark, now), dark), Qt::AlignRight);
   }
   p.restore();
 }

@@ -11,6 +11,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
@@ -102,7 +103,7 @@ class InboxKpiChip final : public QAbstractButton {
     p.drawEllipse(QPointF(16, height() / 2.0), 4.5, 4.5);
     const QFont& label = m_labelFont;
     p.setFont(label);
-    p.setPen(PanelParts::mutedText(m_dark));
+    p.setPen(TextColors::onTint(PanelParts::mutedText(m_dark), look.fill, m_dark));
     const QFont& count = m_countFont;
     const int countWidth = QFontMetrics(count).horizontalAdvance(QString::number(m_count)) + 14;
     const QRect text(28, 0, width() - 28 - countWidth, height());
@@ -193,7 +194,7 @@ WorkshopInboxScreen::WorkshopInboxScreen(ProviderContainer& container, AppRouter
 
   // Each tab's count badge, shown while its tab holds a job.
   const auto badge = [this](int i) -> QWidget* {
-    auto* badge = new TintPanel({V::kRed600, QColor(), 0, 9});
+    auto* badge = new TintPanel({TextColors::fillUnderWhite(V::kRed600), QColor(), 0, 9});
     badge->setObjectName(QStringLiteral("workshopInboxBadge"));
     auto* row = new QHBoxLayout(badge);
     row->setContentsMargins(6, 1, 6, 1);
@@ -322,12 +323,14 @@ QWidget* WorkshopInboxScreen::buildWorkshopHubCard() {
   m_hubName->setObjectName(QStringLiteral("workshopHubName"));
   texts->addWidget(m_hubName);
   top->addLayout(texts, 1);
-  auto* tag = new TintPanel({Tokens::withAlpha(t.success, 0.14), QColor(), 0, 8}, card);
+  const QColor tagFill = Tokens::withAlpha(t.success, 0.14);
+  auto* tag = new TintPanel({tagFill, QColor(), 0, 8}, card);
   auto* tagRow = new QHBoxLayout(tag);
   tagRow->setContentsMargins(10, 4, 10, 4);
-  tagRow->addWidget(PanelParts::label(
-      QStringLiteral("ACTIVE HUB"),
-      AppTextStyles::bodySmall(m_dark).withWeight(700).withColor(m_dark ? V::kGreen500 : V::kGreen800), tag));
+  tagRow->addWidget(PanelParts::label(QStringLiteral("ACTIVE HUB"),
+                                      AppTextStyles::bodySmall(m_dark).withWeight(700).withColor(
+                                          TextColors::onTint(m_dark ? V::kGreen500 : V::kGreen800, tagFill, m_dark)),
+                                      tag));
   top->addWidget(tag, 0, Qt::AlignTop);
   col->addLayout(top);
   auto* chips = new QHBoxLayout;

@@ -12,6 +12,7 @@
 #include "core/services/network_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
@@ -944,7 +945,8 @@ void SettingsScreen::render() {
     subtitle = QStringLiteral("No Registered Business");
   }
   settingsScreenStyleLabel(m_profileTitle, AppTextStyles::h3(dark));
-  settingsScreenStyleLabel(m_profileSubtitle, AppTextStyles::bodyMedium(dark).withColor(Tokens::light().brand));
+  settingsScreenStyleLabel(
+      m_profileSubtitle, AppTextStyles::bodyMedium(dark).withColor(TextColors::onSurface(Tokens::light().brand, dark)));
   m_profileTitle->setText(
       m_profileTitle->fontMetrics().elidedText(title, Qt::ElideRight, std::max(60, m_profileTitle->width())));
   m_profileTitle->setAccessibleName(title);

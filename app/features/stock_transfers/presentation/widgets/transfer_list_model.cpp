@@ -57,7 +57,8 @@ int receiveChipWidth() {
 }
 
 void paintReceiveChip(QPainter& p, const QRect& chip) {
-  const QColor green = Tokens::light().success;
+  // The success green deepened to the shade that carries the white label.
+  const QColor green = TextColors::fillUnderWhite(Tokens::light().success);
   p.setPen(Qt::NoPen);
   p.setBrush(green);
   p.drawRoundedRect(QRectF(chip), 6, 6);
@@ -253,7 +254,7 @@ void TransferTableRow::paint(QPainter& p, const QRect& rect, const StockTransfer
     p.drawText(QRect(number.left(), number.center().y() - 20, number.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
                transferElided(bold, text, number.width()));
     paintIconText(p, LineIcon::document, t.notes, QRect(number.left(), number.center().y() + 1, number.width(), 18),
-                  f.small, tokens.brand, tokens.brand);
+                  f.small, TextColors::onSurface(tokens.brand, isDark), tokens.brand);
   }
   const QRect route = cell(2);
   paintRoute(p, QRect(route.left(), route.center().y() - 10, route.width(), 20), t, isDark);

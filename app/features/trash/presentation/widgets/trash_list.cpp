@@ -6,6 +6,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_brightness.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_date_utils.h"
@@ -51,9 +52,10 @@ void paintChip(QPainter& p, const QPoint& topLeft, const QString& text, const QC
   const QFontMetrics fm(f);
   const QRect box(topLeft, QSize(fm.horizontalAdvance(text) + 12, 18));
   p.setPen(Qt::NoPen);
-  p.setBrush(Tokens::withAlpha(color, 0.14));
+  const QColor tint = Tokens::withAlpha(color, 0.14);
+  p.setBrush(tint);
   p.drawRoundedRect(box, 5, 5);
-  p.setPen(color);
+  p.setPen(TextColors::onTint(color, tint, ThemeBrightness::isDark(dynamic_cast<const QWidget*>(p.device()))));
   p.setFont(f);
   p.drawText(box, Qt::AlignCenter, text);
 }

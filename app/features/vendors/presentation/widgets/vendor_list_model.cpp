@@ -3,6 +3,7 @@
 #include "features/vendors/presentation/utils/vendor_directory.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
@@ -51,7 +52,8 @@ void paintInitial(QPainter& p, const QRect& box, const QString& initial, const Q
   QFont f = font;
   f.setWeight(QFont::Bold);
   p.setFont(f);
-  p.setPen(isDark ? ThemeColors::kBrandOnDark : Tokens::light().brand);
+  const QColor card = Tokens::of(isDark).raisedSurface;
+  p.setPen(TextColors::readable(isDark ? ThemeColors::kBrandOnDark : Tokens::light().brand, tint, card));
   p.drawText(box, Qt::AlignCenter, initial);
 }
 
@@ -70,7 +72,7 @@ int paintAmberChip(QPainter& p, const QString& text, const QRect& cell, bool wit
   p.setPen(Qt::NoPen);
   p.setBrush(tint);
   p.drawRoundedRect(QRectF(box), 13, 13);
-  const QColor ink = amberText(isDark);
+  const QColor ink = TextColors::readable(amberText(isDark), tint, Tokens::of(isDark).raisedSurface);
   if (withIcon) LineIcons::paint(p, LineIcon::warning, QRectF(box.left() + 9, box.center().y() - 6.5, 13, 13), ink);
   p.setFont(f);
   p.setPen(ink);

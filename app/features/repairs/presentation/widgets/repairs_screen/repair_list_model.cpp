@@ -4,6 +4,8 @@
 #include "features/repairs/presentation/utils/repair_status_utils.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/text_colors.h"
+#include "core/theme/theme_brightness.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
@@ -54,10 +56,12 @@ QColor repairNoteColor(bool isDark) { return isDark ? V::kAmber500 : V::kAmber70
 // The primary blue of the amounts and the location, lighter on the dark cards.
 QColor repairPrimary(bool isDark) { return isDark ? ThemeColors::kBrandOnDark : Tokens::light().brand; }
 
+// A text on the row's card: an accent (the note's amber, a payment's green)
+// takes the shade of its hue that reads there.
 void repairText(QPainter& p, const QRect& r, const QString& t, const QFont& f, const QColor& c,
                 Qt::Alignment a = Qt::AlignLeft) {
   p.setFont(f);
-  p.setPen(c);
+  p.setPen(TextColors::onSurface(c, p));
   p.drawText(r, a | Qt::AlignVCenter, QFontMetrics(f).elidedText(t, Qt::ElideRight, r.width()));
 }
 
@@ -75,7 +79,7 @@ void repairBadge(QPainter& p, const RepairModel& job, const QRect& box, Qt::Alig
   p.setBrush(tint);
   p.drawRoundedRect(pill, 6, 6);
   p.setFont(f);
-  p.setPen(colour);
+  p.setPen(TextColors::onTint(colour, tint, ThemeBrightness::isDark(dynamic_cast<const QWidget*>(p.device()))));
   p.drawText(pill, Qt::AlignCenter, QFontMetrics(f).elidedText(label, Qt::ElideRight, pill.width() - 8));
 }
 

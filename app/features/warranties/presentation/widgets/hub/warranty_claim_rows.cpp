@@ -4,6 +4,8 @@
 
 #include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
+#include "core/theme/text_colors.h"
+#include "core/theme/theme_brightness.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/warranty_colors.h"
 #include "core/widgets/line_icons.h"
@@ -66,7 +68,8 @@ QRect warrantyPill(QPainter& p, const QRect& box, const QString& label, const QC
   const QRect pill(x, box.center().y() - 12, w, 24);
   // The tinted shape is copied from the frame cache: an antialiased rounded
   // fill is drawn span by span, and a row holds two or three pills.
-  RoundedFrame::paint(p, pill, {.fill = warrantyTint(colour, 0.12), .border = QColor(), .radius = 12});
+  const QColor tint = warrantyTint(colour, 0.12);
+  RoundedFrame::paint(p, pill, {.fill = tint, .border = QColor(), .radius = 12});
   int textLeft = pill.left() + 10;
   if (dot) {
     p.setPen(Qt::NoPen);
@@ -77,7 +80,9 @@ QRect warrantyPill(QPainter& p, const QRect& box, const QString& label, const QC
     LineIcons::paintCached(p, *icon, QRect(textLeft, pill.center().y() - 7, 14, 14), colour);
     textLeft += lead;
   }
-  warrantyText(p, QRect(textLeft, pill.top(), pill.right() - 8 - textLeft, pill.height()), label, f, colour);
+  const bool dark = ThemeBrightness::isDark(dynamic_cast<const QWidget*>(p.device()));
+  warrantyText(p, QRect(textLeft, pill.top(), pill.right() - 8 - textLeft, pill.height()), label, f,
+               TextColors::onTint(colour, tint, dark));
   return pill;
 }
 

@@ -1,6 +1,7 @@
 #include "features/warranties/presentation/widgets/hub/warranty_hub_card.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/warranty_colors.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/mouse_horizontal_scroll.h"
@@ -39,12 +40,14 @@ class WarrantyFigureChip : public QWidget {
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     LineIcons::paint(p, m_icon, QRectF(14, 11, 18, 18), m_colour);
     p.setFont(m_font);
-    p.setPen(m_colour);
+    p.setPen(TextColors::onTint(m_colour, tint, m_dark));
     const int labelWidth = QFontMetrics(m_font).horizontalAdvance(m_label);
     p.drawText(QRect(40, 0, labelWidth + 2, height()), Qt::AlignVCenter, m_label);
     const QRect badge(40 + labelWidth + 10, 10, badgeWidth(), 20);
     p.setPen(Qt::NoPen);
-    p.setBrush(m_colour);
+    // White reads on the colour's own fill only where it is deep enough (not on
+    // amber or green): the badge deepens to the shade that carries it.
+    p.setBrush(TextColors::fillUnderWhite(m_colour));
     p.drawRoundedRect(badge, 10, 10);
     p.setFont(m_badgeFont);
     p.setPen(WarrantyColors::kOnFill);
