@@ -289,9 +289,13 @@ TEST_F(DashboardScreenTest, LoadingThenTheErrorViewAndRetryReloadsOnlyTheFigures
 
   const std::size_t before = loads().size();
   QPushButton* retry = nullptr;
-  for (auto* b : screen()->findChildren<QPushButton*>()) {
-    if (b->accessibleName() == QLatin1String("Retry Connection") && b->isVisible()) retry = b;
-  }
+  // The error view's button is shown with the view's next layout pass.
+  testui::waitUntil([&] {
+    for (auto* b : screen()->findChildren<QPushButton*>()) {
+      if (b->accessibleName() == QLatin1String("Retry Connection") && b->isVisible()) retry = b;
+    }
+    return retry != nullptr;
+  });
   ASSERT_NE(retry, nullptr);
   backend.on("GET", "/api/v1/dashboard", [](const RecordedRequest&) {
     return ScriptedResponse::message(503, QStringLiteral("Maintenance until 10:00"));
