@@ -49,6 +49,24 @@ class Statement {
 
 QString sqliteMessage(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
+// Every row's key and value of the table, in the file's key order, until
+// `visit` answers false; false when the table could not be read.
+bool scanRows(sqlite3* db, const QString& table, const std::function<bool(const QString&, const QByteArray&)>& visit) {
+  Statement select(db, QStringLiteral("SELECT key, value FROM \"%1\"").arg(table).toUtf8());
+  if (!select.ok()) return false;
+  int step;
+  QByteArray bytes;
+  while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
+    const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
+    const int keySize = sqlite3_column_bytes(select.get(), 0);
+    // The row's text, without a copy: valid until the next step.
+    bytes.setRawData(static_cast<const char*>(sqlite3_column_blob(select.get(), 1)),
+                     sqlite3_column_bytes(select.get(), 1));
+    if (!visit(QString::fromUtf8(keyText, keySize), bytes)) return true;
+  }
+  return step == SQLITE_DONE;
+}
+
 QString columnText(sqlite3_stmt* stmt, int column) {
   return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
 }
@@ -558,19 +576,7 @@ void LocalStore::Connection::write(std::vector<Op>& ops) {
 
 void LocalStore::Connection::scan(const QString& name,
                                   const std::function<bool(const QString&, const QByteArray&)>& visit) {
-  Statement select(m_db, QStringLiteral("SELECT key, value FROM \"%1\"").arg(tableOf(name)).toUtf8());
-  if (!select.ok()) fail(QStringLiteral("cannot read collection %1").arg(name));
-  int step;
-  QByteArray bytes;
-  while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
-    const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
-    const int keySize = sqlite3_column_bytes(select.get(), 0);
-    // The row's text, without a copy: valid until the next step.
-    bytes.setRawData(static_cast<const char*>(sqlite3_column_blob(select.get(), 1)),
-                     sqlite3_column_bytes(select.get(), 1));
-    if (!visit(QString::fromUtf8(keyText, keySize), bytes)) return;
-  }
-  if (step != SQLITE_DONE) fail(QStringLiteral("cannot read collection %1").arg(name));
+  if (!scanRows(m_db, tableOf(name), visit)) fail(QStringLiteral("cannot read collection %1").arg(name));
 }
 
 void LocalStore::Connection::startRefill(Refill::State& refill) {
@@ -753,19 +759,7 @@ std::optional<QByteArray> LocalStore::Reader::value(const QString& table, const 
 
 void LocalStore::Reader::scan(const QString& table,
                               const std::function<bool(const QString&, const QByteArray&)>& visit) {
-  Statement select(db(), QStringLiteral("SELECT key, value FROM \"%1\"").arg(table).toUtf8());
-  if (!select.ok()) fail(QStringLiteral("cannot read %1").arg(table));
-  int step;
-  QByteArray bytes;
-  while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
-    const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
-    const int keySize = sqlite3_column_bytes(select.get(), 0);
-    // The row's text, without a copy: valid until the next step.
-    bytes.setRawData(static_cast<const char*>(sqlite3_column_blob(select.get(), 1)),
-                     sqlite3_column_bytes(select.get(), 1));
-    if (!visit(QString::fromUtf8(keyText, keySize), bytes)) return;
-  }
-  if (step != SQLITE_DONE) fail(QStringLiteral("cannot read %1").arg(table));
+  if (!scanRows(db(), table, visit)) fail(QStringLiteral("cannot read %1").arg(table));
 }
 
 // ---------------------------------------------------------------------------

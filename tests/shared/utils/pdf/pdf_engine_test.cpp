@@ -142,7 +142,7 @@ TEST(PdfEngine, PageBreaksAndBlocksThatDoNotFitMoveOn) {
   EXPECT_EQ(p.blocks[3][0].page, 3);
 }
 
-// The barcode of 16.105's A5 box (72 x 23.04) read back from a 300 dpi raster.
+// The barcode of an A5 label's box (72 x 23.04) read back from a 300 dpi raster.
 TEST(PdfEngine, Code128DecodesFromARaster) {
   for (const QString& data : {QStringLiteral("INV-0042"), QStringLiteral("N/A")}) {
     pdf::Document d = doc(QPageSize(QPageSize::A5), 36);

@@ -1,6 +1,7 @@
 #include "features/repairs/presentation/widgets/workshop_inbox_screen/workshop_queue_list.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/line_icons.h"
@@ -219,8 +220,11 @@ void WorkshopQueueDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
   const QRect number(g.title.left(), g.title.top(), g.title.width() - chipWidth - 8, g.title.height());
   p.drawText(number, Qt::AlignLeft | Qt::AlignVCenter,
              QFontMetrics(p.font()).elidedText(job.repairNumber, Qt::ElideRight, number.width()));
+  // The status's own colour reads too faintly on its tint for some statuses (the
+  // amber of one inbound): the nearest shade of it that reads.
+  const QColor statusTint = Tokens::withAlpha(statusInk, m_dark ? 0.22 : 0.12);
   queuePill(p, QPoint(g.title.right() + 1, g.title.top() + 2), 22, statusText, statusWidth,
-            m_dark ? statusInk.lighter(140) : statusInk, Tokens::withAlpha(statusInk, m_dark ? 0.22 : 0.12),
+            TextColors::onTint(m_dark ? statusInk.lighter(140) : statusInk, statusTint, m_dark), statusTint,
             font(12, 700), true, std::nullopt, true);
 
   // Location chips.
