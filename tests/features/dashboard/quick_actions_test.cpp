@@ -134,7 +134,11 @@ TEST_F(QuickActionsTest, NothingStoredShowsTheNineDefaultTilesThenFinanceAndMore
   settle();
   ASSERT_EQ(router->location(), QStringLiteral("/"));
   QAbstractButton* quotation = tile(QStringLiteral("New Quotation"));
+  // Return presses the button that has the focus, once the window is active.
+  root->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
   quotation->setFocus();
+  ASSERT_TRUE(testui::waitUntil([&] { return quotation->hasFocus(); }));
   QTest::keyClick(quotation, Qt::Key_Return);
   ASSERT_TRUE(testui::waitUntil([&] { return router->location() == QStringLiteral("/documents?tab=quotations"); }));
   EXPECT_FALSE(router->canPop());

@@ -209,6 +209,8 @@ TEST_F(RepairDetailScreenTest, AnInitialJobShowsAtOnceAndAFailedReloadShowsTheEr
 
 TEST_F(RepairDetailScreenTest, ShareTextPrintAndDeactivationOpenedByPath) {
   ASSERT_TRUE(openJob());
+  // The page's own reads over: the content's buttons are the ones that stay.
+  ASSERT_TRUE(settledOnContent());
   QTest::mouseClick(view()->findChild<QPushButton*>(QStringLiteral("repairShare")), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return !sharing->shares.empty(); }));
   EXPECT_EQ(QString::fromStdString(sharing->shares.front().text),
