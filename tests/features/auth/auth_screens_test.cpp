@@ -550,7 +550,10 @@ TEST_F(AuthScreensTest, RegistrationOnNarrowWindowsShowsOneColumnAndGoesToTheCod
   ASSERT_TRUE(testui::waitUntil([&] { return router().location() == QStringLiteral("/otp"); }));
 }
 
-TEST_F(AuthScreensTest, FirstLoginChangeChecksBothFieldsAndSendsTheTrimmedPassword) {
+// A stored session whose user must choose a password before going on, as the
+// back end answers for it.
+template <class Store>
+void storeUserNeedingANewPassword(Store& store, TestBackend& backend) {
   testscope::storeSession(*store);
   QCoro::waitFor(store->saveUser(
       QString::fromUtf8(QJsonDocument(userJson(QStringLiteral("active"), true)).toJson(QJsonDocument::Compact))));
@@ -560,6 +563,10 @@ TEST_F(AuthScreensTest, FirstLoginChangeChecksBothFieldsAndSendsTheTrimmedPasswo
   backend.on("GET", "/api/v1/auth/permissions", [](const RecordedRequest&) {
     return ScriptedResponse::data(QJsonObject{{"updated", false}, {"user", userJson()}});
   });
+}
+
+TEST_F(AuthScreensTest, FirstLoginChangeChecksBothFieldsAndSendsTheTrimmedPassword) {
+  storeUserNeedingANewPassword(store, backend);
   backend.on("POST", "/api/v1/auth/first-login-change-password",
              [](const RecordedRequest&) { return sessionReply(userJson()); });
   open(QStringLiteral("/first-login-change-password"));
@@ -593,15 +600,7 @@ int restingTop(QWidget* widget, QWidget* window) {
 }
 
 TEST_F(AuthScreensTest, AMeterOrErrorLineThatOpensLeavesTheFieldTypedInWhereItWas) {
-  testscope::storeSession(*store);
-  QCoro::waitFor(store->saveUser(
-      QString::fromUtf8(QJsonDocument(userJson(QStringLiteral("active"), true)).toJson(QJsonDocument::Compact))));
-  backend.on("GET", "/api/v1/auth/me", [](const RecordedRequest&) {
-    return ScriptedResponse::data(QJsonObject{{"updated", false}, {"user", userJson(QStringLiteral("active"), true)}});
-  });
-  backend.on("GET", "/api/v1/auth/permissions", [](const RecordedRequest&) {
-    return ScriptedResponse::data(QJsonObject{{"updated", false}, {"user", userJson()}});
-  });
+  storeUserNeedingANewPassword(store, backend);
   open(QStringLiteral("/first-login-change-password"));
   auto* screen = page<FirstLoginPasswordScreen>();
   ASSERT_NE(screen, nullptr);
